@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running Tikvora
+# need. Safe to run again: it updates the package lists and installs only
+# when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ccache
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
+  fonts-dejavu-core         # a font for offscreen rendering
+  xvfb xauth                # a real X server for screenshots and manual checks
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The wording of the errors that operators have always seen from this
+// program, so that error boxes and log lines keep reading the same.
+class PlatformMessages
+{
+public:
+    PlatformMessages() = delete;
+
+    // Cannot open file "<path>". <reason>
+    static QString cannotOpenFile(const QString &path, const QString &reason);
+    // Cannot create file "<path>". <reason>
+    static QString cannotCreateFile(const QString &path, const QString &reason);
+    // Unable to write to <path>
+    static QString unableToWrite(const QString &path);
+    // '<text>' is not a valid integer value
+    static QString notAValidInteger(const QString &text);
+    // List index out of bounds (<index>)
+    static QString listIndexOutOfBounds(qsizetype index);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/TextEncoding.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Turns file bytes into text and back. Every file the program reads or writes
+// passes through here, so inside the program all text is QString.
+class TextCodec
+{
+public:
+    TextCodec() = delete;
+
+    // The 8-bit code page of files without a byte-order mark.
+    static constexpr const char *kAnsiCodePage = "windows-1250";
+
+    // Confirms at start-up that this Qt can convert the 8-bit code page; a
+    // build without it would silently garble every Slovak text.
+    static Result<void> checkAnsiCodePage();
+
+    struct Decoded
+    {
+        QString text;
+        TextEncoding encoding = TextEncoding::Ansi;
+    };
+    // Detects a byte-order mark (UTF-8, UTF-16 LE or BE) and drops it; no mark
+    // means the 8-bit code page.
+    static Result<Decoded> decode(const QByteArray &bytes);
+
+    // Encodes text, with the mark for the encodings that have one. A
+    // character the 8-bit code page lacks becomes "?".
+    static Result<QByteArray> encode(const QString &text, TextEncoding encoding);
+
+    // The text in the 8-bit code page, without a mark.
+    static Result<QByteArray> toAnsi(const QString &text);
+};
