@@ -7,7 +7,9 @@
 Result<void> AtomicFile::write(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    auto failure = [&] { return Error{PlatformMessages::cannotCreateFile(path, file.errorString())}; };
+    auto failure = [&] {
+        return Error {PlatformMessages::cannotCreateFile(path, file.errorString())};
+    };
     if (!file.open(QIODevice::WriteOnly))
         return failure();
     if (file.write(bytes) != bytes.size()) {

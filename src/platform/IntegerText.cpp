@@ -22,7 +22,9 @@ int digitValue(QChar c, int base)
 
 Result<qint32> IntegerText::parse(const QString &text)
 {
-    const auto invalid = [&] { return Error{PlatformMessages::notAValidInteger(text)}; };
+    const auto invalid = [&] {
+        return Error {PlatformMessages::notAValidInteger(text)};
+    };
     qsizetype i = 0;
     const qsizetype size = text.size();
     while (i < size && (text.at(i) == u' ' || text.at(i) == u'\t'))

@@ -15,19 +15,16 @@ struct Error
 
 // A value or the reason there is none. Failures travel as values so that
 // every caller sees them in the signature and decides what the user sees.
-template <typename T>
-class [[nodiscard]] Result
+template<typename T> class [[nodiscard]] Result
 {
 public:
     // Implicit on purpose: `return value;` and `return Error{...};` read naturally.
     Result(T value) // NOLINT(google-explicit-constructor, hicpp-explicit-conversions)
         : m_data(std::in_place_index<0>, std::move(value))
-    {
-    }
+    { }
     Result(Error error) // NOLINT(google-explicit-constructor, hicpp-explicit-conversions)
         : m_data(std::in_place_index<1>, std::move(error))
-    {
-    }
+    { }
 
     [[nodiscard]] bool ok() const { return m_data.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -46,15 +43,13 @@ private:
     std::variant<T, Error> m_data;
 };
 
-template <>
-class [[nodiscard]] Result<void>
+template<> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;
     Result(Error error) // NOLINT(google-explicit-constructor, hicpp-explicit-conversions)
         : m_error(std::move(error))
-    {
-    }
+    { }
 
     [[nodiscard]] bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }

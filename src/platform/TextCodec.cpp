@@ -11,8 +11,8 @@ const QByteArray kUtf16BEMark("\xFE\xFF", 2);
 
 Error missingCodePage()
 {
-    return Error{QStringLiteral("This build of Qt cannot convert the code page %1.")
-                     .arg(QLatin1String(TextCodec::kAnsiCodePage))};
+    return Error {QStringLiteral("This build of Qt cannot convert the code page %1.")
+                      .arg(QLatin1String(TextCodec::kAnsiCodePage))};
 }
 
 // ICU stands in 0x1A for a character the code page lacks; the program has
@@ -92,7 +92,7 @@ Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
         return QByteArray(kUtf16BEMark + QByteArray(encoder.encode(text)));
     }
     }
-    return Error{QStringLiteral("Unknown text encoding")};
+    return Error {QStringLiteral("Unknown text encoding")};
 }
 
 Result<QByteArray> TextCodec::toAnsi(const QString &text)

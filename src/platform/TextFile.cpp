@@ -10,15 +10,15 @@ Result<TextFile::Lines> TextFile::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{PlatformMessages::cannotOpenFile(path, file.errorString())};
+        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{PlatformMessages::cannotOpenFile(path, file.errorString())};
+        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
 
     auto decoded = TextCodec::decode(bytes);
     if (!decoded)
         return decoded.error();
-    return Lines{splitLines(decoded->text), decoded->encoding};
+    return Lines {splitLines(decoded->text), decoded->encoding};
 }
 
 QStringList TextFile::splitLines(const QString &text)

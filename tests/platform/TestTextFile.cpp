@@ -37,13 +37,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty") << QString() << QStringList();
-        QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
-        QTest::newRow("lone lf") << "a\nb\n" << QStringList{"a", "b"};
-        QTest::newRow("lone cr") << "a\rb\r" << QStringList{"a", "b"};
-        QTest::newRow("no final break") << "a\r\nb" << QStringList{"a", "b"};
-        QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n" << QStringList{"", "", "x"};
-        QTest::newRow("lf cr is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
-        QTest::newRow("mixed") << "a\rb\nc\r\nd" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList {"a", "b"};
+        QTest::newRow("lone lf") << "a\nb\n" << QStringList {"a", "b"};
+        QTest::newRow("lone cr") << "a\rb\r" << QStringList {"a", "b"};
+        QTest::newRow("no final break") << "a\r\nb" << QStringList {"a", "b"};
+        QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n" << QStringList {"", "", "x"};
+        QTest::newRow("lf cr is two breaks") << "a\n\rb" << QStringList {"a", "", "b"};
+        QTest::newRow("mixed") << "a\rb\nc\r\nd" << QStringList {"a", "b", "c", "d"};
     }
     void splitLines()
     {
@@ -57,7 +57,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<TextEncoding>("encoding");
         const QString text = QStringLiteral("Čas\r\nšťž\r\n");
-        QTest::newRow("8-bit") << QByteArray("\xC8" "as\r\n\x9A\x9D\x9E\r\n") << TextEncoding::Ansi;
+        QTest::newRow("8-bit") << QByteArray("\xC8"
+                                             "as\r\n\x9A\x9D\x9E\r\n")
+                               << TextEncoding::Ansi;
         QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF" + text.toUtf8()) << TextEncoding::Utf8;
         QByteArray le("\xFF\xFE", 2);
         QByteArray be("\xFE\xFF", 2);
@@ -78,7 +80,7 @@ private slots:
 
         auto read = TextFile::read(path);
         QVERIFY(read.ok());
-        QCOMPARE(read->lines, (QStringList{QStringLiteral("Čas"), QStringLiteral("šťž")}));
+        QCOMPARE(read->lines, (QStringList {QStringLiteral("Čas"), QStringLiteral("šťž")}));
         QCOMPARE(read->encoding, encoding);
 
         // Written back in the encoding it came in: the same bytes, mark included.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The program's modal boxes: yes/no questions and error boxes. Windows call
+// these instead of QMessageBox directly so that tests can answer a question
+// or catch an error without a modal loop.
+class Prompts
+{
+public:
+    Prompts() = delete;
+
+    using QuestionHandler =
+        std::function<bool(QWidget *parent, const QString &title, const QString &question)>;
+    using ErrorHandler = std::function<void(QWidget *parent, const QString &message)>;
+
+    // Yes/No with the question icon; true for Yes. Texts are shown whole and
+    // as plain text, whatever their length.
+    static bool askYesNo(QWidget *parent, const QString &title, const QString &question);
+
+    // The error box with the program's title, an error icon and OK.
+    static void showError(QWidget *parent, const QString &message);
+
+    // Test seams: replace the boxes; an empty handler restores them.
+    static void setQuestionHandler(QuestionHandler handler);
+    static void setErrorHandler(ErrorHandler handler);
+};
