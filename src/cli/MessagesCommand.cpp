@@ -63,8 +63,8 @@ std::optional<int> profileNumber(const QString &text)
 {
     bool ok = false;
     const int number = text.toInt(&ok);
-    const bool digitsOnly
-        = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const bool digitsOnly =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     if (!ok || !digitsOnly || number < 1 || number > ProfileFile::kProfileCount)
         return std::nullopt;
     return number;
@@ -73,7 +73,7 @@ std::optional<int> profileNumber(const QString &text)
 int usageError(const QString &reason)
 {
     QTextStream err(stderr);
-    err << "tikvora-cli messages: " << reason << '\n' << MessagesCommand::usage();
+    err << "tikvora-cli messages: " << reason << "\nUsage:\n" << MessagesCommand::usage();
     return CliExit::kUsage;
 }
 
@@ -81,12 +81,12 @@ int usageError(const QString &reason)
 
 QString MessagesCommand::usage()
 {
-    return QStringLiteral("Usage: tikvora-cli messages [--dir FOLDER] N\n"
-                          "       tikvora-cli messages --file PATH\n"
-                          "  Prints the schedule, settings and brightness messages that a clock\n"
-                          "  receives from profile N (1 .. 10, the file ProfileN.txt in FOLDER,\n"
-                          "  by default the program folder) or from the profile file PATH, one\n"
-                          "  line each, as hexadecimal bytes.\n");
+    return QStringLiteral("  tikvora-cli messages [--dir FOLDER] N\n"
+                          "  tikvora-cli messages --file PATH\n"
+                          "      Prints the schedule, settings and brightness messages that a clock\n"
+                          "      receives from profile N (1 .. 10: the file ProfileN.txt in FOLDER,\n"
+                          "      by default the program folder) or from the profile file PATH: one\n"
+                          "      line each, in sending order, as hexadecimal bytes.\n");
 }
 
 int MessagesCommand::run(const QStringList &arguments)
@@ -95,7 +95,7 @@ int MessagesCommand::run(const QStringList &arguments)
     if (!options)
         return usageError(options.error().message);
     if (options->help) {
-        QTextStream(stdout) << usage();
+        QTextStream(stdout) << "Usage:\n" << usage();
         return CliExit::kSuccess;
     }
 

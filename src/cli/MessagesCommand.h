@@ -13,6 +13,7 @@ public:
 
     static constexpr const char *kName = "messages";
 
+    // The command's synopsis and what it does, indented for a usage text.
     static QString usage();
 
     // `arguments` are those after the command's name. Exit 0 with the three

@@ -8,6 +8,7 @@
 namespace {
 
 // One row per command; a command is a class with kName, usage() and run().
+// Adding a command is its include and its row.
 struct CommandEntry
 {
     const char *name;
@@ -23,9 +24,10 @@ QString usage()
 {
     QString text = QStringLiteral("Usage: tikvora-cli COMMAND [OPTIONS]\n"
                                   "       tikvora-cli --help\n"
+                                  "\n"
                                   "Commands:\n");
     for (const CommandEntry &command : kCommands)
-        text += u'\n' + command.usage();
+        text += command.usage();
     return text;
 }
 

@@ -17,10 +17,7 @@ namespace {
 class LineReader
 {
 public:
-    LineReader(const QString &path, const QStringList &lines)
-        : m_path(path)
-        , m_lines(lines)
-    { }
+    LineReader(const QString &path, const QStringList &lines) : m_path(path), m_lines(lines) { }
 
     [[nodiscard]] bool has(int number) const { return number <= m_lines.size(); }
 
@@ -55,7 +52,8 @@ public:
 private:
     Error failure(int number, const QString &reason) const
     {
-        return Error {ProfileFile::errorInFile(m_path, QStringLiteral("line %1: %2").arg(number).arg(reason))};
+        return Error {
+            ProfileFile::errorInFile(m_path, QStringLiteral("line %1: %2").arg(number).arg(reason))};
     }
 
     QString m_path;

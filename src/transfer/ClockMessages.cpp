@@ -149,7 +149,9 @@ QByteArray zoneOffset(const QByteArray &label)
     const qsizetype colon = label.indexOf(':');
     if (colon < 0 || colon == label.size() - 1)
         return {};
-    const auto isSign = [&](qsizetype i) { return i >= 0 && (label.at(i) == '+' || label.at(i) == '-'); };
+    const auto isSign = [&](qsizetype i) {
+        return i >= 0 && (label.at(i) == '+' || label.at(i) == '-');
+    };
     const QByteArray minutes = label.mid(colon + 1, 2);
     const QByteArray unit = colon >= 1 ? label.mid(colon - 1, 1) : QByteArray();
     if (isSign(colon - 2))
@@ -162,9 +164,7 @@ QByteArray zoneOffset(const QByteArray &label)
 class Builder
 {
 public:
-    explicit Builder(const QStringList &lines)
-        : m_lines(lines)
-    { }
+    explicit Builder(const QStringList &lines) : m_lines(lines) { }
 
     Result<ClockMessages> build() const
     {
@@ -197,9 +197,10 @@ public:
         if (!server)
             return server.error();
         if (server->size() > ClockMessages::kTimeServerMaxLength) {
-            return failure(kTimeServerLine, QStringLiteral("the time server '%1' is longer than %2 characters")
-                                                .arg(text(kTimeServerLine),
-                                                     QString::number(ClockMessages::kTimeServerMaxLength)));
+            return failure(
+                kTimeServerLine,
+                QStringLiteral("the time server '%1' is longer than %2 characters")
+                    .arg(text(kTimeServerLine), QString::number(ClockMessages::kTimeServerMaxLength)));
         }
 
         ClockMessages messages;

@@ -31,8 +31,14 @@ private:
     {
         return QByteArray("\x02\xFF$", 3) + command + body + '\x03';
     }
-    static QByteArray scheduleBody(const ClockMessages &m) { return m.schedule.mid(4, m.schedule.size() - 5); }
-    static QByteArray settingsBody(const ClockMessages &m) { return m.settings.mid(4, m.settings.size() - 5); }
+    static QByteArray scheduleBody(const ClockMessages &m)
+    {
+        return m.schedule.mid(4, m.schedule.size() - 5);
+    }
+    static QByteArray settingsBody(const ClockMessages &m)
+    {
+        return m.settings.mid(4, m.settings.size() - 5);
+    }
 
     // The settings body of the default profile with its parts replaced.
     static QByteArray defaultSettings(const QByteArray &volume = "5", const QByteArray &durations = "05",
@@ -62,8 +68,7 @@ private slots:
             lines[timeLine(row) - 1] = rows[row - 1][0];
             lines[lengthLine(row) - 1] = rows[row - 1][1];
         }
-        const QStringList numbers
-            = QStringLiteral("50 5 5 5 0 0 10 5 10 0 0 20 0 0 0 0 7").split(u' ');
+        const QStringList numbers = QStringLiteral("50 5 5 5 0 0 10 5 10 0 0 20 0 0 0 0 7").split(u' ');
         for (int i = 0; i < numbers.size(); ++i)
             lines[kBrightnessLine - 1 + i] = numbers.at(i);
         lines[kServerLine - 1] = QStringLiteral("192.168.1.10");
@@ -84,7 +89,8 @@ private slots:
     {
         const ClockMessages messages = built(defaultLines());
         QCOMPARE(messages.schedule, framed("X", QByteArray("240000").repeated(20)));
-        QCOMPARE(messages.settings, framed("V", "5" + QByteArray("05").repeated(15) + "000000000000" + "1+0000"));
+        QCOMPARE(messages.settings,
+                 framed("V", "5" + QByteArray("05").repeated(15) + "000000000000" + "1+0000"));
         QCOMPARE(messages.brightness, framed("B1", "\xB2"));
     }
 
@@ -103,8 +109,8 @@ private slots:
         QTest::newRow("one minute digit") << "12:3" << QByteArray("123");
         QTest::newRow("single-digit hour") << "7:45" << QByteArray("7:5");
         QTest::newRow("seconds ignored") << "12:34:56" << QByteArray("1234");
-        QTest::newRow("far beyond 24 characters") << QStringLiteral("08:15").leftJustified(300, u'9')
-                                                  << QByteArray("0815");
+        QTest::newRow("far beyond 24 characters")
+            << QStringLiteral("08:15").leftJustified(300, u'9') << QByteArray("0815");
         QTest::newRow("code page letter") << QStringLiteral("čá:ťž") << QByteArray("\xE8\xE1\x9D\x9E");
     }
     void timeField()
@@ -211,8 +217,8 @@ private slots:
             const auto match = label.match(item);
             QVERIFY2(match.hasMatch(), qPrintable(item));
             const QString sign = match.captured(1).isEmpty() ? QStringLiteral("+") : match.captured(1);
-            const QByteArray expected
-                = (sign + match.captured(2).rightJustified(2, u'0') + match.captured(3)).toLatin1();
+            const QByteArray expected =
+                (sign + match.captured(2).rightJustified(2, u'0') + match.captured(3)).toLatin1();
             const ClockMessages messages = built(withLine(kZoneLine, item));
             QVERIFY2(settingsBody(messages).endsWith("1" + expected), qPrintable(item));
         }
@@ -237,12 +243,12 @@ private slots:
         QTest::newRow("volume 12 not cut") << kVolumeLine << "12" << defaultSettings("12");
         QTest::newRow("volume empty") << kVolumeLine << "" << defaultSettings("");
         QTest::newRow("volume not a number") << kVolumeLine << "hlasno" << defaultSettings("hlasno");
-        QTest::newRow("volume in the code page") << kVolumeLine << QStringLiteral("š")
-                                                 << defaultSettings("\x9A");
-        QTest::newRow("daylight saving off") << kDaylightSavingLine << "0"
-                                             << defaultSettings("5", "05", "000000000000", "0");
-        QTest::newRow("daylight saving word") << kDaylightSavingLine << "DST"
-                                              << defaultSettings("5", "05", "000000000000", "DST");
+        QTest::newRow("volume in the code page")
+            << kVolumeLine << QStringLiteral("š") << defaultSettings("\x9A");
+        QTest::newRow("daylight saving off")
+            << kDaylightSavingLine << "0" << defaultSettings("5", "05", "000000000000", "0");
+        QTest::newRow("daylight saving word")
+            << kDaylightSavingLine << "DST" << defaultSettings("5", "05", "000000000000", "DST");
     }
     void textFieldsAsTheyStand()
     {
