@@ -19,6 +19,8 @@ constexpr int kTimeServerLine = 118;
 constexpr int kDaylightSavingLine = 119;
 constexpr int kZoneLabelLine = 120;
 constexpr int kTimeServerNumbers = 4;
+// The brightness byte always has its top bit set, so it is never a frame byte.
+constexpr quint32 kBrightnessFlag = 0x80;
 
 const char kEmptySlotMark = '_';
 const QByteArray kEmptySlotTime("2400");
@@ -174,8 +176,9 @@ public:
                               .arg(m_lines.size())};
         }
 
-        // Every number is checked before anything is built, lowest line
-        // first, so the error always names the first bad line.
+        // Every line that can make the profile unusable is checked before
+        // anything is built, lowest line first, so the error names the first
+        // bad line and no partial message ever leaves here.
         std::array<qint32, kScheduleRows> lengths {};
         for (int row = 0; row < kScheduleRows; ++row) {
             auto value = number(lengthLine(row));
@@ -236,7 +239,8 @@ public:
         }
         messages.settings = frame("V", settings);
 
-        const char brightness = static_cast<char>((static_cast<quint32>(*brightnessValue) & 0xFF) | 0x80);
+        const char brightness =
+            static_cast<char>((static_cast<quint32>(*brightnessValue) & 0xFF) | kBrightnessFlag);
         messages.brightness = frame("B1", QByteArray(1, brightness));
         return messages;
     }
