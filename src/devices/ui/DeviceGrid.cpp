@@ -65,6 +65,14 @@ void DeviceGrid::setCurrentRowQuietly(int listRow)
     setCurrentModelRow(listRow - 1, false);
 }
 
+void DeviceGrid::withoutReports(const std::function<void()> &change)
+{
+    const bool wasQuiet = m_quiet;
+    m_quiet = true;
+    change();
+    m_quiet = wasQuiet;
+}
+
 void DeviceGrid::setCurrentModelRow(int modelRow, bool report)
 {
     if (!model() || modelRow < 0 || modelRow >= model()->rowCount())

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 // The grid `Zaznam` that shows the device list. Its model holds the record
 // rows (model row i is list row i + 1); the header row is the horizontal
 // header. Rows are selected whole and never edited in place.
@@ -30,6 +32,9 @@ public:
     void moveCurrentRow(int listRow);
     // Moves the current row without reporting it.
     void setCurrentRowQuietly(int listRow);
+    // Runs a change of the list (a removal) whose moves of the current row
+    // are not to be reported; the caller places the current row afterwards.
+    void withoutReports(const std::function<void()> &change);
 
 signals:
     // column 0 .. 4, listRow 1 .. n-1
