@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-DeviceList::DeviceList(QObject *parent)
-    : QAbstractTableModel(parent)
+DeviceList::DeviceList(QObject *parent) : QAbstractTableModel(parent)
 {
     m_rows.append(newRow());
     m_rows.append(newRow());
@@ -286,8 +285,7 @@ bool DeviceList::setData(const QModelIndex &index, const QVariant &value, int ro
     case Qt::CheckStateRole:
         if (index.column() != MarkColumn)
             return false;
-        setCell(MarkColumn, row,
-                value.toInt() == Qt::Checked ? QLatin1String(kMarked) : QString());
+        setCell(MarkColumn, row, value.toInt() == Qt::Checked ? QLatin1String(kMarked) : QString());
         return true;
     default:
         return false;

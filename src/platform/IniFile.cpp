@@ -100,7 +100,8 @@ ParsedLine parseLine(const QString &text)
 QString readerValue(const QString &raw)
 {
     QString value = raw;
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     if (value.size() > IniFile::kMaxValueLength)
         value.truncate(IniFile::kMaxValueLength);
@@ -323,7 +324,9 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
         }
     }
 
-    const auto encode = [&](const QString &text) { return encodeInside(text, encoding); };
+    const auto encode = [&](const QString &text) {
+        return encodeInside(text, encoding);
+    };
     QByteArray result;
     if (keyLine >= 0) {
         // Keep the line's own spelling and spacing of the name; only the
@@ -336,15 +339,15 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
     } else if (header >= 0) {
         const RawLine &after = lines.at(lastFilled);
         const bool hasBreak = after.next > after.end;
-        auto added = encode((hasBreak ? QString() : QStringLiteral("\r\n")) + keyName + u'=' + newValue
-                            + QStringLiteral("\r\n"));
+        auto added = encode((hasBreak ? QString() : QStringLiteral("\r\n")) + keyName + u'=' + newValue +
+                            QStringLiteral("\r\n"));
         if (!added)
             return unableToWrite;
         result = bytes.left(after.next) + *added + bytes.sliced(after.next);
     } else {
         const bool endsOpen = !lines.isEmpty() && lines.back().next == lines.back().end;
-        auto added = encode((endsOpen ? QStringLiteral("\r\n") : QString()) + u'[' + sectionName
-                            + QStringLiteral("]\r\n") + keyName + u'=' + newValue + QStringLiteral("\r\n"));
+        auto added = encode((endsOpen ? QStringLiteral("\r\n") : QString()) + u'[' + sectionName +
+                            QStringLiteral("]\r\n") + keyName + u'=' + newValue + QStringLiteral("\r\n"));
         if (!added)
             return unableToWrite;
         result = bytes + *added;

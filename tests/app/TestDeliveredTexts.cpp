@@ -39,8 +39,8 @@ private slots:
         QFETCH(QString, path);
         const QByteArray bytes = readBytes(path);
         QVERIFY2(!bytes.isEmpty(), qPrintable(path));
-        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE")
-                && !bytes.startsWith("\xFE\xFF"));
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") &&
+                !bytes.startsWith("\xFE\xFF"));
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
         QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
@@ -65,8 +65,9 @@ private slots:
 
     void slovakIsInTheCodePage()
     {
-        QVERIFY(readBytes(slovakPath()).contains("T2=Ukon\xE8"
-                                                 "enie programu\r\n"));
+        QVERIFY(readBytes(slovakPath())
+                    .contains("T2=Ukon\xE8"
+                              "enie programu\r\n"));
         QCOMPARE(TextTable::load(slovakPath()).entry(EndHint), QStringLiteral("Ukončenie programu"));
     }
 

@@ -62,7 +62,8 @@ private slots:
         QTest::newRow("letters") << QByteArray("[PC]\r\nPort=abc\r\n") << Settings::kDefaultPort;
         QTest::newRow("trailing letter") << QByteArray("[PC]\r\nPort=12a\r\n") << Settings::kDefaultPort;
         QTest::newRow("empty") << QByteArray("[PC]\r\nPort=\r\n") << Settings::kDefaultPort;
-        QTest::newRow("beyond 32 bits") << QByteArray("[PC]\r\nPort=2147483648\r\n") << Settings::kDefaultPort;
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("[PC]\r\nPort=2147483648\r\n") << Settings::kDefaultPort;
         QTest::newRow("no key") << QByteArray("[PC]\r\nHost=x\r\n") << Settings::kDefaultPort;
         QTest::newRow("other section") << QByteArray("[Other]\r\nPort=4000\r\n") << Settings::kDefaultPort;
     }

@@ -70,7 +70,8 @@ private slots:
 
         const QString path = m_dir.filePath("new-List.txt");
         QVERIFY(list.save(path).ok());
-        QCOMPARE(readBytes(path), QByteArray("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n\r\n\r\n\r\n\r\n\r\n"));
+        QCOMPARE(readBytes(path),
+                 QByteArray("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n\r\n\r\n\r\n\r\n\r\n"));
     }
 
     // What each file shape loads as. A file of two rows is a one-clock list
@@ -134,7 +135,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("expected");
 
-        for (const char *name : {"one-clock-ansi.txt", "fifteen-lines.txt", "utf8-mark.txt", "empty-cell.txt"})
+        for (const char *name :
+             {"one-clock-ansi.txt", "fifteen-lines.txt", "utf8-mark.txt", "empty-cell.txt"})
             QTest::newRow(name) << name << readBytes(fixture(name));
         QByteArray crlf = readBytes(fixture("lone-lf.txt"));
         crlf.replace("\n", "\r\n");

@@ -97,7 +97,8 @@ private slots:
                                                        "enie\r\n")
                                          << "MAIN"
                                          << "T2" << QStringLiteral("Ukončenie");
-        QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF[MAIN]\r\nT2=" + QStringLiteral("Čas").toUtf8())
+        QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBF[MAIN]\r\nT2=" +
+                                                  QStringLiteral("Čas").toUtf8())
                                     << "MAIN"
                                     << "T2" << QStringLiteral("Čas");
         QByteArray utf16("\xFF\xFE", 2);
@@ -110,8 +111,9 @@ private slots:
         QTest::newRow("3000 characters give 2047")
             << QByteArray("[MAIN]\r\nT5=" + long3000 + "\r\n") << "MAIN"
             << "T5" << QString(2047, u'a');
-        QTest::newRow("2047 characters whole") << QByteArray("[MAIN]\r\nT5=" + QByteArray(2047, 'b')) << "MAIN"
-                                               << "T5" << QString(2047, u'b');
+        QTest::newRow("2047 characters whole")
+            << QByteArray("[MAIN]\r\nT5=" + QByteArray(2047, 'b')) << "MAIN"
+            << "T5" << QString(2047, u'b');
     }
     void readingRules()
     {
@@ -189,7 +191,8 @@ private slots:
         QTest::newRow("key added after the section's last line")
             << "pc"
             << "Timeout"
-            << "5" << QByteArray("Extra=\"quoted\"\r\r\n") << QByteArray("Extra=\"quoted\"\rTimeout=5\r\n\r\n");
+            << "5" << QByteArray("Extra=\"quoted\"\r\r\n")
+            << QByteArray("Extra=\"quoted\"\rTimeout=5\r\n\r\n");
         QTest::newRow("key added to a last line without a break")
             << "Last"
             << "other"
@@ -251,7 +254,8 @@ private slots:
         const QByteArray mark("\xEF\xBB\xBF");
         QVERIFY(writeBytes(path, mark + "[PC]\r\nPort=1\r\n"));
         QVERIFY(IniFile::writeString(path, "PC", "Port", QStringLiteral("Čas")).ok());
-        QCOMPARE(readBytes(path), QByteArray(mark + "[PC]\r\nPort=" + QStringLiteral("Čas").toUtf8() + "\r\n"));
+        QCOMPARE(readBytes(path),
+                 QByteArray(mark + "[PC]\r\nPort=" + QStringLiteral("Čas").toUtf8() + "\r\n"));
 
         QByteArray utf16("\xFE\xFF", 2);
         const auto be = [](const QString &text) {
