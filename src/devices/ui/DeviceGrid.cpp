@@ -40,12 +40,14 @@ DeviceGrid::DeviceGrid(QWidget *parent) : QTableView(parent)
 void DeviceGrid::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
+    if (!model)
+        return;
     QHeaderView *columns = horizontalHeader();
     for (int column = 0; column < kColumnCount; ++column) {
         columns->setSectionResizeMode(column, QHeaderView::Fixed);
         columns->resizeSection(column, kColumnWidths[column]);
     }
-    if (model && model->rowCount() > 0)
+    if (model->rowCount() > 0)
         setCurrentModelRow(0, false);
 }
 
@@ -57,7 +59,11 @@ int DeviceGrid::currentListRow() const
 
 void DeviceGrid::moveCurrentRow(int listRow)
 {
-    setCurrentModelRow(listRow - 1, true);
+    if (!model() || listRow < 1 || listRow > model()->rowCount())
+        return;
+    // Reported also when a removal has put the current index there already.
+    setCurrentModelRow(listRow - 1, false);
+    emit cellSelected(0, listRow);
 }
 
 void DeviceGrid::setCurrentRowQuietly(int listRow)

@@ -28,7 +28,8 @@ public:
 
     // The current row as a list row (1 .. n-1); 1 when the grid has none.
     int currentListRow() const;
-    // Moves the current row as the grid does by itself, reporting column 0.
+    // The grid's own move of the current row after an operation (onto an
+    // added row, or off a removed last row): reports column 0 of the row.
     void moveCurrentRow(int listRow);
     // Moves the current row without reporting it.
     void setCurrentRowQuietly(int listRow);
