@@ -137,6 +137,28 @@ private slots:
         QCOMPARE(h.windows->abb()->windowTitle(), QString("About"));
     }
 
+    void deliveredSlovakTextsAreInPlace()
+    {
+        MainFormHarness h;
+        QVERIFY(QFile::copy(PORTABLE_DIR "/TikvoraText.ini", h.file("TikvoraText.ini")));
+        QVERIFY(h.start());
+        QCOMPARE(h.main()->windowTitle(), QString("Zelkor - Tikvora"));
+        QCOMPARE(action(h, "ActPridat")->text(), QString("&Pridať"));
+        QCOMPARE(action(h, "ActVysli")->statusTip(), QString("Odoslanie celkového nastavenia zariadenia"));
+        for (QAction *act : h.main()->findChildren<QAction *>()) {
+            if (act->objectName().startsWith("Act")) {
+                QVERIFY2(!act->text().isEmpty(), qPrintable(act->objectName()));
+                QVERIFY2(!act->statusTip().isEmpty(), qPrintable(act->objectName()));
+            }
+        }
+        for (const char *name : {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"})
+            QVERIFY2(!h.main()->findChild<QMenu *>(name)->title().isEmpty(), name);
+        QCOMPARE(h.rowCells(0), (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
+        QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString("Profil 1"));
+        QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Nastavenie"));
+        QCOMPARE(h.windows->viewForm()->windowTitle(), QString("LOG súbor"));
+    }
+
     void withoutTheTextFileEveryTextIsEmpty()
     {
         MainFormHarness h;
