@@ -316,6 +316,51 @@ private slots:
         QCOMPARE(shown, testTextEntries().value(entry));
     }
 
+    // Started as a new user would: every caption of the editor and of the
+    // schedule dialog has its text from a delivered text file.
+    void deliveredTextsFillEveryCaption_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("Slovak") << "TikvoraText.ini";
+        QTest::newRow("English") << "TikvoraText.en.ini";
+    }
+    void deliveredTextsFillEveryCaption()
+    {
+        QFETCH(QString, fileName);
+        const QString path = QStringLiteral(PORTABLE_DIR "/") + fileName;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        const TextTable texts = TextTable::load(path);
+        QTemporaryDir dir;
+        TCasForm cas;
+        cas.applyTexts(texts);
+        TProfilForm form;
+        form.setTextTable(&texts);
+        form.setProgramFolder(dir.path());
+        form.setCasForm(&cas);
+        form.applyTexts();
+        QVERIFY(form.createProfiles().ok());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        auto *tabs = form.findChild<QTabBar *>(QStringLiteral("TabControl"));
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            QVERIFY2(!tabs->tabText(tab).isEmpty(), qPrintable(QString::number(tab)));
+        for (int column = 1; column <= 3; ++column)
+            QVERIFY(!form.cell(column, 0).isEmpty());
+        for (auto *group : form.findChildren<QGroupBox *>())
+            QVERIFY2(!group->title().isEmpty(), qPrintable(group->objectName()));
+        for (auto *label : form.findChildren<QLabel *>() + cas.findChildren<QLabel *>())
+            QVERIFY2(!label->text().isEmpty(), qPrintable(label->objectName()));
+        for (auto *button : form.findChildren<QPushButton *>() + cas.findChildren<QPushButton *>())
+            QVERIFY2(!button->text().isEmpty(), qPrintable(button->objectName()));
+        for (auto *box : form.findChildren<QCheckBox *>() + cas.findChildren<QCheckBox *>())
+            QVERIFY2(!box->text().isEmpty(), qPrintable(box->objectName()));
+        const QString label9 = form.findChild<QLabel *>(QStringLiteral("Label9"))->text();
+        QVERIFY2(label9.endsWith(QStringLiteral(" 50 %")) && label9.size() > 5, qPrintable(label9));
+        for (int k : {34, 38, 62, 63})
+            QVERIFY2(!texts.entry(k).isEmpty(), qPrintable(QString::number(k)));
+    }
+
     // FormShow: headers, the current tab's file and the brightness caption.
     void showReadsTheCurrentTab()
     {
