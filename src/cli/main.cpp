@@ -1,3 +1,4 @@
+#include "cli/ClockCommand.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -10,5 +11,10 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << codec.error().message << '\n';
         return 1;
     }
-    return 0;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    if (command == QLatin1String(ClockCommand::kName))
+        return ClockCommand::run(arguments);
+    QTextStream(stderr) << ClockCommand::usage();
+    return 2;
 }
