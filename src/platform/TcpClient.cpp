@@ -85,10 +85,10 @@ Result<void> TcpClient::write(const QByteArray &bytes)
     return {};
 }
 
-Result<void> TcpClient::clearInput()
+void TcpClient::clearInput()
 {
     if (!m_socket)
-        return {};
+        return;
     m_socket->readAll();
     // Take in what the system still holds for us, without waiting for more.
     for (int reads = 0; reads < kMaxInputReads && isConnected(); ++reads) {
@@ -97,7 +97,6 @@ Result<void> TcpClient::clearInput()
         m_socket->readAll();
     }
     m_socket->readAll();
-    return {};
 }
 
 Result<void> TcpClient::closeGracefully()

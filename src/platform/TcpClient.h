@@ -45,7 +45,7 @@ public:
     // Throws away whatever the peer has sent that was not read, so that the
     // close that follows is an orderly one (a close with unread input resets
     // the connection on most systems).
-    Result<void> clearInput();
+    void clearInput();
 
     // Sends what is still queued, then ends the connection in order.
     Result<void> closeGracefully();

@@ -43,7 +43,7 @@ private slots:
         const QByteArray big(200000, 'x'); // more than one socket buffer takes at once
         QVERIFY(client.write("first").ok());
         QVERIFY(client.write(big).ok());
-        QVERIFY(client.clearInput().ok());
+        client.clearInput();
         QVERIFY(client.closeGracefully().ok());
         client.disconnect();
         QVERIFY(!client.isConnected());
@@ -78,7 +78,7 @@ private slots:
         // meanwhile, as on the transfer thread, so the socket has not read them.
         QThread::msleep(50);
         if (clear)
-            QVERIFY(client.clearInput().ok());
+            client.clearInput();
         QVERIFY(client.closeGracefully().ok());
         client.disconnect();
         const auto received = peer.receiveAll(5000);
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(connected.error().message, QStringLiteral("Connection refused"));
         QVERIFY(!client.isConnected());
         QVERIFY(!client.write("x").ok());
-        QVERIFY(client.clearInput().ok());
+        client.clearInput();
         QVERIFY(client.closeGracefully().ok());
     }
 
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!message.isEmpty());
         QVERIFY2(message.contains("closed") || message.contains("reset"), qPrintable(message));
         // Whatever the wording, closing what is left must not fail or hang.
-        QVERIFY(client.clearInput().ok());
+        client.clearInput();
         QVERIFY(client.closeGracefully().ok());
         client.disconnect();
     }
