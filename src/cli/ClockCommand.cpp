@@ -1,5 +1,6 @@
 #include "cli/ClockCommand.h"
 
+#include "cli/CliExit.h"
 #include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
 #include "transfer/ClockSimulator.h"
@@ -11,9 +12,6 @@
 #include <optional>
 
 namespace {
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 constexpr int kMaxPort = 65535;
 
 struct Endpoint
@@ -44,16 +42,18 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
 int usageError(const QString &why)
 {
     QTextStream err(stderr);
-    err << "tikvora-cli clock: " << why << '\n' << ClockCommand::usage();
-    return kExitUsage;
+    err << "tikvora-cli clock: " << why << "\nUsage:\n" << ClockCommand::usage();
+    return CliExit::kUsage;
 }
 } // namespace
 
 QString ClockCommand::usage()
 {
-    return QStringLiteral("usage: tikvora-cli clock [--listen ADDRESS:PORT] [--count N]\n"
-                          "  Simulates clocks: accepts connections (default %1) and prints what a clock\n"
-                          "  would take from each one. --count N stops after N connections; Ctrl-C stops.\n")
+    return QStringLiteral("  tikvora-cli clock [--listen ADDRESS:PORT] [--count N]\n"
+                          "      A clock simulator: accepts connections on ADDRESS:PORT (default\n"
+                          "      %1) and prints, when each one ends, what a clock would\n"
+                          "      take from it. Sends nothing back. Stops after N connections or on\n"
+                          "      Ctrl-C.\n")
         .arg(QLatin1String(kDefaultListen));
 }
 
@@ -61,22 +61,40 @@ int ClockCommand::run(const QStringList &arguments)
 {
     QString listen = QLatin1String(kDefaultListen);
     int count = 0; // 0: until stopped
+    bool listenSeen = false;
+    bool countSeen = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            QTextStream(stdout) << usage();
-            return kExitOk;
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            QTextStream(stdout) << "Usage:\n" << usage();
+            return CliExit::kSuccess;
         }
-        if (arg == QLatin1String("--listen") && i + 1 < arguments.size()) {
-            listen = arguments.at(++i);
-        } else if (arg == QLatin1String("--count") && i + 1 < arguments.size()) {
-            const auto n = IntegerText::parse(arguments.at(++i));
-            if (!n || *n < 1)
-                return usageError(QStringLiteral("--count needs a whole number of 1 or more"));
-            count = *n;
-        } else {
-            return usageError(QStringLiteral("unexpected argument \"%1\"").arg(arg));
+        // "--name VALUE" and "--name=VALUE", each option at most once.
+        const QString name = argument.section(u'=', 0, 0);
+        bool *seen = name == QLatin1String("--listen") ? &listenSeen
+            : name == QLatin1String("--count")         ? &countSeen
+                                                       : nullptr;
+        if (!seen)
+            return usageError(QStringLiteral("unexpected argument %1").arg(argument));
+        if (*seen)
+            return usageError(QStringLiteral("%1 given twice").arg(name));
+        *seen = true;
+        QString value;
+        if (argument.contains(u'='))
+            value = argument.section(u'=', 1);
+        else if (i + 1 < arguments.size())
+            value = arguments.at(++i);
+        else
+            return usageError(QStringLiteral("%1 needs a value").arg(name));
+
+        if (seen == &listenSeen) {
+            listen = value;
+            continue;
         }
+        const auto n = IntegerText::parse(value);
+        if (!n || *n < 1)
+            return usageError(QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(value));
+        count = *n;
     }
     const auto endpoint = parseEndpoint(listen);
     if (!endpoint)
@@ -88,7 +106,7 @@ int ClockCommand::run(const QStringList &arguments)
     if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening) {
         QTextStream(stderr) << "tikvora-cli clock: cannot listen on " << listen << ": "
                             << listening.error().message << '\n';
-        return kExitFailed;
+        return CliExit::kFailure;
     }
 
     QTextStream out(stdout);
@@ -108,5 +126,5 @@ int ClockCommand::run(const QStringList &arguments)
                      });
     QCoreApplication::exec();
     out.flush();
-    return kExitOk;
+    return CliExit::kSuccess;
 }

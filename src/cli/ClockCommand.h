@@ -16,8 +16,8 @@ public:
     static constexpr const char *kName = "clock";
     static constexpr const char *kDefaultListen = "127.0.0.1:10001";
 
-    // arguments: what follows the command name. Returns the exit status:
-    // 0 done, 1 cannot listen, 2 usage error.
+    // arguments: what follows the command name. Exit status: 0 done,
+    // 1 cannot listen, 2 usage error.
     static int run(const QStringList &arguments);
     static QString usage();
 };

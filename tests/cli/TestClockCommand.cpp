@@ -110,6 +110,7 @@ private slots:
         QTest::newRow("count not a number") << QStringList {"--count", "two"};
         QTest::newRow("count without value") << QStringList {"--count"};
         QTest::newRow("unknown option") << QStringList {"--loud"};
+        QTest::newRow("listen twice") << QStringList {"--listen=127.0.0.1:1", "--listen", "127.0.0.1:2"};
     }
     void usageErrors()
     {
@@ -119,7 +120,7 @@ private slots:
         QVERIFY(clock.waitForFinished(5000));
         QCOMPARE(clock.exitCode(), 2);
         QVERIFY(clock.readAllStandardOutput().isEmpty());
-        QVERIFY(clock.readAllStandardError().contains("usage: tikvora-cli clock"));
+        QVERIFY(clock.readAllStandardError().contains("Usage:\n  tikvora-cli clock [--listen"));
     }
 
     void portInUse()
@@ -139,7 +140,7 @@ private slots:
         clock.start(kCli, {"clock", "--help"});
         QVERIFY(clock.waitForFinished(5000));
         QCOMPARE(clock.exitCode(), 0);
-        QVERIFY(clock.readAllStandardOutput().startsWith("usage: tikvora-cli clock"));
+        QVERIFY(clock.readAllStandardOutput().startsWith("Usage:\n  tikvora-cli clock [--listen"));
     }
 };
 

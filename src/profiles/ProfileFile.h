@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "profiles/Profile.h"
+
+#include <QString>
+
+#include <optional>
+
+// The ten profile files "Profile1.txt" .. "Profile10.txt" in the program
+// folder: 121 lines, CR LF, the 8-bit code page, no mark.
+class ProfileFile
+{
+public:
+    ProfileFile() = delete;
+
+    static constexpr int kProfileCount = 10;
+    // Used when a file has no index line (older files end at the zone label).
+    static constexpr int kZoneIndexLine = 121;
+
+    // 1 .. 10 -> "Profile1.txt" .. "Profile10.txt".
+    static QString fileName(int number);
+    static QString path(const QString &folder, int number);
+
+    // Writes the whole file in one atomic step; on failure the old file stays
+    // and the error is the platform's "Cannot create file" text.
+    static Result<void> write(const QString &path, const Profile &profile);
+
+    struct ReadOutcome
+    {
+        Profile profile;
+        std::optional<Error> error;
+    };
+    // Reads a file in line order: cells as text, numbers through the strict
+    // conversion and kept within the controls' limits, daylight saving only for
+    // exactly "1", the zone index only when the file has that line (item 301
+    // otherwise, no zone outside the list). Reading stops at the first line
+    // that is missing or is not a number where one is needed: `error` then
+    // names the file, the line and the reason, and `profile` is what was read
+    // before that line laid over `base`. The editor passes the default profile
+    // as `base`, so saving after a failure never carries another profile's
+    // values into this file.
+    static ReadOutcome read(const QString &path, const Profile &base);
+
+    // The start-up step that makes sure all ten files exist: in order 1 .. 10,
+    // an existing file is read, a missing one is written with the profile read
+    // most recently (the default profile before any). Stops at the first error.
+    static Result<void> ensureAll(const QString &folder);
+
+    // `File "<path>", <message>`: a failure at a line of a profile file, for
+    // error boxes, log lines and the command line.
+    static QString errorInFile(const QString &path, const QString &message);
+};

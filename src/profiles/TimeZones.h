@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The fixed list of time zones the profile editor offers. Profile files store
+// both an item's text and its position, so the texts and their order are part
+// of the stored format and must never change.
+class TimeZones
+{
+public:
+    TimeZones() = delete;
+
+    static constexpr int kCount = 620;
+    static constexpr int kDefaultIndex = 301; // "(GMT0:00) GMT"
+
+    // Every item: "(GMT<offset>) <zone name>", by offset, then by name in
+    // character-code order.
+    static const QStringList &items();
+
+    // The item at `index`, or an empty text outside 0 .. kCount - 1.
+    static QString item(int index);
+};

@@ -1,0 +1,226 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// tikvora-cli messages, run as a technician runs it: the built executable.
+class TestCliMessages : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    static QString executable() { return QStringLiteral(PORTABLE_DIR "/tikvora-cli"); }
+    static QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
+
+    static Run run(const QStringList &arguments, const QString &program = executable())
+    {
+        QProcess process;
+        process.start(program, arguments);
+        Run result;
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray hex(const QByteArray &bytes) { return bytes.toHex(' ').toUpper(); }
+
+    // The worked example: three lines of upper-case hexadecimal bytes.
+    static QByteArray workedExampleOutput()
+    {
+        const QByteArray schedule =
+            hex("\x02\xFF$X070010123030140000" + QByteArray("240000").repeated(17) + "\x03");
+        const QByteArray settings =
+            "02 FF 24 56 37 30 35 30 35 30 35 30 30 30 30 31 30 30 35 31 30 30 30 30 30 32 "
+            "30 30 30 30 30 30 30 30 30 31 39 32 31 36 38 30 30 31 30 31 30 31 2B 30 31 30 "
+            "30 03";
+        return schedule + '\n' + settings + '\n' + "02 FF 24 42 31 B2 03\n";
+    }
+
+    // The default profile's file, as the program writes it.
+    static QByteArray defaultFile()
+    {
+        QByteArray bytes;
+        for (int row = 1; row <= 20; ++row)
+            bytes += QByteArray::number(row) + ".\r\n__:__\r\n0\r\n-\r\n\r\n";
+        return bytes + "50\r\n" + QByteArray("5\r\n").repeated(16) +
+            "0.0.0.0\r\n1\r\n(GMT0:00) GMT\r\n301\r\n";
+    }
+    static QByteArray defaultOutput(const QByteArray &offset = "+0000")
+    {
+        return hex("\x02\xFF$X" + QByteArray("240000").repeated(20) + "\x03") + '\n' +
+            hex("\x02\xFF$V5" + QByteArray("05").repeated(15) + "0000000000001" + offset + "\x03") + '\n' +
+            "02 FF 24 42 31 B2 03\n";
+    }
+
+private slots:
+    void workedExampleFromAFile()
+    {
+        const Run result = run({"messages", "--file", fixture("worked-example.txt")});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, workedExampleOutput());
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    void profileNumberInAFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--dir FOLDER N") << QStringList {"messages", "--dir", "@", "7"};
+        QTest::newRow("N --dir FOLDER") << QStringList {"messages", "7", "--dir", "@"};
+        QTest::newRow("--dir=FOLDER N") << QStringList {"messages", "--dir=@", "7"};
+    }
+    void profileNumberInAFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(fixture("worked-example.txt"), dir.filePath("Profile7.txt")));
+        arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+        const Run result = run(arguments);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, workedExampleOutput());
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    // Without --dir the profiles are those beside the executable.
+    void defaultFolderIsTheExecutablesFolder()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath("tikvora-cli");
+        QVERIFY(QFile::copy(executable(), program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(executable())));
+        QVERIFY(QFile::copy(fixture("worked-example.txt"), dir.filePath("Profile10.txt")));
+        const Run result = run({"messages", "10"}, program);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, workedExampleOutput());
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    // How the file is stored must not change what the clock receives.
+    void fileShapes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("output");
+        const QByteArray file = defaultFile();
+        QTest::newRow("as written") << file << defaultOutput();
+        QTest::newRow("lone LF endings") << QByteArray(file).replace("\r\n", "\n") << defaultOutput();
+        QTest::newRow("no break after the last line") << file.chopped(2) << defaultOutput();
+        QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + file << defaultOutput();
+        const QByteArray zoneLine = "(GMT0:00) GMT\r\n301\r\n";
+        const QByteArray upTo119 = file.chopped(zoneLine.size());
+        QTest::newRow("119 lines") << upTo119 << defaultOutput("+0000");
+        QTest::newRow("120 lines") << upTo119 + "(GMT-3:30) America/St_Johns\r\n" << defaultOutput("-0330");
+        QTest::newRow("empty zone label") << upTo119 + "\r\n301\r\n" << defaultOutput("");
+    }
+    void fileShapes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, output);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("p.txt"), bytes);
+        const Run result = run({"messages", "--file", dir.filePath("p.txt")});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, output);
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    void unusableProfile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+        QTest::addColumn<QString>("error"); // %1: the file's path
+        const QByteArray file = defaultFile();
+        QTest::newRow("missing file") << QByteArray() << "Cannot open file \"%1\". ";
+        QTest::newRow("too few lines") << file.left(file.indexOf("\r\n50\r\n") + 2)
+                                       << "File \"%1\", line 119 is missing: the profile has 100 lines";
+        QTest::newRow("brightness not a number")
+            << QByteArray(file).replace("\r\n50\r\n", "\r\nfifty\r\n")
+            << "File \"%1\", line 101: 'fifty' is not a valid decimal integer";
+        QTest::newRow("time server too long")
+            << QByteArray(file).replace("0.0.0.0", "0.0.0.0.0.0.0.0.0.0.0.0.0")
+            << "File \"%1\", line 118: the time server '0.0.0.0.0.0.0.0.0.0.0.0.0' is longer than 24 "
+               "characters";
+    }
+    void unusableProfile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Profile2.txt");
+        if (!bytes.isEmpty())
+            writeBytes(path, bytes);
+        const Run result = run({"messages", "--dir", dir.path(), "2"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray());
+        const QString message = QString::fromUtf8(result.err);
+        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown command") << QStringList {"sendall"};
+        QTest::newRow("no profile") << QStringList {"messages"};
+        QTest::newRow("profile 0") << QStringList {"messages", "0"};
+        QTest::newRow("profile 11") << QStringList {"messages", "11"};
+        QTest::newRow("profile not a number") << QStringList {"messages", "one"};
+        QTest::newRow("profile with a sign") << QStringList {"messages", "+1"};
+        QTest::newRow("two profiles") << QStringList {"messages", "1", "2"};
+        QTest::newRow("--file without a path") << QStringList {"messages", "--file"};
+        QTest::newRow("--dir without a folder") << QStringList {"messages", "1", "--dir"};
+        QTest::newRow("--file and a profile") << QStringList {"messages", "--file", "x.txt", "3"};
+        QTest::newRow("--file and --dir") << QStringList {"messages", "--file", "x.txt", "--dir", "."};
+        QTest::newRow("--dir twice") << QStringList {"messages", "--dir", ".", "--dir", ".", "1"};
+        QTest::newRow("unknown option") << QStringList {"messages", "--verbose", "1"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY2(result.err.contains("Usage:"), result.err.constData());
+        QVERIFY2(result.err.contains("tikvora-cli messages --file PATH"), result.err.constData());
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("tool") << QStringList {"--help"};
+        QTest::newRow("command") << QStringList {"messages", "--help"};
+    }
+    void help()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QByteArray());
+        QVERIFY(result.out.contains("tikvora-cli messages [--dir FOLDER] N"));
+        QVERIFY(result.out.contains("tikvora-cli messages --file PATH"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliMessages)
+#include "TestCliMessages.moc"
