@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
+data/TikvoraText.en.ini (English): section MAIN, keys T0 to T99, Windows-1250,
+CR LF. Edit the texts here and run the script again; the files are the
+program's, this is only their readable source."""
+
+from pathlib import Path
+
+SLOVAK = {
+    0: "Zelkor - Tikvora",
+    1: "&Koniec",
+    2: "Ukončenie programu",
+    3: "&Pridať",
+    4: "Pridať|Pridanie novej položky do zoznamu",
+    5: "&Odstrániť",
+    6: "Odstrániť|Odstránenie položky zo zoznamu",
+    7: "&Upraviť",
+    8: "Upraviť|Úprava existujúceho záznamu",
+    9: "&Vybrať všetko",
+    10: "Vybrať všetky položky zo zoznamu",
+    11: "&Zrušiť výber",
+    12: "Zrušiť predchádzajúci výber",
+    13: "Zo&braziť log...",
+    14: "Log file|Zobraziť logovací súbor",
+    15: "&Sprievodca",
+    16: "Obsah|Príručka ovládania sw",
+    17: "&O programe",
+    18: "O programe",
+    19: "&Komunikácia",
+    20: "Komunikácia|Nastavenie komunikačného portu pre pripojenie modemu",
+    21: "&Profil...",
+    22: "Profil|Nastavenie parametrov činnosti zariadenia",
+    23: "&Odoslať",
+    24: "Odoslať nastavenie|Odoslanie celkového nastavenia zariadenia",
+    25: "Zoznam",
+    26: "Úpravy",
+    27: "Nastavenie",
+    28: "Pomoc",
+    29: "IP adresa",
+    30: "Popis - umiestnenie",
+    31: "Profil",
+    32: "Stav",
+    33: "Naozaj odstrániť vybranú položku zo zoznamu?",
+    34: "Potvrdenie",
+    36: "Čas:",
+    37: "Dĺžka:",
+    38: "Prestávka",
+    40: "Nastavenie",
+    41: "Port:",
+    42: "Zrušiť",
+    43: "LOG súbor",
+    44: "Záznam",
+    45: "IP adresa:",
+    46: "Popis - umiestnenie:",
+    47: "Profil:",
+    48: "Zrušiť",
+    59: "Čas",
+    60: "Dĺžka",
+    61: "Druh",
+    62: "Nahradiť profil predvolenými hodnotami?",
+    63: "Zmena",
+    # The label adds a blank after this text itself; the blank that ends the
+    # window's design text would not survive the INI reader anyway.
+    64: "Jasová krivka =",
+    65: "Časový plán prestávok a zmien:",
+    66: "Sound Alarm (Siren) Settings:",
+    67: "Začiatork prestávky",
+    68: "Koniec prestávky",
+    69: "Pracovná zmena",
+    70: "Hlasitosť:",
+    71: "Time Server:",
+    72: "DST",
+    73: "Nový",
+    74: "Začiatok prenosu",
+    75: "Adresa:",
+    76: "Chyba spojenia",
+    77: "Nastavenie odoslané",
+    78: "Koniec prenosu",
+    79: "Počet pokusov:",
+    80: ", chýb:",
+    81: "Brightness Settings:",
+    82: "Synchronization Settings:",
+}
+SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
+
+ENGLISH = {
+    0: "Zelkor - Tikvora",
+    1: "E&xit",
+    2: "Exit the program",
+    3: "&Add",
+    4: "Add|Add a new item to the list",
+    5: "&Remove",
+    6: "Remove|Remove the item from the list",
+    7: "&Edit",
+    8: "Edit|Edit an existing record",
+    9: "Select &all",
+    10: "Select all items in the list",
+    11: "&Clear selection",
+    12: "Clear the previous selection",
+    13: "Show &log...",
+    14: "Log file|Show the log file",
+    15: "&Guide",
+    16: "Contents|Operating manual",
+    17: "A&bout",
+    18: "About the program",
+    19: "&Communication",
+    20: "Communication|Set the communication port for connecting to the clocks",
+    21: "&Profile...",
+    22: "Profile|Set the operating parameters of the clocks",
+    23: "&Send",
+    24: "Send settings|Send the complete settings to the clocks",
+    25: "List",
+    26: "Edit",
+    27: "Settings",
+    28: "Help",
+    29: "IP address",
+    30: "Description - location",
+    31: "Profile",
+    32: "Status",
+    33: "Really remove the selected item from the list?",
+    34: "Confirmation",
+    36: "Time:",
+    37: "Length:",
+    38: "Break",
+    40: "Settings",
+    41: "Port:",
+    42: "Cancel",
+    43: "LOG file",
+    44: "Record",
+    45: "IP address:",
+    46: "Description - location:",
+    47: "Profile:",
+    48: "Cancel",
+    59: "Time",
+    60: "Length",
+    61: "Kind",
+    62: "Replace the profile with the default values?",
+    63: "Shift",
+    64: "Brightness curve =",
+    65: "Schedule of breaks and shifts:",
+    66: "Sound Alarm (Siren) Settings:",
+    67: "Break start",
+    68: "Break end",
+    69: "Shift change",
+    70: "Volume:",
+    71: "Time Server:",
+    72: "DST",
+    73: "New",
+    74: "Transfer started",
+    75: "Address:",
+    76: "Connection failed",
+    77: "Settings sent",
+    78: "Transfer finished",
+    79: "Attempts:",
+    80: ", failures:",
+    81: "Brightness Settings:",
+    82: "Synchronization Settings:",
+}
+ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
+
+HEADER = [
+    "; Tikvora interface texts: section MAIN, keys T0 to T99.",
+    "; Windows-1250 (Central European) encoding. Edit with care: a key that is",
+    "; missing or empty shows no text. Changes take effect at the next start.",
+]
+
+
+def write(path: Path, texts: dict[int, str]) -> None:
+    for k, text in texts.items():
+        assert 0 <= k <= 99, k
+        assert text == text.strip(), f"T{k} has blanks at its ends"
+    for k in (33, 34, 62):
+        assert len(texts[k]) <= 49, f"T{k} is longer than 49 characters"
+    lines = HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(100)]
+    path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1250"))
+
+
+if __name__ == "__main__":
+    data = Path(__file__).resolve().parent.parent / "data"
+    write(data / "TikvoraText.ini", SLOVAK)
+    write(data / "TikvoraText.en.ini", ENGLISH)

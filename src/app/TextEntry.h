@@ -1,0 +1,111 @@
+#pragma once
+
+// Numbers of the interface texts in TikvoraText.ini (key "T" + number of
+// section "MAIN"). Every window and report takes its wording from the entry
+// named here, never from a literal.
+enum TextEntry : int
+{
+    MainTitle = 0,
+
+    // Captions and hints of the main window's actions.
+    EndCaption = 1,
+    EndHint = 2,
+    AddCaption = 3,
+    AddHint = 4,
+    RemoveCaption = 5,
+    RemoveHint = 6,
+    EditCaption = 7,
+    EditHint = 8,
+    SelectAllCaption = 9,
+    SelectAllHint = 10,
+    ClearSelectionCaption = 11,
+    ClearSelectionHint = 12,
+    LogCaption = 13,
+    LogHint = 14,
+    HelpCaption = 15,
+    HelpHint = 16,
+    AboutCaption = 17,
+    AboutHint = 18,
+    CommunicationCaption = 19,
+    CommunicationHint = 20,
+    ProfileCaption = 21,
+    ProfileHint = 22,
+    SendCaption = 23,
+    SendHint = 24,
+
+    // Menus of the main window.
+    ListMenu = 25,
+    EditMenu = 26,
+    SettingsMenu = 27,
+    HelpMenu = 28,
+
+    // Headings of device list columns 1 to 4 in a new list.
+    AddressHeading = 29,
+    DescriptionHeading = 30,
+    ProfileHeading = 31,
+    StatusHeading = 32,
+
+    // The yes/no boxes; each of these texts fits in 49 characters.
+    RemoveQuestion = 33,
+    QuestionTitle = 34,
+
+    // Schedule entry dialog.
+    TimeDialogTitle = 35,
+    TimeLabel = 36,
+    LengthLabel = 37,
+    BreakCheckBox = 38,
+    BreakKind = 38, // also the kind label of a break row
+    Unused39 = 39,
+
+    // Communication dialog.
+    CommunicationTitle = 40,
+    PortLabel = 41,
+    CancelCaption = 42, // also the profile editor's cancel button
+
+    LogViewerTitle = 43,
+
+    // Device record dialog.
+    RecordTitle = 44,
+    AddressLabel = 45,
+    DescriptionLabel = 46,
+    ProfileLabel = 47,
+    RecordCancelCaption = 48,
+
+    // Profile k (1 to 10) is named by entry ProfileNameBase + k.
+    ProfileNameBase = 48,
+    FirstProfileName = 49,
+    LastProfileName = 58,
+
+    // Profile editor.
+    ScheduleTimeHeading = 59,
+    ScheduleLengthHeading = 60,
+    ScheduleKindHeading = 61,
+    NewProfileQuestion = 62,
+    ShiftChangeKind = 63, // kind label of a schedule row that is not a break
+    BrightnessLabel = 64,
+    ScheduleGroup = 65,
+    SirenGroup = 66,
+    BreakStartLabel = 67,
+    BreakEndLabel = 68,
+    ShiftChangeLabel = 69,
+    VolumeLabel = 70,
+    TimeServerLabel = 71,
+    DaylightSavingCheckBox = 72,
+    NewProfileCaption = 73,
+
+    // Reports of a transfer run.
+    RunStart = 74,
+    RunAddress = 75,
+    ConnectFailed = 76,
+    Sent = 77,
+    RunEnd = 78,
+    SummaryAttempts = 79,
+    SummaryFailures = 80,
+
+    // Profile editor.
+    BrightnessGroup = 81,
+    SynchronisationGroup = 82,
+
+    // 83 to 99 are free for new texts.
+    FirstFreeEntry = 83,
+};

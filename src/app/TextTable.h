@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The 100 interface texts, read once from TikvoraText.ini (section "MAIN",
+// keys T0 to T99) and never changed afterwards, so the transfer thread may
+// read them while the main thread shows them. Rewording or translating the
+// program means editing that file alone.
+class TextTable
+{
+public:
+    static constexpr int kEntryCount = 100;
+    static constexpr const char *kFileName = "TikvoraText.ini";
+    static constexpr const char *kSection = "MAIN";
+    static constexpr int kProfileCount = 10;
+
+    // Every entry empty, as before the file is read.
+    TextTable() = default;
+
+    // Never fails: a file, section or key that is missing or cannot be read
+    // leaves its entries empty, and the program goes on without texts.
+    static TextTable load(const QString &iniPath);
+
+    // The key of entry k: "T" and k without leading zeros.
+    static QString keyOf(int entry);
+
+    // The empty text outside 0 to 99.
+    const QString &entry(int k) const;
+
+    // The display name of profile 1 to 10 (entry 48 + number); empty for any
+    // other number.
+    QString profileName(int number) const;
+    // The names of profiles 1 to 10, in order.
+    QStringList profileNames() const;
+
+private:
+    std::array<QString, kEntryCount> m_entries;
+};

@@ -1,0 +1,308 @@
+#include "devices/DeviceList.h"
+
+#include "app/TextEntry.h"
+#include "app/TextTable.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+DeviceList::DeviceList(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_rows.append(newRow());
+    m_rows.append(newRow());
+}
+
+DeviceList::Row DeviceList::newRow()
+{
+    Row row;
+    row.id = m_nextId++;
+    return row;
+}
+
+bool DeviceList::validRow(int row) const
+{
+    return row >= 0 && row < m_rows.size();
+}
+
+bool DeviceList::validColumn(int column)
+{
+    return column >= 0 && column < kColumns;
+}
+
+int DeviceList::rows() const
+{
+    return static_cast<int>(m_rows.size());
+}
+
+QString DeviceList::cell(int column, int row) const
+{
+    if (!validRow(row) || !validColumn(column))
+        return {};
+    return m_rows.at(row).cells.at(column);
+}
+
+void DeviceList::setCell(int column, int row, const QString &text)
+{
+    if (!validRow(row) || !validColumn(column))
+        return;
+    m_rows[row].cells.at(column) = text;
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    } else {
+        const QModelIndex changed = index(row - 1, column);
+        emit dataChanged(changed, changed);
+    }
+}
+
+void DeviceList::emitRowChanged(int row)
+{
+    if (row == 0)
+        emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+    else
+        emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
+}
+
+void DeviceList::copyRow(int from, int to)
+{
+    if (!validRow(from) || !validRow(to) || from == to)
+        return;
+    m_rows[to].cells = m_rows.at(from).cells;
+    m_rows[to].id = m_nextId++;
+    emitRowChanged(to);
+}
+
+void DeviceList::clearRow(int row)
+{
+    if (!validRow(row))
+        return;
+    m_rows[row] = newRow();
+    emitRowChanged(row);
+}
+
+void DeviceList::setRows(int count)
+{
+    count = std::max(count, kMinRows);
+    const int current = rows();
+    if (count > current) {
+        beginInsertRows(QModelIndex(), current - 1, count - 2);
+        while (m_rows.size() < count)
+            m_rows.append(newRow());
+        endInsertRows();
+    } else if (count < current) {
+        beginRemoveRows(QModelIndex(), count - 1, current - 2);
+        m_rows.resize(count);
+        endRemoveRows();
+    }
+}
+
+void DeviceList::insertRow(int row)
+{
+    if (row < 1 || row > rows())
+        return;
+    beginInsertRows(QModelIndex(), row - 1, row - 1);
+    m_rows.insert(row, newRow());
+    endInsertRows();
+}
+
+void DeviceList::removeRow(int row)
+{
+    if (row < 1 || row >= rows())
+        return;
+    if (rows() <= kMinRows) {
+        clearRow(row);
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+bool DeviceList::isMarked(int row) const
+{
+    return row >= 1 && cell(MarkColumn, row) == QLatin1String(kMarked);
+}
+
+bool DeviceList::hasRecords() const
+{
+    return m_hasRecords;
+}
+
+void DeviceList::setHasRecords(bool hasRecords)
+{
+    m_hasRecords = hasRecords;
+}
+
+quint64 DeviceList::rowId(int row) const
+{
+    return validRow(row) ? m_rows.at(row).id : 0;
+}
+
+int DeviceList::rowOfId(quint64 id) const
+{
+    for (int row = 0; row < rows(); ++row) {
+        if (m_rows.at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+QList<DeviceRecord> DeviceList::markedSnapshot() const
+{
+    QList<DeviceRecord> marked;
+    for (int row = 1; row < rows(); ++row) {
+        if (!isMarked(row))
+            continue;
+        const Row &r = m_rows.at(row);
+        marked.append(DeviceRecord {r.id, r.cells.at(MarkColumn), r.cells.at(AddressColumn),
+                                    r.cells.at(ProfileColumn)});
+    }
+    return marked;
+}
+
+TextEncoding DeviceList::encoding() const
+{
+    return m_encoding;
+}
+
+void DeviceList::resetTo(QList<Row> rows, bool hasRecords, TextEncoding encoding)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_hasRecords = hasRecords;
+    m_encoding = encoding;
+    endResetModel();
+}
+
+Result<void> DeviceList::load(const QString &path, const TextTable &texts)
+{
+    const auto headerFromTexts = [&] {
+        Row header = newRow();
+        header.cells.at(AddressColumn) = texts.entry(AddressHeading);
+        header.cells.at(DescriptionColumn) = texts.entry(DescriptionHeading);
+        header.cells.at(ProfileColumn) = texts.entry(ProfileHeading);
+        header.cells.at(StatusColumn) = texts.entry(StatusHeading);
+        return header;
+    };
+
+    if (!QFileInfo::exists(path)) {
+        resetTo({headerFromTexts(), newRow()}, false, TextEncoding::Ansi);
+        return {};
+    }
+
+    auto file = TextFile::read(path);
+    if (!file)
+        return file.error();
+    const QStringList &lines = file->lines;
+
+    QList<Row> loaded;
+    const qsizetype complete = lines.size() / kColumns;
+    for (qsizetype r = 0; r < complete; ++r) {
+        Row row = newRow();
+        for (int c = 0; c < kColumns; ++c)
+            row.cells.at(c) = lines.at(r * kColumns + c);
+        loaded.append(std::move(row));
+    }
+
+    // A file too short for a header row gets the header of a new list; a
+    // header row from the file is kept as it is, even with empty cells.
+    if (loaded.isEmpty())
+        loaded.append(headerFromTexts());
+    if (loaded.size() < kMinRows)
+        loaded.append(newRow());
+
+    // Two or more record rows are clocks. A single record row is a clock as
+    // soon as any of its cells holds text, so that a one-clock list is never
+    // taken for the placeholder row (the next add would overwrite it).
+    bool hasRecords = loaded.size() > kMinRows;
+    if (!hasRecords) {
+        const Row &only = loaded.at(1);
+        hasRecords = std::any_of(only.cells.begin(), only.cells.end(),
+                                 [](const QString &text) { return !text.isEmpty(); });
+    }
+
+    resetTo(std::move(loaded), hasRecords, file->encoding);
+    return {};
+}
+
+Result<void> DeviceList::save(const QString &path) const
+{
+    QStringList lines;
+    lines.reserve(m_rows.size() * kColumns);
+    for (const Row &row : m_rows) {
+        for (const QString &text : row.cells) {
+            // One line per cell: a break inside a cell would shift every
+            // later cell of the file into the wrong column.
+            QString line = text;
+            line.replace(u'\r', u' ');
+            line.replace(u'\n', u' ');
+            lines.append(line);
+        }
+    }
+    return TextFile::write(path, lines, m_encoding);
+}
+
+int DeviceList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows() - 1;
+}
+
+int DeviceList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant DeviceList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() + 1 >= rows() || !validColumn(index.column()))
+        return {};
+    const int row = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell(index.column(), row);
+    case Qt::CheckStateRole:
+        if (index.column() == MarkColumn)
+            return static_cast<int>(isMarked(row) ? Qt::Checked : Qt::Unchecked);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool DeviceList::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() + 1 >= rows() || !validColumn(index.column()))
+        return false;
+    const int row = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        setCell(index.column(), row, value.toString());
+        return true;
+    case Qt::CheckStateRole:
+        if (index.column() != MarkColumn)
+            return false;
+        setCell(MarkColumn, row, value.toInt() == Qt::Checked ? QLatin1String(kMarked) : QString());
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant DeviceList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && validColumn(section))
+        return cell(section, 0);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DeviceList::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Cells are changed by the list's commands, never edited in place.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

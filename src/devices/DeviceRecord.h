@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What a send needs of one marked row, copied when the send starts so that
+// edits made during the run cannot mix one clock's cells with another's.
+// The id finds the row again for its status, wherever it has moved.
+struct DeviceRecord
+{
+    quint64 id = 0;
+    QString mark;
+    QString address;
+    QString profileName;
+};

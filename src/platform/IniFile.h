@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// An INI file read and written the way the Windows profile-string functions
+// do it, which is how the program's settings and text files have always been
+// handled:
+// - section and key names match without regard to case;
+// - blanks around names and values are ignored;
+// - a value in a matching pair of single or double quotes loses them;
+// - at most kMaxValueLength characters of a value are read;
+// - a missing file, section or key gives the default, silently;
+// - the first of several equal sections or keys is the one read and written.
+// The bytes are decoded like every other text file: a byte-order mark selects
+// UTF-8 or UTF-16, no mark means the 8-bit code page.
+class IniFile
+{
+public:
+    static constexpr qsizetype kMaxValueLength = 2047;
+
+    // An empty file: every read gives its default.
+    IniFile() = default;
+
+    // A missing file is an empty one, not an error; a file that exists but
+    // cannot be read gives the platform's "Cannot open file" text.
+    static Result<IniFile> load(const QString &path);
+
+    QString readString(const QString &section, const QString &key, const QString &def = {}) const;
+
+    // The names of the keys of a section, in file order, as written there.
+    QStringList keys(const QString &section) const;
+
+    // Sets one key. Only the key's own line changes; every other byte of the
+    // file stays as it was. A missing key is added at the end of its
+    // section, a missing section at the end of the file, a missing file is
+    // created (8-bit code page). New lines end with CR LF. The file is
+    // replaced atomically. Fails with "Unable to write to <path>".
+    static Result<void> writeString(const QString &path, const QString &section, const QString &key,
+                                    const QString &value);
+
+private:
+    struct Entry
+    {
+        QString name;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    const Section *findSection(const QString &name) const;
+
+    QList<Section> m_sections;
+};

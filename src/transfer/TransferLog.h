@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The transfer log file (the executable's path with ".Log", Tikvora.Log):
+// one line per report, each the time stamp and the report text, newest
+// first, in the 8-bit code page, at most kMaxBytes long. Also forms the
+// time-stamped text of a device list status cell.
+class TransferLog
+{
+public:
+    static constexpr qint64 kMaxBytes = 10240000;
+    static constexpr const char *kExtension = ".Log";
+    // The log file of the program in the portable folder.
+    static constexpr const char *kFileName = "Tikvora.Log";
+
+    static QString logPath(const QString &executablePath);
+
+    explicit TransferLog(QString path);
+
+    const QString &path() const;
+
+    // Replaces the local clock, for tests.
+    void setClock(std::function<QDateTime()> now);
+
+    // "dd.MM.yyyy hh:mm:ss -> ": 23 characters, 24-hour clock, the minutes
+    // after the hour.
+    static QString timeStamp(const QDateTime &when);
+
+    // The time stamp of now followed by the text: a status cell's content.
+    QString stamped(const QString &text) const;
+
+    // Puts the time-stamped text in front of the file as one line ending in
+    // CR LF, keeps the file's first kMaxBytes bytes, and replaces the file
+    // atomically, so a crash leaves the old or the new file, never an empty
+    // or half one. A file that cannot be read or written is returned as the
+    // error, the file untouched; the caller goes on.
+    Result<void> writeLine(const QString &text);
+
+private:
+    QString m_path;
+    std::function<QDateTime()> m_now;
+};

@@ -1,0 +1,386 @@
+#include "app/TextTable.h"
+#include "devices/DeviceList.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDeviceList : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TextTable m_texts;
+
+    static QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QStringList row(const DeviceList &list, int r)
+    {
+        QStringList cells;
+        for (int c = 0; c < DeviceList::kColumns; ++c)
+            cells.append(list.cell(c, r));
+        return cells;
+    }
+    // A list of the given record rows; each row's address names it.
+    static void fill(DeviceList &list, const QStringList &addresses)
+    {
+        list.setRows(int(addresses.size()) + 1);
+        for (int r = 1; r < list.rows(); ++r)
+            list.setCell(DeviceList::AddressColumn, r, addresses.at(r - 1));
+    }
+    static QStringList addresses(const DeviceList &list)
+    {
+        QStringList cells;
+        for (int r = 1; r < list.rows(); ++r)
+            cells.append(list.cell(DeviceList::AddressColumn, r));
+        return cells;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString path = m_dir.filePath("texts.ini");
+        QVERIFY(writeBytes(path, "[MAIN]\r\nT29=IP adresa\r\nT30=Popis\r\nT31=Profil\r\nT32=Stav\r\n"));
+        m_texts = TextTable::load(path);
+    }
+
+    void newListWithoutFile()
+    {
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        QVERIFY(list.load(m_dir.filePath("none/List.txt"), m_texts).ok());
+        QCOMPARE(list.rows(), 2);
+        QCOMPARE(row(list, 0), (QStringList {"", "IP adresa", "Popis", "Profil", "Stav"}));
+        QCOMPARE(row(list, 1), QStringList(5, QString()));
+        QVERIFY(!list.hasRecords());
+
+        const QString path = m_dir.filePath("new-List.txt");
+        QVERIFY(list.save(path).ok());
+        QCOMPARE(readBytes(path),
+                 QByteArray("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n\r\n\r\n\r\n\r\n\r\n"));
+    }
+
+    // What each file shape loads as. A file of two rows is a one-clock list
+    // as soon as row 1 holds any text; a file too short for two rows still
+    // gives a header row and one record row.
+    void loadShapes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("hasRecords");
+        QTest::addColumn<QString>("addressHeading");
+        QTest::addColumn<QString>("firstAddress");
+
+        QTest::newRow("one clock") << "one-clock-ansi.txt" << 2 << true << "IP adresa"
+                                   << "192.168.1.10";
+        QTest::newRow("saved empty list") << "saved-empty.txt" << 2 << false << "IP adresa"
+                                          << "";
+        QTest::newRow("row 1 with only a status") << "status-only.txt" << 2 << true << "IP adresa"
+                                                  << "";
+        QTest::newRow("13 lines") << "thirteen-lines.txt" << 2 << true << "IP adresa"
+                                  << "192.168.1.10";
+        QTest::newRow("15 lines") << "fifteen-lines.txt" << 3 << true << "IP adresa"
+                                  << "192.168.1.10";
+        QTest::newRow("lone lf") << "lone-lf.txt" << 2 << true << "IP adresa"
+                                 << "192.168.1.10";
+        QTest::newRow("utf-8 mark") << "utf8-mark.txt" << 3 << true << "IP adresa"
+                                    << "192.168.1.10";
+        QTest::newRow("7 lines keep their header") << "seven-lines.txt" << 2 << false << "Adresa"
+                                                   << "";
+        QTest::newRow("3 lines get a new header") << "three-lines.txt" << 2 << false << "IP adresa"
+                                                  << "";
+        QTest::newRow("empty file gets a new header") << "empty.txt" << 2 << false << "IP adresa"
+                                                      << "";
+    }
+    void loadShapes()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, rows);
+        QFETCH(bool, hasRecords);
+        QFETCH(QString, addressHeading);
+        QFETCH(QString, firstAddress);
+
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        QVERIFY(list.load(fixture(file), m_texts).ok());
+        QCOMPARE(list.rows(), rows);
+        QCOMPARE(list.hasRecords(), hasRecords);
+        QCOMPARE(list.cell(DeviceList::AddressColumn, 0), addressHeading);
+        QCOMPARE(list.cell(DeviceList::AddressColumn, 1), firstAddress);
+        QCOMPARE(list.rowCount(), rows - 1);
+
+        const QString path = m_dir.filePath("saved.txt");
+        QVERIFY(list.save(path).ok());
+        QCOMPARE(readBytes(path).count("\r\n"), qsizetype(rows) * DeviceList::kColumns);
+    }
+
+    // Saved back in the encoding it was read in, mark included, with CR LF;
+    // lines after the last complete row are dropped.
+    void saveWritesTheFileBack_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("expected");
+
+        for (const char *name :
+             {"one-clock-ansi.txt", "fifteen-lines.txt", "utf8-mark.txt", "empty-cell.txt"})
+            QTest::newRow(name) << name << readBytes(fixture(name));
+        QByteArray crlf = readBytes(fixture("lone-lf.txt"));
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("lone lf becomes cr lf") << "lone-lf.txt" << crlf;
+        QTest::newRow("13 lines give 10") << "thirteen-lines.txt" << readBytes(fixture("one-clock-ansi.txt"));
+    }
+    void saveWritesTheFileBack()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, expected);
+        DeviceList list;
+        QVERIFY(list.load(fixture(file), m_texts).ok());
+        const QString path = m_dir.filePath("saved.txt");
+        QVERIFY(list.save(path).ok());
+        QCOMPARE(readBytes(path), expected);
+    }
+
+    void cellsKeepTheirColumns()
+    {
+        DeviceList list;
+        QVERIFY(list.load(fixture("empty-cell.txt"), m_texts).ok());
+        QCOMPARE(row(list, 1), (QStringList {"1", "10.0.0.1", "", "Profil 3", "ok"}));
+
+        QVERIFY(list.load(fixture("one-clock-ansi.txt"), m_texts).ok());
+        QCOMPARE(list.cell(DeviceList::DescriptionColumn, 1), QStringLiteral("Hala č. 2 - vrátnica"));
+
+        QVERIFY(list.load(fixture("utf8-mark.txt"), m_texts).ok());
+        QCOMPARE(row(list, 2), (QStringList {"", "10.0.0.7-9", "Sklad", "Profil 2", ""}));
+    }
+
+    void characterOutsideTheCodePage()
+    {
+        const QString path = m_dir.filePath("saved.txt");
+        DeviceList list;
+        QVERIFY(list.load(fixture("one-clock-ansi.txt"), m_texts).ok());
+        list.setCell(DeviceList::DescriptionColumn, 1, QStringLiteral("Ж€"));
+        QVERIFY(list.save(path).ok());
+        QVERIFY(list.load(path, m_texts).ok());
+        QCOMPARE(list.cell(DeviceList::DescriptionColumn, 1), QStringLiteral("?€"));
+
+        // A list read with a UTF-8 mark keeps every character.
+        QVERIFY(list.load(fixture("utf8-mark.txt"), m_texts).ok());
+        list.setCell(DeviceList::DescriptionColumn, 1, QStringLiteral("Ж€"));
+        QVERIFY(list.save(path).ok());
+        QVERIFY(list.load(path, m_texts).ok());
+        QCOMPARE(list.cell(DeviceList::DescriptionColumn, 1), QStringLiteral("Ж€"));
+    }
+
+    void lineBreakInACellDoesNotShiftTheFile()
+    {
+        DeviceList list;
+        QVERIFY(list.load(fixture("fifteen-lines.txt"), m_texts).ok());
+        list.setCell(DeviceList::StatusColumn, 1, QStringLiteral("a\r\nb\nc"));
+        const QString path = m_dir.filePath("saved.txt");
+        QVERIFY(list.save(path).ok());
+        QVERIFY(list.load(path, m_texts).ok());
+        QCOMPARE(list.rows(), 3);
+        QCOMPARE(list.cell(DeviceList::StatusColumn, 1), QStringLiteral("a  b c"));
+        QCOMPARE(list.cell(DeviceList::AddressColumn, 2), QStringLiteral("10.0.0.7-9"));
+    }
+
+    void unreadableFileIsAnErrorAndChangesNothing()
+    {
+        DeviceList list;
+        QVERIFY(list.load(fixture("fifteen-lines.txt"), m_texts).ok());
+        QVERIFY(QDir(m_dir.path()).mkpath("folder/List.txt"));
+        auto loaded = list.load(m_dir.filePath("folder/List.txt"), m_texts);
+        QVERIFY(!loaded.ok());
+        QVERIFY(loaded.error().message.startsWith(QStringLiteral("Cannot open file \"")));
+        QCOMPARE(list.rows(), 3);
+        QCOMPARE(list.cell(DeviceList::AddressColumn, 2), QStringLiteral("10.0.0.7-9"));
+    }
+
+    void saveFailureIsReported()
+    {
+        DeviceList list;
+        auto saved = list.save(m_dir.filePath("no/such/folder/List.txt"));
+        QVERIFY(!saved.ok());
+        QVERIFY(saved.error().message.startsWith(QStringLiteral("Cannot create file \"")));
+    }
+
+    void markedIsExactlyOne_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("x") << "x" << false;
+        QTest::newRow("1 and a blank") << "1 " << false;
+        QTest::newRow("blank and 1") << " 1" << false;
+        QTest::newRow("01") << "01" << false;
+    }
+    void markedIsExactlyOne()
+    {
+        QFETCH(QString, mark);
+        QFETCH(bool, marked);
+        DeviceList list;
+        list.setCell(DeviceList::MarkColumn, 1, mark);
+        list.setCell(DeviceList::MarkColumn, 0, mark);
+        QCOMPARE(list.isMarked(1), marked);
+        QVERIFY(!list.isMarked(0)); // the header row is never sent
+        QCOMPARE(list.markedSnapshot().size(), marked ? 1 : 0);
+    }
+
+    void rowOperations()
+    {
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        fill(list, {"a", "b", "c"});
+        QCOMPARE(list.rows(), 4);
+
+        list.setCell(DeviceList::StatusColumn, 1, "ok");
+        list.copyRow(1, 3);
+        QCOMPARE(row(list, 3), (QStringList {"", "a", "", "", "ok"}));
+
+        list.clearRow(2);
+        QCOMPARE(row(list, 2), QStringList(5, QString()));
+
+        list.setRows(6);
+        QCOMPARE(addresses(list), (QStringList {"a", "", "a", "", ""}));
+        list.setRows(2);
+        QCOMPARE(addresses(list), QStringList {"a"});
+        list.setRows(0); // never below a header row and one record row
+        QCOMPARE(list.rows(), 2);
+
+        // Out of range: nothing happens, nothing breaks.
+        list.setCell(5, 1, "x");
+        list.setCell(0, 9, "x");
+        list.copyRow(1, 9);
+        list.clearRow(-1);
+        QCOMPARE(list.cell(0, 9), QString());
+        QCOMPARE(addresses(list), QStringList {"a"});
+    }
+
+    // Ids stay with their clocks when rows move around them, so a send can
+    // put each result on the clock it belongs to.
+    void idsFollowTheirClocks()
+    {
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        fill(list, {"a", "b", "c"});
+        const quint64 a = list.rowId(1);
+        const quint64 b = list.rowId(2);
+        const quint64 c = list.rowId(3);
+        QVERIFY(a != b && b != c && a != c);
+
+        list.insertRow(2);
+        QCOMPARE(addresses(list), (QStringList {"a", "", "b", "c"}));
+        QCOMPARE(list.rowOfId(a), 1);
+        QCOMPARE(list.rowOfId(b), 3);
+        QCOMPARE(list.rowOfId(c), 4);
+        const quint64 inserted = list.rowId(2);
+        QVERIFY(inserted != a && inserted != b && inserted != c);
+
+        list.insertRow(list.rows()); // at the end
+        QCOMPARE(addresses(list), (QStringList {"a", "", "b", "c", ""}));
+        list.insertRow(0); // never above the header
+        QCOMPARE(list.rows(), 6);
+
+        list.removeRow(1);
+        QCOMPARE(addresses(list), (QStringList {"", "b", "c", ""}));
+        QCOMPARE(list.rowOfId(a), -1);
+        QCOMPARE(list.rowOfId(c), 3);
+
+        // Overwriting or clearing a row puts another clock there.
+        list.copyRow(2, 3);
+        QCOMPARE(list.rowOfId(c), -1);
+        QCOMPARE(list.rowOfId(b), 2);
+        list.clearRow(2);
+        QCOMPARE(list.rowOfId(b), -1);
+        list.setRows(2);
+
+        // The only record row is blanked, not removed.
+        list.setCell(DeviceList::AddressColumn, 1, "z");
+        const quint64 z = list.rowId(1);
+        list.removeRow(1);
+        QCOMPARE(list.rows(), 2);
+        QCOMPARE(row(list, 1), QStringList(5, QString()));
+        QCOMPARE(list.rowOfId(z), -1);
+        list.removeRow(0);
+        QCOMPARE(list.rows(), 2);
+    }
+
+    void markedSnapshotTakesMarkedRowsTopDown()
+    {
+        DeviceList list;
+        fill(list, {"a", "b", "c", "d"});
+        for (int r : {1, 3, 4})
+            list.setCell(DeviceList::MarkColumn, r, "1");
+        list.setCell(DeviceList::MarkColumn, 4, "x");
+        list.setCell(DeviceList::ProfileColumn, 3, "Profil 2");
+        const QList<DeviceRecord> marked = list.markedSnapshot();
+        QCOMPARE(marked.size(), 2);
+        QCOMPARE(marked.at(0).id, list.rowId(1));
+        QCOMPARE(marked.at(0).address, QStringLiteral("a"));
+        QCOMPARE(marked.at(1).id, list.rowId(3));
+        QCOMPARE(marked.at(1).mark, QStringLiteral("1"));
+        QCOMPARE(marked.at(1).address, QStringLiteral("c"));
+        QCOMPARE(marked.at(1).profileName, QStringLiteral("Profil 2"));
+    }
+
+    // The grid shows the model: record rows only, the header row as header.
+    void modelShowsTheList()
+    {
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        QVERIFY(list.load(fixture("fifteen-lines.txt"), m_texts).ok());
+        QCOMPARE(list.rowCount(), 2);
+        QCOMPARE(list.columnCount(), 5);
+        QCOMPARE(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP adresa"));
+        QCOMPARE(list.data(list.index(1, 1)).toString(), QStringLiteral("10.0.0.7-9"));
+        QCOMPARE(list.data(list.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list.data(list.index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(!(list.flags(list.index(0, 1)) & Qt::ItemIsEditable));
+
+        QSignalSpy changed(&list, &DeviceList::dataChanged);
+        QSignalSpy header(&list, &DeviceList::headerDataChanged);
+        QSignalSpy inserted(&list, &DeviceList::rowsInserted);
+        QSignalSpy removed(&list, &DeviceList::rowsRemoved);
+
+        list.setCell(DeviceList::StatusColumn, 2, "done");
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex(), list.index(1, 4));
+
+        list.setCell(DeviceList::StatusColumn, 0, "Výsledok");
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(list.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Výsledok"));
+
+        QVERIFY(list.setData(list.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(list.isMarked(2));
+        QVERIFY(list.setData(list.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(list.cell(DeviceList::MarkColumn, 2), QString());
+        QVERIFY(list.setData(list.index(0, 2), "Dielňa"));
+        QCOMPARE(list.cell(DeviceList::DescriptionColumn, 1), QStringLiteral("Dielňa"));
+        QVERIFY(!list.setData(list.index(0, 2), Qt::Checked, Qt::CheckStateRole));
+
+        list.insertRow(2);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+        list.removeRow(3);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceList)
+#include "TestDeviceList.moc"

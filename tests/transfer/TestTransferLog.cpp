@@ -1,0 +1,136 @@
+#include "transfer/TransferLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTransferLog : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QDateTime at(int year, int month, int day, int hour, int minute, int second)
+    {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    }
+    static TransferLog logAt(const QString &path, const QDateTime &when)
+    {
+        TransferLog log(path);
+        log.setClock([when] { return when; });
+        return log;
+    }
+
+private slots:
+    void timeStamp_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("afternoon") << at(2024, 3, 5, 14, 7, 9) << "05.03.2024 14:07:09 -> ";
+        QTest::newRow("minutes after the hour") << at(2025, 2, 1, 9, 5, 3) << "01.02.2025 09:05:03 -> ";
+        QTest::newRow("midnight") << at(2024, 12, 31, 0, 0, 0) << "31.12.2024 00:00:00 -> ";
+        QTest::newRow("last second") << at(2024, 12, 31, 23, 59, 59) << "31.12.2024 23:59:59 -> ";
+    }
+    void timeStamp()
+    {
+        QFETCH(QDateTime, when);
+        QFETCH(QString, stamp);
+        QCOMPARE(TransferLog::timeStamp(when), stamp);
+        QCOMPARE(stamp.size(), 23);
+    }
+
+    void logPath_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("no extension") << "/opt/t/Tikvora"
+                                      << "/opt/t/Tikvora.Log";
+        QTest::newRow("extension replaced") << "/opt/t/Tikvora.exe"
+                                            << "/opt/t/Tikvora.Log";
+        QTest::newRow("dot in a folder name") << "/opt/v1.2/Tikvora"
+                                              << "/opt/v1.2/Tikvora.Log";
+    }
+    void logPath()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, log);
+        QCOMPARE(TransferLog::logPath(executable), log);
+    }
+
+    void statusCellText()
+    {
+        const TransferLog log = logAt("unused", at(2024, 3, 5, 14, 7, 9));
+        QCOMPARE(log.stamped(QStringLiteral("Nastavenie odoslané")),
+                 QStringLiteral("05.03.2024 14:07:09 -> Nastavenie odoslané"));
+    }
+
+    void linesGoInFrontInTheCodePage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        TransferLog log = logAt(path, at(2025, 2, 1, 9, 5, 3));
+        QVERIFY(log.writeLine(QStringLiteral("Začiatok prenosu")).ok());
+        const QByteArray first("01.02.2025 09:05:03 -> Za\xE8iatok prenosu\r\n");
+        QCOMPARE(readBytes(path), first);
+
+        log.setClock([] { return at(2025, 2, 1, 9, 5, 4); });
+        QVERIFY(log.writeLine(QString()).ok()); // an empty report: the stamp alone
+        QVERIFY(log.writeLine(QStringLiteral("Ж")).ok());
+        QCOMPARE(readBytes(path),
+                 QByteArray("01.02.2025 09:05:04 -> ?\r\n01.02.2025 09:05:04 -> \r\n") + first);
+    }
+
+    // A full log keeps its first kMaxBytes bytes: the new line and the old
+    // content without as many bytes at its end.
+    void fullLogIsCut()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        QByteArray old(TransferLog::kMaxBytes, 'o');
+        old.replace(old.size() - 40, 40, QByteArray(40, 'e'));
+        QVERIFY(writeBytes(path, old));
+
+        TransferLog log = logAt(path, at(2025, 2, 1, 9, 5, 3));
+        const QString text = QStringLiteral("0123456789abcde"); // 23 + 15 + CR LF = 40 bytes
+        QVERIFY(log.writeLine(text).ok());
+        const QByteArray bytes = readBytes(path);
+        QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
+        QVERIFY(bytes == "01.02.2025 09:05:03 -> 0123456789abcde\r\n" + old.left(old.size() - 40));
+
+        // Just below the limit nothing is cut.
+        QVERIFY(writeBytes(path, QByteArray(TransferLog::kMaxBytes - 40, 'o')));
+        QVERIFY(log.writeLine(text).ok());
+        QCOMPARE(readBytes(path).size(), TransferLog::kMaxBytes);
+        QVERIFY(readBytes(path).endsWith("\r\n" + QByteArray(TransferLog::kMaxBytes - 40, 'o')));
+    }
+
+    // The caller is told and goes on; nothing half-written is left behind.
+    void unreadableOrUnwritableLogIsAnError()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Tikvora.Log"));
+        TransferLog unreadable(dir.filePath("Tikvora.Log"));
+        auto written = unreadable.writeLine("x");
+        QVERIFY(!written.ok());
+        QVERIFY(written.error().message.startsWith(QStringLiteral("Cannot open file \"")));
+
+        TransferLog unwritable(dir.filePath("missing/Tikvora.Log"));
+        written = unwritable.writeLine("x");
+        QVERIFY(!written.ok());
+        QVERIFY(written.error().message.startsWith(QStringLiteral("Cannot create file \"")));
+        QVERIFY(!QFile::exists(dir.filePath("missing/Tikvora.Log")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferLog)
+#include "TestTransferLog.moc"
