@@ -220,12 +220,10 @@ private slots:
         // 127.0.0.4: nothing listens (refused).
         SilentListener silent("127.0.0.5", port); // never answers
         QVERIFY(silent.filler.isValid());
-        LoopbackListener resets("127.0.0.6", port);
-        LoopbackListener closes("127.0.0.7", port);
+        VanishingPeer resets("127.0.0.6", port, true);
+        VanishingPeer closes("127.0.0.7", port, false);
         LoopbackListener talks("127.0.0.8", port);
         LoopbackSocket::Received heard;
-        std::thread resetting([&] { resets.accept(20000).resetClose(); });
-        std::thread closing([&] { closes.accept(20000).close(); });
         std::thread talking([&] {
             LoopbackSocket socket = talks.accept(20000);
             socket.send("status: fine, thanks");
@@ -243,8 +241,6 @@ private slots:
         // Room between the messages for a peer's close to arrive, even on a
         // busy machine.
         const Run run = send({"--dir", dir.path()}, "300,0");
-        resetting.join();
-        closing.join();
         talking.join();
         QCOMPARE(run.exitCode, 1);
 

@@ -124,18 +124,24 @@ private slots:
     void writeToAPeerThatHasGone_data()
     {
         QTest::addColumn<bool>("reset");
-        QTest::newRow("peer closed") << false;
-        QTest::newRow("peer reset") << true;
+        QTest::addColumn<bool>("writeFirst");
+        QTest::newRow("peer closed") << false << false;
+        QTest::newRow("peer reset") << true << false;
+        QTest::newRow("peer closed after a write") << false << true;
+        QTest::newRow("peer reset after a write") << true << true;
     }
     void writeToAPeerThatHasGone()
     {
         QFETCH(bool, reset);
+        QFETCH(bool, writeFirst);
         LoopbackListener listener;
         TcpClient client = clientFor(listener.port());
         QVERIFY(client.connectToHost().ok());
+        if (writeFirst)
+            QVERIFY(client.write("first").ok());
         LoopbackSocket peer = listener.accept();
         reset ? peer.resetClose() : peer.close();
-        QTest::qWait(50);
+        QThread::msleep(50);
         // The first write may still be taken by the system; by the next ones
         // the peer's answer has arrived and they fail with its wording.
         QString message;
@@ -143,7 +149,7 @@ private slots:
             const auto written = client.write(QByteArray(1000, 'x'));
             if (!written.ok())
                 message = written.error().message;
-            QTest::qWait(50);
+            QThread::msleep(50);
         }
         QVERIFY(!message.isEmpty());
         QVERIFY2(message.contains("closed") || message.contains("reset"), qPrintable(message));

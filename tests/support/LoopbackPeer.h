@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 
 class LoopbackSocket
@@ -149,4 +151,39 @@ struct SilentListener
     { }
     LoopbackListener listener;
     LoopbackSocket filler;
+};
+
+// A clock that goes away: accepts every connection on its own thread and,
+// a moment later, closes it in order or resets it. The moment lets the
+// client finish connecting first (a connection reset while the client is
+// still connecting is tried again by the client's socket layer).
+class VanishingPeer
+{
+public:
+    VanishingPeer(const char *address, quint16 port, bool reset, int delayMs = 50)
+        : m_listener(address, port), m_thread([this, reset, delayMs] {
+              while (!m_stop.load()) {
+                  LoopbackSocket socket = m_listener.accept(50);
+                  if (!socket.isValid())
+                      continue;
+                  ::usleep(useconds_t(delayMs) * 1000);
+                  reset ? socket.resetClose() : socket.close();
+                  m_count.fetch_add(1);
+              }
+          })
+    { }
+    ~VanishingPeer()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    [[nodiscard]] bool isListening() const { return m_listener.isListening(); }
+    [[nodiscard]] quint16 port() const { return m_listener.port(); }
+    [[nodiscard]] int connections() const { return m_count.load(); }
+
+private:
+    LoopbackListener m_listener;
+    std::atomic<bool> m_stop {false};
+    std::atomic<int> m_count {0};
+    std::thread m_thread;
 };

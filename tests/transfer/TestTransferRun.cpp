@@ -339,15 +339,14 @@ private slots:
     // failure in the log and the status.
     void peerThatResetsAtOnce()
     {
-        LoopbackListener listener("127.0.0.6");
-        std::thread peer([&] { listener.accept(5000).resetClose(); });
+        VanishingPeer peer("127.0.0.6", 0, true);
+        QVERIFY(peer.isListening());
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.6")}), recorder);
         TransferTiming timing = fastTiming();
-        timing.messagePauseMs = 100; // time for the reset to arrive between messages
-        prepare(run, listener.port(), timing);
+        timing.messagePauseMs = 300; // time for the reset to arrive between messages
+        prepare(run, peer.port(), timing);
         const auto result = runAside(run);
-        peer.join();
         const QStringList lines = recorder.lines();
         const QString notSent = TransferTexts::text(m_texts, NotSent);
         QCOMPARE(lines.first(), t(RunStart));
