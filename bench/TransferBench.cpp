@@ -22,7 +22,8 @@
 
 namespace {
 constexpr int kClocks = 20;
-constexpr double kSecondsPerClock = (3 * TransferTiming::kMessagePauseMs + TransferTiming::kPassPauseMs) / 1000.0;
+constexpr double kSecondsPerClock =
+    (3 * TransferTiming::kMessagePauseMs + TransferTiming::kPassPauseMs) / 1000.0;
 
 // A port free on 127.0.0.1 .. 127.0.0.20: every clock of a run has the same.
 quint16 listenAll(std::vector<std::unique_ptr<ClockSimulator>> &clocks)
