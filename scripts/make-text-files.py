@@ -80,6 +80,12 @@ SLOVAK = {
     80: ", chýb:",
     81: "Brightness Settings:",
     82: "Synchronization Settings:",
+    # Reports that say why a clock of a run was not configured.
+    83: "Neznámy profil",
+    84: "Profil sa nedá načítať",
+    85: "Chybná adresa",
+    86: "Nastavenie sa nepodarilo odoslať",
+    87: "Protokol prenosu sa nedá zapísať",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -155,6 +161,11 @@ ENGLISH = {
     80: ", failures:",
     81: "Brightness Settings:",
     82: "Synchronization Settings:",
+    83: "Unknown profile",
+    84: "The profile cannot be loaded",
+    85: "Bad address",
+    86: "Settings not sent",
+    87: "The transfer log cannot be written",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

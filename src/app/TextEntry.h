@@ -106,6 +106,15 @@ enum TextEntry : int
     BrightnessGroup = 81,
     SynchronisationGroup = 82,
 
-    // 83 to 99 are free for new texts.
-    FirstFreeEntry = 83,
+    // Reports of a run that say why a clock was not configured, and that the
+    // log file could not be written. Each has a built-in wording for a text
+    // file that lacks it (TransferTexts).
+    UnknownProfile = 83,
+    ProfileUnreadable = 84,
+    BadAddress = 85,
+    NotSent = 86,
+    LogUnwritable = 87,
+
+    // 88 to 99 are free for new texts.
+    FirstFreeEntry = 88,
 };

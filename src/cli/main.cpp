@@ -1,5 +1,7 @@
 #include "cli/CliExit.h"
+#include "cli/ClockCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/SendCommand.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,8 @@ struct CommandEntry
 
 const CommandEntry kCommands[] = {
     {MessagesCommand::kName, &MessagesCommand::usage, &MessagesCommand::run},
+    {SendCommand::kName, &SendCommand::usage, &SendCommand::run},
+    {ClockCommand::kName, &ClockCommand::usage, &ClockCommand::run},
 };
 
 QString usage()

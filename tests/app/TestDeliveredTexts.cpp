@@ -24,8 +24,8 @@ private:
     }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and 83 to 99 stay empty.
-    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 82); }
+    // report; 35 (no title by design), 39 and 88 to 99 stay empty.
+    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
 
 private slots:
     void fileShape_data()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+// tikvora-cli clock [--listen ADDRESS:PORT] [--count N]
+//
+// A clock simulator: accepts connections (127.0.0.1:10001 unless told
+// otherwise), and for each one, when it ends, prints what a clock would have
+// taken from it. It sends nothing back, takes any bytes, and stops after N
+// connections or on Ctrl-C.
+class ClockCommand
+{
+public:
+    ClockCommand() = delete;
+
+    static constexpr const char *kName = "clock";
+    static constexpr const char *kDefaultListen = "127.0.0.1:10001";
+
+    // arguments: what follows the command name. Exit status: 0 done,
+    // 1 cannot listen, 2 usage error.
+    static int run(const QStringList &arguments);
+    static QString usage();
+};

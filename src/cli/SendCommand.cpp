@@ -1,0 +1,181 @@
+#include "cli/SendCommand.h"
+
+#include "app/Settings.h"
+#include "app/TextTable.h"
+#include "cli/CliExit.h"
+#include "devices/DeviceList.h"
+#include "platform/IntegerText.h"
+#include "platform/PlatformMessages.h"
+#include "transfer/TransferLog.h"
+#include "transfer/TransferRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+struct Options
+{
+    std::optional<QString> folder;
+    std::optional<QString> port;
+    bool help = false;
+};
+
+// Accepts "--name VALUE" and "--name=VALUE", each option at most once.
+Result<Options> parse(const QStringList &arguments)
+{
+    Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+            continue;
+        }
+        const QString name = argument.section(u'=', 0, 0);
+        std::optional<QString> *target = name == QLatin1String("--dir") ? &options.folder
+            : name == QLatin1String("--port")                           ? &options.port
+                                                                        : nullptr;
+        if (!target)
+            return Error {QStringLiteral("unexpected argument %1").arg(argument)};
+        if (target->has_value())
+            return Error {QStringLiteral("%1 given twice").arg(name)};
+        if (argument.contains(u'='))
+            *target = argument.section(u'=', 1);
+        else if (i + 1 < arguments.size())
+            *target = arguments.at(++i);
+        else
+            return Error {QStringLiteral("%1 needs a value").arg(name)};
+    }
+    return options;
+}
+
+int usageError(const QString &reason)
+{
+    QTextStream(stderr) << "tikvora-cli send: " << reason << "\nUsage:\n" << SendCommand::usage();
+    return CliExit::kUsage;
+}
+
+int unreadable(const QString &message)
+{
+    QTextStream(stderr) << "tikvora-cli send: " << message << '\n';
+    return CliExit::kUsage;
+}
+
+// A file that is there but cannot be opened; a missing one is no error.
+std::optional<QString> unreadableIfPresent(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return PlatformMessages::cannotOpenFile(path, file.errorString());
+}
+
+// Prints the reports as they come and writes the status cells into the list.
+class ConsoleReporter : public TransferReporter
+{
+public:
+    explicit ConsoleReporter(DeviceList &list) : m_list(list), m_out(stdout) { }
+
+    void logLine(const QString &text) override { m_out << text << Qt::endl; }
+
+    void statusCell(quint64 rowId, const QString &text) override
+    {
+        if (const int row = m_list.rowOfId(rowId); row >= 0)
+            m_list.setCell(DeviceList::StatusColumn, row, text);
+    }
+
+private:
+    DeviceList &m_list;
+    QTextStream m_out;
+};
+
+} // namespace
+
+QString SendCommand::usage()
+{
+    return QStringLiteral("  tikvora-cli send [--dir FOLDER] [--port P]\n"
+                          "      Sends every marked clock of FOLDER's List.txt its profile, as the\n"
+                          "      program's send does, printing each report as the log viewer shows\n"
+                          "      it; writes the log file and the status cells and saves List.txt.\n"
+                          "      FOLDER defaults to the program folder, P to the port of its\n"
+                          "      settings file. Exit status 0 when every clock took its messages,\n"
+                          "      1 when one did not, 2 for a usage error or a file that cannot be\n"
+                          "      read (nothing is then changed).\n");
+}
+
+std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable)
+{
+    TransferTiming timing;
+    if (variable.isEmpty())
+        return timing;
+    const QList<QByteArray> parts = variable.split(',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool messageOk = false;
+    bool passOk = false;
+    timing.messagePauseMs = parts.at(0).trimmed().toInt(&messageOk);
+    timing.passPauseMs = parts.at(1).trimmed().toInt(&passOk);
+    if (!messageOk || !passOk || timing.messagePauseMs < 0 || timing.passPauseMs < 0)
+        return std::nullopt;
+    return timing;
+}
+
+int SendCommand::run(const QStringList &arguments)
+{
+    const auto options = parse(arguments);
+    if (!options)
+        return usageError(options.error().message);
+    if (options->help) {
+        QTextStream(stdout) << "Usage:\n" << usage();
+        return CliExit::kSuccess;
+    }
+    std::optional<qint32> port;
+    if (options->port) {
+        const auto value = IntegerText::parse(*options->port);
+        if (!value)
+            return usageError(value.error().message);
+        port = *value;
+    }
+    const auto timing = timingFrom(qgetenv(kPausesVariable));
+    if (!timing)
+        return usageError(
+            QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
+
+    const QString folder = QDir::cleanPath(options->folder.value_or(QCoreApplication::applicationDirPath()));
+    const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
+    const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
+    const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
+    const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
+
+    // Everything is read before anything is sent or written.
+    for (const QString &path : {textsPath, settingsPath}) {
+        if (const auto problem = unreadableIfPresent(path))
+            return unreadable(*problem);
+    }
+    // Without a list there is nothing to send, and a new one would be
+    // written into a folder that may be the wrong one.
+    if (QFile list(listPath); !list.open(QIODevice::ReadOnly))
+        return unreadable(PlatformMessages::cannotOpenFile(listPath, list.errorString()));
+
+    const TextTable texts = TextTable::load(textsPath);
+    const qint32 setting = port.value_or(Settings::readPort(settingsPath));
+    DeviceList list;
+    if (auto loaded = list.load(listPath, texts); !loaded)
+        return unreadable(loaded.error().message);
+
+    ConsoleReporter reporter(list);
+    TransferRun run(TransferOrder {list.markedSnapshot(), texts, folder, logPath}, reporter);
+    run.setTiming(*timing);
+    run.setPortSource([setting] { return Settings::wirePort(setting); });
+    const TransferSummary summary = run.run();
+
+    if (auto saved = list.save(listPath); !saved) {
+        QTextStream(stderr) << "tikvora-cli send: " << saved.error().message << '\n';
+        return CliExit::kFailure;
+    }
+    return summary.failures == 0 ? CliExit::kSuccess : CliExit::kFailure;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "transfer/TransferTiming.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// tikvora-cli send [--dir FOLDER] [--port P]
+//
+// The program's send, without windows: every marked clock of FOLDER's device
+// list gets its profile, on the port of FOLDER's settings file unless --port
+// names one. Each report goes to standard output as the log viewer shows it;
+// the log file and the status cells are written as by the program, and
+// List.txt is saved when the run ends.
+class SendCommand
+{
+public:
+    SendCommand() = delete;
+
+    static constexpr const char *kName = "send";
+    // For tests only: "MESSAGE,PASS" pauses in milliseconds instead of the
+    // clocks' 200 and 1000.
+    static constexpr const char *kPausesVariable = "TIKVORA_TEST_PAUSES";
+
+    // Exit status: 0 every attempted clock took its messages, 1 one did not
+    // (or the list could not be saved), 2 a usage error or a file that
+    // cannot be read (nothing is then changed).
+    static int run(const QStringList &arguments);
+    static QString usage();
+
+    // The timing with kPausesVariable applied; nullopt when it is malformed.
+    static std::optional<TransferTiming> timingFrom(const QByteArray &variable);
+};

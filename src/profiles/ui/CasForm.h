@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QTime>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+class SpinEdit;
+class TextTable;
+
+// The schedule entry dialog: the time of one schedule row, whether it is a
+// break and the break's length. Created once and reused; the break check box
+// and the length stay as the operator last left them, so several breaks can
+// be entered by changing only the time. OK accepts; the close box is the
+// cancel. Enter and Esc do not close it.
+class TCasForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinLength = 1;
+    static constexpr int kMaxLength = 32;
+    static constexpr int kInitialLength = 10;
+    static constexpr const char *kTimeFormat = "HH:mm";
+
+    explicit TCasForm(QWidget *parent = nullptr);
+
+    // Caption and labels from the text table.
+    void applyTexts(const TextTable &texts);
+
+    // The clock that presets the time of an empty slot; the local time
+    // unless a test replaces it.
+    void setClock(std::function<QTime()> now);
+    [[nodiscard]] QTime currentTime() const;
+
+    // What the profile editor sets before showing the dialog and reads after OK.
+    void setTime(const QTime &time);
+    [[nodiscard]] QTime time() const;
+    [[nodiscard]] bool isBreak() const;
+    [[nodiscard]] int breakLength() const;
+
+public slots:
+    // The length can be entered only for a break.
+    void CheckBoxClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormShow();
+
+    QLabel *m_label1;
+    QTimeEdit *m_vlozCas;
+    QPushButton *m_button1;
+    QLabel *m_label2;
+    SpinEdit *m_vlozDlzka;
+    QCheckBox *m_checkBox;
+    std::function<QTime()> m_now;
+};

@@ -1,0 +1,33 @@
+#include "transfer/TransferLink.h"
+
+#include "app/Settings.h"
+#include "transfer/TransferHost.h"
+
+#include <QMetaObject>
+
+TransferLink::TransferLink(TransferHost *host) : m_host(host), m_port(Settings::kDefaultPort) { }
+
+bool TransferLink::post(std::function<void(TransferHost &)> call)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_host)
+        return false;
+    // Posting under the lock: the host cannot be destroyed in between, and
+    // an event still queued when it is destroyed is discarded with it.
+    TransferHost *host = m_host;
+    QMetaObject::invokeMethod(
+        host, [host, call = std::move(call)] { call(*host); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool TransferLink::hostAlive() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_host != nullptr;
+}
+
+void TransferLink::detach()
+{
+    QMutexLocker lock(&m_mutex);
+    m_host = nullptr;
+}

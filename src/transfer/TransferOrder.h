@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/TextTable.h"
+#include "devices/DeviceRecord.h"
+
+#include <QList>
+#include <QString>
+
+// Everything a run works from, copied on the main thread when the run
+// starts, so that nothing the operator does meanwhile changes what the run
+// reads.
+struct TransferOrder
+{
+    QList<DeviceRecord> records; // the marked rows, top to bottom
+    TextTable texts;
+    QString folder; // the program folder, holding the profile files
+    QString logPath; // the transfer log; empty: no log file
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Where the reports of a run go: the log viewer, the command line's output
+// or a test. Calls come in the order of the run, from the thread that runs it.
+class TransferReporter
+{
+public:
+    virtual ~TransferReporter() = default;
+
+    // A report text as the log viewer shows it (no time stamp).
+    virtual void logLine(const QString &text) = 0;
+
+    // The new content of the status cell of the row with this id: the time
+    // stamp and the report text. A row that is gone by now is left alone.
+    virtual void statusCell(quint64 rowId, const QString &text) = 0;
+};

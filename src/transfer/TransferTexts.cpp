@@ -1,0 +1,32 @@
+#include "transfer/TransferTexts.h"
+
+#include "app/TextEntry.h"
+
+QString TransferTexts::builtIn(int entry)
+{
+    switch (entry) {
+    case UnknownProfile:
+        return QStringLiteral("Neznámy profil");
+    case ProfileUnreadable:
+        return QStringLiteral("Profil sa nedá načítať");
+    case BadAddress:
+        return QStringLiteral("Chybná adresa");
+    case NotSent:
+        return QStringLiteral("Nastavenie sa nepodarilo odoslať");
+    case LogUnwritable:
+        return QStringLiteral("Protokol prenosu sa nedá zapísať");
+    default:
+        return {};
+    }
+}
+
+QString TransferTexts::text(const TextTable &table, int entry)
+{
+    const QString &text = table.entry(entry);
+    return text.isEmpty() ? builtIn(entry) : text;
+}
+
+QString TransferTexts::withDetail(const TextTable &table, int entry, const QString &detail)
+{
+    return text(table, entry) + QStringLiteral(": ") + detail;
+}

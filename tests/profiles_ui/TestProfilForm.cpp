@@ -1,0 +1,902 @@
+#include "app/ui/Prompts.h"
+#include "platform/TextCodec.h"
+#include "profiles/ui/CasForm.h"
+#include "profiles/ui/ProfilForm.h"
+#include "profiles/ui/SpinEdit.h"
+
+#include "TestTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+// Line n of a profile file sits at index n - 1.
+constexpr int line(int number)
+{
+    return number - 1;
+}
+
+// A profile file exactly as the program writes the default profile.
+QStringList defaultLines()
+{
+    QStringList lines;
+    for (int row = 1; row <= 20; ++row)
+        lines << QStringLiteral("%1.").arg(row) << QStringLiteral("__:__") << QStringLiteral("0")
+              << QStringLiteral("-") << QString();
+    lines << QStringLiteral("50");
+    for (int i = 0; i < 15; ++i)
+        lines << QStringLiteral("5");
+    lines << QStringLiteral("5") << QStringLiteral("0.0.0.0") << QStringLiteral("1")
+          << QStringLiteral("(GMT0:00) GMT") << QStringLiteral("301");
+    return lines;
+}
+
+// Profile-file lines with distinct values, so that every field can be traced.
+QStringList sampleLines(int seed)
+{
+    QStringList lines = defaultLines();
+    lines[line(2)] = QStringLiteral("07:45");
+    lines[line(3)] = QStringLiteral("15");
+    lines[line(4)] = QStringLiteral("Prestávka");
+    lines[line(7)] = QStringLiteral("14:00");
+    lines[line(9)] = QStringLiteral("Zmena");
+    lines[line(101)] = QString::number(10 + seed);
+    for (int i = 0; i < 15; ++i)
+        lines[line(102 + i)] = QString::number(seed + i);
+    lines[line(117)] = QString::number(seed % 10);
+    lines[line(118)] = QStringLiteral("10.0.0.%1").arg(seed);
+    lines[line(119)] = QStringLiteral("0");
+    lines[line(120)] = QStringLiteral("(GMT+1:00) Europe/Bratislava");
+    lines[line(121)] = QStringLiteral("335");
+    return lines;
+}
+
+QByteArray fileBytes(const QStringList &lines, const QString &eol = QStringLiteral("\r\n"))
+{
+    QString text;
+    for (const QString &each : lines)
+        text += each + eol;
+    return *TextCodec::toAnsi(text);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList readLines(const QString &path)
+{
+    QStringList lines = TextCodec::decode(readBytes(path))->text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Runs `step` inside a dialog's modal loop once the dialog has been shown;
+// the hook dies with the scope, so a dialog that never opened leaves nothing behind.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(QWidget *dialog, std::function<void()> step) : m_step(std::move(step))
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(this, m_step, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_step;
+    bool m_posted = false;
+};
+
+} // namespace
+
+class TestProfilForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A program folder, the texts and the two windows as start-up makes them.
+    struct Editor
+    {
+        QTemporaryDir dir;
+        TextTable texts;
+        TCasForm cas;
+        TProfilForm form;
+
+        Editor() : texts(loadTestTexts(dir.path()))
+        {
+            cas.applyTexts(texts);
+            cas.setClock([] { return QTime(6, 5, 41); });
+            form.setTextTable(&texts);
+            form.setProgramFolder(dir.path());
+            form.setCasForm(&cas);
+            form.applyTexts();
+        }
+        QString path(int number) const { return dir.filePath(QStringLiteral("Profile%1.txt").arg(number)); }
+        void writeProfile(int number, const QStringList &lines) const
+        {
+            writeBytes(path(number), fileBytes(lines));
+        }
+        void writeDefaults() const
+        {
+            for (int number = 1; number <= 10; ++number)
+                writeProfile(number, defaultLines());
+        }
+        template<typename T> T *control(const char *name) const
+        {
+            auto *widget = form.findChild<T *>(QString::fromLatin1(name));
+            if (!widget)
+                qFatal("control %s missing", name);
+            return widget;
+        }
+        QTableWidget *grid() const { return control<QTableWidget>("StringGrid1"); }
+        QTabBar *tabs() const { return control<QTabBar>("TabControl"); }
+        SpinEdit *spin(int number) const
+        {
+            return control<SpinEdit>(qPrintable(QStringLiteral("CSpinEdit%1").arg(number)));
+        }
+        bool show()
+        {
+            form.show();
+            form.activateWindow();
+            return QTest::qWaitForWindowActive(&form);
+        }
+        void clickTab(int index) const
+        {
+            QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(index).center());
+        }
+        void clickButton(const char *name) const
+        {
+            QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
+        }
+        // Grid cell in the editor's numbering: row 0 is the header row.
+        QPoint cellCentre(int column, int row) const
+        {
+            return grid()->visualRect(grid()->model()->index(row - 1, column)).center();
+        }
+        void clickCell(int column, int row) const
+        {
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(column, row));
+        }
+        void doubleClickCell(int column, int row) const
+        {
+            QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(column, row));
+        }
+        QStringList row(int row) const
+        {
+            return {form.cell(0, row), form.cell(1, row), form.cell(2, row), form.cell(3, row)};
+        }
+        // Everything the controls hold, in profile-file order.
+        QStringList snapshot() const
+        {
+            QStringList values;
+            for (int r = 1; r <= 20; ++r)
+                values << this->row(r);
+            values << QString::number(control<QSlider>("TrackBar")->value());
+            for (int number = 1; number <= 16; ++number)
+                values << QString::number(spin(number)->value());
+            values << control<QLineEdit>("CasServer")->text()
+                   << QString::number(control<QCheckBox>("CheckBox")->isChecked())
+                   << QString::number(control<QComboBox>("ComboBox")->currentIndex());
+            return values;
+        }
+    };
+
+    QStringList m_errors;
+    QStringList m_questions;
+    bool m_answer = false;
+
+private slots:
+    void init()
+    {
+        m_errors.clear();
+        m_questions.clear();
+        m_answer = false;
+        Prompts::setErrorHandler([this](QWidget *, const QString &message) { m_errors << message; });
+        Prompts::setQuestionHandler([this](QWidget *, const QString &title, const QString &question) {
+            m_questions << title << question;
+            return m_answer;
+        });
+    }
+    void cleanup()
+    {
+        Prompts::setErrorHandler({});
+        Prompts::setQuestionHandler({});
+    }
+
+    void layoutAndFixedTexts()
+    {
+        Editor editor;
+        TProfilForm &form = editor.form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Profile"));
+        QCOMPARE(form.size(), QSize(564, 573));
+
+        QCOMPARE(editor.tabs()->count(), 10);
+        for (int tab = 0; tab < 10; ++tab)
+            QCOMPARE(editor.tabs()->tabText(tab), QStringLiteral("Zmena %1").arg(tab + 1));
+        QCOMPARE(form.currentProfileName(), QStringLiteral("Zmena 1"));
+
+        QTableWidget *grid = editor.grid();
+        QCOMPARE(grid->columnCount(), 4);
+        QCOMPARE(grid->rowCount(), 20); // below the header row
+        const QList<int> widths {25, 62, 50, 62};
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(grid->columnWidth(column), widths[column]);
+            QCOMPARE(grid->horizontalHeader()->sectionResizeMode(column), QHeaderView::Interactive);
+        }
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid->rowHeight(0), 20);
+
+        auto *zones = editor.control<QComboBox>("ComboBox");
+        QCOMPARE(zones->count(), 620);
+        QVERIFY(!zones->isEditable());
+        QCOMPARE(zones->currentIndex(), 301);
+        QCOMPARE(zones->currentText(), QStringLiteral("(GMT0:00) GMT"));
+
+        for (int number = 1; number <= 16; ++number) {
+            QCOMPARE(editor.spin(number)->minimum(), 0);
+            QCOMPARE(editor.spin(number)->maximum(), number == 16 ? 9 : 99);
+        }
+        QCOMPARE(editor.control<QSlider>("TrackBar")->maximum(), 100);
+        for (const char *name : {"Button1", "Button5", "Button6"}) {
+            QVERIFY(!editor.control<QPushButton>(name)->isDefault());
+            QVERIFY(!editor.control<QPushButton>(name)->autoDefault());
+        }
+        QCOMPARE(editor.control<QPushButton>("Button5")->text(), QStringLiteral("OK"));
+        QCOMPARE(editor.control<QLabel>("Label5")->text(), QStringLiteral("Time Zones:"));
+    }
+
+    void textsFromTheTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("GroupBox1") << "GroupBox1" << 65;
+        QTest::newRow("GroupBox2") << "GroupBox2" << 66;
+        QTest::newRow("Label6") << "Label6" << 67;
+        QTest::newRow("Label7") << "Label7" << 68;
+        QTest::newRow("Label8") << "Label8" << 69;
+        QTest::newRow("Label10") << "Label10" << 70;
+        QTest::newRow("CasServer label") << "CasServerLabel" << 71;
+        QTest::newRow("CheckBox") << "CheckBox" << 72;
+        QTest::newRow("Button1") << "Button1" << 73;
+        QTest::newRow("Button6") << "Button6" << 42;
+        QTest::newRow("GroupBox3") << "GroupBox3" << 81;
+        QTest::newRow("GroupBox4") << "GroupBox4" << 82;
+    }
+    void textsFromTheTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        Editor editor;
+        QWidget *widget = editor.form.findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QString shown;
+        if (auto *group = qobject_cast<QGroupBox *>(widget))
+            shown = group->title();
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            shown = button->text();
+        QCOMPARE(shown, testTextEntries().value(entry));
+    }
+
+    // Started as a new user would: every caption of the editor and of the
+    // schedule dialog has its text from a delivered text file.
+    void deliveredTextsFillEveryCaption_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("Slovak") << "TikvoraText.ini";
+        QTest::newRow("English") << "TikvoraText.en.ini";
+    }
+    void deliveredTextsFillEveryCaption()
+    {
+        QFETCH(QString, fileName);
+        const QString path = QStringLiteral(PORTABLE_DIR "/") + fileName;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        const TextTable texts = TextTable::load(path);
+        QTemporaryDir dir;
+        TCasForm cas;
+        cas.applyTexts(texts);
+        TProfilForm form;
+        form.setTextTable(&texts);
+        form.setProgramFolder(dir.path());
+        form.setCasForm(&cas);
+        form.applyTexts();
+        QVERIFY(form.createProfiles().ok());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        auto *tabs = form.findChild<QTabBar *>(QStringLiteral("TabControl"));
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            QVERIFY2(!tabs->tabText(tab).isEmpty(), qPrintable(QString::number(tab)));
+        for (int column = 1; column <= 3; ++column)
+            QVERIFY(!form.cell(column, 0).isEmpty());
+        for (auto *group : form.findChildren<QGroupBox *>())
+            QVERIFY2(!group->title().isEmpty(), qPrintable(group->objectName()));
+        for (auto *label : form.findChildren<QLabel *>() + cas.findChildren<QLabel *>())
+            QVERIFY2(!label->text().isEmpty(), qPrintable(label->objectName()));
+        for (auto *button : form.findChildren<QPushButton *>() + cas.findChildren<QPushButton *>())
+            QVERIFY2(!button->text().isEmpty(), qPrintable(button->objectName()));
+        for (auto *box : form.findChildren<QCheckBox *>() + cas.findChildren<QCheckBox *>())
+            QVERIFY2(!box->text().isEmpty(), qPrintable(box->objectName()));
+        const QString label9 = form.findChild<QLabel *>(QStringLiteral("Label9"))->text();
+        QVERIFY2(label9.endsWith(QStringLiteral(" 50 %")) && label9.size() > 5, qPrintable(label9));
+        for (int k : {34, 38, 62, 63})
+            QVERIFY2(!texts.entry(k).isEmpty(), qPrintable(QString::number(k)));
+    }
+
+    // FormShow: headers, the current tab's file and the brightness caption.
+    void showReadsTheCurrentTab()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        editor.writeProfile(3, sampleLines(3));
+        editor.form.setCurrentTab(2);
+        QCOMPARE(editor.form.cell(1, 0), QString()); // headers wait for the first show
+        QVERIFY(editor.show());
+        QCOMPARE(editor.form.cell(0, 0), QString());
+        QCOMPARE(editor.form.cell(1, 0), QStringLiteral("Čas"));
+        QCOMPARE(editor.form.cell(2, 0), QStringLiteral("Dĺžka"));
+        QCOMPARE(editor.form.cell(3, 0), QStringLiteral("Druh"));
+        QCOMPARE(editor.row(1), (QStringList {"1.", "07:45", "15", "Prestávka"}));
+        QCOMPARE(editor.row(2), (QStringList {"2.", "14:00", "0", "Zmena"}));
+        QCOMPARE(editor.control<QLineEdit>("CasServer")->text(), QStringLiteral("10.0.0.3"));
+        QCOMPARE(editor.control<QLabel>("Label9")->text(), QStringLiteral("Jas = 13 %"));
+        QCOMPARE(editor.form.currentProfileName(), QStringLiteral("Zmena 3"));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void brightnessCaptionFollowsTheTrackBar()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        auto *label = editor.control<QLabel>("Label9");
+        QCOMPARE(label->text(), QStringLiteral("Jas = 50 %"));
+        auto *bar = editor.control<QSlider>("TrackBar");
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(label->text(), QStringLiteral("Jas = 51 %"));
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(label->text(), QStringLiteral("Jas = 100 %"));
+    }
+
+    // Opening from the main window always starts on profile 1.
+    void openOnShowsThatTab()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        editor.writeProfile(1, sampleLines(1));
+        editor.form.setCurrentTab(4);
+        QString shownServer;
+        WhenShown inspect(&editor.form, [&] {
+            shownServer = editor.control<QLineEdit>("CasServer")->text();
+            editor.clickButton("Button5");
+        });
+        QCOMPARE(editor.form.openOn(0), int(QDialog::Accepted));
+        QCOMPARE(shownServer, QStringLiteral("10.0.0.1"));
+        QCOMPARE(editor.form.currentTab(), 0);
+    }
+
+    void createProfilesOnAnEmptyFolder()
+    {
+        Editor editor;
+        QVERIFY(editor.form.createProfiles().ok());
+        for (int number = 1; number <= 10; ++number)
+            QCOMPARE(readBytes(editor.path(number)), fileBytes(defaultLines()));
+    }
+
+    // A missing file is written from the profile read last.
+    void createProfilesCopiesTheNearestLowerProfile()
+    {
+        Editor editor;
+        editor.writeProfile(1, sampleLines(1));
+        editor.writeProfile(3, sampleLines(3));
+        QVERIFY(editor.form.createProfiles().ok());
+        QCOMPARE(readBytes(editor.path(2)), fileBytes(sampleLines(1)));
+        for (int number = 4; number <= 10; ++number)
+            QCOMPARE(readBytes(editor.path(number)), fileBytes(sampleLines(3)));
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(sampleLines(1)));
+    }
+
+    void createProfilesStopsAtAFileThatCannotBeRead()
+    {
+        Editor editor;
+        editor.writeProfile(1, sampleLines(1));
+        editor.writeProfile(2, sampleLines(2).mid(0, 100));
+        const auto created = editor.form.createProfiles();
+        QVERIFY(!created.ok());
+        QVERIFY2(created.error().message.contains(QStringLiteral("Profile2.txt")),
+                 qPrintable(created.error().message));
+        QVERIFY(!QFile::exists(editor.path(3)));
+    }
+
+    // Leaving a tab rewrites its file in the program's own form, changed or not.
+    void tabChangeRewritesBothFilesInProgramForm()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList first = sampleLines(1);
+        first[line(104)] = QStringLiteral("150");
+        first[line(120)] = QStringLiteral("(GMT-5:00) Something/Else");
+        writeBytes(editor.path(1), fileBytes(first, QStringLiteral("\n")));
+        QStringList second = sampleLines(2);
+        second << QStringLiteral("a line after the layout");
+        writeBytes(editor.path(2), fileBytes(second, QStringLiteral("\r")));
+
+        QVERIFY(editor.show());
+        editor.clickTab(1);
+        QCOMPARE(editor.form.currentTab(), 1);
+        QCOMPARE(editor.control<QLineEdit>("CasServer")->text(), QStringLiteral("10.0.0.2"));
+        editor.clickTab(0);
+        QCOMPARE(editor.form.currentTab(), 0);
+
+        QStringList firstExpected = sampleLines(1);
+        firstExpected[line(104)] = QStringLiteral("99");
+        firstExpected[line(120)] = QStringLiteral("(GMT+1:00) Europe/Bratislava");
+        QCOMPARE(readLines(editor.path(1)), firstExpected);
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(firstExpected));
+        QCOMPARE(readBytes(editor.path(2)), fileBytes(sampleLines(2)));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void cancelAfterTabChangeKeepsOnlyTheWrittenTab()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        editor.control<QLineEdit>("CasServer")->setText(QStringLiteral("192.168.1.1"));
+        editor.clickTab(1);
+        editor.control<QLineEdit>("CasServer")->setText(QStringLiteral("192.168.1.2"));
+        editor.spin(3)->setValue(42);
+        editor.clickButton("Button6");
+        QVERIFY(!editor.form.isVisible());
+        QCOMPARE(editor.form.result(), int(QDialog::Rejected));
+
+        QCOMPARE(readLines(editor.path(1)).value(line(118)), QStringLiteral("192.168.1.1"));
+        QCOMPARE(readBytes(editor.path(2)), fileBytes(defaultLines()));
+    }
+
+    void closeBoxWritesNothing()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        editor.control<QLineEdit>("CasServer")->setText(QStringLiteral("192.168.1.1"));
+        QVERIFY(editor.form.close());
+        QCOMPARE(editor.form.result(), int(QDialog::Rejected));
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(defaultLines()));
+    }
+
+    void okWritesTheCurrentTabAndCloses()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        editor.form.setCurrentTab(1);
+        QVERIFY(editor.show());
+        editor.control<QLineEdit>("CasServer")->setText(QStringLiteral("192.168.1.2"));
+        editor.control<QCheckBox>("CheckBox")->setChecked(false);
+        editor.control<QComboBox>("ComboBox")->setCurrentIndex(335);
+        editor.clickButton("Button5");
+        QVERIFY(!editor.form.isVisible());
+        QCOMPARE(editor.form.result(), int(QDialog::Accepted));
+
+        QStringList expected = defaultLines();
+        expected[line(118)] = QStringLiteral("192.168.1.2");
+        expected[line(119)] = QStringLiteral("0");
+        expected[line(120)] = QStringLiteral("(GMT+1:00) Europe/Bratislava");
+        expected[line(121)] = QStringLiteral("335");
+        QCOMPARE(readBytes(editor.path(2)), fileBytes(expected));
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(defaultLines()));
+    }
+
+    // A value typed into a field that still has the focus counts when the tab changes.
+    void typedValueIsSavedWithoutLeavingTheField()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        SpinEdit *field = editor.spin(7);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("150"));
+        editor.clickTab(1);
+        QCOMPARE(readLines(editor.path(1)).value(line(108)), QStringLiteral("99"));
+    }
+
+    void enterAndEscDoNotClose_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<Qt::Key>("key");
+        for (const char *focus : {"StringGrid1", "CSpinEdit1", "CasServer", "ComboBox", "Button5"}) {
+            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return;
+            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter;
+            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape;
+        }
+    }
+    void enterAndEscDoNotClose()
+    {
+        QFETCH(QString, focus);
+        QFETCH(Qt::Key, key);
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        auto *target = editor.form.findChild<QWidget *>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, key);
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(editor.form.result(), 0);
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(defaultLines()));
+    }
+
+    void newProfile_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void newProfile()
+    {
+        QFETCH(bool, answer);
+        Editor editor;
+        editor.writeDefaults();
+        editor.writeProfile(1, sampleLines(1));
+        QVERIFY(editor.show());
+        const QStringList before = editor.snapshot();
+        m_answer = answer;
+        editor.clickButton("Button1");
+        QCOMPARE(m_questions, (QStringList {"Potvrdenie", "Nastaviť predvolený profil?"}));
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(sampleLines(1)));
+        if (!answer) {
+            QCOMPARE(editor.snapshot(), before);
+            return;
+        }
+        QCOMPARE(editor.control<QLabel>("Label9")->text(), QStringLiteral("Jas = 50 %"));
+        editor.clickButton("Button5");
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(defaultLines()));
+    }
+
+    void deleteKey_data()
+    {
+        QTest::addColumn<int>("column"); // -1: no cell selected
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("clears");
+        QTest::newRow("time column") << 1 << int(Qt::Key_Delete) << true;
+        QTest::newRow("length column") << 2 << int(Qt::Key_Delete) << false;
+        QTest::newRow("kind column") << 3 << int(Qt::Key_Delete) << false;
+        QTest::newRow("label column") << 0 << int(Qt::Key_Delete) << false;
+        QTest::newRow("nothing selected") << -1 << int(Qt::Key_Delete) << false;
+        QTest::newRow("backspace in time column") << 1 << int(Qt::Key_Backspace) << false;
+    }
+    void deleteKey()
+    {
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(bool, clears);
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = sampleLines(1);
+        for (int row = 1; row <= 20; ++row) {
+            lines[line(5 * row - 3)] = QStringLiteral("%1:30").arg(row, 2, 10, QLatin1Char('0'));
+            lines[line(5 * row - 2)] = QString::number(row);
+            lines[line(5 * row - 1)] = QStringLiteral("Prestávka");
+        }
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        const QStringList before = editor.snapshot();
+
+        if (column >= 0)
+            editor.clickCell(column, 5);
+        editor.grid()->setFocus();
+        QTest::keyClick(editor.grid(), Qt::Key(key));
+
+        QStringList expected = before;
+        if (clears) {
+            const int first = (5 - 1) * 4;
+            expected[first + 1] = QStringLiteral("__:__");
+            expected[first + 2] = QStringLiteral("0");
+            expected[first + 3] = QStringLiteral("-");
+        }
+        QCOMPARE(editor.snapshot(), expected);
+    }
+
+    // A time zone index outside the list selects nothing, and the next save
+    // says so in both lines.
+    void zoneIndexOutsideTheList()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = sampleLines(1);
+        lines[line(121)] = QStringLiteral("700");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        QCOMPARE(editor.control<QComboBox>("ComboBox")->currentIndex(), -1);
+        QCOMPARE(editor.control<QComboBox>("ComboBox")->currentText(), QString());
+        editor.clickButton("Button5");
+        const QStringList saved = readLines(editor.path(1));
+        QCOMPARE(saved.size(), 121);
+        QCOMPARE(saved.value(line(120)), QString());
+        QCOMPARE(saved.value(line(121)), QStringLiteral("-1"));
+    }
+
+    void shortFilesSelectTheDefaultZone_data()
+    {
+        QTest::addColumn<int>("lineCount");
+        QTest::newRow("120 lines") << 120;
+        QTest::newRow("119 lines") << 119;
+    }
+    void shortFilesSelectTheDefaultZone()
+    {
+        QFETCH(int, lineCount);
+        Editor editor;
+        editor.writeDefaults();
+        editor.writeProfile(1, sampleLines(1).mid(0, lineCount));
+        QVERIFY(editor.show());
+        QCOMPARE(editor.control<QComboBox>("ComboBox")->currentIndex(), 301);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void valuesBeyondTheLimitsLoadAsTheLimits()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = sampleLines(1);
+        lines[line(101)] = QStringLiteral("150");
+        lines[line(102)] = QStringLiteral("150");
+        lines[line(116)] = QStringLiteral("-4");
+        lines[line(117)] = QStringLiteral("12");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        QCOMPARE(editor.control<QSlider>("TrackBar")->value(), 100);
+        QCOMPARE(editor.control<QLabel>("Label9")->text(), QStringLiteral("Jas = 100 %"));
+        QCOMPARE(editor.spin(1)->value(), 99);
+        QCOMPARE(editor.spin(15)->value(), 0);
+        QCOMPARE(editor.spin(16)->value(), 9);
+        editor.clickButton("Button5");
+        const QStringList saved = readLines(editor.path(1));
+        QCOMPARE(saved.value(line(101)), QStringLiteral("100"));
+        QCOMPARE(saved.value(line(102)), QStringLiteral("99"));
+        QCOMPARE(saved.value(line(116)), QStringLiteral("0"));
+        QCOMPARE(saved.value(line(117)), QStringLiteral("9"));
+    }
+
+    void daylightSavingOnlyFromASingleOne()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(119)] = QStringLiteral("DST");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        QVERIFY(!editor.control<QCheckBox>("CheckBox")->isChecked());
+    }
+
+    // A file that stops part-way: the error names the file and the line, and
+    // the controls take the lines read over the default profile, never the
+    // values of the profile shown before.
+    void failedReadFallsBackToDefaults_data()
+    {
+        QTest::addColumn<int>("failingLine");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("line 106 missing") << 106 << true;
+        QTest::newRow("line 106 not a number") << 106 << false;
+        QTest::newRow("line 121 not a number") << 121 << false;
+    }
+    void failedReadFallsBackToDefaults()
+    {
+        QFETCH(int, failingLine);
+        QFETCH(bool, missing);
+        Editor editor;
+        editor.writeDefaults();
+        editor.writeProfile(1, sampleLines(1));
+        QStringList broken = sampleLines(2);
+        if (missing)
+            broken = broken.mid(0, line(failingLine));
+        else
+            broken[line(failingLine)] = QStringLiteral("abc");
+        editor.writeProfile(2, broken);
+
+        QVERIFY(editor.show());
+        editor.clickTab(1);
+        QCOMPARE(editor.form.currentTab(), 1);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(QStringLiteral("Profile2.txt")), qPrintable(m_errors.first()));
+        QVERIFY2(m_errors.first().contains(QStringLiteral("line %1").arg(failingLine)),
+                 qPrintable(m_errors.first()));
+
+        editor.clickButton("Button5");
+        QStringList expected = defaultLines();
+        for (int n = 1; n < failingLine; ++n)
+            expected[line(n)] = sampleLines(2)[line(n)];
+        if (failingLine > 120) // the label follows the zone that was read
+            expected[line(120)] = QStringLiteral("(GMT0:00) GMT");
+        QCOMPARE(readLines(editor.path(2)), expected);
+    }
+
+    // The editor stays open on the same tab with the operator's edits.
+    void failedWriteKeepsTheEditorAndItsContents_data()
+    {
+        QTest::addColumn<bool>("byTabChange");
+        QTest::newRow("OK") << false;
+        QTest::newRow("tab change") << true;
+    }
+    void failedWriteKeepsTheEditorAndItsContents()
+    {
+        QFETCH(bool, byTabChange);
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        editor.control<QLineEdit>("CasServer")->setText(QStringLiteral("192.168.1.1"));
+        const QStringList edited = editor.snapshot();
+        // A folder where the file should be: nothing can replace it.
+        QVERIFY(QFile::remove(editor.path(1)));
+        QVERIFY(QDir(editor.dir.path()).mkdir(QStringLiteral("Profile1.txt")));
+
+        if (byTabChange)
+            editor.clickTab(1);
+        else
+            editor.clickButton("Button5");
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(QStringLiteral("Profile1.txt")), qPrintable(m_errors.first()));
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(editor.form.currentTab(), 0);
+        QCOMPARE(editor.snapshot(), edited);
+        QVERIFY(QFileInfo(editor.path(1)).isDir());
+        QCOMPARE(readBytes(editor.path(2)), fileBytes(defaultLines()));
+    }
+
+    // Double-clicking a time cell edits the row through the schedule dialog.
+    void scheduleDialog_data()
+    {
+        QTest::addColumn<QString>("cellTime");
+        QTest::addColumn<bool>("checkBreak");
+        QTest::addColumn<QString>("typedLength"); // empty: leave the length alone
+        QTest::addColumn<bool>("pressOk");
+        QTest::addColumn<QTime>("shownTime");
+        QTest::addColumn<QStringList>("row");
+        QTest::newRow("empty slot, shift change")
+            << "__:__" << false << "" << true << QTime(6, 5) << QStringList {"3.", "06:05", "0", "Zmena"};
+        QTest::newRow("07:45 unchanged, shift change")
+            << "07:45" << false << "" << true << QTime(7, 45) << QStringList {"3.", "07:45", "0", "Zmena"};
+        QTest::newRow("break of 15") << "07:45" << true << "15" << true << QTime(7, 45)
+                                     << QStringList {"3.", "07:45", "15", "Prestávka"};
+        QTest::newRow("break of 40 is 32")
+            << "7:5" << true << "40" << true << QTime(7, 5) << QStringList {"3.", "07:05", "32", "Prestávka"};
+        QTest::newRow("break, length kept") << "23:59" << true << "" << true << QTime(23, 59)
+                                            << QStringList {"3.", "23:59", "10", "Prestávka"};
+        QTest::newRow("close box") << "07:45" << true << "15" << false << QTime(7, 45)
+                                   << QStringList {"3.", "07:45", "20", "Pôvodný"};
+    }
+    void scheduleDialog()
+    {
+        QFETCH(QString, cellTime);
+        QFETCH(bool, checkBreak);
+        QFETCH(QString, typedLength);
+        QFETCH(bool, pressOk);
+        QFETCH(QTime, shownTime);
+        QFETCH(QStringList, row);
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(12)] = cellTime;
+        lines[line(13)] = QStringLiteral("20");
+        lines[line(14)] = QStringLiteral("Pôvodný");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+
+        bool opened = false;
+        QTime presetTime;
+        QString caption;
+        WhenShown answer(&editor.cas, [&] {
+            opened = editor.cas.isVisible();
+            presetTime = editor.cas.findChild<QTimeEdit *>(QStringLiteral("VlozCas"))->time();
+            caption = editor.cas.windowTitle();
+            if (checkBreak)
+                editor.cas.findChild<QCheckBox *>(QStringLiteral("CheckBox"))->setChecked(true);
+            if (!typedLength.isEmpty()) {
+                auto *length = editor.cas.findChild<SpinEdit *>(QStringLiteral("VlozDlzka"));
+                length->setFocus();
+                length->selectAll();
+                QTest::keyClicks(length, typedLength);
+            }
+            if (pressOk)
+                QTest::mouseClick(editor.cas.findChild<QPushButton *>(QStringLiteral("Button1")),
+                                  Qt::LeftButton);
+            else
+                editor.cas.close();
+        });
+        editor.doubleClickCell(1, 3);
+        QVERIFY(opened);
+        QCOMPARE(caption, QStringLiteral("Zadanie času"));
+        QCOMPARE(presetTime.hour(), shownTime.hour());
+        QCOMPARE(presetTime.minute(), shownTime.minute());
+        QCOMPARE(editor.row(3), row);
+        QCOMPARE(editor.row(2), (QStringList {"2.", "__:__", "0", "-"}));
+        QCOMPARE(readBytes(editor.path(1)), fileBytes(lines)); // the file waits for a save
+    }
+
+    void scheduleDialogOpensOnlyForATimeCell_data()
+    {
+        QTest::addColumn<int>("selectColumn"); // -1: nothing selected before
+        QTest::addColumn<int>("clickColumn");
+        QTest::addColumn<QString>("cellTime");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("length cell") << 2 << 2 << "07:45"
+                                     << "";
+        QTest::newRow("kind cell") << 3 << 3 << "07:45"
+                                   << "";
+        QTest::newRow("label cell") << -1 << 0 << "07:45"
+                                    << "";
+        QTest::newRow("not a time") << 1 << 1 << "ab:cd"
+                                    << "'ab:cd' is not a valid time";
+        QTest::newRow("hour 25") << 1 << 1 << "25:00"
+                                 << "'25:00' is not a valid time";
+    }
+    void scheduleDialogOpensOnlyForATimeCell()
+    {
+        QFETCH(int, selectColumn);
+        QFETCH(int, clickColumn);
+        QFETCH(QString, cellTime);
+        QFETCH(QString, error);
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(12)] = cellTime;
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        const QStringList before = editor.snapshot();
+
+        bool opened = false;
+        WhenShown guard(&editor.cas, [&] {
+            opened = editor.cas.isVisible();
+            editor.cas.close();
+        });
+        if (selectColumn >= 0)
+            editor.clickCell(selectColumn, 3);
+        editor.doubleClickCell(clickColumn, 3);
+        QVERIFY(!opened);
+        QVERIFY(!editor.cas.isVisible());
+        QCOMPARE(m_errors, error.isEmpty() ? QStringList() : QStringList {error});
+        QCOMPARE(editor.snapshot(), before);
+    }
+};
+
+QTEST_MAIN(TestProfilForm)
+#include "TestProfilForm.moc"

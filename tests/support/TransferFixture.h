@@ -1,0 +1,99 @@
+#pragma once
+
+// A program folder for transfer tests: the ten profile files (profile k with
+// brightness 10 * k, so that each sends its own bytes) and the delivered
+// Slovak texts; plus a reporter that records what a run says.
+
+#include "app/TextTable.h"
+#include "platform/TextFile.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileFile.h"
+#include "transfer/ClockMessages.h"
+#include "transfer/TransferReporter.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace TransferFixture {
+
+inline Profile profile(int number)
+{
+    Profile profile = Profile::defaults();
+    profile.brightness = 10 * number;
+    return profile;
+}
+
+inline bool writeProfiles(const QString &folder)
+{
+    for (int k = 1; k <= ProfileFile::kProfileCount; ++k) {
+        if (!ProfileFile::write(ProfileFile::path(folder, k), profile(k)).ok())
+            return false;
+    }
+    return true;
+}
+
+// The three messages of profile k, as a clock should receive them.
+inline QByteArray bytesOf(int number)
+{
+    const auto messages = ClockMessages::build(profile(number).toLines());
+    return messages ? messages->schedule + messages->settings + messages->brightness : QByteArray();
+}
+
+inline QString deliveredTexts()
+{
+    return QStringLiteral(PORTABLE_DIR "/") + QLatin1String(TextTable::kFileName);
+}
+
+inline TextTable texts()
+{
+    return TextTable::load(deliveredTexts());
+}
+
+inline bool copyTexts(const QString &folder)
+{
+    return QFile::copy(deliveredTexts(), folder + QLatin1Char('/') + QLatin1String(TextTable::kFileName));
+}
+
+// Records reports from any thread; events() keeps log lines and status cells
+// in one sequence ("status <id>: text" for a status cell).
+class Recorder : public TransferReporter
+{
+public:
+    void logLine(const QString &text) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lines << text;
+        m_events << text;
+    }
+    void statusCell(quint64 rowId, const QString &text) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_statuses << qMakePair(rowId, text);
+        m_events << QStringLiteral("status %1: %2").arg(rowId).arg(text);
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+    QStringList events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    QList<QPair<quint64, QString>> statuses() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_statuses;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+    QStringList m_events;
+    QList<QPair<quint64, QString>> m_statuses;
+};
+
+} // namespace TransferFixture
