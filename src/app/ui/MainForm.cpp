@@ -14,6 +14,8 @@
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "profiles/ProfileFile.h"
+#include "transfer/PrenosTcp.h"
+#include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
 
 #include <QApplication>
@@ -105,7 +107,9 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
       m_logPath(TransferLog::logPath(options.executablePath)),
       m_listPath(options.dataFile(QString::fromLatin1(DeviceList::kFileName))),
       m_port(Settings::kDefaultPort), m_zaznam(new DeviceGrid),
-      m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+      m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
+      m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, options.programFolder,
+                                                    TransferLog::logPath(options.executablePath)))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zelkor - Tikvora"));
@@ -123,6 +127,21 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     setCentralWidget(centre);
     connect(m_zaznam, &DeviceGrid::cellSelected, this, &TMainForm::ZaznamSelectCell);
 
+    // The run's reports reach the log viewer whether it is open or not.
+    connect(m_transferHost.get(), &TransferHost::logLine, this, [this](const QString &text) {
+        if (m_windows.viewForm)
+            m_windows.viewForm->appendLine(text);
+    });
+    // Whatever changes the list after a save is saved again at close.
+    const auto changed = [this] {
+        m_listChangedSinceSave = true;
+    };
+    connect(&m_list, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&m_list, &QAbstractItemModel::headerDataChanged, this, changed);
+    connect(&m_list, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&m_list, &QAbstractItemModel::modelReset, this, changed);
+
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -130,6 +149,8 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // A thread that still runs (the window was never closed) ends first.
+    stopTransfer();
     // The grid shows the list, which goes before the grid's parent does.
     m_zaznam->setModel(nullptr);
 }
@@ -137,13 +158,13 @@ TMainForm::~TMainForm()
 Result<void> TMainForm::construct()
 {
     m_port = Settings::readPort(m_settingsPath);
+    m_transferHost->setPort(m_port);
     m_listIsNew = !QFileInfo::exists(m_listPath);
     // The text table is read at first show; the headings of a new list are
     // put in from there.
     if (auto loaded = m_list.load(m_listPath, m_texts); !loaded)
         return loaded.error();
     m_zaznam->setModel(&m_list);
-    m_sendRequest = false;
     return {};
 }
 
@@ -287,11 +308,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TMainForm::takeSendRequest()
+bool TMainForm::isTransferRunning() const
 {
-    const bool requested = m_sendRequest;
-    m_sendRequest = false;
-    return requested;
+    return m_transferThread && m_transferThread->isRunning();
 }
 
 QString TMainForm::helpPath() const
@@ -323,6 +342,29 @@ void TMainForm::FormShow()
     // from being sent to: the error is shown and sending starts all the same.
     if (!created)
         Prompts::showError(this, created.error().message);
+    startTransfer();
+}
+
+void TMainForm::startTransfer()
+{
+    if (m_transferThread)
+        return;
+    m_transferThread = std::make_unique<TPrenosTCP>(m_transferHost->link());
+    m_transferThread->setTiming(m_transferTiming);
+    m_transferThread->start();
+}
+
+void TMainForm::stopTransfer()
+{
+    if (!m_transferThread)
+        return;
+    // The thread ends at its next safe point (a second or two at most, while
+    // a connection attempt runs out); nothing it does waits for this thread.
+    m_transferThread->stop();
+    m_transferThread->wait();
+    m_transferThread.reset();
+    // Its last reports are still queued here: let them reach the list.
+    QCoreApplication::sendPostedEvents(m_transferHost.get(), QEvent::MetaCall);
 }
 
 void TMainForm::LoadTextTable()
@@ -361,17 +403,31 @@ void TMainForm::LoadTextTable()
 
 Result<void> TMainForm::saveList()
 {
-    return m_list.save(m_listPath);
+    auto saved = m_list.save(m_listPath);
+    if (saved)
+        m_listChangedSinceSave = false;
+    return saved;
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Saved before the thread is stopped: when the file cannot be written,
+    // the list stays in memory, the window open and sending works, so
+    // closing can be tried again once the file can be written.
     if (auto saved = saveList(); !saved) {
-        // The list stays in memory and the window open, so closing can be
-        // tried again once the file can be written; sending goes on.
         Prompts::showError(this, saved.error().message);
         event->ignore();
         return;
+    }
+    stopTransfer();
+    // Statuses that a run wrote after the save are kept too.
+    if (m_listChangedSinceSave) {
+        if (auto again = saveList(); !again) {
+            Prompts::showError(this, again.error().message);
+            startTransfer();
+            event->ignore();
+            return;
+        }
     }
     event->accept();
 }
@@ -526,6 +582,7 @@ void TMainForm::ActKomunikaciaExecute()
         return;
     }
     m_port = *typed;
+    m_transferHost->setPort(m_port);
     if (auto written = Settings::writePort(m_settingsPath, *typed); !written)
         Prompts::showError(this, written.error().message);
 }
@@ -541,8 +598,7 @@ void TMainForm::ActVysliExecute()
     TViewForm *viewer = m_windows.viewForm;
     if (viewer)
         viewer->clearLines();
-    m_sendRequest = true;
-    emit sendRequestSet();
+    m_transferHost->requestSend();
     if (viewer)
         viewer->exec();
 }

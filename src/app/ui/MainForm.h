@@ -4,12 +4,13 @@
 #include "app/ui/StartOptions.h"
 #include "devices/DeviceList.h"
 #include "platform/Result.h"
+#include "transfer/TransferTiming.h"
 
 #include <QMainWindow>
 
 #include <array>
-#include <atomic>
 #include <functional>
+#include <memory>
 
 class DeviceGrid;
 class QLabel;
@@ -17,6 +18,8 @@ class QMenu;
 class QToolBar;
 class Tabb;
 class TNastavForm;
+class TPrenosTCP;
+class TransferHost;
 class TViewForm;
 class TVlozForm;
 
@@ -66,6 +69,9 @@ public:
     };
     void setProfileEditor(ProfileEditor editor);
 
+    // The pacing of the transfer thread, before the first show (tests).
+    void setTransferTiming(const TransferTiming &timing) { m_transferTiming = timing; }
+
     // Opens the help document with the desktop's viewer; true when started.
     using HelpOpener = std::function<bool(const QString &path)>;
     void setHelpOpener(HelpOpener opener);
@@ -76,15 +82,16 @@ public:
     QString dataFile(const QString &name) const { return m_options.dataFile(name); }
     const QString &settingsPath() const { return m_settingsPath; }
     const QString &logPath() const { return m_logPath; }
-    qint32 port() const { return m_port.load(); }
+    qint32 port() const { return m_port; }
     DeviceList &deviceList() { return m_list; }
     DeviceGrid *grid() const { return m_zaznam; }
     QLabel *statusPanel(int index) const { return m_statusPanels.at(index); }
     QString helpPath() const;
 
-    // The send request: set by ActVysli, taken (and cleared) by the transfer.
-    bool sendRequested() const { return m_sendRequest; }
-    bool takeSendRequest();
+    // The transfer's side on the main thread: the send request, the hand-off
+    // and the reports.
+    TransferHost *transferHost() const { return m_transferHost.get(); }
+    bool isTransferRunning() const;
 
     // Start-up and shut-down.
     void FormShow();
@@ -108,10 +115,6 @@ public:
     void ActVysliExecute();
     void ZaznamSelectCell(int column, int row);
 
-signals:
-    // The send action set the request.
-    void sendRequestSet();
-
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -131,6 +134,8 @@ private:
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();
+    void startTransfer();
+    void stopTransfer();
 
     StartOptions m_options;
     QString m_settingsPath;
@@ -139,8 +144,8 @@ private:
     TextTable m_texts;
     DeviceList m_list;
     bool m_listIsNew = false;
-    std::atomic<qint32> m_port;
-    bool m_sendRequest = false;
+    bool m_listChangedSinceSave = false;
+    qint32 m_port;
     bool m_shown = false;
 
     DeviceGrid *m_zaznam = nullptr;
@@ -152,4 +157,10 @@ private:
     Windows m_windows;
     ProfileEditor m_profileEditor;
     HelpOpener m_openHelp;
+
+    // Declared after the list and the texts, which the host refers to, and
+    // the thread after the host: each goes before what it uses.
+    std::unique_ptr<TransferHost> m_transferHost;
+    TransferTiming m_transferTiming;
+    std::unique_ptr<TPrenosTCP> m_transferThread;
 };

@@ -5,6 +5,8 @@
 #include "app/ui/Tabb.h"
 #include "app/ui/ViewForm.h"
 #include "devices/ui/VlozForm.h"
+#include "profiles/ui/CasForm.h"
+#include "profiles/ui/ProfilForm.h"
 
 Result<std::unique_ptr<MainWindows>> MainWindows::create(const StartOptions &options)
 {
@@ -16,19 +18,41 @@ Result<std::unique_ptr<MainWindows>> MainWindows::create(const StartOptions &opt
     if (auto constructed = main->construct(); !constructed)
         return constructed.error();
 
-    // 2. The profile editor is created here once it exists.
+    // 2. - 7., each owned by the main window.
+    auto *profilForm = new TProfilForm(main);
+    auto *nastavForm = new TNastavForm(main);
+    auto *vlozForm = new TVlozForm(main);
+    auto *viewForm = new TViewForm(main);
+    auto *casForm = new TCasForm(main);
+    auto *abb = new Tabb(main);
 
-    // 3. - 5.
-    windows->m_nastavForm = new TNastavForm(main);
-    windows->m_vlozForm = new TVlozForm(main);
-    windows->m_viewForm = new TViewForm(main);
+    profilForm->setTextTable(&main->texts());
+    profilForm->setProgramFolder(main->programFolder());
+    profilForm->setCasForm(casForm);
+    main->setWindows({nastavForm, vlozForm, viewForm, abb});
+    main->setProfileEditor({
+        // ActProfil always opens on profile 1; the editor saves on its own OK.
+        [profilForm] { profilForm->openOn(0); },
+        [profilForm] { return profilForm->createProfiles(); },
+        [profilForm, casForm](const TextTable &texts) {
+            profilForm->applyTexts();
+            casForm->applyTexts(texts);
+        },
+    });
+    // A double-click on the record dialog's profile box: the editor on the
+    // tab it showed last; its OK picks that tab's profile.
+    vlozForm->setProfileChooser([profilForm]() -> std::optional<int> {
+        if (profilForm->openOn(profilForm->currentTab()) != QDialog::Accepted)
+            return std::nullopt;
+        return profilForm->currentTab();
+    });
 
-    // 6. The schedule entry dialog is created here once it exists.
-
-    // 7.
-    windows->m_abb = new Tabb(main);
-
-    main->setWindows({windows->m_nastavForm, windows->m_vlozForm, windows->m_viewForm, windows->m_abb});
+    windows->m_profilForm = profilForm;
+    windows->m_nastavForm = nastavForm;
+    windows->m_vlozForm = vlozForm;
+    windows->m_viewForm = viewForm;
+    windows->m_casForm = casForm;
+    windows->m_abb = abb;
     return windows;
 }
 

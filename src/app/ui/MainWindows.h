@@ -6,8 +6,10 @@
 #include <memory>
 
 class Tabb;
+class TCasForm;
 class TMainForm;
 class TNastavForm;
+class TProfilForm;
 class TViewForm;
 class TVlozForm;
 
@@ -26,17 +28,21 @@ public:
     MainWindows &operator=(const MainWindows &) = delete;
 
     TMainForm *mainForm() const { return m_mainForm.get(); }
+    TProfilForm *profilForm() const { return m_profilForm; }
     TNastavForm *nastavForm() const { return m_nastavForm; }
     TVlozForm *vlozForm() const { return m_vlozForm; }
     TViewForm *viewForm() const { return m_viewForm; }
+    TCasForm *casForm() const { return m_casForm; }
     Tabb *abb() const { return m_abb; }
 
 private:
     MainWindows() = default;
 
     std::unique_ptr<TMainForm> m_mainForm;
+    TProfilForm *m_profilForm = nullptr;
     TNastavForm *m_nastavForm = nullptr;
     TVlozForm *m_vlozForm = nullptr;
     TViewForm *m_viewForm = nullptr;
+    TCasForm *m_casForm = nullptr;
     Tabb *m_abb = nullptr;
 };
