@@ -18,7 +18,7 @@ fi
 demo="$(dirname "$portable")/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
-cp data/demo/List.txt data/demo/Tikvora.INI "$portable/TikvoraText.ini" "$demo/"
+cp data/demo/* "$portable/TikvoraText.ini" "$demo/"
 port="$(sed -n 's/^Port=//p' "$demo/Tikvora.INI" | tr -d '\r')"
 
 simulator_log="$demo/clock.txt"

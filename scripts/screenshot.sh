@@ -16,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp data/demo/List.txt data/demo/Tikvora.INI "$portable/TikvoraText.ini" "$work/"
+cp data/demo/* "$portable/TikvoraText.ini" "$work/"
 port="$(sed -n 's/^Port=//p' "$work/Tikvora.INI" | tr -d '\r')"
 export QT_QPA_PLATFORM=offscreen
 
