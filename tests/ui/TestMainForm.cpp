@@ -95,6 +95,17 @@ private slots:
         QVERIFY(readBytes(h.file("List.txt")).endsWith("\r\n"));
     }
 
+    void aProfileThatCannotBeWrittenIsShownAndSendingStillStarts()
+    {
+        MainFormHarness h;
+        QVERIFY(QDir(h.folder()).mkdir("Profile3.txt"));
+        QVERIFY(h.start());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().contains("Profile3.txt"), qPrintable(h.errors.first()));
+        QVERIFY(QFile::exists(h.file("Profile2.txt")));
+        QVERIFY(h.main()->isTransferRunning());
+    }
+
     void aListThatCannotBeReadEndsTheStart()
     {
         MainFormHarness h;
