@@ -108,8 +108,7 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
       m_listPath(options.dataFile(QString::fromLatin1(DeviceList::kFileName))),
       m_port(Settings::kDefaultPort), m_zaznam(new DeviceGrid),
       m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
-      m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, options.programFolder,
-                                                    TransferLog::logPath(options.executablePath)))
+      m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, options.programFolder, m_logPath))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zelkor - Tikvora"));
