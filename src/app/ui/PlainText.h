@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Texts from the program's files are shown as they are written. Some Qt
+// places read markup into a text (tooltips take it for rich text, window
+// titles drop "[*]"); these helpers make such a text come out literally.
+class PlainText
+{
+public:
+    PlainText() = delete;
+
+    // For QWidget::setToolTip and QAction::setToolTip.
+    static QString toolTip(const QString &text);
+    // For QWidget::setWindowTitle.
+    static QString windowTitle(const QString &text);
+};

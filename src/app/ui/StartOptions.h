@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the program is started with. Every data file lives in the program
+// folder, the executable's folder unless `--dir FOLDER` names another one
+// (a demo or a test folder); the settings and log files are then named after
+// the executable inside that folder.
+struct StartOptions
+{
+    static constexpr const char *kUsage =
+        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png]\n"
+        "  --dir FOLDER          keep the program's files in FOLDER\n"
+        "  --screenshot FILE     save a picture of the main window and quit\n";
+
+    // Absolute, without a trailing separator (the root keeps its "/").
+    QString programFolder;
+    // The executable as the settings and log files are named after it.
+    QString executablePath;
+    // Set by --screenshot.
+    QString screenshotPath;
+    bool helpRequested = false;
+
+    // The arguments after the program's name; a usage error names the fault.
+    static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
+
+    // The path of a data file in the program folder.
+    QString dataFile(const QString &name) const;
+};

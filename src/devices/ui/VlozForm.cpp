@@ -1,0 +1,166 @@
+#include "devices/ui/VlozForm.h"
+
+#include "app/ui/PlainText.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QSize kClientSize(633, 128);
+constexpr QSize kButtonSize(75, 25);
+constexpr int kAddressWidth = 105;
+constexpr int kDescriptionWidth = 305;
+constexpr int kProfileWidth = 81;
+constexpr int kProfileCount = 10;
+constexpr const char *kNewAddress = "0.0.0.0";
+
+QLabel *makeLabel(const char *objectName, const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(buddy);
+    return label;
+}
+} // namespace
+
+TVlozForm::TVlozForm(QWidget *parent)
+    : FixedDialog(parent), m_simEdit(new QLineEdit(this)), m_popisEdit(new QLineEdit(this)),
+      m_profilBox(new QComboBox(this)), m_button1(new QPushButton(QStringLiteral("Zrušiť"), this)),
+      m_button2(new QPushButton(QStringLiteral("O.K."), this))
+{
+    setObjectName(QStringLiteral("VlozForm"));
+    setWindowTitle(QStringLiteral("Záznam"));
+
+    m_simEdit->setObjectName(QStringLiteral("SimEdit"));
+    m_simEdit->setFixedWidth(kAddressWidth);
+    m_popisEdit->setObjectName(QStringLiteral("PopisEdit"));
+    m_popisEdit->setFixedWidth(kDescriptionWidth);
+    m_simLabel = makeLabel("SimEditLabel", QStringLiteral("IP adresa:"), m_simEdit, this);
+    m_popisLabel = makeLabel("PopisEditLabel", QStringLiteral("Popis - umiestnenie:"), m_popisEdit, this);
+    m_label1 = makeLabel("Label1", QStringLiteral("Profil:"), m_profilBox, this);
+
+    m_profilBox->setObjectName(QStringLiteral("ProfilBox"));
+    m_profilBox->setEditable(true);
+    // A typed name is stored exactly as typed: no completion, and Enter must
+    // not add it to the list of the ten names.
+    m_profilBox->setInsertPolicy(QComboBox::NoInsert);
+    m_profilBox->setCompleter(nullptr);
+    m_profilBox->setMinimumWidth(kProfileWidth);
+    QStringList designed;
+    for (int k = 1; k <= kProfileCount; ++k)
+        designed << QStringLiteral("Profil %1").arg(k);
+    m_profilBox->addItems(designed);
+    m_profilBox->setCurrentIndex(0);
+    m_profilBox->installEventFilter(this);
+    m_profilBox->lineEdit()->installEventFilter(this);
+
+    m_button1->setObjectName(QStringLiteral("Button1"));
+    m_button2->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton *button : {m_button1, m_button2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFixedSize(kButtonSize);
+    }
+    connect(m_button1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_button2, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(16);
+    fields->setVerticalSpacing(2);
+    fields->addWidget(m_simLabel, 0, 0);
+    fields->addWidget(m_simEdit, 1, 0);
+    fields->addWidget(m_popisLabel, 0, 1);
+    fields->addWidget(m_popisEdit, 1, 1);
+    fields->addWidget(m_label1, 0, 2);
+    fields->addWidget(m_profilBox, 1, 2);
+    fields->setColumnStretch(3, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_button1);
+    buttons->addWidget(m_button2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setFixedSize(kClientSize);
+
+    setTabOrder(m_simEdit, m_popisEdit);
+    setTabOrder(m_popisEdit, m_profilBox);
+    setTabOrder(m_profilBox, m_button1);
+    setTabOrder(m_button1, m_button2);
+}
+
+void TVlozForm::setTexts(const QString &title, const QString &addressLabel, const QString &descriptionLabel,
+                         const QString &profileLabel, const QString &cancelCaption)
+{
+    setWindowTitle(PlainText::windowTitle(title));
+    m_simLabel->setText(addressLabel);
+    m_popisLabel->setText(descriptionLabel);
+    m_label1->setText(profileLabel);
+    m_button1->setText(cancelCaption);
+}
+
+void TVlozForm::setProfileNames(const QStringList &names)
+{
+    m_profilBox->clear();
+    m_profilBox->addItems(names);
+}
+
+void TVlozForm::presetNew()
+{
+    m_simEdit->setText(QString::fromLatin1(kNewAddress));
+    m_popisEdit->clear();
+    m_profilBox->setCurrentIndex(0);
+    // With ten equal names the index stays, but the field may hold a typed text.
+    m_profilBox->setEditText(m_profilBox->itemText(0));
+    m_simEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TVlozForm::presetFrom(const Record &record)
+{
+    m_simEdit->setText(record.address);
+    m_popisEdit->setText(record.description);
+    m_profilBox->setEditText(record.profileName);
+    m_simEdit->setFocus(Qt::OtherFocusReason);
+}
+
+TVlozForm::Record TVlozForm::record() const
+{
+    return {m_simEdit->text(), m_popisEdit->text(), m_profilBox->currentText()};
+}
+
+void TVlozForm::setProfileChooser(ProfileChooser chooser)
+{
+    m_chooseProfile = std::move(chooser);
+}
+
+void TVlozForm::ProfilBoxDblClick()
+{
+    if (!m_chooseProfile)
+        return;
+    const std::optional<int> chosen = m_chooseProfile();
+    if (!chosen || *chosen < 0 || *chosen >= m_profilBox->count())
+        return;
+    m_profilBox->setCurrentIndex(*chosen);
+    m_profilBox->setEditText(m_profilBox->itemText(*chosen));
+}
+
+bool TVlozForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == m_profilBox || watched == m_profilBox->lineEdit())) {
+        ProfilBoxDblClick();
+        return true;
+    }
+    return FixedDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/ui/MainForm.h"
+#include "app/ui/MainWindows.h"
+#include "app/ui/Prompts.h"
+#include "app/ui/StartOptions.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// A program folder in a temporary directory and the seven windows started on
+// it, with the question and error boxes and the help viewer replaced so that
+// tests can answer and watch them.
+class MainFormHarness
+{
+public:
+    MainFormHarness()
+    {
+        Prompts::setQuestionHandler([this](QWidget *, const QString &title, const QString &question) {
+            questions << title + u'|' + question;
+            return answerYes;
+        });
+        Prompts::setErrorHandler([this](QWidget *, const QString &message) { errors << message; });
+    }
+    ~MainFormHarness()
+    {
+        Prompts::setQuestionHandler({});
+        Prompts::setErrorHandler({});
+        windows.reset();
+    }
+    MainFormHarness(const MainFormHarness &) = delete;
+    MainFormHarness &operator=(const MainFormHarness &) = delete;
+
+    QString folder() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    // Entry k reads "Text k" unless given; hints have a short and a long part.
+    static QStringList textEntries()
+    {
+        QStringList entries;
+        for (int k = 0; k < 100; ++k)
+            entries << QStringLiteral("Text %1").arg(k);
+        for (int k = 2; k <= 24; k += 2)
+            entries[k] = QStringLiteral("Krátky %1|Dlhý %1").arg(k);
+        entries[0] = QStringLiteral("Zelkor - Tikvora šťž");
+        entries[2] = QStringLiteral("Ukončenie programu");
+        for (int k = 1; k <= 10; ++k)
+            entries[48 + k] = QStringLiteral("Profil %1").arg(k);
+        entries[29] = QStringLiteral("IP adresa");
+        entries[30] = QStringLiteral("Popis");
+        entries[31] = QStringLiteral("Profil");
+        entries[32] = QStringLiteral("Stav");
+        entries[33] = QStringLiteral("Odstrániť záznam?");
+        entries[34] = QStringLiteral("Potvrdenie");
+        return entries;
+    }
+
+    void writeTexts(const QStringList &entries = textEntries())
+    {
+        QStringList lines {QStringLiteral("[MAIN]")};
+        for (int k = 0; k < entries.size(); ++k)
+            lines << QStringLiteral("T%1=%2").arg(k).arg(entries.at(k));
+        QVERIFY(TextFile::write(file(QStringLiteral("TikvoraText.ini")), lines).ok());
+    }
+
+    // A list of `count` clocks 10.0.0.1 .., row r's status "stav r".
+    void writeList(int count, const QString &mark = QString())
+    {
+        QStringList lines {QString(), "IP adresa", "Popis", "Profil", "Stav"};
+        for (int r = 1; r <= count; ++r)
+            lines << mark << QStringLiteral("10.0.0.%1").arg(r) << QStringLiteral("hodiny %1").arg(r)
+                  << QStringLiteral("Profil 1") << QStringLiteral("stav %1").arg(r);
+        QVERIFY(TextFile::write(file(QStringLiteral("List.txt")), lines).ok());
+    }
+
+    // Creates the windows; start() also shows the main window (first show).
+    bool create()
+    {
+        const StartOptions options = *StartOptions::parse(
+            {QStringLiteral("--dir"), folder()}, QCoreApplication::applicationDirPath() + "/Tikvora");
+        auto created = MainWindows::create(options);
+        if (!created) {
+            errors << created.error().message;
+            return false;
+        }
+        windows = std::move(*created);
+        main()->setHelpOpener([this](const QString &path) {
+            openedHelp << path;
+            return true;
+        });
+        return true;
+    }
+    bool start()
+    {
+        if (!create())
+            return false;
+        main()->show();
+        return QTest::qWaitForWindowExposed(main());
+    }
+
+    TMainForm *main() const { return windows->mainForm(); }
+    DeviceList &list() const { return main()->deviceList(); }
+
+    QStringList rowCells(int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < DeviceList::kColumns; ++c)
+            cells << list().cell(c, row);
+        return cells;
+    }
+
+    // Runs `act` on the next modal dialog as soon as it shows. A test that
+    // expects no dialog checks `handled` afterwards.
+    void onNextDialog(std::function<void(QDialog *)> act)
+    {
+        handled = false;
+        QTimer::singleShot(0, main(), [this, act = std::move(act)] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            handled = true;
+            act(dialog);
+        });
+    }
+
+    std::unique_ptr<MainWindows> windows;
+    QStringList questions;
+    QStringList errors;
+    QStringList openedHelp;
+    bool answerYes = true;
+    bool handled = false;
+
+private:
+    QTemporaryDir m_dir;
+};

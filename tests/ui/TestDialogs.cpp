@@ -1,0 +1,249 @@
+#include "app/ui/NastavForm.h"
+#include "app/ui/Tabb.h"
+#include "app/ui/ViewForm.h"
+#include "devices/ui/VlozForm.h"
+#include "platform/TextCodec.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+// The small dialogs on their own: which keys close them, their fields, and
+// how they take and give their texts.
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    template<typename Dialog> static void showAndFocus(Dialog &dialog, QWidget *focus)
+    {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        focus->setFocus();
+    }
+
+private slots:
+    void portDialogClosesOnlyByItsButtons_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<int>("result");
+        QTest::newRow("enter in the field") << "ComboBox" << int(Qt::Key_Return) << true << 0;
+        QTest::newRow("esc in the field") << "ComboBox" << int(Qt::Key_Escape) << true << 0;
+        QTest::newRow("esc on OK") << "Button2" << int(Qt::Key_Escape) << true << 0;
+        QTest::newRow("enter on OK") << "Button2" << int(Qt::Key_Return) << false << int(QDialog::Accepted);
+        QTest::newRow("enter on cancel")
+            << "Button3" << int(Qt::Key_Return) << false << int(QDialog::Rejected);
+        QTest::newRow("space on OK") << "Button2" << int(Qt::Key_Space) << false << int(QDialog::Accepted);
+    }
+    void portDialogClosesOnlyByItsButtons()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, staysOpen);
+        QFETCH(int, result);
+        TNastavForm dialog;
+        auto *target = dialog.findChild<QWidget *>(focus);
+        QVERIFY(target);
+        showAndFocus(dialog, target);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(dialog.isVisible(), staysOpen);
+        if (!staysOpen)
+            QCOMPARE(dialog.result(), result);
+    }
+
+    void portDialogOpensWithOkFocusedAndTakesItsTexts()
+    {
+        TNastavForm dialog;
+        QVERIFY(!dialog.okButton()->isDefault() && !dialog.okButton()->autoDefault());
+        QVERIFY(!dialog.cancelButton()->isDefault() && !dialog.cancelButton()->autoDefault());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.focusWidget(), dialog.okButton());
+        QCOMPARE(dialog.okButton()->nextInFocusChain(), dialog.cancelButton());
+
+        dialog.setTexts("Spojenie [*]", "<b>Port</b>:", "Storno");
+        // What the title bar shows, after Qt's "[*]" handling.
+        QCOMPARE(dialog.windowHandle()->title(), QString("Spojenie [*]"));
+        auto *label = dialog.findChild<QLabel *>("ComboBoxLabel");
+        QCOMPARE(label->text(), QString("<b>Port</b>:"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.cancelButton()->text(), QString("Storno"));
+        dialog.setPortText("10001");
+        QTest::keyClicks(dialog.portEdit(), "2");
+        QCOMPARE(dialog.portText(), QString("100012"));
+    }
+
+    void closeBoxOfTheRecordDialogIsCancel()
+    {
+        TVlozForm dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.close();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void recordDialogClosesOnlyByItsButtons_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("enter in the address") << "SimEdit" << int(Qt::Key_Return) << true;
+        QTest::newRow("enter in the profile box") << "ProfilBox" << int(Qt::Key_Enter) << true;
+        QTest::newRow("esc") << "PopisEdit" << int(Qt::Key_Escape) << true;
+        QTest::newRow("enter on O.K.") << "Button2" << int(Qt::Key_Return) << false;
+    }
+    void recordDialogClosesOnlyByItsButtons()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, staysOpen);
+        TVlozForm dialog;
+        QWidget *target = dialog.findChild<QWidget *>(focus);
+        if (auto *box = qobject_cast<QComboBox *>(target))
+            target = box->lineEdit();
+        QVERIFY(target);
+        showAndFocus(dialog, target);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(dialog.isVisible(), staysOpen);
+    }
+
+    void recordDialogPresetsAndTakesTypedProfileNames()
+    {
+        TVlozForm dialog;
+        QStringList names;
+        for (int k = 1; k <= 10; ++k)
+            names << QStringLiteral("Zmena %1").arg(k);
+        dialog.setProfileNames(names);
+        QCOMPARE(dialog.profileBox()->count(), 10);
+
+        dialog.presetFrom({"10.0.0.7-9", "Hala", "Neznámy"});
+        QCOMPARE(dialog.record().profileName, QString("Neznámy"));
+        dialog.presetNew();
+        QCOMPARE(dialog.record().address, QString("0.0.0.0"));
+        QCOMPARE(dialog.record().description, QString());
+        QCOMPARE(dialog.record().profileName, QString("Zmena 1"));
+
+        // Typing a name and pressing Enter keeps it as typed and adds no item.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit *field = dialog.profileBox()->lineEdit();
+        field->clear();
+        QTest::keyClicks(field, "Zmen");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialog.record().profileName, QString("Zmen"));
+        QCOMPARE(dialog.profileBox()->count(), 10);
+    }
+
+    void doubleClickOnTheProfileBoxChoosesThroughTheEditor()
+    {
+        TVlozForm dialog;
+        dialog.setProfileNames({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
+        dialog.presetFrom({"1.2.3.4", "", "typed"});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        // Without an editor nothing happens.
+        QTest::mouseDClick(dialog.profileBox()->lineEdit(), Qt::LeftButton);
+        QCOMPARE(dialog.record().profileName, QString("typed"));
+
+        std::optional<int> answer;
+        int asked = 0;
+        dialog.setProfileChooser([&] {
+            ++asked;
+            return answer;
+        });
+        QTest::mouseDClick(dialog.profileBox()->lineEdit(), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(dialog.record().profileName, QString("typed"));
+        answer = 3;
+        QTest::mouseDClick(dialog.profileBox()->lineEdit(), Qt::LeftButton);
+        QCOMPARE(dialog.record().profileName, QString("D"));
+    }
+
+    void logViewerLoadsTheFileAndItsPathBecomesTheTitle()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        TViewForm viewer;
+        viewer.setTitleText("LOG súbor");
+
+        auto missing = viewer.loadFile(path);
+        QVERIFY(!missing.ok());
+        QVERIFY2(missing.error().message.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)),
+                 qPrintable(missing.error().message));
+        QCOMPARE(viewer.windowTitle(), QString("LOG súbor"));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*TextCodec::toAnsi("14.03.2024 10:00:01 -> Koniec prenosu\r\n"
+                                      "14.03.2024 10:00:00 -> Začiatok prenosu\r\n"));
+        file.close();
+        QVERIFY(viewer.loadFile(path).ok());
+        QCOMPARE(viewer.windowTitle(), path);
+        QCOMPARE(viewer.lines(),
+                 (QStringList {"14.03.2024 10:00:01 -> Koniec prenosu",
+                               "14.03.2024 10:00:00 -> Začiatok prenosu"}));
+
+        viewer.appendLine("<b>nový</b>");
+        QCOMPARE(viewer.lines().last(), QString("<b>nový</b>"));
+        viewer.clearLines();
+        QVERIFY(viewer.lines().isEmpty());
+        viewer.appendLine("prvý");
+        QCOMPARE(viewer.lines(), QStringList {"prvý"});
+    }
+
+    void logViewerTakesNoTypingAndIgnoresEsc()
+    {
+        TViewForm viewer;
+        viewer.appendLine("riadok");
+        showAndFocus(viewer, viewer.memo());
+        QVERIFY(viewer.memo()->isReadOnly());
+        QTest::keyClicks(viewer.memo(), "abc");
+        QTest::keyClick(viewer.memo(), Qt::Key_Delete);
+        QCOMPARE(viewer.lines(), QStringList {"riadok"});
+        QTest::keyClick(viewer.memo(), Qt::Key_Escape);
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(viewer.memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(viewer.memo()->font().pixelSize(), 13);
+    }
+
+    void aboutBoxClosesOnEnterAndEsc_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("esc") << int(Qt::Key_Escape);
+    }
+    void aboutBoxClosesOnEnterAndEsc()
+    {
+        QFETCH(int, key);
+        Tabb about;
+        showAndFocus(about, about.findChild<QPushButton *>("Button1"));
+        QTest::keyClick(about.focusWidget(), Qt::Key(key));
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void aboutBoxShowsItsOwnTextsAndLogo()
+    {
+        Tabb about;
+        QCOMPARE(about.windowTitle(), QString("About"));
+        QCOMPARE(about.findChild<QLabel *>("Label1")->text(), QString("Tikvora Software"));
+        QCOMPARE(about.findChild<QLabel *>("Label5")->text(), QString("Win 10 / 8 / 7 / XP"));
+        QCOMPARE(about.findChild<QLabel *>("Label2")->text(), QString("Version 1.00.05 TCP "));
+        QCOMPARE(about.findChild<QLabel *>("Label4")->text(), QString("All Rights Reserved."));
+        QVERIFY(!about.findChild<QLabel *>("Label3")->text().isEmpty());
+        const QPixmap logo = about.findChild<QLabel *>("Image1")->pixmap();
+        QCOMPARE(logo.size(), QSize(200, 100));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "TestDialogs.moc"

@@ -1,0 +1,659 @@
+#include "MainFormHarness.h"
+
+#include "app/ui/NastavForm.h"
+#include "app/ui/Tabb.h"
+#include "app/ui/TerminationSignals.h"
+#include "app/ui/ViewForm.h"
+#include "devices/ui/DeviceGrid.h"
+#include "devices/ui/VlozForm.h"
+#include "platform/IniFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <csignal>
+
+// The main window driven through its real widgets: start-up in an empty
+// folder, the texts, the hints, the device list editing with its mark
+// toggling, the port dialog, the log viewer, help, About and closing.
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QPoint cellCentre(MainFormHarness &h, int column, int listRow)
+    {
+        DeviceGrid *grid = h.main()->grid();
+        return grid->visualRect(grid->model()->index(listRow - 1, column)).center();
+    }
+    static void clickCell(MainFormHarness &h, int column, int listRow)
+    {
+        QTest::mouseClick(h.main()->grid()->viewport(), Qt::LeftButton, {}, cellCentre(h, column, listRow));
+    }
+    static QStringList marks(MainFormHarness &h)
+    {
+        QStringList result;
+        for (int row = 1; row < h.list().rows(); ++row)
+            result << h.list().cell(DeviceList::MarkColumn, row);
+        return result;
+    }
+    static QAction *action(MainFormHarness &h, const char *name)
+    {
+        return h.main()->findChild<QAction *>(QLatin1String(name));
+    }
+    // Fills the record dialog and presses a button.
+    static void answerRecord(MainFormHarness &h, const QString &address, const QString &description,
+                             const QString &profile, bool ok = true)
+    {
+        h.onNextDialog([=](QDialog *dialog) {
+            auto *vloz = qobject_cast<TVlozForm *>(dialog);
+            QVERIFY(vloz);
+            vloz->addressEdit()->setText(address);
+            vloz->descriptionEdit()->setText(description);
+            vloz->profileBox()->setEditText(profile);
+            QTest::mouseClick(ok ? vloz->okButton() : vloz->cancelButton(), Qt::LeftButton);
+        });
+    }
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void firstStartInAnEmptyFolder()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        QCOMPARE(h.list().rows(), 2);
+        QCOMPARE(h.rowCells(0), (QStringList {"", "IP adresa", "Popis", "Profil", "Stav"}));
+        QCOMPARE(h.rowCells(1), (QStringList {"", "", "", "", ""}));
+        QVERIFY(!h.list().hasRecords());
+        QCOMPARE(h.main()->grid()->model()->headerData(1, Qt::Horizontal).toString(), QString("IP adresa"));
+        QCOMPARE(h.main()->port(), 10001);
+        QVERIFY(!QFile::exists(h.file("Tikvora.INI")));
+        for (int k = 1; k <= 10; ++k)
+            QVERIFY2(QFile::exists(h.file(QStringLiteral("Profile%1.txt").arg(k))),
+                     qPrintable(QString::number(k)));
+        QVERIFY(h.errors.isEmpty());
+
+        QVERIFY(h.main()->close());
+        const auto saved = TextFile::read(h.file("List.txt"));
+        QVERIFY(saved.ok());
+        QCOMPARE(saved->lines,
+                 (QStringList {"", "IP adresa", "Popis", "Profil", "Stav", "", "", "", "", ""}));
+        QVERIFY(readBytes(h.file("List.txt")).endsWith("\r\n"));
+    }
+
+    void aProfileThatCannotBeWrittenIsShownAndSendingStillStarts()
+    {
+        MainFormHarness h;
+        QVERIFY(QDir(h.folder()).mkdir("Profile3.txt"));
+        QVERIFY(h.start());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().contains("Profile3.txt"), qPrintable(h.errors.first()));
+        QVERIFY(QFile::exists(h.file("Profile2.txt")));
+        QVERIFY(h.main()->isTransferRunning());
+    }
+
+    void aListThatCannotBeReadEndsTheStart()
+    {
+        MainFormHarness h;
+        QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        QVERIFY(!h.create());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().startsWith("Cannot open file"), qPrintable(h.errors.first()));
+    }
+
+    void textsReachEveryWindow()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        TMainForm *main = h.main();
+        QCOMPARE(main->windowTitle(), QString("Zelkor - Tikvora šťž"));
+        QCOMPARE(action(h, "ActPridat")->text(), QString("Text 3"));
+        QCOMPARE(action(h, "ActPridat")->toolTip(), QString("Krátky 4"));
+        QCOMPARE(action(h, "ActPridat")->statusTip(), QString("Dlhý 4"));
+        QCOMPARE(action(h, "ActEnd")->toolTip(), QString("Ukončenie programu"));
+        QCOMPARE(action(h, "ActEnd")->statusTip(), QString("Ukončenie programu"));
+        QCOMPARE(action(h, "ActVysli")->text(), QString("Text 23"));
+        const QStringList menus {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
+        for (int m = 0; m < 4; ++m)
+            QCOMPARE(main->findChild<QMenu *>(menus[m])->title(), QStringLiteral("Text %1").arg(25 + m));
+
+        QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Text 40"));
+        QCOMPARE(h.windows->nastavForm()->findChild<QLabel *>("ComboBoxLabel")->text(), QString("Text 41"));
+        QCOMPARE(h.windows->nastavForm()->cancelButton()->text(), QString("Text 42"));
+        QCOMPARE(h.windows->viewForm()->windowTitle(), QString("Text 43"));
+        TVlozForm *vloz = h.windows->vlozForm();
+        QCOMPARE(vloz->windowTitle(), QString("Text 44"));
+        QCOMPARE(vloz->findChild<QLabel *>("SimEditLabel")->text(), QString("Text 45"));
+        QCOMPARE(vloz->findChild<QLabel *>("PopisEditLabel")->text(), QString("Text 46"));
+        QCOMPARE(vloz->findChild<QLabel *>("Label1")->text(), QString("Text 47"));
+        QCOMPARE(vloz->cancelButton()->text(), QString("Text 48"));
+        QCOMPARE(vloz->profileBox()->count(), 10);
+        QCOMPARE(vloz->profileBox()->itemText(9), QString("Profil 10"));
+        // The About box keeps its own texts.
+        QCOMPARE(h.windows->abb()->windowTitle(), QString("About"));
+    }
+
+    void deliveredSlovakTextsAreInPlace()
+    {
+        MainFormHarness h;
+        QVERIFY(QFile::copy(PORTABLE_DIR "/TikvoraText.ini", h.file("TikvoraText.ini")));
+        QVERIFY(h.start());
+        QCOMPARE(h.main()->windowTitle(), QString("Zelkor - Tikvora"));
+        QCOMPARE(action(h, "ActPridat")->text(), QString("&Pridať"));
+        QCOMPARE(action(h, "ActVysli")->statusTip(), QString("Odoslanie celkového nastavenia zariadenia"));
+        for (QAction *act : h.main()->findChildren<QAction *>()) {
+            if (act->objectName().startsWith("Act")) {
+                QVERIFY2(!act->text().isEmpty(), qPrintable(act->objectName()));
+                QVERIFY2(!act->statusTip().isEmpty(), qPrintable(act->objectName()));
+            }
+        }
+        for (const char *name : {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"})
+            QVERIFY2(!h.main()->findChild<QMenu *>(name)->title().isEmpty(), name);
+        QCOMPARE(h.rowCells(0), (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
+        QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString("Profil 1"));
+        QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Nastavenie"));
+        QCOMPARE(h.windows->viewForm()->windowTitle(), QString("LOG súbor"));
+    }
+
+    void withoutTheTextFileEveryTextIsEmpty()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        QCOMPARE(h.main()->windowTitle(), QString());
+        QCOMPARE(action(h, "ActPrec")->text(), QString());
+        QCOMPARE(h.windows->vlozForm()->profileBox()->count(), 10);
+        QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString());
+        // An empty short hint shows no tooltip, not the (empty) caption.
+        auto *button = qobject_cast<QToolButton *>(
+            h.main()->findChild<QToolBar *>("ToolBar")->widgetForAction(action(h, "ActPrec")));
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(button, &help);
+        QVERIFY(!QToolTip::isVisible() || QToolTip::text().isEmpty());
+    }
+
+    void designOfMenusAndToolBar()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        TMainForm *main = h.main();
+        const QStringList names {"ActEnd",    "ActPridat",      "ActPrec",   "ActUpravit",
+                                 "ActVsetko", "ActZrus",        "ActLog",    "ActObsah",
+                                 "ActAbout",  "ActKomunikacia", "ActProfil", "ActVysli"};
+        for (const QString &name : names) {
+            QAction *act = main->findChild<QAction *>(name);
+            QVERIFY2(act, qPrintable(name));
+            QVERIFY2(act->shortcuts().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(action(h, "ActPridat")->property("imageIndex").toInt(), 3);
+        QCOMPARE(action(h, "ActObsah")->property("imageIndex").toInt(), 11);
+        QVERIFY(!action(h, "ActPridat")->icon().isNull());
+        QCOMPARE(action(h, "ActVysli")->property("category").toString(), QString("Nastavenie"));
+
+        auto itemNames = [](const QList<QAction *> &actions) {
+            QStringList result;
+            for (QAction *act : actions)
+                result << (act->isSeparator() ? QStringLiteral("-") : act->objectName());
+            return result;
+        };
+        QCOMPARE(
+            itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
+            (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "-", "ActLog"}));
+        QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
+                 (QStringList {"ActKomunikacia", "ActProfil", "-", "ActVysli"}));
+        auto *toolBar = main->findChild<QToolBar *>("ToolBar");
+        QCOMPARE(itemNames(toolBar->actions()),
+                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
+                               "ActVysli", "-", "ActObsah"}));
+        for (QAction *act : toolBar->actions()) {
+            QWidget *widget = toolBar->widgetForAction(act);
+            if (act->isSeparator())
+                QCOMPARE(widget->width(), TMainForm::kToolBarSeparatorWidth);
+            else
+                QCOMPARE(widget->size(), TMainForm::kToolButtonSize);
+        }
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(main->statusPanel(i)->width(), TMainForm::kStatusPanelWidths[i]);
+    }
+
+    void hintsShowInStatusPanelZeroAndAsTooltips()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+        QWidget *button = toolBar->widgetForAction(action(h, "ActLog"));
+        QTest::mouseMove(button, QPoint(8, 8));
+        QTRY_COMPARE(h.main()->statusPanel(0)->text(), QString("Dlhý 14"));
+
+        QHelpEvent help(QEvent::ToolTip, QPoint(8, 8), button->mapToGlobal(QPoint(8, 8)));
+        QApplication::sendEvent(button, &help);
+        QCOMPARE(QToolTip::text(), QString("Krátky 14"));
+        QToolTip::hideText();
+
+        // Over a menu item the long part goes to panel 0 as well.
+        QMenu *menu = h.main()->findChild<QMenu *>("Nastavenie1");
+        menu->popup(h.main()->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseMove(menu, menu->actionGeometry(action(h, "ActVysli")).center());
+        QTRY_COMPARE(h.main()->statusPanel(0)->text(), QString("Dlhý 24"));
+        menu->hide();
+        QCOMPARE(h.main()->statusPanel(1)->text(), QString());
+    }
+
+    void gridLayout()
+    {
+        MainFormHarness h;
+        h.writeList(3);
+        QVERIFY(h.start());
+        DeviceGrid *grid = h.main()->grid();
+        QCOMPARE(grid->objectName(), QString("Zaznam"));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->model()->columnCount(), 5);
+        QCOMPARE(grid->columnWidth(3), 63);
+        QCOMPARE(grid->rowHeight(2), 20);
+        QCOMPARE(grid->currentListRow(), 1);
+    }
+
+    void toggleRules()
+    {
+        MainFormHarness h;
+        h.writeList(5);
+        QVERIFY(h.start());
+        // A click on a check box toggles, also on the current row.
+        clickCell(h, 0, 1);
+        QCOMPARE(marks(h), (QStringList {"1", "", "", "", ""}));
+        clickCell(h, 0, 1);
+        QCOMPARE(marks(h), (QStringList {"", "", "", "", ""}));
+
+        // Check box of row 1, then three times down: rows 1 to 4.
+        clickCell(h, 0, 1);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(h.main()->grid(), Qt::Key_Down);
+        QCOMPARE(marks(h), (QStringList {"1", "1", "1", "1", ""}));
+
+        // The address of row 1 instead: rows 2 to 4 only.
+        h.main()->ActZrusExecute();
+        clickCell(h, 1, 1);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(h.main()->grid(), Qt::Key_Down);
+        QCOMPARE(marks(h), (QStringList {"", "1", "1", "1", ""}));
+
+        // A cell holding something else than "1" becomes "1".
+        h.list().setCell(0, 5, "x");
+        clickCell(h, 0, 5);
+        QCOMPARE(h.list().cell(0, 5), QString("1"));
+    }
+
+    void addOnAnEmptyListFillsThePlaceholder()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        answerRecord(h, "192.168.1.10-12", "Hala 1", "Profil 2");
+        h.main()->ActPridatExecute();
+        QVERIFY(h.handled);
+        QCOMPARE(h.list().rows(), 2);
+        QCOMPARE(h.rowCells(1), (QStringList {"", "192.168.1.10-12", "Hala 1", "Profil 2", ""}));
+        QVERIFY(h.list().hasRecords());
+
+        answerRecord(h, "10.0.0.2", "", "Vlastný");
+        h.main()->ActPridatExecute();
+        QCOMPARE(h.list().rows(), 3);
+        QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.2", "", "Vlastný", ""}));
+        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+    }
+
+    void addInsertsBelowTheCurrentRowWithItsStatus()
+    {
+        MainFormHarness h;
+        h.writeList(3, "1");
+        QVERIFY(h.start());
+        h.main()->grid()->setCurrentRowQuietly(1);
+        answerRecord(h, "10.0.0.9", "nové", "Profil 3");
+        h.main()->ActPridatExecute();
+        QCOMPARE(h.list().rows(), 5);
+        QCOMPARE(h.rowCells(1), (QStringList {"1", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
+        QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.9", "nové", "Profil 3", "stav 1"}));
+        QCOMPARE(h.rowCells(3), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
+        QCOMPARE(h.rowCells(4), (QStringList {"1", "10.0.0.3", "hodiny 3", "Profil 1", "stav 3"}));
+        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+    }
+
+    void cancelledAddAndEditChangeNothing()
+    {
+        MainFormHarness h;
+        h.writeList(2);
+        QVERIFY(h.start());
+        answerRecord(h, "1.1.1.1", "x", "y", false);
+        h.main()->ActPridatExecute();
+        answerRecord(h, "1.1.1.1", "x", "y", false);
+        h.main()->ActUpravitExecute();
+        QCOMPARE(h.list().rows(), 3);
+        QCOMPARE(h.rowCells(1), (QStringList {"", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
+        QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
+    }
+
+    void editKeepsMarkAndStatusAndPresetsTheRow()
+    {
+        MainFormHarness h;
+        h.writeList(2, "1");
+        QVERIFY(h.start());
+        h.main()->grid()->setCurrentRowQuietly(2);
+        QString presetProfile;
+        h.onNextDialog([&](QDialog *dialog) {
+            auto *vloz = qobject_cast<TVlozForm *>(dialog);
+            presetProfile = vloz->record().profileName;
+            QCOMPARE(vloz->record().address, QString("10.0.0.2"));
+            vloz->descriptionEdit()->setText("vrátnica");
+            QTest::mouseClick(vloz->okButton(), Qt::LeftButton);
+        });
+        h.main()->ActUpravitExecute();
+        QCOMPARE(presetProfile, QString("Profil 1"));
+        QCOMPARE(h.rowCells(2), (QStringList {"1", "10.0.0.2", "vrátnica", "Profil 1", "stav 2"}));
+    }
+
+    void editOfThePlaceholderMakesARecord()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        answerRecord(h, "", "", "");
+        h.main()->ActUpravitExecute();
+        QVERIFY(h.list().hasRecords());
+        // The next add inserts a row instead of overwriting this one.
+        answerRecord(h, "10.0.0.5", "", "Profil 1");
+        h.main()->ActPridatExecute();
+        QCOMPARE(h.list().rows(), 3);
+    }
+
+    void removeAsksFirst()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(3);
+        QVERIFY(h.start());
+        h.answerYes = false;
+        h.main()->ActPrecExecute();
+        QCOMPARE(h.questions, QStringList {"Potvrdenie|Odstrániť záznam?"});
+        QCOMPARE(h.list().rows(), 4);
+
+        h.answerYes = true;
+        h.main()->grid()->setCurrentRowQuietly(2);
+        h.main()->ActPrecExecute();
+        QCOMPARE(h.list().rows(), 3);
+        QCOMPARE(h.rowCells(2).at(1), QString("10.0.0.3"));
+        // The current row keeps its place, and no mark toggled.
+        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+        QCOMPARE(marks(h), (QStringList {"", ""}));
+    }
+
+    void removingTheCurrentLastRowTogglesTheRowAbove()
+    {
+        MainFormHarness h;
+        h.writeList(3);
+        QVERIFY(h.start());
+        h.main()->grid()->setCurrentRowQuietly(3);
+        h.main()->ActPrecExecute();
+        QCOMPARE(h.list().rows(), 3);
+        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+        QCOMPARE(marks(h), (QStringList {"", "1"}));
+    }
+
+    void removingTheOnlyClockLeavesThePlaceholder()
+    {
+        MainFormHarness h;
+        h.writeList(1, "1");
+        QVERIFY(h.start());
+        QVERIFY(h.list().hasRecords());
+        h.main()->ActPrecExecute();
+        QCOMPARE(h.list().rows(), 2);
+        QCOMPARE(h.rowCells(1), (QStringList {"", "", "", "", ""}));
+        QVERIFY(!h.list().hasRecords());
+        // Removing on the empty list changes nothing else.
+        h.main()->ActPrecExecute();
+        QCOMPARE(h.list().rows(), 2);
+        // The next add fills row 1 again.
+        answerRecord(h, "10.0.0.1", "", "Profil 1");
+        h.main()->ActPridatExecute();
+        QCOMPARE(h.list().rows(), 2);
+        QCOMPARE(h.rowCells(1).at(1), QString("10.0.0.1"));
+    }
+
+    void markAllAndClearMarks()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        h.main()->ActVsetkoExecute();
+        QCOMPARE(marks(h), QStringList {"1"});
+        h.main()->ActZrusExecute();
+        QCOMPARE(marks(h), QStringList {""});
+    }
+
+    void portDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("decimal") << "10002" << true << 10002 << "10002"
+                                 << "";
+        QTest::newRow("beyond 16 bits") << "70000" << true << 70000 << "70000"
+                                        << "";
+        QTest::newRow("negative") << "-1" << true << -1 << "-1"
+                                  << "";
+        QTest::newRow("hexadecimal") << "$2711" << true << 10001 << "10001"
+                                     << "";
+        QTest::newRow("not a number") << "12a" << true << 10001 << ""
+                                      << "'12a' is not a valid integer value";
+        QTest::newRow("empty") << "" << true << 10001 << ""
+                               << "'' is not a valid integer value";
+        QTest::newRow("cancelled") << "555" << false << 10001 << ""
+                                   << "";
+    }
+    void portDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(int, port);
+        QFETCH(QString, stored);
+        QFETCH(QString, error);
+        MainFormHarness h;
+        QVERIFY(h.start());
+        QString shown;
+        h.onNextDialog([&](QDialog *dialog) {
+            auto *nastav = qobject_cast<TNastavForm *>(dialog);
+            shown = nastav->portText();
+            nastav->portEdit()->clear();
+            QTest::keyClicks(nastav->portEdit(), typed);
+            QTest::mouseClick(ok ? nastav->okButton() : nastav->cancelButton(), Qt::LeftButton);
+        });
+        h.main()->ActKomunikaciaExecute();
+        QCOMPARE(shown, QString("10001"));
+        QCOMPARE(h.main()->port(), port);
+        QCOMPARE(h.errors, error.isEmpty() ? QStringList() : QStringList {error});
+        const auto ini = IniFile::load(h.file("Tikvora.INI"));
+        QVERIFY(ini.ok());
+        QCOMPARE(ini->readString("PC", "Port"), stored);
+
+        // The next opening shows the stored port, not what was typed.
+        h.onNextDialog([&](QDialog *dialog) {
+            shown = qobject_cast<TNastavForm *>(dialog)->portText();
+            dialog->reject();
+        });
+        h.main()->ActKomunikaciaExecute();
+        QCOMPARE(shown, QString::number(port));
+    }
+
+    void portThatCannotBeSavedIsStillUsed()
+    {
+        MainFormHarness h;
+        QVERIFY(QDir(h.folder()).mkdir("Tikvora.INI"));
+        QVERIFY(h.start());
+        h.onNextDialog([](QDialog *dialog) {
+            auto *nastav = qobject_cast<TNastavForm *>(dialog);
+            nastav->portEdit()->setText("4000");
+            QTest::mouseClick(nastav->okButton(), Qt::LeftButton);
+        });
+        h.main()->ActKomunikaciaExecute();
+        QCOMPARE(h.main()->port(), 4000);
+        QCOMPARE(h.errors, QStringList {QStringLiteral("Unable to write to %1").arg(h.file("Tikvora.INI"))});
+    }
+
+    void logBeforeAnyTransferIsAnErrorAndNoWindow()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        h.main()->ActLogExecute();
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY(h.errors.first().startsWith(
+            QStringLiteral("Cannot open file \"%1\".").arg(h.file("Tikvora.Log"))));
+        QCOMPARE(h.windows->viewForm()->windowTitle(), QString("Text 43"));
+        QVERIFY(!h.windows->viewForm()->isVisible());
+    }
+
+    void logShowsTheFileNewestFirstWithItsPathAsTitle()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        QVERIFY(TextFile::write(h.file("Tikvora.Log"),
+                                {"02.01.2025 10:00:00 -> nový", "01.01.2025 10:00:00 -> starý"})
+                    .ok());
+        QStringList seen;
+        QString title;
+        h.onNextDialog([&](QDialog *dialog) {
+            auto *viewer = qobject_cast<TViewForm *>(dialog);
+            seen = viewer->lines();
+            title = viewer->windowTitle();
+            dialog->close();
+        });
+        h.main()->ActLogExecute();
+        QVERIFY(h.handled);
+        QCOMPARE(seen, (QStringList {"02.01.2025 10:00:00 -> nový", "01.01.2025 10:00:00 -> starý"}));
+        QCOMPARE(title, h.file("Tikvora.Log"));
+    }
+
+    void helpOpensTheDocumentAsOneArgument()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        const QString path = h.file("Tikvora.html");
+        if (h.main()->helpPath() == path) {
+            h.main()->ActObsahExecute();
+            QCOMPARE(h.errors.size(), 1);
+            QVERIFY(h.errors.first().startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)));
+            QVERIFY(h.openedHelp.isEmpty());
+        }
+        h.errors.clear();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+        file.close();
+        h.main()->ActObsahExecute();
+        QCOMPARE(h.openedHelp, QStringList {path});
+        QVERIFY(h.errors.isEmpty());
+    }
+
+    void helpPathWithABlank()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Program s medzerou");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + "/Tikvora.html");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto options = StartOptions::parse({"--dir", folder}, "/opt/tikvora/Tikvora");
+        QVERIFY(options.ok());
+        TMainForm main(*options);
+        QCOMPARE(main.helpPath(), folder + "/Tikvora.html");
+    }
+
+    void aboutBoxShowsModally()
+    {
+        MainFormHarness h;
+        QVERIFY(h.start());
+        h.onNextDialog([&](QDialog *dialog) {
+            QCOMPARE(dialog, static_cast<QDialog *>(h.windows->abb()));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        h.main()->ActAboutExecute();
+        QVERIFY(h.handled);
+    }
+
+    void closeBoxAndActEndSaveAlike_data()
+    {
+        QTest::addColumn<bool>("byAction");
+        QTest::newRow("close box") << false;
+        QTest::newRow("ActEnd") << true;
+    }
+    void closeBoxAndActEndSaveAlike()
+    {
+        QFETCH(bool, byAction);
+        MainFormHarness h;
+        h.writeList(2);
+        QVERIFY(h.start());
+        clickCell(h, 0, 2);
+        if (byAction)
+            action(h, "ActEnd")->trigger();
+        else
+            h.main()->close();
+        QVERIFY(!h.main()->isVisible());
+        QVERIFY(h.questions.isEmpty());
+        const auto saved = TextFile::read(h.file("List.txt"));
+        QCOMPARE(saved->lines.mid(10, 5), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
+    }
+
+    void aFailedSaveKeepsTheWindowOpen()
+    {
+        MainFormHarness h;
+        h.writeList(1);
+        QVERIFY(h.start());
+        QVERIFY(QFile::remove(h.file("List.txt")));
+        QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        QVERIFY(!h.main()->close());
+        QVERIFY(h.main()->isVisible());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().contains(h.file("List.txt")), qPrintable(h.errors.first()));
+
+        // Once the file can be written, closing works.
+        QVERIFY(QDir(h.folder()).rmdir("List.txt"));
+        QVERIFY(h.main()->close());
+        QCOMPARE(TextFile::read(h.file("List.txt"))->lines.size(), 10);
+    }
+
+    void terminationSignalClosesLikeTheCloseBox()
+    {
+        MainFormHarness h;
+        h.writeList(1);
+        QVERIFY(h.start());
+        TerminationSignals termination;
+        QVERIFY(termination.isActive());
+        connect(&termination, &TerminationSignals::received, h.main(), &TMainForm::closeLikeCloseBox);
+        QVERIFY(QFile::remove(h.file("List.txt")));
+
+        // With a dialog open: it ends as cancelled, then the window closes.
+        h.onNextDialog([](QDialog *) { ::raise(SIGTERM); });
+        h.main()->ActAboutExecute();
+        QVERIFY(h.handled);
+        QTRY_VERIFY(!h.main()->isVisible());
+        QVERIFY(QFile::exists(h.file("List.txt")));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "TestMainForm.moc"

@@ -1,0 +1,260 @@
+#include "MainFormHarness.h"
+
+#include "app/ui/TerminationSignals.h"
+#include "app/ui/ViewForm.h"
+#include "devices/ui/VlozForm.h"
+#include "profiles/ProfileFile.h"
+#include "profiles/ui/ProfilForm.h"
+#include "transfer/ClockMessages.h"
+#include "transfer/ClockSimulator.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+
+#include <csignal>
+
+// A send from the main window to a simulated clock on loopback, closing
+// during a run, and the profile editor reached from the main window.
+class TestSendFromWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Received
+    {
+        QList<QByteArray> connections;
+    };
+
+    // Fast pacing: the pauses the clocks need are not what is tested here.
+    static TransferTiming fastTiming(int passPauseMs = 0)
+    {
+        TransferTiming timing;
+        timing.messagePauseMs = 0;
+        timing.passPauseMs = passPauseMs;
+        timing.pollMs = 20;
+        return timing;
+    }
+
+    static void listen(ClockSimulator &simulator, Received &received)
+    {
+        QVERIFY(simulator.listen(QHostAddress::LocalHost, 0).ok());
+        connect(&simulator, &ClockSimulator::connectionClosed, &simulator,
+                [&received](int, const QStringList &, const QByteArray &bytes) {
+                    received.connections << bytes;
+                });
+    }
+
+    static void writePort(MainFormHarness &h, quint16 port)
+    {
+        QVERIFY(TextFile::write(h.file("Tikvora.INI"), {"[PC]", QStringLiteral("Port=%1").arg(port)}).ok());
+    }
+
+    static bool startFast(MainFormHarness &h, int passPauseMs = 0)
+    {
+        if (!h.create())
+            return false;
+        h.main()->setTransferTiming(fastTiming(passPauseMs));
+        h.main()->show();
+        return QTest::qWaitForWindowExposed(h.main());
+    }
+
+    static QByteArray expectedBytes(MainFormHarness &h, int profile)
+    {
+        const auto lines = TextFile::read(ProfileFile::path(h.folder(), profile));
+        const auto messages = ClockMessages::build(lines->lines);
+        return messages->schedule + messages->settings + messages->brightness;
+    }
+
+private slots:
+    void sendShowsTheRunInTheViewerAndTheStatusColumn()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(3);
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        h.list().setCell(0, 1, "1");
+        h.list().setCell(1, 1, "127.0.0.1");
+        h.list().setCell(3, 1, "Profil 2");
+
+        QStringList shown;
+        h.onNextDialog([&](QDialog *dialog) {
+            auto *viewer = qobject_cast<TViewForm *>(dialog);
+            QVERIFY(viewer);
+            QTRY_VERIFY(viewer->lines().size() >= 5);
+            shown = viewer->lines();
+            dialog->close();
+        });
+        h.main()->ActVysliExecute();
+        QVERIFY(h.handled);
+        QCOMPARE(shown,
+                 (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 2", "Text 77", "Text 78",
+                               "Text 79 1Text 80 0"}));
+
+        const QRegularExpression stamped(
+            QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d -> Text 77$"));
+        QVERIFY2(stamped.match(h.list().cell(4, 1)).hasMatch(), qPrintable(h.list().cell(4, 1)));
+        QCOMPARE(h.list().cell(4, 2), QString("stav 2"));
+        QTRY_COMPARE(received.connections.size(), 1);
+        QCOMPARE(received.connections.first(), expectedBytes(h, 2));
+
+        const auto log = TextFile::read(h.file("Tikvora.Log"));
+        QVERIFY(log.ok());
+        QCOMPARE(log->lines.size(), 5);
+        QVERIFY(log->lines.first().endsWith("-> Text 79 1Text 80 0"));
+        QVERIFY(log->lines.last().endsWith("-> Text 74"));
+
+        // The status reaches List.txt at close.
+        QVERIFY(h.main()->close());
+        QVERIFY(TextFile::read(h.file("List.txt"))->lines.at(9).endsWith("-> Text 77"));
+    }
+
+    void aSecondSendStartsAnEmptyProgressView()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        for (int run = 0; run < 2; ++run) {
+            QStringList shown;
+            h.onNextDialog([&](QDialog *dialog) {
+                auto *viewer = qobject_cast<TViewForm *>(dialog);
+                QTRY_COMPARE(viewer->lines().size(), 3);
+                shown = viewer->lines();
+                dialog->close();
+            });
+            h.main()->ActVysliExecute();
+            // No marked clock: start, end and summary only.
+            QCOMPARE(shown, (QStringList {"Text 74", "Text 78", "Text 79 0Text 80 0"}));
+        }
+        QVERIFY(received.connections.isEmpty());
+    }
+
+    void closingDuringARunEndsItAndKeepsWhatItReported()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
+        for (int r = 1; r <= 5; ++r)
+            lines << "1"
+                  << "127.0.0.1" << QStringLiteral("hodiny %1").arg(r) << "Profil 1"
+                  << "";
+        QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
+        writePort(h, simulator.port());
+        // A long pause after each clock: the run is surely in progress at the close.
+        QVERIFY(startFast(h, 10000));
+        TerminationSignals termination;
+        connect(&termination, &TerminationSignals::received, h.main(), &TMainForm::closeLikeCloseBox);
+
+        QElapsedTimer closing;
+        h.onNextDialog([&](QDialog *) {
+            QTRY_VERIFY(!h.list().cell(4, 1).isEmpty());
+            closing.start();
+            ::raise(SIGTERM);
+        });
+        h.main()->ActVysliExecute();
+        QVERIFY(h.handled);
+        QTRY_VERIFY(!h.main()->isVisible());
+        QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(!h.main()->isTransferRunning());
+
+        const auto saved = TextFile::read(h.file("List.txt"));
+        QVERIFY(saved->lines.at(9).endsWith("-> Text 77"));
+        QCOMPARE(saved->lines.at(14), QString());
+        QCOMPARE(received.connections.size(), 1);
+    }
+
+    void afterAFailedSaveSendingStillWorks()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(1, "1");
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        h.list().setCell(1, 1, "127.0.0.1");
+        QVERIFY(QFile::remove(h.file("List.txt")));
+        QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        QVERIFY(!h.main()->close());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY(h.main()->isTransferRunning());
+
+        h.onNextDialog([&](QDialog *dialog) {
+            QTRY_COMPARE(qobject_cast<TViewForm *>(dialog)->lines().size(), 5);
+            dialog->close();
+        });
+        h.main()->ActVysliExecute();
+        QTRY_COMPARE(received.connections.size(), 1);
+
+        QVERIFY(QDir(h.folder()).rmdir("List.txt"));
+        QVERIFY(h.main()->close());
+        QVERIFY(TextFile::read(h.file("List.txt"))->lines.at(9).endsWith("-> Text 77"));
+    }
+
+    void actProfilAlwaysOpensOnProfileOne()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        TProfilForm *editor = h.windows->profilForm();
+        editor->setCurrentTab(5);
+        int tabShown = -1;
+        h.onNextDialog([&](QDialog *dialog) {
+            QCOMPARE(dialog, static_cast<QDialog *>(editor));
+            tabShown = editor->currentTab();
+            dialog->close();
+        });
+        h.main()->ActProfilExecute();
+        QCOMPARE(tabShown, 0);
+        QCOMPARE(editor->findChild<QTabBar *>("TabControl")->tabText(9), QString("Profil 10"));
+    }
+
+    void profileBoxDoubleClickTakesTheEditorsTab()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        TProfilForm *editor = h.windows->profilForm();
+        bool editorShown = false;
+        int openedOn = -1;
+        h.onNextDialog([&](QDialog *dialog) {
+            auto *vloz = qobject_cast<TVlozForm *>(dialog);
+            QVERIFY(vloz);
+            // In the editor: pick profile 4 and press OK.
+            h.onNextDialog([&](QDialog *inner) {
+                editorShown = inner == editor;
+                openedOn = editor->currentTab();
+                auto *tabs = editor->findChild<QTabBar *>("TabControl");
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+                QTest::mouseClick(editor->findChild<QPushButton *>("Button5"), Qt::LeftButton);
+            });
+            QTest::mouseDClick(vloz->profileBox()->lineEdit(), Qt::LeftButton);
+            QCOMPARE(vloz->profileBox()->currentText(), QString("Profil 4"));
+            QTest::mouseClick(vloz->okButton(), Qt::LeftButton);
+        });
+        editor->setCurrentTab(6);
+        h.main()->ActPridatExecute();
+        QVERIFY(editorShown);
+        // The editor opens on the tab it showed last.
+        QCOMPARE(openedOn, 6);
+        QCOMPARE(h.list().cell(3, 1), QString("Profil 4"));
+    }
+};
+
+QTEST_MAIN(TestSendFromWindow)
+#include "TestSendFromWindow.moc"
