@@ -15,6 +15,6 @@ public:
     static constexpr const char *kProductLine = "Tikvora Software";
     static constexpr const char *kSystemsLine = "Win 10 / 8 / 7 / XP";
     static constexpr const char *kVersionLine = "Version 1.00.05 TCP ";
-    static constexpr const char *kOwnershipLine = "Copyright © 2009-2024 Zelkor s.r.o.";
+    static constexpr const char *kOwnershipLine = "Copyright © 2026 The Tikvora developers";
     static constexpr const char *kRightsLine = "All Rights Reserved.";
 };
