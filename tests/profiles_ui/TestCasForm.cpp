@@ -91,20 +91,24 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Rejected));
     }
 
-    void enterAndEscDoNotClose_data()
+    // No default or cancel button: Enter presses only a focused button, Esc nothing.
+    void enterAndEsc_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("accepts");
         for (const char *focus : {"VlozCas", "VlozDlzka", "CheckBox", "Button1"}) {
-            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return;
-            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter;
-            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape;
+            const bool button = QByteArray(focus) == "Button1";
+            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return << button;
+            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter << button;
+            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape << false;
         }
     }
-    void enterAndEscDoNotClose()
+    void enterAndEsc()
     {
         QFETCH(QString, focus);
         QFETCH(Qt::Key, key);
+        QFETCH(bool, accepts);
         TCasForm form;
         showActive(form);
         control<QCheckBox>(form, "CheckBox")->setChecked(true); // so the length field takes the focus
@@ -113,8 +117,8 @@ private slots:
         target->setFocus();
         QVERIFY(target->hasFocus());
         QTest::keyClick(target, key);
-        QVERIFY(form.isVisible());
-        QCOMPARE(form.result(), 0);
+        QCOMPARE(form.isVisible(), !accepts);
+        QCOMPARE(form.result(), accepts ? int(QDialog::Accepted) : 0);
     }
 
     // A typed length beyond the limit is read as the limit, and the check box

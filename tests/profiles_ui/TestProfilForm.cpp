@@ -540,20 +540,24 @@ private slots:
         QCOMPARE(readLines(editor.path(1)).value(line(108)), QStringLiteral("99"));
     }
 
-    void enterAndEscDoNotClose_data()
+    // No default or cancel button: Enter presses only a focused button, Esc nothing.
+    void enterAndEsc_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("accepts");
         for (const char *focus : {"StringGrid1", "CSpinEdit1", "CasServer", "ComboBox", "Button5"}) {
-            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return;
-            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter;
-            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape;
+            const bool button = QByteArray(focus) == "Button5";
+            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return << button;
+            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter << button;
+            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape << false;
         }
     }
-    void enterAndEscDoNotClose()
+    void enterAndEsc()
     {
         QFETCH(QString, focus);
         QFETCH(Qt::Key, key);
+        QFETCH(bool, accepts);
         Editor editor;
         editor.writeDefaults();
         QVERIFY(editor.show());
@@ -561,8 +565,8 @@ private slots:
         QVERIFY(target);
         target->setFocus();
         QTest::keyClick(target, key);
-        QVERIFY(editor.form.isVisible());
-        QCOMPARE(editor.form.result(), 0);
+        QCOMPARE(editor.form.isVisible(), !accepts);
+        QCOMPARE(editor.form.result(), accepts ? int(QDialog::Accepted) : 0);
         QCOMPARE(readBytes(editor.path(1)), fileBytes(defaultLines()));
     }
 

@@ -2,10 +2,24 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 
-FixedDialog::FixedDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+FixedDialog::FixedDialog(QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setModal(true);
+}
+
+void FixedDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+    FormShow();
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)

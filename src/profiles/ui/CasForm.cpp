@@ -5,11 +5,8 @@
 #include "profiles/ui/SpinEdit.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTimeEdit>
 
 namespace {
@@ -20,10 +17,7 @@ constexpr int kClientHeight = 111;
 } // namespace
 
 TCasForm::TCasForm(QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_label1(new QLabel(QStringLiteral("Čas:"), this)), m_vlozCas(new QTimeEdit(this)),
+    : FixedDialog(parent), m_label1(new QLabel(QStringLiteral("Čas:"), this)), m_vlozCas(new QTimeEdit(this)),
       m_button1(new QPushButton(QStringLiteral("OK"), this)),
       m_label2(new QLabel(QStringLiteral("Dĺžka:"), this)),
       m_vlozDlzka(new SpinEdit(kMinLength, kMaxLength, this)),
@@ -106,28 +100,4 @@ void TCasForm::CheckBoxClick()
 void TCasForm::FormShow()
 {
     CheckBoxClick();
-}
-
-void TCasForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
-    FormShow();
-}
-
-void TCasForm::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        // No default and no cancel button: these keys do not close the dialog.
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

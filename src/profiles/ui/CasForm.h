@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ui/FixedDialog.h"
+
 #include <QTime>
 
 #include <functional>
@@ -17,7 +18,7 @@ class TextTable;
 // and the length stay as the operator last left them, so several breaks can
 // be entered by changing only the time. OK accepts; the close box is the
 // cancel. Enter and Esc do not close it.
-class TCasForm : public QDialog
+class TCasForm : public FixedDialog
 {
     Q_OBJECT
 
@@ -48,12 +49,9 @@ public slots:
     void CheckBoxClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void FormShow() override;
 
 private:
-    void FormShow();
-
     QLabel *m_label1;
     QTimeEdit *m_vlozCas;
     QPushButton *m_button1;

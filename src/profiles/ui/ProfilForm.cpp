@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QSlider>
 #include <QTabBar>
 #include <QTableWidget>
@@ -98,10 +96,7 @@ protected:
 } // namespace
 
 TProfilForm::TProfilForm(QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_page(new QFrame(this)), m_tabControl(new QTabBar(this)),
+    : FixedDialog(parent), m_page(new QFrame(this)), m_tabControl(new QTabBar(this)),
       m_groupBox1(new QGroupBox(QStringLiteral("Časový plán prestávok a zmien:"), this)),
       m_stringGrid1(new ScheduleGrid(kGridRows - 1, kGridColumns, m_groupBox1)),
       m_groupBox2(new QGroupBox(QStringLiteral("Sound Alarm (Siren) Settings:"), this)),
@@ -569,28 +564,4 @@ void TProfilForm::StringGrid1KeyDown(int key)
     setCell(kTimeColumn, m_selectedRow, kEmptyTime);
     setCell(kLengthColumn, m_selectedRow, kNoLength);
     setCell(kKindColumn, m_selectedRow, kNoKind);
-}
-
-void TProfilForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
-    FormShow();
-}
-
-void TProfilForm::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        // No default and no cancel button: these keys do not close the editor.
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

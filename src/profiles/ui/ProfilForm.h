@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/ui/FixedDialog.h"
 #include "platform/Result.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -29,7 +29,7 @@ struct Profile;
 //
 // LoadProfile, SaveProfile and createProfiles only return what went wrong;
 // the editor's own handlers show it in the error box.
-class TProfilForm : public QDialog
+class TProfilForm : public FixedDialog
 {
     Q_OBJECT
 
@@ -73,8 +73,7 @@ public slots:
     void TrackBarChange();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void FormShow() override;
 
 private:
     void buildSchedule();
@@ -82,7 +81,6 @@ private:
     void buildBrightness();
     void buildSynchronisation();
 
-    void FormShow();
     void TabControlChange(int index);
     void StringGrid1SelectCell(int column, int row);
     void StringGrid1DblClick();
