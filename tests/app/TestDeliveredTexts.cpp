@@ -6,7 +6,10 @@
 #include <QSet>
 #include <QTest>
 
+#include "TestFiles.h"
 #include <map>
+
+using TestFiles::readBytes;
 
 // The interface text files delivered in the portable folder: complete, in the
 // 8-bit code page with CR LF, and worded as the windows are designed.
@@ -17,11 +20,6 @@ class TestDeliveredTexts : public QObject
 private:
     static QString slovakPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"); }
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // Entries that must say something: every one used by a window or a
     // report; 35 (no title by design), 39 and 88 to 99 stay empty.

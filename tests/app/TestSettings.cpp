@@ -5,23 +5,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestFiles.h"
 #include <limits>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 class TestSettings : public QObject
 {
     Q_OBJECT
-
-private:
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static bool writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
 
 private slots:
     void settingsPath_data()

@@ -1,8 +1,11 @@
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestFiles::writeBytes;
 
 // tikvora-cli messages, run as a technician runs it: the built executable.
 class TestCliMessages : public QObject
@@ -31,18 +34,6 @@ private:
         result.out = process.readAllStandardOutput();
         result.err = process.readAllStandardError();
         return result;
-    }
-
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
     }
 
     static QByteArray hex(const QByteArray &bytes) { return bytes.toHex(' ').toUpper(); }
@@ -138,7 +129,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, output);
         QTemporaryDir dir;
-        writeBytes(dir.filePath("p.txt"), bytes);
+        QVERIFY(writeBytes(dir.filePath("p.txt"), bytes));
         const Run result = run({"messages", "--file", dir.filePath("p.txt")});
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.out, output);
@@ -168,7 +159,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Profile2.txt");
         if (!bytes.isEmpty())
-            writeBytes(path, bytes);
+            QVERIFY(writeBytes(path, bytes));
         const Run result = run({"messages", "--dir", dir.path(), "2"});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray());

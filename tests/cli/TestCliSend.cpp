@@ -10,8 +10,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include "TestFiles.h"
 #include <memory>
 #include <thread>
+
+using TestFiles::readBytes;
 
 // tikvora-cli send and clock, run as processes against clocks on loopback
 // addresses: the whole way from List.txt to what a clock receives.
@@ -34,12 +37,6 @@ private:
     };
 
     static QString cli() { return QStringLiteral(PORTABLE_DIR "/tikvora-cli"); }
-
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // A program folder: texts, the ten profiles, the port and the list.
     static bool makeFolder(const QString &folder, quint16 port, const QList<Row> &rows)

@@ -1,12 +1,16 @@
 #include "app/TextTable.h"
 #include "devices/DeviceList.h"
 
+#include "TestFiles.h"
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 class TestDeviceList : public QObject
 {
@@ -17,16 +21,6 @@ private:
     TextTable m_texts;
 
     static QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static bool writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
     static QStringList row(const DeviceList &list, int r)
     {
         QStringList cells;

@@ -1,25 +1,19 @@
 #include "platform/IniFile.h"
 
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 class TestIniFile : public QObject
 {
     Q_OBJECT
 
 private:
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static bool writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
     static QByteArray handWritten() { return readBytes(QStringLiteral(FIXTURES_DIR "/hand-written.ini")); }
 
 private slots:

@@ -2,28 +2,19 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
+#include "TestFiles.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 Q_DECLARE_METATYPE(TextEncoding)
 
 class TestTextFile : public QObject
 {
     Q_OBJECT
-
-private:
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
 
 private slots:
     void codePageIsAvailable()
@@ -76,7 +67,7 @@ private slots:
         QFETCH(TextEncoding, encoding);
         QTemporaryDir dir;
         const QString path = dir.filePath("f.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
 
         auto read = TextFile::read(path);
         QVERIFY(read.ok());

@@ -2,27 +2,20 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/TimeZones.h"
 
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 class TestProfileFile : public QObject
 {
     Q_OBJECT
 
 private:
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
     static void writeLines(const QString &path, const QStringList &lines)
     {
         QVERIFY(TextFile::write(path, lines).ok());
@@ -281,7 +274,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("Profile1.txt");
-        writeBytes(path, "old");
+        QVERIFY(writeBytes(path, "old"));
         // A folder where the file should be: nothing can be written there.
         QVERIFY(QDir(dir.path()).mkdir("Profile2.txt"));
         const auto written = ProfileFile::write(dir.filePath("Profile2.txt"), sample());

@@ -22,8 +22,12 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include "TestFiles.h"
 #include <functional>
 #include <memory>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 Q_DECLARE_METATYPE(Qt::Key)
 
@@ -76,19 +80,6 @@ QByteArray fileBytes(const QStringList &lines, const QString &eol = QStringLiter
     for (const QString &each : lines)
         text += each + eol;
     return *TextCodec::toAnsi(text);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 QStringList readLines(const QString &path)
@@ -151,7 +142,7 @@ private:
         QString path(int number) const { return dir.filePath(QStringLiteral("Profile%1.txt").arg(number)); }
         void writeProfile(int number, const QStringList &lines) const
         {
-            writeBytes(path(number), fileBytes(lines));
+            QVERIFY(writeBytes(path(number), fileBytes(lines)));
         }
         void writeDefaults() const
         {
@@ -455,10 +446,10 @@ private slots:
         QStringList first = sampleLines(1);
         first[line(104)] = QStringLiteral("150");
         first[line(120)] = QStringLiteral("(GMT-5:00) Something/Else");
-        writeBytes(editor.path(1), fileBytes(first, QStringLiteral("\n")));
+        QVERIFY(writeBytes(editor.path(1), fileBytes(first, QStringLiteral("\n"))));
         QStringList second = sampleLines(2);
         second << QStringLiteral("a line after the layout");
-        writeBytes(editor.path(2), fileBytes(second, QStringLiteral("\r")));
+        QVERIFY(writeBytes(editor.path(2), fileBytes(second, QStringLiteral("\r"))));
 
         QVERIFY(editor.show());
         editor.clickTab(1);

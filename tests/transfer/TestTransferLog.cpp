@@ -1,25 +1,19 @@
 #include "transfer/TransferLog.h"
 
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 class TestTransferLog : public QObject
 {
     Q_OBJECT
 
 private:
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static bool writeBytes(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
     static QDateTime at(int year, int month, int day, int hour, int minute, int second)
     {
         return QDateTime(QDate(year, month, day), QTime(hour, minute, second));

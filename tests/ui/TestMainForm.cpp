@@ -20,7 +20,10 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "TestFiles.h"
 #include <csignal>
+
+using TestFiles::readBytes;
 
 // The main window driven through its real widgets: start-up in an empty
 // folder, the texts, the hints, the device list editing with its mark
@@ -62,11 +65,6 @@ private:
             vloz->profileBox()->setEditText(profile);
             QTest::mouseClick(ok ? vloz->okButton() : vloz->cancelButton(), Qt::LeftButton);
         });
-    }
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
