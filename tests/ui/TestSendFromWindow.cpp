@@ -105,11 +105,14 @@ private slots:
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(received.connections.first(), expectedBytes(h, 2));
 
-        const auto log = TextFile::read(h.file("Tikvora.Log"));
-        QVERIFY(log.ok());
-        QCOMPARE(log->lines.size(), 5);
-        QVERIFY(log->lines.first().endsWith("-> Text 79 1Text 80 0"));
-        QVERIFY(log->lines.last().endsWith("-> Text 74"));
+        // The transfer thread writes each line to the file just after it shows it.
+        const auto logLines = [&] {
+            const auto log = TextFile::read(h.file("Tikvora.Log"));
+            return log ? log->lines : QStringList();
+        };
+        QTRY_COMPARE(logLines().size(), 5);
+        QVERIFY(logLines().first().endsWith("-> Text 79 1Text 80 0"));
+        QVERIFY(logLines().last().endsWith("-> Text 74"));
 
         // The status reaches List.txt at close.
         QVERIFY(h.main()->close());
