@@ -35,10 +35,7 @@ Result<qint32> IntegerText::parse(const QString &text)
         ++i;
     }
     int base = 10;
-    if (i < size && text.at(i) == u'$') {
-        base = 16;
-        ++i;
-    } else if (i < size && (text.at(i) == u'x' || text.at(i) == u'X')) {
+    if (i < size && (text.at(i) == u'$' || text.at(i) == u'x' || text.at(i) == u'X')) {
         base = 16;
         ++i;
     } else if (i + 1 < size && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
