@@ -3,6 +3,7 @@
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
+#include "profiles/ProfileLines.h"
 #include "profiles/TimeZones.h"
 
 #include <QDir>
@@ -60,19 +61,14 @@ private:
     const QStringList &m_lines;
 };
 
-constexpr int kLinesPerRow = 5;
-constexpr int kBrightnessLine = 101;
-constexpr int kFirstSirenLine = 102;
-constexpr int kVolumeLine = 117;
-constexpr int kTimeServerLine = 118;
-constexpr int kDaylightSavingLine = 119;
+using namespace ProfileLines;
 
 // Fills `profile` field by field in file order, so that on a failure it holds
 // exactly the lines before the failing one.
 Result<void> readInto(const LineReader &reader, Profile &profile)
 {
     for (int row = 0; row < Profile::kScheduleRows; ++row) {
-        const int first = row * kLinesPerRow + 1;
+        const int first = firstLine(row);
         QString *cells[] = {&profile.schedule[row].label, &profile.schedule[row].time,
                             &profile.schedule[row].length, &profile.schedule[row].kind};
         for (int cell = 0; cell < 4; ++cell) {
@@ -109,11 +105,11 @@ Result<void> readInto(const LineReader &reader, Profile &profile)
     profile.daylightSaving = *daylightSaving == QLatin1String("1");
 
     // The zone label (line 120) is rewritten from the index on the next save.
-    if (!reader.has(ProfileFile::kZoneIndexLine)) {
+    if (!reader.has(kZoneIndexLine)) {
         profile.zoneIndex = TimeZones::kDefaultIndex;
         return {};
     }
-    auto index = reader.integer(ProfileFile::kZoneIndexLine);
+    auto index = reader.integer(kZoneIndexLine);
     if (!index)
         return index.error();
     profile.zoneIndex = *index >= 0 && *index < TimeZones::kCount ? *index : -1;

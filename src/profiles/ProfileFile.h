@@ -15,9 +15,6 @@ public:
     ProfileFile() = delete;
 
     static constexpr int kProfileCount = 10;
-    // Used when a file has no index line (older files end at the zone label).
-    static constexpr int kZoneIndexLine = 121;
-
     // 1 .. 10 -> "Profile1.txt" .. "Profile10.txt".
     static QString fileName(int number);
     static QString path(const QString &folder, int number);

@@ -1,6 +1,7 @@
 #include "transfer/ClockMessages.h"
 
 #include "platform/TextCodec.h"
+#include "profiles/ProfileLines.h"
 
 #include <algorithm>
 #include <array>
@@ -10,14 +11,8 @@
 namespace {
 
 constexpr int kScheduleRows = 20;
-constexpr int kLinesPerRow = 5;
-constexpr int kBrightnessLine = 101;
-constexpr int kFirstSirenLine = 102;
-constexpr int kLastSirenLine = 116;
-constexpr int kVolumeLine = 117;
-constexpr int kTimeServerLine = 118;
-constexpr int kDaylightSavingLine = 119;
-constexpr int kZoneLabelLine = 120;
+using namespace ProfileLines;
+
 constexpr int kTimeServerNumbers = 4;
 // The brightness byte always has its top bit set, so it is never a frame byte.
 constexpr quint32 kBrightnessFlag = 0x80;
@@ -25,15 +20,6 @@ constexpr quint32 kBrightnessFlag = 0x80;
 const char kEmptySlotMark = '_';
 const QByteArray kEmptySlotTime("2400");
 const QByteArray kNoZoneOffset("+0000");
-
-int timeLine(int row)
-{
-    return row * kLinesPerRow + 2;
-}
-int lengthLine(int row)
-{
-    return row * kLinesPerRow + 3;
-}
 
 QByteArray frame(const QByteArray &command, const QByteArray &body)
 {
