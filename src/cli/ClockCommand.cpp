@@ -1,6 +1,7 @@
 #include "cli/ClockCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/CliOptions.h"
 #include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
 #include "transfer/ClockSimulator.h"
@@ -59,41 +60,21 @@ QString ClockCommand::usage()
 
 int ClockCommand::run(const QStringList &arguments)
 {
-    QString listen = QLatin1String(kDefaultListen);
+    const auto options =
+        CliOptions::parse(arguments, {QStringLiteral("--listen"), QStringLiteral("--count")});
+    if (!options)
+        return usageError(options.error().message);
+    if (options->help()) {
+        QTextStream(stdout) << "Usage:\n" << usage();
+        return CliExit::kSuccess;
+    }
+    const QString listen = options->value(QStringLiteral("--listen")).value_or(QLatin1String(kDefaultListen));
     int count = 0; // 0: until stopped
-    bool listenSeen = false;
-    bool countSeen = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            QTextStream(stdout) << "Usage:\n" << usage();
-            return CliExit::kSuccess;
-        }
-        // "--name VALUE" and "--name=VALUE", each option at most once.
-        const QString name = argument.section(u'=', 0, 0);
-        bool *seen = name == QLatin1String("--listen") ? &listenSeen
-            : name == QLatin1String("--count")         ? &countSeen
-                                                       : nullptr;
-        if (!seen)
-            return usageError(QStringLiteral("unexpected argument %1").arg(argument));
-        if (*seen)
-            return usageError(QStringLiteral("%1 given twice").arg(name));
-        *seen = true;
-        QString value;
-        if (argument.contains(u'='))
-            value = argument.section(u'=', 1);
-        else if (i + 1 < arguments.size())
-            value = arguments.at(++i);
-        else
-            return usageError(QStringLiteral("%1 needs a value").arg(name));
-
-        if (seen == &listenSeen) {
-            listen = value;
-            continue;
-        }
-        const auto n = IntegerText::parse(value);
+    if (const auto countText = options->value(QStringLiteral("--count"))) {
+        const auto n = IntegerText::parse(*countText);
         if (!n || *n < 1)
-            return usageError(QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(value));
+            return usageError(
+                QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(*countText));
         count = *n;
     }
     const auto endpoint = parseEndpoint(listen);

@@ -1,6 +1,7 @@
 #include "cli/MessagesCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/CliOptions.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
@@ -12,51 +13,6 @@
 #include <optional>
 
 namespace {
-
-struct Options
-{
-    std::optional<QString> folder;
-    std::optional<QString> file;
-    std::optional<QString> number;
-    bool help = false;
-};
-
-// Accepts "--name VALUE" and "--name=VALUE", each option at most once.
-Result<Options> parse(const QStringList &arguments)
-{
-    Options options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-            continue;
-        }
-        std::optional<QString> *target = nullptr;
-        QString name = argument.section(u'=', 0, 0);
-        if (name == QLatin1String("--dir"))
-            target = &options.folder;
-        else if (name == QLatin1String("--file"))
-            target = &options.file;
-        if (target) {
-            if (target->has_value())
-                return Error {QStringLiteral("%1 given twice").arg(name)};
-            if (argument.contains(u'=')) {
-                *target = argument.section(u'=', 1);
-            } else if (i + 1 < arguments.size()) {
-                *target = arguments.at(++i);
-            } else {
-                return Error {QStringLiteral("%1 needs a value").arg(name)};
-            }
-            continue;
-        }
-        if (argument.startsWith(u'-') && argument.size() > 1)
-            return Error {QStringLiteral("unknown option %1").arg(argument)};
-        if (options.number)
-            return Error {QStringLiteral("unexpected argument %1").arg(argument)};
-        options.number = argument;
-    }
-    return options;
-}
 
 // The profile's number as the user typed it: 1 .. 10, digits only.
 std::optional<int> profileNumber(const QString &text)
@@ -91,37 +47,41 @@ QString MessagesCommand::usage()
 
 int MessagesCommand::run(const QStringList &arguments)
 {
-    auto options = parse(arguments);
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help) {
+    const auto parsed = CliOptions::parse(arguments, {QStringLiteral("--dir"), QStringLiteral("--file")}, 1);
+    if (!parsed)
+        return usageError(parsed.error().message);
+    const CliOptions &options = *parsed;
+    if (options.help()) {
         QTextStream(stdout) << "Usage:\n" << usage();
         return CliExit::kSuccess;
     }
 
+    const auto file = options.value(QStringLiteral("--file"));
+    const auto folder = options.value(QStringLiteral("--dir"));
+    const QStringList &numbers = options.positional();
     QString path;
-    if (options->file) {
-        if (options->folder || options->number)
+    if (file) {
+        if (folder || !numbers.isEmpty())
             return usageError(QStringLiteral("--file takes no --dir and no profile number"));
-        path = *options->file;
+        path = *file;
     } else {
-        if (!options->number)
+        if (numbers.isEmpty())
             return usageError(QStringLiteral("a profile number or --file is needed"));
-        const auto number = profileNumber(*options->number);
+        const auto number = profileNumber(numbers.first());
         if (!number) {
             return usageError(QStringLiteral("the profile number must be 1 .. %1, not %2")
-                                  .arg(QString::number(ProfileFile::kProfileCount), *options->number));
+                                  .arg(QString::number(ProfileFile::kProfileCount), numbers.first()));
         }
-        path = ProfileFile::path(options->folder.value_or(QCoreApplication::applicationDirPath()), *number);
+        path = ProfileFile::path(folder.value_or(QCoreApplication::applicationDirPath()), *number);
     }
 
     QTextStream err(stderr);
-    const auto file = TextFile::read(path);
-    if (!file) {
-        err << file.error().message << '\n';
+    const auto profile = TextFile::read(path);
+    if (!profile) {
+        err << profile.error().message << '\n';
         return CliExit::kFailure;
     }
-    const auto messages = ClockMessages::build(file->lines);
+    const auto messages = ClockMessages::build(profile->lines);
     if (!messages) {
         err << ProfileFile::errorInFile(path, messages.error().message) << '\n';
         return CliExit::kFailure;

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TextTable.h"
 #include "cli/CliExit.h"
+#include "cli/CliOptions.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
@@ -17,41 +18,6 @@
 #include <optional>
 
 namespace {
-
-struct Options
-{
-    std::optional<QString> folder;
-    std::optional<QString> port;
-    bool help = false;
-};
-
-// Accepts "--name VALUE" and "--name=VALUE", each option at most once.
-Result<Options> parse(const QStringList &arguments)
-{
-    Options options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-            continue;
-        }
-        const QString name = argument.section(u'=', 0, 0);
-        std::optional<QString> *target = name == QLatin1String("--dir") ? &options.folder
-            : name == QLatin1String("--port")                           ? &options.port
-                                                                        : nullptr;
-        if (!target)
-            return Error {QStringLiteral("unexpected argument %1").arg(argument)};
-        if (target->has_value())
-            return Error {QStringLiteral("%1 given twice").arg(name)};
-        if (argument.contains(u'='))
-            *target = argument.section(u'=', 1);
-        else if (i + 1 < arguments.size())
-            *target = arguments.at(++i);
-        else
-            return Error {QStringLiteral("%1 needs a value").arg(name)};
-    }
-    return options;
-}
 
 int usageError(const QString &reason)
 {
@@ -126,16 +92,16 @@ std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable
 
 int SendCommand::run(const QStringList &arguments)
 {
-    const auto options = parse(arguments);
+    const auto options = CliOptions::parse(arguments, {QStringLiteral("--dir"), QStringLiteral("--port")});
     if (!options)
         return usageError(options.error().message);
-    if (options->help) {
+    if (options->help()) {
         QTextStream(stdout) << "Usage:\n" << usage();
         return CliExit::kSuccess;
     }
     std::optional<qint32> port;
-    if (options->port) {
-        const auto value = IntegerText::parse(*options->port);
+    if (const auto portText = options->value(QStringLiteral("--port"))) {
+        const auto value = IntegerText::parse(*portText);
         if (!value)
             return usageError(value.error().message);
         port = *value;
@@ -145,7 +111,8 @@ int SendCommand::run(const QStringList &arguments)
         return usageError(
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
-    const QString folder = QDir::cleanPath(options->folder.value_or(QCoreApplication::applicationDirPath()));
+    const QString folder = QDir::cleanPath(
+        options->value(QStringLiteral("--dir")).value_or(QCoreApplication::applicationDirPath()));
     const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
     const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));

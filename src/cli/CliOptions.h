@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A command's arguments: options with a value ("--name VALUE" or
+// "--name=VALUE", each at most once), "--help" or "-h", and up to a given
+// number of plain arguments. Anything else is a usage error.
+class CliOptions
+{
+public:
+    static Result<CliOptions> parse(const QStringList &arguments, const QStringList &valueOptions,
+                                    int maxPositional = 0);
+
+    [[nodiscard]] bool help() const { return m_help; }
+    [[nodiscard]] std::optional<QString> value(const QString &name) const;
+    [[nodiscard]] const QStringList &positional() const { return m_positional; }
+
+private:
+    bool m_help = false;
+    QHash<QString, QString> m_values;
+    QStringList m_positional;
+};
