@@ -2,18 +2,25 @@
 
 #include "app/ui/TerminationSignals.h"
 #include "app/ui/ViewForm.h"
+#include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
+#include "profiles/ui/SpinEdit.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/ClockSimulator.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTimeEdit>
 
 #include <csignal>
 
@@ -27,6 +34,7 @@ private:
     struct Received
     {
         QList<QByteArray> connections;
+        QList<QStringList> lines;
     };
 
     // Fast pacing: the pauses the clocks need are not what is tested here.
@@ -43,8 +51,9 @@ private:
     {
         QVERIFY(simulator.listen(QHostAddress::LocalHost, 0).ok());
         connect(&simulator, &ClockSimulator::connectionClosed, &simulator,
-                [&received](int, const QStringList &, const QByteArray &bytes) {
+                [&received](int, const QStringList &lines, const QByteArray &bytes) {
                     received.connections << bytes;
+                    received.lines << lines;
                 });
     }
 
@@ -256,6 +265,105 @@ private slots:
         // The editor opens on the tab it showed last.
         QCOMPARE(openedOn, 6);
         QCOMPARE(h.list().cell(3, 1), QString("Profil 4"));
+    }
+
+    // A new user's first run: the delivered texts, a break entered in the
+    // editor through the schedule dialog, and that break reaching a clock.
+    void aBreakEnteredInTheEditorReachesTheClock()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        const QString texts = QStringLiteral(PORTABLE_DIR "/TikvoraText.ini");
+        QVERIFY2(QFile::copy(texts, h.file("TikvoraText.ini")), qPrintable(texts));
+        QVERIFY(TextFile::write(
+                    h.file("List.txt"),
+                    {"", "IP adresa", "Popis", "Profil", "Stav", "", "127.0.0.1", "hodiny", "Profil 1", ""})
+                    .ok());
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        // An empty slot presets the dialog from the clock: a time unlike the one typed.
+        h.windows->casForm()->setClock([] { return QTime(6, 5, 41); });
+
+        TProfilForm *editor = h.windows->profilForm();
+        TCasForm *cas = h.windows->casForm();
+        bool editorShown = false;
+        bool casShown = false;
+        h.onNextDialog([&](QDialog *dialog) {
+            // A failed check leaves no modal loop running.
+            const auto closeEditor = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            editorShown = dialog == editor;
+            if (!editorShown)
+                return;
+            QCOMPARE(editor->currentTab(), 0);
+            h.onNextDialog([&](QDialog *inner) {
+                const auto closeCas = qScopeGuard([inner] {
+                    if (inner->isVisible())
+                        inner->reject();
+                });
+                casShown = inner == cas;
+                if (!casShown)
+                    return;
+                // Typing goes to the active window, which the dialog becomes
+                // once it is shown on screen.
+                QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(cas), 5000);
+                auto *time = cas->findChild<QTimeEdit *>("VlozCas");
+                QCOMPARE(time->time().toString("HH:mm"), QString("06:05"));
+                time->setFocus();
+                time->setSelectedSection(QDateTimeEdit::HourSection);
+                QTest::keyClicks(time, "0915");
+                QCOMPARE(time->time().toString("HH:mm"), QString("09:15"));
+                QTest::mouseClick(cas->findChild<QCheckBox *>("CheckBox"), Qt::LeftButton);
+                auto *length = cas->findChild<SpinEdit *>("VlozDlzka");
+                QVERIFY(length->isEnabled());
+                length->setFocus();
+                length->selectAll();
+                QTest::keyClicks(length, "15");
+                QTest::mouseClick(cas->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+            });
+            auto *grid = editor->findChild<QTableWidget *>("StringGrid1");
+            const QPoint timeCell = grid->visualRect(grid->model()->index(0, 1)).center();
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, timeCell);
+            QCOMPARE(editor->cell(1, 1), QString("09:15"));
+            QCOMPARE(editor->cell(2, 1), QString("15"));
+            QCOMPARE(editor->cell(3, 1), QStringLiteral("Prestávka"));
+            QTest::mouseClick(editor->findChild<QPushButton *>("Button5"), Qt::LeftButton);
+        });
+        h.main()->ActProfilExecute();
+        QVERIFY(editorShown);
+        QVERIFY(casShown);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!cas->isVisible());
+
+        const auto profile = TextFile::read(ProfileFile::path(h.folder(), 1));
+        QVERIFY(profile.ok());
+        QCOMPARE(profile->lines.mid(1, 3), (QStringList {"09:15", "15", QStringLiteral("Prestávka")}));
+
+        // Mark the clock with its check box and send.
+        DeviceGrid *grid = h.main()->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 0)).center());
+        QCOMPARE(h.list().cell(0, 1), QString("1"));
+        h.onNextDialog([&](QDialog *dialog) {
+            const auto closeViewer = qScopeGuard([dialog] { dialog->close(); });
+            auto *viewer = qobject_cast<TViewForm *>(dialog);
+            QVERIFY(viewer);
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->lines().size() >= 5, 10000);
+        });
+        h.main()->ActVysliExecute();
+        QVERIFY(h.handled);
+        QVERIFY2(h.list().cell(4, 1).endsWith(QStringLiteral("-> Nastavenie odoslané")),
+                 qPrintable(h.list().cell(4, 1)));
+        QTRY_COMPARE_WITH_TIMEOUT(received.lines.size(), 1, 10000);
+        QCOMPARE(received.connections.first(), expectedBytes(h, 1));
+        const QStringList lines = received.lines.first();
+        QVERIFY2(lines.contains("  1. 09:15  break 15"), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.contains("  2. --:--  empty"), qPrintable(lines.join(u'\n')));
+        QVERIFY(h.errors.isEmpty());
     }
 };
 
