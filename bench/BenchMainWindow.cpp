@@ -1,9 +1,9 @@
 // Start-up, scrolling, mark-all and saving with a device list of 10,000
 // clocks, as the operator meets them. Runs offscreen unless a display is
 // asked for:  build/release/bench/bench_mainwindow [COUNT]
-#include "app/ui/MainForm.h"
-#include "app/ui/MainWindows.h"
-#include "app/ui/StartOptions.h"
+#include "app/MainForm.h"
+#include "app/MainWindows.h"
+#include "app/StartOptions.h"
 #include "devices/ui/DeviceGrid.h"
 #include "platform/TextFile.h"
 

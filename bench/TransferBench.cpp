@@ -4,10 +4,10 @@
 // (200 ms after each of the first two messages, 200 ms before closing,
 // 1000 ms after each clock).
 
-#include "app/TextTable.h"
 #include "devices/DeviceList.h"
 #include "profiles/ProfileFile.h"
-#include "transfer/ClockSimulator.h"
+#include "simulator/ClockSimulator.h"
+#include "texts/TextTable.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/TransferHost.h"
 

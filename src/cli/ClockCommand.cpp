@@ -4,7 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
-#include "transfer/ClockSimulator.h"
+#include "simulator/ClockSimulator.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -1,12 +1,12 @@
 #include "cli/SendCommand.h"
 
-#include "app/Settings.h"
-#include "app/TextTable.h"
 #include "cli/CliExit.h"
 #include "cli/CliOptions.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "settings/Settings.h"
+#include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 

@@ -1,8 +1,8 @@
 #include "devices/DeviceList.h"
 
-#include "app/TextEntry.h"
-#include "app/TextTable.h"
 #include "platform/TextFile.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 
 #include <QFileInfo>
 

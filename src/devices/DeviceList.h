@@ -43,9 +43,6 @@ public:
         StatusColumn = 4,
     };
 
-    // The text of a marked row's mark cell; anything else is not marked.
-    static constexpr const char *kMarked = "1";
-
     // A new list: empty header and one placeholder row.
     explicit DeviceList(QObject *parent = nullptr);
 

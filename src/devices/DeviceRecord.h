@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The text of a marked row's mark cell; anything else is not marked.
+inline constexpr const char *kMarked = "1";
+
 // What a send needs of one marked row, copied when the send starts so that
 // edits made during the run cannot mix one clock's cells with another's.
 // The id finds the row again for its status, wherever it has moved.

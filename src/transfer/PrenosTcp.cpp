@@ -1,6 +1,6 @@
 #include "transfer/PrenosTcp.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferOrder.h"

@@ -1,13 +1,13 @@
 #include "transfer/TransferHost.h"
 
-#include "app/TextTable.h"
 #include "devices/DeviceList.h"
+#include "texts/TextTable.h"
 #include "transfer/TransferLink.h"
 
 TransferHost::TransferHost(DeviceList &list, const TextTable &texts, QString folder, QString logPath,
                            QObject *parent)
     : QObject(parent), m_list(list), m_texts(texts), m_folder(std::move(folder)),
-      m_logPath(std::move(logPath)), m_link(std::make_shared<TransferLink>(this))
+      m_logPath(std::move(logPath)), m_link(std::make_shared<TransferLink>(this, this))
 { }
 
 TransferHost::~TransferHost()

@@ -1,11 +1,13 @@
 #include "transfer/TransferLink.h"
 
-#include "app/Settings.h"
-#include "transfer/TransferHost.h"
+#include "settings/Settings.h"
 
 #include <QMetaObject>
+#include <QObject>
 
-TransferLink::TransferLink(TransferHost *host) : m_host(host), m_port(Settings::kDefaultPort) { }
+TransferLink::TransferLink(TransferHost *host, QObject *context)
+    : m_host(host), m_context(context), m_port(Settings::kDefaultPort)
+{ }
 
 bool TransferLink::post(std::function<void(TransferHost &)> call)
 {
@@ -16,7 +18,7 @@ bool TransferLink::post(std::function<void(TransferHost &)> call)
     // an event still queued when it is destroyed is discarded with it.
     TransferHost *host = m_host;
     QMetaObject::invokeMethod(
-        host, [host, call = std::move(call)] { call(*host); }, Qt::QueuedConnection);
+        m_context, [host, call = std::move(call)] { call(*host); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 
+class QObject;
 class TransferHost;
 
 // What the transfer thread and its host on the main thread share. It outlives
@@ -18,7 +19,9 @@ class TransferHost;
 class TransferLink
 {
 public:
-    explicit TransferLink(TransferHost *host);
+    // context is the host as a QObject: the queued calls run on its thread.
+    // Taking it apart from the host keeps this file free of the host's header.
+    TransferLink(TransferHost *host, QObject *context);
 
     // Runs call(host) later on the host's thread, in posting order. False
     // when the host is gone (nothing is then run).
@@ -36,5 +39,6 @@ public:
 private:
     mutable QMutex m_mutex;
     TransferHost *m_host;
+    QObject *m_context;
     std::atomic<qint32> m_port;
 };

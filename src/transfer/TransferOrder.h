@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TextTable.h"
 #include "devices/DeviceRecord.h"
+#include "texts/TextTable.h"
 
 #include <QList>
 #include <QString>

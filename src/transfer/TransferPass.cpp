@@ -1,9 +1,9 @@
 #include "transfer/TransferPass.h"
 
-#include "app/TextEntry.h"
 #include "platform/TcpClient.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
 #include "transfer/TransferTexts.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/TextTable.h"
 #include "devices/DeviceRecord.h"
 #include "platform/Result.h"
+#include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferReporter.h"
 #include "transfer/TransferTiming.h"

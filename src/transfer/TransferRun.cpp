@@ -1,8 +1,7 @@
 #include "transfer/TransferRun.h"
 
-#include "app/Settings.h"
-#include "app/TextEntry.h"
-#include "devices/DeviceList.h"
+#include "settings/Settings.h"
+#include "texts/TextEntry.h"
 #include "transfer/AddressRange.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferPass.h"
@@ -75,7 +74,7 @@ TransferSummary TransferRun::run()
 
     reporter.logLine(texts.entry(RunStart));
     for (const DeviceRecord &record : std::as_const(m_order.records)) {
-        if (record.mark != QLatin1String(DeviceList::kMarked))
+        if (record.mark != QLatin1String(kMarked))
             continue;
         auto range = AddressRange::parse(record.address);
         if (!range) {

@@ -1,6 +1,6 @@
 #include "transfer/TransferTexts.h"
 
-#include "app/TextEntry.h"
+#include "texts/TextEntry.h"
 
 QString TransferTexts::builtIn(int entry)
 {

@@ -1,5 +1,5 @@
-#include "app/TextTable.h"
 #include "devices/DeviceList.h"
+#include "texts/TextTable.h"
 
 #include "TestFiles.h"
 #include <QAbstractItemModelTester>

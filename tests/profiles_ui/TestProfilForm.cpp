@@ -1,8 +1,8 @@
-#include "app/ui/Prompts.h"
 #include "platform/TextCodec.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
+#include "widgets/Prompts.h"
 
 #include "TestTexts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TextTable.h"
 #include "platform/TextFile.h"
+#include "texts/TextTable.h"
 
 #include <QMap>
 #include <QStringList>

@@ -4,10 +4,10 @@
 // brightness 10 * k, so that each sends its own bytes) and the delivered
 // Slovak texts; plus a reporter that records what a run says.
 
-#include "app/TextTable.h"
 #include "platform/TextFile.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferReporter.h"
 

@@ -1,5 +1,5 @@
-#include "transfer/ClockFrameReader.h"
-#include "transfer/ClockFrameText.h"
+#include "simulator/ClockFrameReader.h"
+#include "simulator/ClockFrameText.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "app/TextEntry.h"
 #include "devices/DeviceList.h"
-#include "transfer/ClockSimulator.h"
+#include "simulator/ClockSimulator.h"
+#include "texts/TextEntry.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLink.h"

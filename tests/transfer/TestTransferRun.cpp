@@ -1,5 +1,5 @@
-#include "app/TextEntry.h"
-#include "transfer/ClockSimulator.h"
+#include "simulator/ClockSimulator.h"
+#include "texts/TextEntry.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferTexts.h"
 

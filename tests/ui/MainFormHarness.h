@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/ui/MainForm.h"
-#include "app/ui/MainWindows.h"
-#include "app/ui/Prompts.h"
-#include "app/ui/StartOptions.h"
+#include "app/MainForm.h"
+#include "app/MainWindows.h"
+#include "app/StartOptions.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "app/ui/NastavForm.h"
-#include "app/ui/Tabb.h"
-#include "app/ui/ViewForm.h"
+#include "app/NastavForm.h"
+#include "app/Tabb.h"
+#include "app/ViewForm.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
 

@@ -1,9 +1,9 @@
 #include "MainFormHarness.h"
 
-#include "app/ui/NastavForm.h"
-#include "app/ui/Tabb.h"
-#include "app/ui/TerminationSignals.h"
-#include "app/ui/ViewForm.h"
+#include "app/NastavForm.h"
+#include "app/Tabb.h"
+#include "app/TerminationSignals.h"
+#include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/IniFile.h"

@@ -1,15 +1,15 @@
 #include "MainFormHarness.h"
 
-#include "app/ui/TerminationSignals.h"
-#include "app/ui/ViewForm.h"
+#include "app/TerminationSignals.h"
+#include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
+#include "simulator/ClockSimulator.h"
 #include "transfer/ClockMessages.h"
-#include "transfer/ClockSimulator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

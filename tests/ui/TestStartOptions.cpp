@@ -1,4 +1,4 @@
-#include "app/ui/StartOptions.h"
+#include "app/StartOptions.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "devices/ui/VlozForm.h"
 
-#include "app/ui/PlainText.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QEvent>

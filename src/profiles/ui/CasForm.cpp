@@ -1,8 +1,8 @@
 #include "profiles/ui/CasForm.h"
 
-#include "app/TextEntry.h"
-#include "app/TextTable.h"
 #include "profiles/ui/SpinEdit.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/FixedDialog.h"
+#include "widgets/FixedDialog.h"
 
 #include <QTime>
 

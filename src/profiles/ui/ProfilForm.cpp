@@ -1,14 +1,14 @@
 #include "profiles/ui/ProfilForm.h"
 
-#include "app/TextEntry.h"
-#include "app/TextTable.h"
-#include "app/ui/Prompts.h"
 #include "platform/PlatformMessages.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TimeZones.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/SpinEdit.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

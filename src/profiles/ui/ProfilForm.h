@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/FixedDialog.h"
 #include "platform/Result.h"
+#include "widgets/FixedDialog.h"
 
 #include <QString>
 

@@ -1,0 +1,603 @@
+#include "app/MainForm.h"
+
+#include "app/NastavForm.h"
+#include "app/Tabb.h"
+#include "app/ViewForm.h"
+#include "devices/ui/DeviceGrid.h"
+#include "devices/ui/VlozForm.h"
+#include "platform/IntegerText.h"
+#include "platform/PlatformMessages.h"
+#include "profiles/ProfileFile.h"
+#include "settings/Settings.h"
+#include "texts/TextEntry.h"
+#include "transfer/PrenosTcp.h"
+#include "transfer/TransferHost.h"
+#include "transfer/TransferLog.h"
+#include "widgets/Hint.h"
+#include "widgets/ImageList.h"
+#include "widgets/PlainText.h"
+#include "widgets/Prompts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// One action of the main window as designed: the texts it carries until the
+// text table replaces them, and the entries that replace them.
+struct TMainForm::ActionDesign
+{
+    const char *name;
+    const char *category;
+    const char *caption;
+    const char *hint;
+    int image;
+    int captionEntry; // the hint is the next entry
+    void (TMainForm::*handler)();
+};
+
+namespace {
+
+constexpr int kGridMargin = 3;
+
+const char *const kMenuNames[4] = {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
+const char *const kMenuCaptions[4] = {"Zoznam", "Úpravy", "Nastavenie", "Pomoc"};
+constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
+
+// The menus' items, top to bottom; nullptr is a separator.
+const std::initializer_list<const char *> kMenuItems[4] = {
+    {"ActEnd"},
+    {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", nullptr, "ActLog"},
+    {"ActKomunikacia", "ActProfil", nullptr, "ActVysli"},
+    {"ActObsah", "ActAbout"},
+};
+const std::initializer_list<const char *> kToolBarItems = {
+    "ActPridat", "ActPrec", "ActUpravit", nullptr, "ActProfil",
+    "ActLog",    nullptr,   "ActVysli",   nullptr, "ActObsah",
+};
+
+// The property that holds an action's tooltip text, which may be empty:
+// QAction falls back to its caption for an empty tooltip.
+constexpr const char *kShortHintProperty = "shortHint";
+
+} // namespace
+
+static const TMainForm::ActionDesign kActionDesigns[] = {
+    {"ActEnd", "Zoznam", "&Koniec", "Ukončenie programu", ImageList::kNone, EndCaption,
+     &TMainForm::ActEndExecute},
+    {"ActPridat", "Upravy", "&Pridať", "Pridať|Pridanie novej položky do zoznamu", ImageList::kAdd,
+     AddCaption, &TMainForm::ActPridatExecute},
+    {"ActPrec", "Upravy", "&Odstrániť", "Odstrániť|Odstránenie položky zo zoznamu", ImageList::kRemove,
+     RemoveCaption, &TMainForm::ActPrecExecute},
+    {"ActUpravit", "Upravy", "&Upraviť", "Upraviť|Úprava existujúceho záznamu", ImageList::kEdit, EditCaption,
+     &TMainForm::ActUpravitExecute},
+    {"ActVsetko", "Upravy", "&Vybrať všetko", "Vybrať všetky položky zo zoznamu", ImageList::kNone,
+     SelectAllCaption, &TMainForm::ActVsetkoExecute},
+    {"ActZrus", "Upravy", "&Zrušiť výber", "Zrušiť predchádzajúci výber", ImageList::kNone,
+     ClearSelectionCaption, &TMainForm::ActZrusExecute},
+    {"ActLog", "Upravy", "Zo&braziť log...", "Log file|Zobraziť logovací súbor", ImageList::kLog, LogCaption,
+     &TMainForm::ActLogExecute},
+    {"ActObsah", "Pomoc", "&Sprievodca", "Obsah|Príručka ovládania sw", ImageList::kHelp, HelpCaption,
+     &TMainForm::ActObsahExecute},
+    {"ActAbout", "Pomoc", "&O programe", "O programe", ImageList::kNone, AboutCaption,
+     &TMainForm::ActAboutExecute},
+    {"ActKomunikacia", "Nastavenie", "&Komunikácia",
+     "Komunikácia|Nastavenie komunikačného portu pre pripojenie modemu", ImageList::kNone,
+     CommunicationCaption, &TMainForm::ActKomunikaciaExecute},
+    {"ActProfil", "Nastavenie", "&Profil...", "Profil|Nastavenie parametrov činnosti zariadenia",
+     ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
+    {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
+     ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
+};
+
+TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
+    : QMainWindow(parent), m_options(options), m_settingsPath(Settings::settingsPath(options.executablePath)),
+      m_logPath(TransferLog::logPath(options.executablePath)),
+      m_listPath(options.dataFile(QString::fromLatin1(DeviceList::kFileName))),
+      m_port(Settings::kDefaultPort), m_zaznam(new DeviceGrid),
+      m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
+      m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, options.programFolder, m_logPath))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Zelkor - Tikvora"));
+    setWindowIcon(ImageList::programIcon());
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    auto *centre = new QWidget(this);
+    auto *layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
+    layout->addWidget(m_zaznam);
+    setCentralWidget(centre);
+    connect(m_zaznam, &DeviceGrid::cellSelected, this, &TMainForm::ZaznamSelectCell);
+
+    // The run's reports reach the log viewer whether it is open or not.
+    connect(m_transferHost.get(), &TransferHost::logLine, this, [this](const QString &text) {
+        if (m_windows.viewForm)
+            m_windows.viewForm->appendLine(text);
+    });
+    // Whatever changes the list after a save is saved again at close.
+    const auto changed = [this] {
+        m_listChangedSinceSave = true;
+    };
+    connect(&m_list, &QAbstractItemModel::dataChanged, this, changed);
+    connect(&m_list, &QAbstractItemModel::headerDataChanged, this, changed);
+    connect(&m_list, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&m_list, &QAbstractItemModel::modelReset, this, changed);
+
+    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm()
+{
+    // A thread that still runs (the window was never closed) ends first.
+    stopTransfer();
+    // The grid shows the list, which goes before the grid's parent does.
+    m_zaznam->setModel(nullptr);
+}
+
+Result<void> TMainForm::construct()
+{
+    m_port = Settings::readPort(m_settingsPath);
+    m_transferHost->setPort(m_port);
+    m_listIsNew = !QFileInfo::exists(m_listPath);
+    // The text table is read at first show; the headings of a new list are
+    // put in from there.
+    if (auto loaded = m_list.load(m_listPath, m_texts); !loaded)
+        return loaded.error();
+    m_zaznam->setModel(&m_list);
+    return {};
+}
+
+void TMainForm::setWindows(const Windows &windows)
+{
+    m_windows = windows;
+}
+
+void TMainForm::setProfileEditor(ProfileEditor editor)
+{
+    m_profileEditor = std::move(editor);
+}
+
+void TMainForm::setHelpOpener(HelpOpener opener)
+{
+    m_openHelp = std::move(opener);
+}
+
+void TMainForm::createActions()
+{
+    for (const ActionDesign &design : kActionDesigns) {
+        auto *act = new QAction(this);
+        act->setObjectName(QLatin1String(design.name));
+        act->setProperty("category", QString::fromUtf8(design.category));
+        act->setProperty("imageIndex", design.image);
+        act->setText(QString::fromUtf8(design.caption));
+        setHint(act, QString::fromUtf8(design.hint));
+        act->setIcon(ImageList::icon(design.image));
+        act->setIconVisibleInMenu(true);
+        const auto handler = design.handler;
+        connect(act, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        m_actions << act;
+    }
+}
+
+void TMainForm::createMenus()
+{
+    for (int m = 0; m < 4; ++m) {
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(kMenuCaptions[m]));
+        menu->setObjectName(QLatin1String(kMenuNames[m]));
+        for (const char *item : kMenuItems[m]) {
+            if (item)
+                menu->addAction(action(item));
+            else
+                menu->addSeparator();
+        }
+        m_menus[m] = menu;
+    }
+}
+
+void TMainForm::createToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setStyleSheet(
+        QStringLiteral("QToolBar::separator { width: %1px; }").arg(kToolBarSeparatorWidth));
+    for (const char *item : kToolBarItems) {
+        if (!item) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction *act = action(item);
+        m_toolBar->addAction(act);
+        if (QWidget *button = m_toolBar->widgetForAction(act)) {
+            button->setFixedSize(kToolButtonSize);
+            button->installEventFilter(this);
+        }
+    }
+}
+
+void TMainForm::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setFixedWidth(kStatusPanelWidths[i]);
+        bar->addWidget(panel);
+        m_statusPanels[i] = panel;
+    }
+}
+
+QAction *TMainForm::action(const char *name) const
+{
+    for (QAction *act : m_actions) {
+        if (act->objectName() == QLatin1String(name))
+            return act;
+    }
+    Q_ASSERT_X(false, "TMainForm::action", name);
+    return nullptr;
+}
+
+void TMainForm::setHint(QAction *act, const QString &hint)
+{
+    const QString shortHint = Hint::shortPart(hint);
+    act->setProperty(kShortHintProperty, shortHint);
+    act->setToolTip(PlainText::toolTip(shortHint));
+    act->setStatusTip(Hint::longPart(hint));
+}
+
+void TMainForm::showStatusHint(const QString &text)
+{
+    m_statusPanels[0]->setText(text);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // Hints of tool buttons and menu items go to panel 0, not over the
+    // whole status bar.
+    if (event->type() == QEvent::StatusTip) {
+        showStatusHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A tool button's tooltip is the short part of its action's hint, and
+    // an empty short part shows none (Qt would show the caption instead).
+    if (event->type() == QEvent::ToolTip) {
+        if (auto *button = qobject_cast<QToolButton *>(watched); button && button->defaultAction()) {
+            const QString tip = button->defaultAction()->property(kShortHintProperty).toString();
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), PlainText::toolTip(tip),
+                                   button);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainForm::isTransferRunning() const
+{
+    return m_transferThread && m_transferThread->isRunning();
+}
+
+QString TMainForm::helpPath() const
+{
+    const QString inFolder = m_options.dataFile(QString::fromLatin1(kHelpFileName));
+    if (QFileInfo::exists(inFolder))
+        return inFolder;
+    // A program started on another folder (--dir) still has its own help.
+    const QString besideProgram =
+        QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kHelpFileName);
+    return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    LoadTextTable();
+    const Result<void> created = m_profileEditor.createProfiles ? m_profileEditor.createProfiles()
+                                                                : ProfileFile::ensureAll(programFolder());
+    // A profile file that cannot be written must not keep every other clock
+    // from being sent to: the error is shown and sending starts all the same.
+    if (!created)
+        Prompts::showError(this, created.error().message);
+    startTransfer();
+}
+
+void TMainForm::startTransfer()
+{
+    if (m_transferThread)
+        return;
+    m_transferThread = std::make_unique<TPrenosTCP>(m_transferHost->link());
+    m_transferThread->setTiming(m_transferTiming);
+    m_transferThread->start();
+}
+
+void TMainForm::stopTransfer()
+{
+    if (!m_transferThread)
+        return;
+    // The thread ends at its next safe point (a second or two at most, while
+    // a connection attempt runs out); nothing it does waits for this thread.
+    m_transferThread->stop();
+    m_transferThread->wait();
+    m_transferThread.reset();
+    // Its last reports are still queued here: let them reach the list.
+    QCoreApplication::sendPostedEvents(m_transferHost.get(), QEvent::MetaCall);
+}
+
+void TMainForm::LoadTextTable()
+{
+    m_texts = TextTable::load(dataFile(QString::fromLatin1(TextTable::kFileName)));
+
+    setWindowTitle(PlainText::windowTitle(m_texts.entry(MainTitle)));
+    for (const ActionDesign &design : kActionDesigns) {
+        QAction *act = action(design.name);
+        act->setText(m_texts.entry(design.captionEntry));
+        setHint(act, m_texts.entry(design.captionEntry + 1));
+    }
+    for (int m = 0; m < 4; ++m)
+        m_menus[m]->setTitle(m_texts.entry(kMenuEntries[m]));
+
+    if (m_profileEditor.applyTexts)
+        m_profileEditor.applyTexts(m_texts);
+    if (m_windows.nastavForm)
+        m_windows.nastavForm->setTexts(m_texts.entry(CommunicationTitle), m_texts.entry(PortLabel),
+                                       m_texts.entry(CancelCaption));
+    if (m_windows.viewForm)
+        m_windows.viewForm->setTitleText(m_texts.entry(LogViewerTitle));
+    if (m_windows.vlozForm) {
+        m_windows.vlozForm->setTexts(m_texts.entry(RecordTitle), m_texts.entry(AddressLabel),
+                                     m_texts.entry(DescriptionLabel), m_texts.entry(ProfileLabel),
+                                     m_texts.entry(RecordCancelCaption));
+        m_windows.vlozForm->setProfileNames(m_texts.profileNames());
+    }
+    if (m_listIsNew) {
+        m_list.setCell(DeviceList::AddressColumn, 0, m_texts.entry(AddressHeading));
+        m_list.setCell(DeviceList::DescriptionColumn, 0, m_texts.entry(DescriptionHeading));
+        m_list.setCell(DeviceList::ProfileColumn, 0, m_texts.entry(ProfileHeading));
+        m_list.setCell(DeviceList::StatusColumn, 0, m_texts.entry(StatusHeading));
+    }
+}
+
+Result<void> TMainForm::saveList()
+{
+    auto saved = m_list.save(m_listPath);
+    if (saved)
+        m_listChangedSinceSave = false;
+    return saved;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // Saved before the thread is stopped: when the file cannot be written,
+    // the list stays in memory, the window open and sending works, so
+    // closing can be tried again once the file can be written.
+    if (auto saved = saveList(); !saved) {
+        Prompts::showError(this, saved.error().message);
+        event->ignore();
+        return;
+    }
+    stopTransfer();
+    // Statuses that a run wrote after the save are kept too.
+    if (m_listChangedSinceSave) {
+        if (auto again = saveList(); !again) {
+            Prompts::showError(this, again.error().message);
+            startTransfer();
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void TMainForm::closeLikeCloseBox()
+{
+    // Innermost first; each ends as cancelled, as its close box would.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    close();
+}
+
+void TMainForm::ActEndExecute()
+{
+    close();
+}
+
+void TMainForm::ActPridatExecute()
+{
+    TVlozForm *dialog = m_windows.vlozForm;
+    if (!dialog)
+        return;
+    dialog->presetNew();
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const TVlozForm::Record record = dialog->record();
+    int row = m_zaznam->currentListRow();
+    if (m_list.hasRecords()) {
+        // The new clock goes below the current row. Like the rows it was
+        // made from, it starts with the current row's status.
+        const QString status = m_list.cell(DeviceList::StatusColumn, row);
+        m_list.insertRow(row + 1);
+        m_list.setCell(DeviceList::StatusColumn, row + 1, status);
+        m_zaznam->moveCurrentRow(row + 1);
+        ++row;
+    }
+    m_list.setCell(DeviceList::MarkColumn, row, QString());
+    m_list.setCell(DeviceList::AddressColumn, row, record.address);
+    m_list.setCell(DeviceList::DescriptionColumn, row, record.description);
+    m_list.setCell(DeviceList::ProfileColumn, row, record.profileName);
+    m_list.setHasRecords(true);
+}
+
+void TMainForm::ActUpravitExecute()
+{
+    TVlozForm *dialog = m_windows.vlozForm;
+    if (!dialog)
+        return;
+    const int row = m_zaznam->currentListRow();
+    dialog->presetFrom({m_list.cell(DeviceList::AddressColumn, row),
+                        m_list.cell(DeviceList::DescriptionColumn, row),
+                        m_list.cell(DeviceList::ProfileColumn, row)});
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const TVlozForm::Record record = dialog->record();
+    m_list.setCell(DeviceList::AddressColumn, row, record.address);
+    m_list.setCell(DeviceList::DescriptionColumn, row, record.description);
+    m_list.setCell(DeviceList::ProfileColumn, row, record.profileName);
+    m_list.setHasRecords(true);
+}
+
+void TMainForm::ActPrecExecute()
+{
+    if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(RemoveQuestion)))
+        return;
+    const int row = m_zaznam->currentListRow();
+    const int rowCount = m_list.rows();
+    if (rowCount <= DeviceList::kMinRows) {
+        // The only clock is blanked into the placeholder row.
+        m_list.clearRow(1);
+        m_list.setHasRecords(false);
+        return;
+    }
+    const bool wasLast = row == rowCount - 1;
+    m_zaznam->withoutReports([&] { m_list.removeRow(row); });
+    if (wasLast)
+        m_zaznam->moveCurrentRow(row - 1); // toggles the mark of the row above, as moving there does
+    else
+        m_zaznam->setCurrentRowQuietly(row);
+}
+
+void TMainForm::ActVsetkoExecute()
+{
+    for (int row = 1; row < m_list.rows(); ++row)
+        m_list.setCell(DeviceList::MarkColumn, row, QString::fromLatin1(kMarked));
+}
+
+void TMainForm::ActZrusExecute()
+{
+    for (int row = 1; row < m_list.rows(); ++row)
+        m_list.setCell(DeviceList::MarkColumn, row, QString());
+}
+
+void TMainForm::ZaznamSelectCell(int column, int row)
+{
+    if (column != DeviceList::MarkColumn || row < 1 || row >= m_list.rows())
+        return;
+    m_list.setCell(DeviceList::MarkColumn, row,
+                   m_list.isMarked(row) ? QString() : QString::fromLatin1(kMarked));
+}
+
+void TMainForm::ActLogExecute()
+{
+    TViewForm *viewer = m_windows.viewForm;
+    if (!viewer)
+        return;
+    if (auto loaded = viewer->loadFile(m_logPath); !loaded) {
+        Prompts::showError(this, loaded.error().message);
+        return;
+    }
+    viewer->exec();
+}
+
+void TMainForm::ActObsahExecute()
+{
+    const QString path = helpPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompts::showError(this, PlatformMessages::cannotOpenFile(path, file.errorString()));
+        return;
+    }
+    file.close();
+    if (!m_openHelp || !m_openHelp(path))
+        Prompts::showError(
+            this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));
+}
+
+void TMainForm::ActAboutExecute()
+{
+    if (m_windows.abb)
+        m_windows.abb->exec();
+}
+
+void TMainForm::ActKomunikaciaExecute()
+{
+    TNastavForm *dialog = m_windows.nastavForm;
+    if (!dialog)
+        return;
+    dialog->setPortText(QString::number(port()));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const Result<qint32> typed = IntegerText::parse(dialog->portText());
+    if (!typed) {
+        Prompts::showError(this, typed.error().message);
+        return;
+    }
+    m_port = *typed;
+    m_transferHost->setPort(m_port);
+    if (auto written = Settings::writePort(m_settingsPath, *typed); !written)
+        Prompts::showError(this, written.error().message);
+}
+
+void TMainForm::ActProfilExecute()
+{
+    if (m_profileEditor.openOnFirstProfile)
+        m_profileEditor.openOnFirstProfile();
+}
+
+void TMainForm::ActVysliExecute()
+{
+    TViewForm *viewer = m_windows.viewForm;
+    if (viewer)
+        viewer->clearLines();
+    m_transferHost->requestSend();
+    if (viewer)
+        viewer->exec();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/StartOptions.h"
+#include "devices/DeviceList.h"
+#include "platform/Result.h"
+#include "texts/TextTable.h"
+#include "transfer/TransferTiming.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class DeviceGrid;
+class QLabel;
+class QMenu;
+class QToolBar;
+class Tabb;
+class TNastavForm;
+class TPrenosTCP;
+class TransferHost;
+class TViewForm;
+class TVlozForm;
+
+// The main window: the device list with its menu, tool bar and status bar,
+// and the state the other windows and the transfer share (texts, program
+// folder, log path, port, send request). Handlers carry the names of the
+// actions and events they serve.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kClientSize {1155, 655};
+    static constexpr int kStatusPanelWidths[3] = {450, 150, 50};
+    static constexpr int kToolBarSeparatorWidth = 32;
+    static constexpr QSize kToolButtonSize {32, 30};
+    static constexpr const char *kHelpFileName = "Tikvora.html";
+
+    // Builds the window from its design and works out the program folder,
+    // the settings file and the log file; construct() reads them.
+    explicit TMainForm(const StartOptions &options, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The construction steps that read files: the port from the settings
+    // file and the device list. A device list that cannot be read fails.
+    Result<void> construct();
+
+    // The dialogs the handlers show, created after the main window.
+    struct Windows
+    {
+        TNastavForm *nastavForm = nullptr;
+        TVlozForm *vlozForm = nullptr;
+        TViewForm *viewForm = nullptr;
+        Tabb *abb = nullptr;
+    };
+    void setWindows(const Windows &windows);
+
+    // The profile editor slots in through these; each may be empty.
+    struct ProfileEditor
+    {
+        // ActProfil: the editor on profile 1, modal.
+        std::function<void()> openOnFirstProfile;
+        // Start-up: make sure the ten profile files exist.
+        std::function<Result<void>()> createProfiles;
+        // LoadTextTable's part for the editor and the schedule dialog.
+        std::function<void(const TextTable &)> applyTexts;
+    };
+    void setProfileEditor(ProfileEditor editor);
+
+    // The pacing of the transfer thread, before the first show (tests).
+    void setTransferTiming(const TransferTiming &timing) { m_transferTiming = timing; }
+
+    // Opens the help document with the desktop's viewer; true when started.
+    using HelpOpener = std::function<bool(const QString &path)>;
+    void setHelpOpener(HelpOpener opener);
+
+    // Shared state.
+    const TextTable &texts() const { return m_texts; }
+    const QString &programFolder() const { return m_options.programFolder; }
+    QString dataFile(const QString &name) const { return m_options.dataFile(name); }
+    const QString &settingsPath() const { return m_settingsPath; }
+    const QString &logPath() const { return m_logPath; }
+    qint32 port() const { return m_port; }
+    DeviceList &deviceList() { return m_list; }
+    DeviceGrid *grid() const { return m_zaznam; }
+    QLabel *statusPanel(int index) const { return m_statusPanels.at(index); }
+    QString helpPath() const;
+
+    // The transfer's side on the main thread: the send request, the hand-off
+    // and the reports.
+    TransferHost *transferHost() const { return m_transferHost.get(); }
+    bool isTransferRunning() const;
+
+    // Start-up and shut-down.
+    void FormShow();
+    void LoadTextTable();
+    // A termination signal: ends open dialogs as cancelled, then closes
+    // like the close box.
+    void closeLikeCloseBox();
+
+    // Handlers.
+    void ActEndExecute();
+    void ActPridatExecute();
+    void ActPrecExecute();
+    void ActUpravitExecute();
+    void ActVsetkoExecute();
+    void ActZrusExecute();
+    void ActLogExecute();
+    void ActObsahExecute();
+    void ActAboutExecute();
+    void ActKomunikaciaExecute();
+    void ActProfilExecute();
+    void ActVysliExecute();
+    void ZaznamSelectCell(int column, int row);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+public:
+    // An action as designed (defined with the table of the twelve).
+    struct ActionDesign;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    QAction *action(const char *name) const;
+    void setHint(QAction *action, const QString &hint);
+    void showStatusHint(const QString &text);
+    Result<void> saveList();
+    void startTransfer();
+    void stopTransfer();
+
+    StartOptions m_options;
+    QString m_settingsPath;
+    QString m_logPath;
+    QString m_listPath;
+    TextTable m_texts;
+    DeviceList m_list;
+    bool m_listIsNew = false;
+    bool m_listChangedSinceSave = false;
+    qint32 m_port;
+    bool m_shown = false;
+
+    DeviceGrid *m_zaznam = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    std::array<QMenu *, 4> m_menus {};
+    std::array<QLabel *, 3> m_statusPanels {};
+    QList<QAction *> m_actions;
+
+    Windows m_windows;
+    ProfileEditor m_profileEditor;
+    HelpOpener m_openHelp;
+
+    // Declared after the list and the texts, which the host refers to, and
+    // the thread after the host: each goes before what it uses.
+    std::unique_ptr<TransferHost> m_transferHost;
+    TransferTiming m_transferTiming;
+    std::unique_ptr<TPrenosTCP> m_transferThread;
+};

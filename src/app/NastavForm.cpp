@@ -1,0 +1,80 @@
+#include "app/NastavForm.h"
+
+#include "widgets/PlainText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QSize kClientSize(193, 117);
+constexpr QSize kButtonSize(55, 25);
+constexpr int kFieldWidth = 145;
+constexpr int kMargin = 24;
+} // namespace
+
+TNastavForm::TNastavForm(QWidget *parent)
+    : FixedDialog(parent), m_portLabel(new QLabel(QStringLiteral("Port:"), this)),
+      m_comboBox(new QLineEdit(this)), m_button2(new QPushButton(QStringLiteral("OK"), this)),
+      m_button3(new QPushButton(QStringLiteral("Zrušiť"), this))
+{
+    setObjectName(QStringLiteral("NastavForm"));
+    setWindowTitle(QStringLiteral("Nastavenie"));
+    m_portLabel->setObjectName(QStringLiteral("ComboBoxLabel"));
+    m_portLabel->setTextFormat(Qt::PlainText);
+    m_portLabel->setBuddy(m_comboBox);
+    m_comboBox->setObjectName(QStringLiteral("ComboBox"));
+    m_comboBox->setFixedWidth(kFieldWidth);
+    for (QPushButton *button : {m_button2, m_button3}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFixedSize(kButtonSize);
+    }
+    m_button2->setObjectName(QStringLiteral("Button2"));
+    m_button3->setObjectName(QStringLiteral("Button3"));
+    connect(m_button2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_button3, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_button3);
+    buttons->addStretch();
+    buttons->addWidget(m_button2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin - m_portLabel->sizeHint().height(), kMargin, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_portLabel);
+    layout->addWidget(m_comboBox);
+    layout->addSpacing(20);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    setFixedSize(kClientSize);
+
+    // The OK button comes first so that it has the focus when the dialog opens.
+    setTabOrder(m_button2, m_button3);
+    setTabOrder(m_button3, m_comboBox);
+}
+
+void TNastavForm::setTexts(const QString &title, const QString &portLabel, const QString &cancelCaption)
+{
+    setWindowTitle(PlainText::windowTitle(title));
+    m_portLabel->setText(portLabel);
+    m_button3->setText(cancelCaption);
+}
+
+void TNastavForm::setPortText(const QString &text)
+{
+    m_comboBox->setText(text);
+}
+
+QString TNastavForm::portText() const
+{
+    return m_comboBox->text();
+}
+
+void TNastavForm::showEvent(QShowEvent *event)
+{
+    FixedDialog::showEvent(event);
+    m_button2->setFocus(Qt::OtherFocusReason);
+}

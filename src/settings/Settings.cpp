@@ -1,0 +1,30 @@
+#include "settings/Settings.h"
+
+#include "platform/FileNames.h"
+#include "platform/IniFile.h"
+#include "platform/IntegerText.h"
+
+QString Settings::settingsPath(const QString &executablePath)
+{
+    return FileNames::changeExtension(executablePath, QLatin1String(kExtension));
+}
+
+qint32 Settings::readPort(const QString &iniPath)
+{
+    const auto ini = IniFile::load(iniPath);
+    if (!ini)
+        return kDefaultPort;
+    const QString text = ini->readString(QLatin1String(kSection), QLatin1String(kPortKey));
+    return IntegerText::parseOr(text, kDefaultPort);
+}
+
+Result<void> Settings::writePort(const QString &iniPath, qint32 port)
+{
+    return IniFile::writeString(iniPath, QLatin1String(kSection), QLatin1String(kPortKey),
+                                QString::number(port));
+}
+
+quint16 Settings::wirePort(qint32 port)
+{
+    return static_cast<quint16>(static_cast<quint32>(port) & 0xFFFFU);
+}

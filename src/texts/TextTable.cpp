@@ -1,0 +1,44 @@
+#include "texts/TextTable.h"
+
+#include "platform/IniFile.h"
+#include "texts/TextEntry.h"
+
+TextTable TextTable::load(const QString &iniPath)
+{
+    TextTable table;
+    const auto ini = IniFile::load(iniPath);
+    if (!ini)
+        return table;
+    const QString section = QLatin1String(kSection);
+    for (int k = 0; k < kEntryCount; ++k)
+        table.m_entries.at(k) = ini->readString(section, keyOf(k));
+    return table;
+}
+
+QString TextTable::keyOf(int entry)
+{
+    return QStringLiteral("T%1").arg(entry);
+}
+
+const QString &TextTable::entry(int k) const
+{
+    static const QString empty;
+    if (k < 0 || k >= kEntryCount)
+        return empty;
+    return m_entries.at(k);
+}
+
+QString TextTable::profileName(int number) const
+{
+    if (number < 1 || number > kProfileCount)
+        return {};
+    return entry(ProfileNameBase + number);
+}
+
+QStringList TextTable::profileNames() const
+{
+    QStringList names;
+    for (int number = 1; number <= kProfileCount; ++number)
+        names.append(profileName(number));
+    return names;
+}

@@ -1,0 +1,66 @@
+#include "widgets/ImageList.h"
+
+#include <QPixmap>
+
+// The pictures are compiled into the window library, a static library, so
+// its resources are registered by hand before the first use.
+static void registerResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(tikvora);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+namespace {
+
+struct Picture
+{
+    int index;
+    const char *themeName;
+    const char *resource;
+};
+
+constexpr Picture kPictures[] = {
+    {ImageList::kAdd, "list-add", "add"},
+    {ImageList::kRemove, "list-remove", "remove"},
+    {ImageList::kEdit, "document-properties", "edit"},
+    {ImageList::kLog, "text-x-generic", "log"},
+    {ImageList::kProfile, "preferences-system", "profile"},
+    {ImageList::kSend, "mail-send", "send"},
+    {ImageList::kHelp, "help-contents", "help"},
+};
+
+QIcon bundled(const char *name, std::initializer_list<int> sizes)
+{
+    QIcon icon;
+    for (int size : sizes)
+        icon.addFile(QStringLiteral(":/images/%1-%2.png").arg(QLatin1String(name)).arg(size),
+                     QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+QIcon ImageList::icon(int index)
+{
+    registerResources();
+    for (const Picture &picture : kPictures) {
+        if (picture.index == index)
+            return QIcon::fromTheme(QLatin1String(picture.themeName), bundled(picture.resource, {16, 32}));
+    }
+    return {};
+}
+
+QIcon ImageList::programIcon()
+{
+    registerResources();
+    return bundled("tikvora", {16, 32, 48, 128});
+}
+
+QPixmap ImageList::logo()
+{
+    registerResources();
+    return QPixmap(QStringLiteral(":/images/logo.png"));
+}

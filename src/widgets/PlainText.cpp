@@ -1,0 +1,20 @@
+#include "widgets/PlainText.h"
+
+#include <QTextDocument>
+
+QString PlainText::toolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    // Escaped inside an explicit rich-text paragraph, the markup shows as typed.
+    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+}
+
+QString PlainText::windowTitle(const QString &text)
+{
+    // Qt removes a lone "[*]" (the modified-document marker) and shows "[*]"
+    // for a doubled one.
+    QString title = text;
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return title;
+}

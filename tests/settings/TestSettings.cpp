@@ -1,0 +1,125 @@
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestFiles.h"
+#include <limits>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsPath_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("no extension") << "/opt/tikvora/Tikvora"
+                                      << "/opt/tikvora/Tikvora.INI";
+        QTest::newRow("extension replaced") << "/opt/tikvora/Tikvora.exe"
+                                            << "/opt/tikvora/Tikvora.INI";
+        QTest::newRow("only the last extension") << "/opt/Tikvora.old.exe"
+                                                 << "/opt/Tikvora.old.INI";
+        QTest::newRow("dot in a folder name") << "/opt/v1.2/Tikvora"
+                                              << "/opt/v1.2/Tikvora.INI";
+        QTest::newRow("renamed executable") << "/opt/t/Hodiny"
+                                            << "/opt/t/Hodiny.INI";
+        QTest::newRow("windows path") << "C:\\Tikvora\\Tikvora.exe"
+                                      << "C:\\Tikvora\\Tikvora.INI";
+    }
+    void settingsPath()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, settings);
+        QCOMPARE(Settings::settingsPath(executable), settings);
+    }
+
+    void readPort_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("port");
+        QTest::newRow("decimal") << QByteArray("[PC]\r\nPort=4000\r\n") << 4000;
+        QTest::newRow("names without regard to case") << QByteArray("[pc]\r\nPORT=4000\r\n") << 4000;
+        QTest::newRow("blanks around") << QByteArray("[PC]\r\n Port = 4000 \r\n") << 4000;
+        QTest::newRow("negative") << QByteArray("[PC]\r\nPort=-1\r\n") << -1;
+        QTest::newRow("beyond 16 bits") << QByteArray("[PC]\r\nPort=70000\r\n") << 70000;
+        QTest::newRow("hex 0x") << QByteArray("[PC]\r\nPort=0x2711\r\n") << 10001;
+        QTest::newRow("hex $") << QByteArray("[PC]\r\nPort=$FA0\r\n") << 4000;
+        QTest::newRow("letters") << QByteArray("[PC]\r\nPort=abc\r\n") << Settings::kDefaultPort;
+        QTest::newRow("trailing letter") << QByteArray("[PC]\r\nPort=12a\r\n") << Settings::kDefaultPort;
+        QTest::newRow("empty") << QByteArray("[PC]\r\nPort=\r\n") << Settings::kDefaultPort;
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("[PC]\r\nPort=2147483648\r\n") << Settings::kDefaultPort;
+        QTest::newRow("no key") << QByteArray("[PC]\r\nHost=x\r\n") << Settings::kDefaultPort;
+        QTest::newRow("other section") << QByteArray("[Other]\r\nPort=4000\r\n") << Settings::kDefaultPort;
+    }
+    void readPort()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, port);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.INI");
+        QVERIFY(writeBytes(path, content));
+        QCOMPARE(Settings::readPort(path), port);
+        QCOMPARE(readBytes(path), content); // reading never writes
+    }
+
+    void missingFileGivesDefaultAndStaysMissing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.INI");
+        QCOMPARE(Settings::readPort(path), Settings::kDefaultPort);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void writeCreatesThenChangesOneLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.INI");
+        QVERIFY(Settings::writePort(path, 70000).ok());
+        QCOMPARE(readBytes(path), QByteArray("[PC]\r\nPort=70000\r\n"));
+        QCOMPARE(Settings::readPort(path), 70000);
+
+        QVERIFY(writeBytes(path, "; mine\r\n[pc]\r\n  port = 1 \r\nOther=x\r\n"));
+        QVERIFY(Settings::writePort(path, -1).ok());
+        QCOMPARE(readBytes(path), QByteArray("; mine\r\n[pc]\r\n  port = -1\r\nOther=x\r\n"));
+        QCOMPARE(Settings::readPort(path), -1);
+    }
+
+    void writeFailureNamesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing/Tikvora.INI");
+        auto written = Settings::writePort(path, 4000);
+        QVERIFY(!written.ok());
+        QCOMPARE(written.error().message,
+                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    }
+
+    void wirePort_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("wire");
+        QTest::newRow("default") << 10001 << 10001;
+        QTest::newRow("70000") << 70000 << 4464;
+        QTest::newRow("-1") << -1 << 65535;
+        QTest::newRow("65536") << 65536 << 0;
+        QTest::newRow("smallest") << std::numeric_limits<qint32>::min() << 0;
+        QTest::newRow("largest") << std::numeric_limits<qint32>::max() << 65535;
+    }
+    void wirePort()
+    {
+        QFETCH(int, port);
+        QFETCH(int, wire);
+        QCOMPARE(int(Settings::wirePort(port)), wire);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "TestSettings.moc"

@@ -1,0 +1,145 @@
+#include "platform/IniFile.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTest>
+
+#include "TestFiles.h"
+#include <map>
+
+using TestFiles::readBytes;
+
+// The interface text files delivered in the portable folder: complete, in the
+// 8-bit code page with CR LF, and worded as the windows are designed.
+class TestDeliveredTexts : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString slovakPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"); }
+    static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
+
+    // Entries that must say something: every one used by a window or a
+    // report; 35 (no title by design), 39 and 88 to 99 stay empty.
+    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
+
+private slots:
+    void fileShape_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("slovak") << slovakPath();
+        QTest::newRow("english") << englishPath();
+    }
+    void fileShape()
+    {
+        QFETCH(QString, path);
+        const QByteArray bytes = readBytes(path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") &&
+                !bytes.startsWith("\xFE\xFF"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+
+        auto ini = IniFile::load(path);
+        QVERIFY(ini.ok());
+        QStringList expectedKeys;
+        for (int k = 0; k < TextTable::kEntryCount; ++k)
+            expectedKeys.append(TextTable::keyOf(k));
+        QCOMPARE(ini->keys(TextTable::kSection), expectedKeys);
+
+        const TextTable texts = TextTable::load(path);
+        for (int k = 0; k < TextTable::kEntryCount; ++k)
+            QVERIFY2(texts.entry(k).isEmpty() != mustHaveText(k), qPrintable(TextTable::keyOf(k)));
+        // The yes/no boxes hold these in 50-character buffers.
+        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion})
+            QVERIFY2(texts.entry(k).size() <= 49, qPrintable(TextTable::keyOf(k)));
+        // The transfer picks a clock's profile by name: the names must differ.
+        const QStringList names = texts.profileNames();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), TextTable::kProfileCount);
+    }
+
+    void slovakIsInTheCodePage()
+    {
+        QVERIFY(readBytes(slovakPath())
+                    .contains("T2=Ukon\xE8"
+                              "enie programu\r\n"));
+        QCOMPARE(TextTable::load(slovakPath()).entry(EndHint), QStringLiteral("Ukončenie programu"));
+    }
+
+    void slovakKeepsTheDesignedWording()
+    {
+        const std::map<int, QString> designed {
+            {0, "Zelkor - Tikvora"},
+            {1, "&Koniec"},
+            {2, "Ukončenie programu"},
+            {3, "&Pridať"},
+            {4, "Pridať|Pridanie novej položky do zoznamu"},
+            {5, "&Odstrániť"},
+            {6, "Odstrániť|Odstránenie položky zo zoznamu"},
+            {7, "&Upraviť"},
+            {8, "Upraviť|Úprava existujúceho záznamu"},
+            {9, "&Vybrať všetko"},
+            {10, "Vybrať všetky položky zo zoznamu"},
+            {11, "&Zrušiť výber"},
+            {12, "Zrušiť predchádzajúci výber"},
+            {13, "Zo&braziť log..."},
+            {14, "Log file|Zobraziť logovací súbor"},
+            {15, "&Sprievodca"},
+            {16, "Obsah|Príručka ovládania sw"},
+            {17, "&O programe"},
+            {18, "O programe"},
+            {19, "&Komunikácia"},
+            {20, "Komunikácia|Nastavenie komunikačného portu pre pripojenie modemu"},
+            {21, "&Profil..."},
+            {22, "Profil|Nastavenie parametrov činnosti zariadenia"},
+            {23, "&Odoslať"},
+            {24, "Odoslať nastavenie|Odoslanie celkového nastavenia zariadenia"},
+            {25, "Zoznam"},
+            {26, "Úpravy"},
+            {27, "Nastavenie"},
+            {28, "Pomoc"},
+            {36, "Čas:"},
+            {37, "Dĺžka:"},
+            {38, "Prestávka"},
+            {40, "Nastavenie"},
+            {41, "Port:"},
+            {42, "Zrušiť"},
+            {43, "LOG súbor"},
+            {44, "Záznam"},
+            {45, "IP adresa:"},
+            {46, "Popis - umiestnenie:"},
+            {47, "Profil:"},
+            {48, "Zrušiť"},
+            {64, "Jasová krivka ="}, // the designed trailing blank cannot survive the reader
+            {65, "Časový plán prestávok a zmien:"},
+            {66, "Sound Alarm (Siren) Settings:"},
+            {67, "Začiatork prestávky"},
+            {68, "Koniec prestávky"},
+            {69, "Pracovná zmena"},
+            {70, "Hlasitosť:"},
+            {71, "Time Server:"},
+            {72, "DST"},
+            {73, "Nový"},
+            {81, "Brightness Settings:"},
+            {82, "Synchronization Settings:"},
+        };
+        const TextTable texts = TextTable::load(slovakPath());
+        for (const auto &[k, text] : designed)
+            QCOMPARE(texts.entry(k), text);
+        for (int k = 1; k <= TextTable::kProfileCount; ++k)
+            QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
+    }
+
+    void englishIsPlainAscii()
+    {
+        const QByteArray bytes = readBytes(englishPath());
+        for (char c : bytes)
+            QVERIFY(static_cast<unsigned char>(c) < 0x80);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeliveredTexts)
+#include "TestDeliveredTexts.moc"

@@ -1,0 +1,69 @@
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTextTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    static TextTable edgeTexts() { return TextTable::load(QStringLiteral(FIXTURES_DIR "/edge-texts.ini")); }
+
+private slots:
+    void entries_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << 0 << "Zelkor - Tikvora";
+        QTest::newRow("key of another section") << 1 << "";
+        QTest::newRow("present but empty") << 5 << "";
+        QTest::newRow("small letter key, 8-bit text") << 7 << QStringLiteral("&Upraviť");
+        QTest::newRow("quotes keep the blanks inside") << 33 << "  Naozaj? ";
+        QTest::newRow("missing") << 34 << "";
+        QTest::newRow("last") << 99 << "last";
+        QTest::newRow("below the table") << -1 << "";
+        QTest::newRow("T100 is not an entry") << 100 << "";
+    }
+    void entries()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, text);
+        QCOMPARE(edgeTexts().entry(entry), text);
+    }
+
+    void profileNames()
+    {
+        const TextTable texts = edgeTexts();
+        QStringList expected(TextTable::kProfileCount, QString());
+        expected[1] = expected[3] = QStringLiteral("Profil A"); // equal names both stay
+        QCOMPARE(texts.profileNames(), expected);
+        QCOMPARE(texts.profileName(2), QStringLiteral("Profil A"));
+        QCOMPARE(texts.profileName(0), QString());
+        QCOMPARE(texts.profileName(11), QString());
+    }
+
+    void missingOrUnreadableFileGivesEmptyTexts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
+        for (const QString &name : {QStringLiteral("none.ini"), QStringLiteral("folder.ini")}) {
+            const TextTable texts = TextTable::load(dir.filePath(name));
+            for (int k = 0; k < TextTable::kEntryCount; ++k)
+                QVERIFY(texts.entry(k).isEmpty());
+            QCOMPARE(texts.profileNames(), QStringList(TextTable::kProfileCount, QString()));
+        }
+    }
+
+    void keyOfHasNoLeadingZero()
+    {
+        QCOMPARE(TextTable::keyOf(0), QStringLiteral("T0"));
+        QCOMPARE(TextTable::keyOf(5), QStringLiteral("T5"));
+        QCOMPARE(TextTable::keyOf(99), QStringLiteral("T99"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextTable)
+#include "TestTextTable.moc"
