@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
-data/TikvoraText.en.ini (English): section MAIN, keys T0 to T99, Windows-1250,
+data/TikvoraText.en.ini (English): section MAIN, keys T0 to T199, Windows-1250,
 CR LF. Edit the texts here and run the script again; the files are the
 program's, this is only their readable source."""
 
@@ -169,8 +169,11 @@ ENGLISH = {
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 
+# TextTable::kEntryCount
+ENTRY_COUNT = 200
+
 HEADER = [
-    "; Tikvora interface texts: section MAIN, keys T0 to T99.",
+    "; Tikvora interface texts: section MAIN, keys T0 to T199.",
     "; Windows-1250 (Central European) encoding. Edit with care: a key that is",
     "; missing or empty shows no text. Changes take effect at the next start.",
 ]
@@ -178,11 +181,11 @@ HEADER = [
 
 def write(path: Path, texts: dict[int, str]) -> None:
     for k, text in texts.items():
-        assert 0 <= k <= 99, k
+        assert 0 <= k < ENTRY_COUNT, k
         assert text == text.strip(), f"T{k} has blanks at its ends"
     for k in (33, 34, 62):
         assert len(texts[k]) <= 49, f"T{k} is longer than 49 characters"
-    lines = HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(100)]
+    lines = HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(ENTRY_COUNT)]
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1250"))
 
 

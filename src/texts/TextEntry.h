@@ -115,6 +115,6 @@ enum TextEntry : int
     NotSent = 86,
     LogUnwritable = 87,
 
-    // 88 to 99 are free for new texts.
+    // 88 to 199 are free for new texts.
     FirstFreeEntry = 88,
 };

@@ -5,14 +5,15 @@
 
 #include <array>
 
-// The 100 interface texts, read once from TikvoraText.ini (section "MAIN",
-// keys T0 to T99) and never changed afterwards, so the transfer thread may
+// The interface texts, read once from TikvoraText.ini (section "MAIN", keys
+// T0 to T199; an older file has only T0 to T99, and the newer entries then
+// stay empty) and never changed afterwards, so the transfer thread may
 // read them while the main thread shows them. Rewording or translating the
 // program means editing that file alone.
 class TextTable
 {
 public:
-    static constexpr int kEntryCount = 100;
+    static constexpr int kEntryCount = 200;
     static constexpr const char *kFileName = "TikvoraText.ini";
     static constexpr const char *kSection = "MAIN";
     static constexpr int kProfileCount = 10;
@@ -27,7 +28,7 @@ public:
     // The key of entry k: "T" and k without leading zeros.
     static QString keyOf(int entry);
 
-    // The empty text outside 0 to 99.
+    // The empty text outside 0 to kEntryCount - 1.
     const QString &entry(int k) const;
 
     // The display name of profile 1 to 10 (entry 48 + number); empty for any

@@ -22,7 +22,7 @@ private:
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and 88 to 99 stay empty.
+    // report; 35 (no title by design), 39 and 88 to 199 stay empty.
     static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
 
 private slots:
