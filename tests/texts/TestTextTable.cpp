@@ -25,7 +25,8 @@ private slots:
         QTest::newRow("missing") << 34 << "";
         QTest::newRow("last") << 99 << "last";
         QTest::newRow("below the table") << -1 << "";
-        QTest::newRow("T100 is not an entry") << 100 << "";
+        QTest::newRow("a newer entry beyond T99") << 100 << "beyond";
+        QTest::newRow("T200 is not an entry") << 200 << "";
     }
     void entries()
     {
