@@ -2,6 +2,7 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliOptions.h"
+#include "cli/ConsoleText.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
@@ -29,7 +30,8 @@ std::optional<int> profileNumber(const QString &text)
 int usageError(const QString &reason)
 {
     QTextStream err(stderr);
-    err << "tikvora-cli messages: " << reason << "\nUsage:\n" << MessagesCommand::usage();
+    err << "tikvora-cli messages: " << ConsoleText::escaped(reason) << "\nUsage:\n"
+        << MessagesCommand::usage();
     return CliExit::kUsage;
 }
 
@@ -78,12 +80,12 @@ int MessagesCommand::run(const QStringList &arguments)
     QTextStream err(stderr);
     const auto profile = TextFile::read(path);
     if (!profile) {
-        err << profile.error().message << '\n';
+        err << ConsoleText::escaped(profile.error().message) << '\n';
         return CliExit::kFailure;
     }
     const auto messages = ClockMessages::build(profile->lines);
     if (!messages) {
-        err << ProfileFile::errorInFile(path, messages.error().message) << '\n';
+        err << ConsoleText::escaped(ProfileFile::errorInFile(path, messages.error().message)) << '\n';
         return CliExit::kFailure;
     }
 

@@ -2,6 +2,7 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliOptions.h"
+#include "cli/ConsoleText.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
@@ -21,13 +22,14 @@ namespace {
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli send: " << reason << "\nUsage:\n" << SendCommand::usage();
+    QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(reason) << "\nUsage:\n"
+                        << SendCommand::usage();
     return CliExit::kUsage;
 }
 
 int unreadable(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli send: " << message << '\n';
+    QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(message) << '\n';
     return CliExit::kUsage;
 }
 
@@ -46,7 +48,7 @@ class ConsoleReporter : public TransferReporter
 public:
     explicit ConsoleReporter(DeviceList &list) : m_list(list), m_out(stdout) { }
 
-    void logLine(const QString &text) override { m_out << text << Qt::endl; }
+    void logLine(const QString &text) override { m_out << ConsoleText::escaped(text) << Qt::endl; }
 
     void statusCell(quint64 rowId, const QString &text) override
     {
@@ -141,7 +143,7 @@ int SendCommand::run(const QStringList &arguments)
     const TransferSummary summary = run.run();
 
     if (auto saved = list.save(listPath); !saved) {
-        QTextStream(stderr) << "tikvora-cli send: " << saved.error().message << '\n';
+        QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(saved.error().message) << '\n';
         return CliExit::kFailure;
     }
     return summary.failures == 0 ? CliExit::kSuccess : CliExit::kFailure;

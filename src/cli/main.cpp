@@ -1,5 +1,6 @@
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
+#include "cli/ConsoleText.h"
 #include "cli/MessagesCommand.h"
 #include "cli/SendCommand.h"
 #include "platform/TextCodec.h"
@@ -42,7 +43,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
-        err << codec.error().message << '\n';
+        err << ConsoleText::escaped(codec.error().message) << '\n';
         return CliExit::kFailure;
     }
 
@@ -60,6 +61,6 @@ int main(int argc, char *argv[])
         if (name == QLatin1String(command.name))
             return command.run(arguments.mid(1));
     }
-    err << "tikvora-cli: unknown command " << name << '\n' << usage();
+    err << "tikvora-cli: unknown command " << ConsoleText::escaped(name) << '\n' << usage();
     return CliExit::kUsage;
 }
