@@ -10,6 +10,7 @@ packages=(
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
   xvfb xauth                # a real X server for screenshots and manual checks
+  clang-14 libclang-rt-14-dev  # the fuzzers (preset "fuzz"): clang and its libFuzzer and sanitizer runtimes
 )
 
 missing=()
