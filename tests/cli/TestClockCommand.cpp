@@ -283,25 +283,31 @@ private slots:
             held.push_back(loopbackConnect("127.0.0.1", port));
             QVERIFY(held.back().isValid());
         }
+        // The pause grows after each failure; a core spinning meanwhile would
+        // use all the time there is.
         QByteArray errors;
         QByteArray output;
+        qint64 ticksAtFirst = -1;
+        QElapsedTimer sinceFirst;
         QElapsedTimer timer;
         timer.start();
-        while (!errors.contains("cannot accept a connection") && timer.elapsed() < 20000) {
-            QTest::qWait(50);
+        while (!errors.contains("trying again in 2000 ms") && timer.elapsed() < 30000) {
+            QTest::qWait(20);
             errors += clock.readAllStandardError();
             output += clock.readAllStandardOutput();
+            if (ticksAtFirst < 0 && errors.contains("cannot accept a connection: ")) {
+                ticksAtFirst = cpuTicks(clock.processId());
+                sinceFirst.start();
+            }
         }
-        QVERIFY2(errors.contains("cannot accept a connection: "),
+        QVERIFY2(errors.contains("trying again in 2000 ms"),
                  qPrintable(QStringLiteral("%1 connections, errors: %2")
                                 .arg(output.count("from"))
                                 .arg(QString::fromUtf8(errors))));
-
-        // A second while no descriptor is free: waiting, not spinning.
-        const qint64 ticksBefore = cpuTicks(clock.processId());
-        QTest::qWait(1000);
-        const qint64 ticks = cpuTicks(clock.processId()) - ticksBefore;
-        QVERIFY2(ticks * 4 < ::sysconf(_SC_CLK_TCK), qPrintable(QString::number(ticks)));
+        const qint64 ticks = cpuTicks(clock.processId()) - ticksAtFirst;
+        const qint64 ticksThere = sinceFirst.elapsed() * ::sysconf(_SC_CLK_TCK) / 1000;
+        QVERIFY2(ticks * 4 < ticksThere,
+                 qPrintable(QStringLiteral("%1 of %2 ticks").arg(ticks).arg(ticksThere)));
 
         held.clear();
         QVERIFY(waitForOutput(clock, output, QStringLiteral("connection %1 closed").arg(kHeld).toLatin1()));
