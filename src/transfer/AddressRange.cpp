@@ -31,7 +31,7 @@ bool meansThisComputer(const QString &address)
 
 std::optional<QChar> firstControl(const QString &text)
 {
-    const auto found =
+    const auto *const found =
         std::find_if(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (found == text.end())
         return std::nullopt;
