@@ -218,6 +218,11 @@ private slots:
         QProcess clock;
         // So many lines are better kept out of this test's memory.
         clock.setStandardOutputFile(dir.filePath("out.txt"));
+        // Under the address sanitizer freed memory waits in a quarantine of
+        // 256 MB; this test is about what the simulator holds.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=1");
+        clock.setProcessEnvironment(environment);
         clock.start(kCli, {"clock", "--listen", "127.0.0.1:0"});
         QVERIFY(clock.waitForStarted(5000));
         QFile out(dir.filePath("out.txt"));
