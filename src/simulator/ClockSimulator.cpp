@@ -3,6 +3,8 @@
 #include "simulator/ClockFrameReader.h"
 #include "simulator/ClockFrameText.h"
 
+#include <QEvent>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -115,7 +117,7 @@ ClockSimulator::ClockSimulator(QObject *parent)
     m_server->setListenBacklogSize(kListenBacklog);
     m_acceptRetry->setSingleShot(true);
     connect(m_server, &QTcpServer::newConnection, this, &ClockSimulator::accept);
-    connect(m_server, &QTcpServer::acceptError, this, &ClockSimulator::acceptError);
+    connect(m_server, &QTcpServer::acceptError, this, [this] { backOff(m_server->errorString()); });
     connect(m_acceptRetry, &QTimer::timeout, m_server, &QTcpServer::resumeAccepting);
 }
 
@@ -131,6 +133,10 @@ Result<void> ClockSimulator::listen(const QHostAddress &address, quint16 port)
 {
     if (!m_server->listen(address, port))
         return Error {m_server->errorString()};
+    // The listening socket's notifier: every wake-up it causes should bring
+    // a connection (checkWakeUp()).
+    for (QSocketNotifier *notifier : m_server->findChildren<QSocketNotifier *>())
+        notifier->installEventFilter(this);
     return {};
 }
 
@@ -160,13 +166,39 @@ void ClockSimulator::accept()
     }
 }
 
-// The server has stopped accepting; trying again at once would fail again
-// at once and spin while, say, no file descriptor is free.
-void ClockSimulator::acceptError()
+// Once one of its accepts has ended with "nothing more to accept", Qt's
+// server takes every later failure of accept for a passing one: it neither
+// pauses nor reports it, and the listening socket, still readable, wakes the
+// event loop again at once. While no file descriptor is free that spins a
+// core and serves nobody. So the wake-ups themselves are watched: one that
+// brings no connection is a failed accept.
+bool ClockSimulator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::SockAct && !m_wakeUpCheckPending) {
+        m_wakeUpCheckPending = true;
+        m_acceptedAtWakeUp = m_accepted;
+        // After the server has handled the wake-up.
+        QMetaObject::invokeMethod(this, &ClockSimulator::checkWakeUp, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ClockSimulator::checkWakeUp()
+{
+    m_wakeUpCheckPending = false;
+    if (m_accepted == m_acceptedAtWakeUp && m_server->isListening())
+        backOff(QStringLiteral("no descriptor free, or the connection was gone"));
+}
+
+// Trying again at once would fail again at once: wait, longer after each
+// failure, until a connection is accepted again.
+void ClockSimulator::backOff(const QString &reason)
 {
     m_server->pauseAccepting();
+    if (m_acceptRetry->isActive())
+        return;
     const int wait = m_acceptRetryMs;
     m_acceptRetryMs = std::min(m_acceptRetryMs * 2, kLongestAcceptRetryMs);
     m_acceptRetry->start(wait);
-    emit acceptFailed(m_server->errorString(), wait);
+    emit acceptFailed(reason, wait);
 }

@@ -65,14 +65,20 @@ signals:
     // Accepting failed for `reason`; the next try is in retryMs.
     void acceptFailed(const QString &reason, int retryMs);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void accept();
-    void acceptError();
+    void checkWakeUp();
+    void backOff(const QString &reason);
 
     QTcpServer *m_server;
     QTimer *m_acceptRetry;
     int m_acceptRetryMs = kFirstAcceptRetryMs;
     int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
     int m_accepted = 0;
+    int m_acceptedAtWakeUp = 0;
+    bool m_wakeUpCheckPending = false;
     int m_open = 0;
 };

@@ -283,6 +283,12 @@ private slots:
         });
         const quint16 port = startClock(clock);
         QVERIFY(port != 0);
+        // One connection served while descriptors are free. (Under the
+        // undefined-behaviour sanitizer this also fills its type cache: its
+        // checks need a descriptor of their own when the cache misses.)
+        QByteArray output;
+        visit(port, kGoodBrightness);
+        QVERIFY(waitForOutput(clock, output, "connection 1 closed"));
         std::vector<LoopbackSocket> held;
         for (int i = 0; i < kHeld; ++i) {
             held.push_back(loopbackConnect("127.0.0.1", port));
@@ -291,7 +297,6 @@ private slots:
         // The pause grows after each failure; a core spinning meanwhile would
         // use all the time there is.
         QByteArray errors;
-        QByteArray output;
         qint64 ticksAtFirst = -1;
         QElapsedTimer sinceFirst;
         QElapsedTimer timer;
@@ -315,7 +320,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 of %2 ticks").arg(ticks).arg(ticksThere)));
 
         held.clear();
-        QVERIFY(waitForOutput(clock, output, QStringLiteral("connection %1 closed").arg(kHeld).toLatin1()));
+        QVERIFY2(
+            waitForOutput(clock, output, QStringLiteral("connection %1 closed").arg(kHeld + 1).toLatin1()),
+            (output + clock.readAllStandardError()).right(3000).constData());
         visit(port, kGoodBrightness);
         QVERIFY(waitForOutput(clock, output, "brightness: 50\n"));
         clock.terminate();
