@@ -12,16 +12,18 @@
 struct StartOptions
 {
     static constexpr const char *kUsage =
-        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png]\n"
-        "  --dir FOLDER          keep the program's files in FOLDER\n"
-        "  --screenshot FILE     save a picture of the main window and quit\n";
+        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png] [--screenshot-editor FILE.png]\n"
+        "  --dir FOLDER                keep the program's files in FOLDER\n"
+        "  --screenshot FILE           save a picture of the main window and quit\n"
+        "  --screenshot-editor FILE    save a picture of the profile editor on profile 1 and quit\n";
 
     // Absolute, without a trailing separator (the root keeps its "/").
     QString programFolder;
     // The executable as the settings and log files are named after it.
     QString executablePath;
-    // Set by --screenshot.
+    // Set by --screenshot and --screenshot-editor.
     QString screenshotPath;
+    QString editorScreenshotPath;
     bool helpRequested = false;
 
     // The arguments after the program's name; a usage error names the fault.

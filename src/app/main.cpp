@@ -2,6 +2,7 @@
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
 #include "app/TerminationSignals.h"
+#include "profiles/ui/ProfilForm.h"
 #include "platform/TextCodec.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
@@ -14,14 +15,31 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// --screenshot: the main window as it first shows, saved as a picture; the
-// program then closes as usual.
-void takeScreenshot(TMainForm *window, const QString &path)
+bool savePicture(QWidget *window, const QString &path)
 {
-    QTimer::singleShot(0, window, [window, path] {
-        const bool saved = window->grab().save(path);
-        if (!saved)
-            QTextStream(stderr) << "Cannot write " << path << '\n';
+    const bool saved = window->grab().save(path);
+    if (!saved)
+        QTextStream(stderr) << "Cannot write " << path << '\n';
+    return saved;
+}
+
+// --screenshot: the main window as it first shows, saved as a picture;
+// --screenshot-editor: then the profile editor as the profile action opens
+// it. The program then closes as usual.
+void takeScreenshots(MainWindows *windows, const StartOptions &options)
+{
+    TMainForm *window = windows->mainForm();
+    TProfilForm *editor = windows->profilForm();
+    QTimer::singleShot(0, window, [window, editor, options] {
+        bool saved = options.screenshotPath.isEmpty() || savePicture(window, options.screenshotPath);
+        if (!options.editorScreenshotPath.isEmpty()) {
+            // Runs inside the editor's modal loop, once it is shown.
+            QTimer::singleShot(0, editor, [editor, &saved, &options] {
+                saved = savePicture(editor, options.editorScreenshotPath) && saved;
+                editor->reject();
+            });
+            editor->openOn(0);
+        }
         window->close();
         QCoreApplication::exit(saved ? 0 : 1);
     });
@@ -62,7 +80,7 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationSignals::received, mainForm, &TMainForm::closeLikeCloseBox);
 
     mainForm->show();
-    if (!options->screenshotPath.isEmpty())
-        takeScreenshot(mainForm, options->screenshotPath);
+    if (!options->screenshotPath.isEmpty() || !options->editorScreenshotPath.isEmpty())
+        takeScreenshots((*windows).get(), *options);
     return QApplication::exec();
 }

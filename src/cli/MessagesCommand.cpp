@@ -2,29 +2,14 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliOptions.h"
+#include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
-#include <algorithm>
-#include <optional>
-
 namespace {
-
-// The profile's number as the user typed it: 1 .. 10, digits only.
-std::optional<int> profileNumber(const QString &text)
-{
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!ok || !digitsOnly || number < 1 || number > ProfileFile::kProfileCount)
-        return std::nullopt;
-    return number;
-}
 
 int usageError(const QString &reason)
 {
@@ -56,24 +41,11 @@ int MessagesCommand::run(const QStringList &arguments)
         return CliExit::kSuccess;
     }
 
-    const auto file = options.value(QStringLiteral("--file"));
-    const auto folder = options.value(QStringLiteral("--dir"));
-    const QStringList &numbers = options.positional();
-    QString path;
-    if (file) {
-        if (folder || !numbers.isEmpty())
-            return usageError(QStringLiteral("--file takes no --dir and no profile number"));
-        path = *file;
-    } else {
-        if (numbers.isEmpty())
-            return usageError(QStringLiteral("a profile number or --file is needed"));
-        const auto number = profileNumber(numbers.first());
-        if (!number) {
-            return usageError(QStringLiteral("the profile number must be 1 .. %1, not %2")
-                                  .arg(QString::number(ProfileFile::kProfileCount), numbers.first()));
-        }
-        path = ProfileFile::path(folder.value_or(QCoreApplication::applicationDirPath()), *number);
-    }
+    const auto choice = ProfileChoice::from(options.value(QStringLiteral("--file")),
+                                            options.value(QStringLiteral("--dir")), options.positional());
+    if (!choice)
+        return usageError(choice.error().message);
+    const QString &path = choice->path;
 
     QTextStream err(stderr);
     const auto profile = TextFile::read(path);

@@ -1,7 +1,9 @@
+#include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/SendCommand.h"
+#include "cli/ShowCommand.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,8 @@ const CommandEntry kCommands[] = {
     {MessagesCommand::kName, &MessagesCommand::usage, &MessagesCommand::run},
     {SendCommand::kName, &SendCommand::usage, &SendCommand::run},
     {ClockCommand::kName, &ClockCommand::usage, &ClockCommand::run},
+    {ShowCommand::kName, &ShowCommand::usage, &ShowCommand::run},
+    {CheckCommand::kName, &CheckCommand::usage, &CheckCommand::run},
 };
 
 QString usage()

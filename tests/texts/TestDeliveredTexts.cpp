@@ -23,7 +23,10 @@ private:
 
     // Entries that must say something: every one used by a window or a
     // report; 35 (no title by design), 39 and 88 to 199 stay empty.
-    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
+    static bool mustHaveText(int k)
+    {
+        return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87) || (k >= 100 && k <= 112);
+    }
 
 private slots:
     void fileShape_data()

@@ -39,6 +39,11 @@ private slots:
         auto shot = StartOptions::parse({"--screenshot", "shot.png"}, exe);
         QVERIFY(shot.ok());
         QCOMPARE(shot->screenshotPath, QDir::current().absoluteFilePath("shot.png"));
+        QVERIFY(shot->editorScreenshotPath.isEmpty());
+        auto editorShot = StartOptions::parse({"--screenshot-editor", "editor.png"}, exe);
+        QVERIFY(editorShot.ok());
+        QCOMPARE(editorShot->editorScreenshotPath, QDir::current().absoluteFilePath("editor.png"));
+        QVERIFY(editorShot->screenshotPath.isEmpty());
         QVERIFY(StartOptions::parse({"--help"}, exe)->helpRequested);
     }
 
@@ -49,6 +54,7 @@ private slots:
         QTest::newRow("no such folder") << QStringList {"--dir", "/no/such/folder/here"};
         QTest::newRow("file instead of folder") << QStringList {"--dir", QString(SOURCE_DIR "/README.md")};
         QTest::newRow("screenshot without file") << QStringList {"--screenshot"};
+        QTest::newRow("editor screenshot without file") << QStringList {"--screenshot-editor"};
         QTest::newRow("unknown option") << QStringList {"--port", "1"};
     }
     void usageErrors()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// `tikvora-cli check [--dir FOLDER]`: looks at a whole program folder before
+// a send, the ten profiles (ProfileCheck) and the device list
+// (DeviceListCheck), and prints one line per finding, "<file>: <finding>",
+// the finding naming the row or the file line. A profile or device list that
+// cannot be read is a finding too.
+class CheckCommand
+{
+public:
+    CheckCommand() = delete;
+
+    static constexpr const char *kName = "check";
+
+    static QString usage();
+
+    // `arguments` are those after the command's name. Exit 0 when nothing was
+    // found, 1 when anything was, 2 with the usage for a wrong command line.
+    static int run(const QStringList &arguments);
+};
