@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Draws docs/screenshot.png without a display: the main window on the demo
-# folder after a send to the clock simulator.
+# Draws, without a display, docs/screenshot.png: the main window on the demo
+# folder after a send to the clock simulator; and docs/profile-editor.png: the
+# profile editor on profile 1, with its day timeline, the siren pictures and a
+# warning (its shift change at 14:00 moved to 11:50, inside a break).
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER]   (default: build/release/portable)
 set -euo pipefail
@@ -8,6 +10,7 @@ cd "$(dirname "$0")/.."
 
 portable="${1:-${TIKVORA_PORTABLE:-build/release/portable}}"
 output="docs/screenshot.png"
+editor_output="docs/profile-editor.png"
 work="$(mktemp -d)"
 simulator=""
 cleanup() {
@@ -34,3 +37,8 @@ done
 mkdir -p "$(dirname "$output")"
 "$portable/Tikvora" --dir "$work" --screenshot "$output"
 echo "screenshot: wrote $output"
+
+# Row 4's time is line 17 of the profile file.
+LC_ALL=C sed -i '17s/^14:00/11:50/' "$work/Profile1.txt"
+"$portable/Tikvora" --dir "$work" --screenshot-editor "$editor_output"
+echo "screenshot: wrote $editor_output"
