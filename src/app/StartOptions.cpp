@@ -33,11 +33,12 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments, const QSt
                 return Error {QStringLiteral("--dir: \"%1\" is not a folder").arg(folder)};
             options.programFolder = folderWithoutSeparator(folder);
             options.executablePath = options.dataFile(executable.fileName());
-        } else if (argument == QLatin1String("--screenshot") || argument == QLatin1String("--screenshot-editor")) {
+        } else if (argument == QLatin1String("--screenshot") ||
+                   argument == QLatin1String("--screenshot-editor")) {
             if (!hasValue)
                 return Error {QStringLiteral("%1 needs a file name").arg(argument)};
-            QString &path =
-                argument == QLatin1String("--screenshot") ? options.screenshotPath : options.editorScreenshotPath;
+            QString &path = argument == QLatin1String("--screenshot") ? options.screenshotPath
+                                                                      : options.editorScreenshotPath;
             path = QFileInfo(arguments.at(++i)).absoluteFilePath();
         } else {
             return Error {QStringLiteral("unknown option \"%1\"").arg(argument)};

@@ -2,8 +2,8 @@
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
 #include "app/TerminationSignals.h"
-#include "profiles/ui/ProfilForm.h"
 #include "platform/TextCodec.h"
+#include "profiles/ui/ProfilForm.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 

@@ -23,8 +23,8 @@ std::optional<int> profileNumber(const QString &text)
 
 } // namespace
 
-Result<ProfileChoice> ProfileChoice::from(const std::optional<QString> &file, const std::optional<QString> &folder,
-                                          const QStringList &numbers)
+Result<ProfileChoice> ProfileChoice::from(const std::optional<QString> &file,
+                                          const std::optional<QString> &folder, const QStringList &numbers)
 {
     if (file) {
         if (folder || !numbers.isEmpty())

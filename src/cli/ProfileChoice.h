@@ -18,6 +18,6 @@ struct ProfileChoice
     QString folder;
 
     // A usage error names what is wrong with the command line.
-    static Result<ProfileChoice> from(const std::optional<QString> &file, const std::optional<QString> &folder,
-                                      const QStringList &numbers);
+    static Result<ProfileChoice> from(const std::optional<QString> &file,
+                                      const std::optional<QString> &folder, const QStringList &numbers);
 };

@@ -37,14 +37,16 @@ std::optional<int> ProfileCheck::takenLength(const QString &text)
     return *length;
 }
 
-QList<ProfileCheck::DayEntry> ProfileCheck::dayEntries(const std::array<ScheduleRow, Profile::kScheduleRows> &rows)
+QList<ProfileCheck::DayEntry>
+ProfileCheck::dayEntries(const std::array<ScheduleRow, Profile::kScheduleRows> &rows)
 {
     QList<DayEntry> entries;
     for (int index = 0; index < Profile::kScheduleRows; ++index) {
         const ScheduleRow &slot = rows[index];
         const ClockTime time = clockTime(slot.time);
         if (time.readable) {
-            entries << DayEntry {index + 1, time.minuteOfDay, takenLength(slot.length).value_or(0), slot.time};
+            entries << DayEntry {index + 1, time.minuteOfDay, takenLength(slot.length).value_or(0),
+                                 slot.time};
         }
     }
     return entries;
@@ -68,10 +70,10 @@ QList<Finding> ProfileCheck::schedule(const std::array<ScheduleRow, Profile::kSc
     for (qsizetype i = 0; i < entries.size(); ++i) {
         for (qsizetype j = 0; j < i; ++j) {
             if (entries[j].minute == entries[i].minute) {
-                findings << rowFinding(RowsSameTime,
-                                       {QString::number(entries[j].row), QString::number(entries[i].row),
-                                        entries[i].time},
-                                       {entries[j].row, entries[i].row});
+                findings << rowFinding(
+                    RowsSameTime,
+                    {QString::number(entries[j].row), QString::number(entries[i].row), entries[i].time},
+                    {entries[j].row, entries[i].row});
                 break;
             }
         }

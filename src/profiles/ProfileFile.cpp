@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 namespace {
 
 // Hands out the file's lines in order, numbered from 1, and says which line

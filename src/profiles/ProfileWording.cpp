@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -10,7 +11,8 @@ constexpr int kRowNumberWidth = 3;
 constexpr int kTenthsPerSecond = 10;
 constexpr qsizetype kOffsetLength = 5; // sign, two-digit hour, minutes
 
-const char *const kPatternNames[ProfileWording::kSirenPatterns] = {"break start", "break end", "shift change"};
+const char *const kPatternNames[ProfileWording::kSirenPatterns] = {"break start", "break end",
+                                                                   "shift change"};
 const char *const kDurationNames[ProfileWording::kSirenDurations] = {"on", "off", "on", "off", "on"};
 
 QString rowLine(int row, const QString &what)
@@ -20,7 +22,8 @@ QString rowLine(int row, const QString &what)
 
 bool allDigits(QStringView text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
@@ -46,9 +49,9 @@ QString ProfileWording::sirenPattern(int pattern, const QList<int> &tenths)
 {
     QStringList parts;
     for (qsizetype d = 0; d < tenths.size() && d < kSirenDurations; ++d)
-        parts << QStringLiteral("%1 %2").arg(QLatin1String(kDurationNames[d]), seconds(tenths.at(d)));
+        parts << QStringLiteral("%1 %2").arg(QLatin1String(kDurationNames.at(d)), seconds(tenths.at(d)));
     return QStringLiteral("siren, %1: %2")
-        .arg(QLatin1String(kPatternNames[pattern]), parts.join(QStringLiteral(", ")));
+        .arg(QLatin1String(kPatternNames.at(pattern)), parts.join(QStringLiteral(", ")));
 }
 
 QString ProfileWording::volume(const QString &volume)

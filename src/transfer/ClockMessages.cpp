@@ -108,10 +108,11 @@ static_assert(ClockMessages::kMinimumLines == ProfileLineRules::kNeededLines);
 
 // The settings message's fields, by the line each is taken from.
 constexpr std::array<int, 19> kSettingsLines {
-    kVolumeLine,         kFirstSirenLine,      kFirstSirenLine + 1,  kFirstSirenLine + 2,  kFirstSirenLine + 3,
-    kFirstSirenLine + 4, kFirstSirenLine + 5,  kFirstSirenLine + 6,  kFirstSirenLine + 7,  kFirstSirenLine + 8,
-    kFirstSirenLine + 9, kFirstSirenLine + 10, kFirstSirenLine + 11, kFirstSirenLine + 12, kFirstSirenLine + 13,
-    kLastSirenLine,      kTimeServerLine,      kDaylightSavingLine,  kZoneLabelLine,
+    kVolumeLine,          kFirstSirenLine,      kFirstSirenLine + 1,  kFirstSirenLine + 2,
+    kFirstSirenLine + 3,  kFirstSirenLine + 4,  kFirstSirenLine + 5,  kFirstSirenLine + 6,
+    kFirstSirenLine + 7,  kFirstSirenLine + 8,  kFirstSirenLine + 9,  kFirstSirenLine + 10,
+    kFirstSirenLine + 11, kFirstSirenLine + 12, kFirstSirenLine + 13, kLastSirenLine,
+    kTimeServerLine,      kDaylightSavingLine,  kZoneLabelLine,
 };
 
 bool isNumber(ClockReading reading)

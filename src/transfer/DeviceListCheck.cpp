@@ -39,8 +39,9 @@ std::optional<QStringList> addressesOf(const QString &cell)
     auto range = AddressRange::parse(cell);
     if (!range)
         return std::nullopt;
-    if (range->isRange() && (range->rangeEnd() < range->rangeStart() || range->rangeStart() < 0 ||
-                             range->rangeEnd() > DeviceListCheck::kMaxAddressNumber))
+    if (range->isRange() &&
+        (range->rangeEnd() < range->rangeStart() || range->rangeStart() < 0 ||
+         range->rangeEnd() > DeviceListCheck::kMaxAddressNumber))
         return std::nullopt;
     QStringList addresses;
     do {
@@ -69,8 +70,8 @@ QList<Finding> DeviceListCheck::check(const DeviceList &list, const QStringList 
         const QString number = QString::number(row);
         const QString name = list.cell(DeviceList::ProfileColumn, row);
         if (list.isMarked(row) && !profileNames.contains(name)) {
-            findings << Finding {UnknownMarkedProfile, {number, name}, {row},
-                                 lineOf(row, DeviceList::ProfileColumn)};
+            findings << Finding {
+                UnknownMarkedProfile, {number, name}, {row}, lineOf(row, DeviceList::ProfileColumn)};
         }
 
         const QString cell = list.cell(DeviceList::AddressColumn, row);
@@ -86,8 +87,8 @@ QList<Finding> DeviceListCheck::check(const DeviceList &list, const QStringList 
                 firstRowOf.insert(address, row);
                 continue;
             }
-            findings << Finding {AddressTwice, {number, address, QString::number(*earlier)}, {*earlier, row},
-                                 line};
+            findings << Finding {
+                AddressTwice, {number, address, QString::number(*earlier)}, {*earlier, row}, line};
         }
     }
     return findings;

@@ -48,7 +48,8 @@ QSize DayTimeline::sizeHint() const
 
 QRect DayTimeline::dayRect() const
 {
-    return QRect(kMargin, kNumberBand, width() - 2 * kMargin, height() - kNumberBand - kHourLabelBand - kHourMark);
+    return QRect(kMargin, kNumberBand, width() - 2 * kMargin,
+                 height() - kNumberBand - kHourLabelBand - kHourMark);
 }
 
 double DayTimeline::xOf(int minute) const
@@ -62,10 +63,11 @@ QRect DayTimeline::entryRect(const Entry &entry) const
     const QRect day = dayRect();
     const int left = qRound(xOf(entry.minute));
     if (entry.length <= 0)
-        return QRect(left - kTickWidth / 2, day.top(), kTickWidth, day.height());
+        return {left - kTickWidth / 2, day.top(), kTickWidth, day.height()};
     // A break that runs past midnight is cut at the end of the day.
     const int right = qRound(xOf(entry.minute + entry.length));
-    return QRect(left, day.top() + kBarInset, std::max(kMinBarWidth, right - left), day.height() - 2 * kBarInset);
+    return QRect(left, day.top() + kBarInset, std::max(kMinBarWidth, right - left),
+                 day.height() - 2 * kBarInset);
 }
 
 int DayTimeline::rowAt(const QPoint &point) const
@@ -101,7 +103,7 @@ void DayTimeline::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-void DayTimeline::paintEvent(QPaintEvent *)
+void DayTimeline::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     const QPalette &colors = palette();

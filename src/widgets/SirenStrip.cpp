@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
-SirenStrip::SirenStrip(Qt::Orientation orientation, QWidget *parent) : QWidget(parent), m_orientation(orientation)
+SirenStrip::SirenStrip(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent), m_orientation(orientation)
 { }
 
 void SirenStrip::setDurations(const QList<int> &durations)
@@ -50,7 +51,7 @@ QList<QRect> SirenStrip::segmentRects() const
     return rects;
 }
 
-void SirenStrip::paintEvent(QPaintEvent *)
+void SirenStrip::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     const QPalette &colors = palette();

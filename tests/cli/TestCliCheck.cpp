@@ -108,10 +108,7 @@ private slots:
             simulated << ClockFrameText::describe(item);
 
         const QStringList expected {
-            "schedule:",
-            "  1. 07:00  break 10",
-            "  2. 12:30  break 30",
-            "  3. 14:00  shift change",
+            "schedule:",         "  1. 07:00  break 10", "  2. 12:30  break 30", "  3. 14:00  shift change",
             "  4. --:--  empty",
         };
         QCOMPARE(shown.mid(0, 5), expected);
@@ -142,9 +139,10 @@ private slots:
         QCOMPARE(shown.at(1), QStringLiteral("  1. 11:30  break 30"));
         QCOMPARE(shown.at(2), QStringLiteral("  2. 11:50  shift change"));
         QCOMPARE(shown.at(24), QStringLiteral("volume: 3")); // as the editor shows it
-        QCOMPARE(shown.mid(29),
-                 (QStringList {"warning: " + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
-                               "warning: " + Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0}.text(texts)}));
+        QCOMPARE(
+            shown.mid(29),
+            (QStringList {"warning: " + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
+                          "warning: " + Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0}.text(texts)}));
     }
 
     void showUnreadableProfile()
@@ -154,7 +152,8 @@ private slots:
         const Run result = run({"show", "--dir", dir.path(), "2"});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QString());
-        QVERIFY2(result.err.contains("line 103: 'loud' is not a valid integer value"), qPrintable(result.err));
+        QVERIFY2(result.err.contains("line 103: 'loud' is not a valid integer value"),
+                 qPrintable(result.err));
     }
 
     // One folder with one finding of each kind, each in its own file and
@@ -182,8 +181,9 @@ private slots:
                 lines = lines.mid(0, 118);
             QVERIFY(TextFile::write(ProfileFile::path(folder, k), lines).ok());
         }
-        QVERIFY(writeList(folder, {"1|10.0.0.1|Profil 1", "1|10.0.0.2|Profil 11", "0|10.0.0.300|Profil 2",
-                                   "1|10.0.0.1|Profil 3"}));
+        QVERIFY(writeList(
+            folder,
+            {"1|10.0.0.1|Profil 1", "1|10.0.0.2|Profil 11", "0|10.0.0.300|Profil 2", "1|10.0.0.1|Profil 3"}));
 
         const Run result = run({"check", "--dir", folder});
         QCOMPARE(result.err, QString());

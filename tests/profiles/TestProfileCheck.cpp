@@ -1,8 +1,10 @@
+#include "platform/TextFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/TimeZones.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<Finding>)
@@ -61,15 +63,15 @@ private slots:
         QTest::newRow("empty slots between rows do not count")
             << QStringList {"2=08:00/0", "9=12:00/0", "20=23:59/0"} << QList<Finding> {};
 
-        QTest::newRow("out of order")
-            << QStringList {"1=06:00/0", "2=14:00/0", "3=12:30/0", "4=22:00/0"}
-            << QList<Finding> {rowFinding(RowsOutOfOrder, {"2", "3"}, {2, 3})};
+        QTest::newRow("out of order") << QStringList {"1=06:00/0", "2=14:00/0", "3=12:30/0", "4=22:00/0"}
+                                      << QList<Finding> {rowFinding(RowsOutOfOrder, {"2", "3"}, {2, 3})};
         QTest::newRow("out of order across an empty slot")
             << QStringList {"1=21:30/0", "3=12:30/0"}
             << QList<Finding> {rowFinding(RowsOutOfOrder, {"1", "3"}, {1, 3})};
 
-        QTest::newRow("same time twice") << QStringList {"1=06:00/0", "4=06:00/0"}
-                                         << QList<Finding> {rowFinding(RowsSameTime, {"1", "4", "06:00"}, {1, 4})};
+        QTest::newRow("same time twice")
+            << QStringList {"1=06:00/0", "4=06:00/0"}
+            << QList<Finding> {rowFinding(RowsSameTime, {"1", "4", "06:00"}, {1, 4})};
         QTest::newRow("same time three times")
             << QStringList {"1=06:00/0", "2=06:00/0", "3=06:00/0"}
             << QList<Finding> {rowFinding(RowsSameTime, {"1", "2", "06:00"}, {1, 2}),
@@ -82,11 +84,11 @@ private slots:
             << QStringList {"1=06:00/0", "2=12:00/30", "3=14:00/0", "4=12:10/0"}
             << QList<Finding> {rowFinding(RowsOutOfOrder, {"3", "4"}, {3, 4}),
                                rowFinding(BreakRunsIntoNext, {"2", "4", "12:10"}, {2, 4})};
-        QTest::newRow("break ending as the next begins") << QStringList {"1=11:30/30", "2=12:00/0"}
-                                                         << QList<Finding> {};
+        QTest::newRow("break ending as the next begins")
+            << QStringList {"1=11:30/30", "2=12:00/0"} << QList<Finding> {};
 
-        QTest::newRow("break past midnight") << QStringList {"1=23:50/15"}
-                                             << QList<Finding> {rowFinding(BreakPastMidnight, {"1"}, {1})};
+        QTest::newRow("break past midnight")
+            << QStringList {"1=23:50/15"} << QList<Finding> {rowFinding(BreakPastMidnight, {"1"}, {1})};
         QTest::newRow("break ending at midnight") << QStringList {"1=23:30/30"} << QList<Finding> {};
 
         QTest::newRow("time without leading zero")
@@ -117,10 +119,10 @@ private slots:
 
     void dayEntries()
     {
-        const auto entries = ProfileCheck::dayEntries(rows({"2=12:30/30", "3=7:45/0", "5=14:00/0", "6=23:00/x"}));
-        const QList<ProfileCheck::DayEntry> expected {{2, 12 * 60 + 30, 30, "12:30"},
-                                                      {5, 14 * 60, 0, "14:00"},
-                                                      {6, 23 * 60, 0, "23:00"}};
+        const auto entries =
+            ProfileCheck::dayEntries(rows({"2=12:30/30", "3=7:45/0", "5=14:00/0", "6=23:00/x"}));
+        const QList<ProfileCheck::DayEntry> expected {
+            {2, 12 * 60 + 30, 30, "12:30"}, {5, 14 * 60, 0, "14:00"}, {6, 23 * 60, 0, "23:00"}};
         QCOMPARE(entries, expected);
     }
 
@@ -159,9 +161,10 @@ private slots:
         QTest::newRow("time server is text for both") << 118 << "pool.ntp.org" << QList<Finding> {};
         QTest::newRow("zone label of another zone")
             << 120 << "(GMT+1:00) Europe/Bratislava"
-            << QList<Finding> {lineFinding(ShownDifferently, 120, {"(GMT0:00) GMT", "(GMT+1:00) Europe/Bratislava"})};
-        QTest::newRow("zone label of another name, same offset") << 120 << "(GMT0:00) Europe/London"
-                                                                  << QList<Finding> {};
+            << QList<Finding> {
+                   lineFinding(ShownDifferently, 120, {"(GMT0:00) GMT", "(GMT+1:00) Europe/Bratislava"})};
+        QTest::newRow("zone label of another name, same offset")
+            << 120 << "(GMT0:00) Europe/London" << QList<Finding> {};
         QTest::newRow("zone index not a number")
             << 121 << "GMT" << QList<Finding> {lineFinding(NotANumber, 121, {"GMT"})};
         QTest::newRow("zone index outside the list")
@@ -201,7 +204,8 @@ private slots:
         QStringList file = defaultLines().mid(0, 120);
         file[119] = TimeZones::item(335);
         QCOMPARE(ProfileCheck::lines(file),
-                 QList<Finding> {lineFinding(ShownDifferently, 120, {TimeZones::item(301), TimeZones::item(335)})});
+                 QList<Finding> {
+                     lineFinding(ShownDifferently, 120, {TimeZones::item(301), TimeZones::item(335)})});
     }
 
     // A whole file: its schedule from the time and length lines, then its lines.
@@ -221,12 +225,34 @@ private slots:
                                   lineFinding(LineMissing, 9, {})}));
     }
 
+    // The entry's %1, %2, … take the values in one pass: a value holding "%1"
+    // stays as it is, a placeholder without a value too.
+    void wording_data()
+    {
+        QTest::addColumn<QString>("entry"); // empty: the text file lacks it
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("in order") << "Rows %1 and %2 at %3" << QStringList {"1", "4", "06:00"}
+                                  << "Rows 1 and 4 at 06:00";
+        QTest::newRow("out of order")
+            << "%3: %2 after %1" << QStringList {"1", "4", "06:00"} << "06:00: 4 after 1";
+        QTest::newRow("value holding a placeholder")
+            << "„%1“ and %2" << QStringList {"%2", "x"} << "„%2“ and x";
+        QTest::newRow("placeholder without a value") << "%1 %2 100%" << QStringList {"a"} << "a %2 100%";
+        QTest::newRow("entry missing") << "" << QStringList {"1", "%2"} << "T101 1, %2";
+    }
     void wording()
     {
-        TextTable texts;
-        const Finding finding = rowFinding(RowsSameTime, {"1", "%2", "06:00"}, {1});
-        // A text file without the entry still shows which one and its values.
-        QCOMPARE(finding.text(texts), QStringLiteral("T101 1, %2, 06:00"));
+        QFETCH(QString, entry);
+        QFETCH(QStringList, values);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("texts.ini"));
+        QStringList lines {QStringLiteral("[MAIN]")};
+        if (!entry.isEmpty())
+            lines << QStringLiteral("T101=") + entry;
+        QVERIFY(TextFile::write(path, lines).ok());
+        QCOMPARE((Finding {RowsSameTime, values, {}, 0}.text(TextTable::load(path))), text);
     }
 };
 

@@ -47,8 +47,8 @@ private slots:
         QTest::newRow("a name must match exactly")
             << QStringList {"1|10.0.0.1|profil 1 "}
             << QList<Finding> {finding(UnknownMarkedProfile, {"1", "profil 1 "}, {1}, profileLine(1))};
-        QTest::newRow("unknown profile of an unmarked clock") << QStringList {"0|10.0.0.1|Profil 9"}
-                                                              << QList<Finding> {};
+        QTest::newRow("unknown profile of an unmarked clock")
+            << QStringList {"0|10.0.0.1|Profil 9"} << QList<Finding> {};
 
         QTest::newRow("number above 255")
             << QStringList {"1|192.168.1.300|Profil 1"}

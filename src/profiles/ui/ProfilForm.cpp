@@ -199,7 +199,8 @@ void TProfilForm::buildOverview()
     m_warningIcon->hide();
     m_warningLine->setObjectName(QStringLiteral("WarningLine"));
     const int textLeft = kOverviewLeft + kIconSize + kIconGap;
-    m_warningLine->setGeometry(textLeft, kWarningTop, kOverviewLeft + kOverviewWidth - textLeft, kWarningHeight);
+    m_warningLine->setGeometry(textLeft, kWarningTop, kOverviewLeft + kOverviewWidth - textLeft,
+                               kWarningHeight);
     m_warningLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     connect(m_stringGrid1, &QTableWidget::itemChanged, this, [this] {
@@ -324,7 +325,8 @@ void TProfilForm::buildSiren()
         auto *total = new QLabel(m_groupBox2);
         total->setObjectName(QStringLiteral("SirenTotal%1").arg(pattern + 1));
         total->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        total->setGeometry(left - kTotalOverhang, kTotalTop, kSirenFieldWidth + 2 * kTotalOverhang, kTotalHeight);
+        total->setGeometry(left - kTotalOverhang, kTotalTop, kSirenFieldWidth + 2 * kTotalOverhang,
+                           kTotalHeight);
         m_sirenTotals[pattern] = total;
     }
 
@@ -543,7 +545,8 @@ void TProfilForm::refreshSchedule()
 
     m_warningIcon->setVisible(!texts.isEmpty());
     const QString line = texts.join(kWarningSeparator);
-    m_warningLine->setText(m_warningLine->fontMetrics().elidedText(line, Qt::ElideRight, m_warningLine->width()));
+    m_warningLine->setText(
+        m_warningLine->fontMetrics().elidedText(line, Qt::ElideRight, m_warningLine->width()));
     m_warningLine->setToolTip(texts.join(QLatin1Char('\n')));
 }
 
