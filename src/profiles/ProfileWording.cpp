@@ -11,9 +11,10 @@ constexpr int kRowNumberWidth = 3;
 constexpr int kTenthsPerSecond = 10;
 constexpr qsizetype kOffsetLength = 5; // sign, two-digit hour, minutes
 
-const char *const kPatternNames[ProfileWording::kSirenPatterns] = {"break start", "break end",
-                                                                   "shift change"};
-const char *const kDurationNames[ProfileWording::kSirenDurations] = {"on", "off", "on", "off", "on"};
+constexpr std::array<const char *, ProfileWording::kSirenPatterns> kPatternNames {"break start", "break end",
+                                                                                  "shift change"};
+constexpr std::array<const char *, ProfileWording::kSirenDurations> kDurationNames {"on", "off", "on", "off",
+                                                                                    "on"};
 
 QString rowLine(int row, const QString &what)
 {
