@@ -1,7 +1,6 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "platform/PlatformMessages.h"
@@ -10,6 +9,7 @@
 #include "profiles/ProfileFile.h"
 #include "transfer/DeviceListCheck.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,10 +18,11 @@
 
 namespace {
 
+const QString kDirOption = QStringLiteral("dir");
+
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli check: " << reason << "\nUsage:\n" << CheckCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(CheckCommand::kName, CheckCommand::usage(), reason);
 }
 
 // Prints "<file>: <text>" lines and counts them.
@@ -61,17 +62,15 @@ QString CheckCommand::usage()
                           "      when anything was, 2 for a usage error.\n");
 }
 
-int CheckCommand::run(const QStringList &arguments)
+void CheckCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(arguments, {QStringLiteral("--dir")});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    const QString folder = QDir::cleanPath(
-        options->value(QStringLiteral("--dir")).value_or(QCoreApplication::applicationDirPath()));
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+}
+
+int CheckCommand::run(const QCommandLineParser &parser)
+{
+    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                    : QCoreApplication::applicationDirPath());
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+class QCommandLineParser;
 
 // `tikvora-cli check [--dir FOLDER]`: looks at a whole program folder before
 // a send, the ten profiles (ProfileCheck) and the device list
@@ -14,10 +15,12 @@ public:
     CheckCommand() = delete;
 
     static constexpr const char *kName = "check";
+    static constexpr int kMaxArguments = 0;
 
     static QString usage();
+    static void setUp(QCommandLineParser &parser);
 
-    // `arguments` are those after the command's name. Exit 0 when nothing was
-    // found, 1 when anything was, 2 with the usage for a wrong command line.
-    static int run(const QStringList &arguments);
+    // Exit 0 when nothing was found, 1 when anything was, 2 with the usage
+    // for a wrong command line.
+    static int run(const QCommandLineParser &parser);
 };

@@ -1,21 +1,19 @@
 #include "cli/MessagesCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
 #include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 namespace {
 
 int usageError(const QString &reason)
 {
-    QTextStream err(stderr);
-    err << "tikvora-cli messages: " << reason << "\nUsage:\n" << MessagesCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(MessagesCommand::kName, MessagesCommand::usage(), reason);
 }
 
 } // namespace
@@ -30,19 +28,14 @@ QString MessagesCommand::usage()
                           "      line each, in sending order, as hexadecimal bytes.\n");
 }
 
-int MessagesCommand::run(const QStringList &arguments)
+void MessagesCommand::setUp(QCommandLineParser &parser)
 {
-    const auto parsed = CliOptions::parse(arguments, {QStringLiteral("--dir"), QStringLiteral("--file")}, 1);
-    if (!parsed)
-        return usageError(parsed.error().message);
-    const CliOptions &options = *parsed;
-    if (options.help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
+    ProfileChoice::setUp(parser);
+}
 
-    const auto choice = ProfileChoice::from(options.value(QStringLiteral("--file")),
-                                            options.value(QStringLiteral("--dir")), options.positional());
+int MessagesCommand::run(const QCommandLineParser &parser)
+{
+    const auto choice = ProfileChoice::from(parser);
     if (!choice)
         return usageError(choice.error().message);
     const QString &path = choice->path;

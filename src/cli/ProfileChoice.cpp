@@ -2,12 +2,17 @@
 
 #include "profiles/ProfileFile.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+const QString kDirOption = QStringLiteral("dir");
+const QString kFileOption = QStringLiteral("file");
 
 // The profile's number as the user typed it: 1 .. 10, digits only.
 std::optional<int> profileNumber(const QString &text)
@@ -23,13 +28,22 @@ std::optional<int> profileNumber(const QString &text)
 
 } // namespace
 
-Result<ProfileChoice> ProfileChoice::from(const std::optional<QString> &file,
-                                          const std::optional<QString> &folder, const QStringList &numbers)
+void ProfileChoice::setUp(QCommandLineParser &parser)
 {
-    if (file) {
-        if (folder || !numbers.isEmpty())
+    parser.addOption(
+        {kDirOption, QStringLiteral("the folder of the profile files"), QStringLiteral("FOLDER")});
+    parser.addOption({kFileOption, QStringLiteral("one profile file"), QStringLiteral("PATH")});
+    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("the profile number, 1 .. 10"));
+}
+
+Result<ProfileChoice> ProfileChoice::from(const QCommandLineParser &parser)
+{
+    const QStringList numbers = parser.positionalArguments();
+    if (parser.isSet(kFileOption)) {
+        if (parser.isSet(kDirOption) || !numbers.isEmpty())
             return Error {QStringLiteral("--file takes no --dir and no profile number")};
-        return ProfileChoice {*file, QFileInfo(*file).absolutePath()};
+        const QString file = parser.value(kFileOption);
+        return ProfileChoice {file, QFileInfo(file).absolutePath()};
     }
     if (numbers.isEmpty())
         return Error {QStringLiteral("a profile number or --file is needed")};
@@ -38,6 +52,7 @@ Result<ProfileChoice> ProfileChoice::from(const std::optional<QString> &file,
         return Error {QStringLiteral("the profile number must be 1 .. %1, not %2")
                           .arg(QString::number(ProfileFile::kProfileCount), numbers.first())};
     }
-    const QString in = folder.value_or(QCoreApplication::applicationDirPath());
-    return ProfileChoice {ProfileFile::path(in, *number), in};
+    const QString folder =
+        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
+    return ProfileChoice {ProfileFile::path(folder, *number), folder};
 }

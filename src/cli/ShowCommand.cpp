@@ -1,7 +1,6 @@
 #include "cli/ShowCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
 #include "cli/FolderTexts.h"
 #include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
@@ -10,14 +9,14 @@
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 namespace {
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli show: " << reason << "\nUsage:\n" << ShowCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(ShowCommand::kName, ShowCommand::usage(), reason);
 }
 
 QStringList describe(const Profile &profile)
@@ -60,17 +59,14 @@ QString ShowCommand::usage()
                           "      from the interface texts of its folder (or of the program folder).\n");
 }
 
-int ShowCommand::run(const QStringList &arguments)
+void ShowCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(arguments, {QStringLiteral("--dir"), QStringLiteral("--file")}, 1);
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    const auto choice = ProfileChoice::from(options->value(QStringLiteral("--file")),
-                                            options->value(QStringLiteral("--dir")), options->positional());
+    ProfileChoice::setUp(parser);
+}
+
+int ShowCommand::run(const QCommandLineParser &parser)
+{
+    const auto choice = ProfileChoice::from(parser);
     if (!choice)
         return usageError(choice.error().message);
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "cli/ProfileChoice.h"
+
 #include <QString>
-#include <QStringList>
+
+class QCommandLineParser;
 
 // `tikvora-cli show [--dir FOLDER] N` and `tikvora-cli show --file PATH`:
 // prints a profile as a person reads it, as the profile editor reads the
@@ -15,11 +18,13 @@ public:
     ShowCommand() = delete;
 
     static constexpr const char *kName = "show";
+    static constexpr int kMaxArguments = ProfileChoice::kMaxArguments;
 
     static QString usage();
+    static void setUp(QCommandLineParser &parser);
 
-    // `arguments` are those after the command's name. Exit 0 when the profile
-    // is shown, warnings or not; 1 with one error line on standard error when
-    // the file cannot be read; 2 with the usage for a wrong command line.
-    static int run(const QStringList &arguments);
+    // Exit 0 when the profile is shown, warnings or not; 1 with one error
+    // line on standard error when the file cannot be read; 2 with the usage
+    // for a wrong command line.
+    static int run(const QCommandLineParser &parser);
 };
