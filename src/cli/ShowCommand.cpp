@@ -23,7 +23,7 @@ QStringList describe(const Profile &profile)
 {
     QStringList lines {ProfileWording::scheduleHeading()};
     for (int index = 0; index < Profile::kScheduleRows; ++index) {
-        const ScheduleRow &row = profile.schedule[index];
+        const ScheduleRow &row = profile.schedule.at(index);
         if (row.time == QLatin1String(ScheduleRow::kEmptyTime)) {
             lines << ProfileWording::emptyEntry(index + 1);
             continue;
@@ -35,7 +35,7 @@ QStringList describe(const Profile &profile)
     for (int pattern = 0; pattern < ProfileWording::kSirenPatterns; ++pattern) {
         QList<int> tenths;
         for (int field = 0; field < ProfileWording::kSirenDurations; ++field)
-            tenths << profile.siren[pattern * ProfileWording::kSirenDurations + field];
+            tenths << profile.siren.at(pattern * ProfileWording::kSirenDurations + field);
         lines << ProfileWording::sirenPattern(pattern, tenths);
     }
     lines << ProfileWording::volume(QString::number(profile.volume));

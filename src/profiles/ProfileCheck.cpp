@@ -42,7 +42,7 @@ ProfileCheck::dayEntries(const std::array<ScheduleRow, Profile::kScheduleRows> &
 {
     QList<DayEntry> entries;
     for (int index = 0; index < Profile::kScheduleRows; ++index) {
-        const ScheduleRow &slot = rows[index];
+        const ScheduleRow &slot = rows.at(index);
         const ClockTime time = clockTime(slot.time);
         if (time.readable) {
             entries << DayEntry {index + 1, time.minuteOfDay, takenLength(slot.length).value_or(0),
@@ -56,7 +56,7 @@ QList<Finding> ProfileCheck::schedule(const std::array<ScheduleRow, Profile::kSc
 {
     QList<Finding> findings;
     for (int index = 0; index < Profile::kScheduleRows; ++index) {
-        const ScheduleRow &slot = rows[index];
+        const ScheduleRow &slot = rows.at(index);
         const int row = index + 1;
         const QString number = QString::number(row);
         const bool emptySlot = slot.time == QLatin1String(ScheduleRow::kEmptyTime);
@@ -169,11 +169,12 @@ QList<Finding> ProfileCheck::file(const QStringList &lines)
 {
     std::array<ScheduleRow, Profile::kScheduleRows> rows;
     for (int index = 0; index < Profile::kScheduleRows; ++index) {
-        rows[index] = ScheduleRow::empty(index + 1);
+        ScheduleRow &row = rows.at(index);
+        row = ScheduleRow::empty(index + 1);
         if (timeLine(index) <= lines.size())
-            rows[index].time = lines.at(timeLine(index) - 1);
+            row.time = lines.at(timeLine(index) - 1);
         if (lengthLine(index) <= lines.size())
-            rows[index].length = lines.at(lengthLine(index) - 1);
+            row.length = lines.at(lengthLine(index) - 1);
     }
     return schedule(rows) + ProfileCheck::lines(lines);
 }

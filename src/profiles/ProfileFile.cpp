@@ -68,7 +68,7 @@ using ProfileLineRules::Field;
 // the siren field.
 void store(Profile &profile, Field field, int index, const QString &text)
 {
-    ScheduleRow &row = profile.schedule[index];
+    ScheduleRow &row = profile.schedule.at(index);
     switch (field) {
     case Field::RowLabel:
         row.label = text;
@@ -97,7 +97,7 @@ void store(Profile &profile, Field field, int index, int value)
         profile.brightness = value;
         break;
     case Field::SirenDuration:
-        profile.siren[index] = value;
+        profile.siren.at(index) = value;
         break;
     case Field::Volume:
         profile.volume = value;

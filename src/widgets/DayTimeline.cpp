@@ -48,8 +48,7 @@ QSize DayTimeline::sizeHint() const
 
 QRect DayTimeline::dayRect() const
 {
-    return QRect(kMargin, kNumberBand, width() - 2 * kMargin,
-                 height() - kNumberBand - kHourLabelBand - kHourMark);
+    return {kMargin, kNumberBand, width() - 2 * kMargin, height() - kNumberBand - kHourLabelBand - kHourMark};
 }
 
 double DayTimeline::xOf(int minute) const
@@ -66,8 +65,7 @@ QRect DayTimeline::entryRect(const Entry &entry) const
         return {left - kTickWidth / 2, day.top(), kTickWidth, day.height()};
     // A break that runs past midnight is cut at the end of the day.
     const int right = qRound(xOf(entry.minute + entry.length));
-    return QRect(left, day.top() + kBarInset, std::max(kMinBarWidth, right - left),
-                 day.height() - 2 * kBarInset);
+    return {left, day.top() + kBarInset, std::max(kMinBarWidth, right - left), day.height() - 2 * kBarInset};
 }
 
 int DayTimeline::rowAt(const QPoint &point) const

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kClientWidth = TProfilForm::kClientWidth;
 constexpr int kClientHeight = TProfilForm::kControlsHeight + TProfilForm::kOverviewHeight;
 
 // The overview under the controls, as wide as the groups above it.
@@ -316,18 +315,18 @@ void TProfilForm::buildSiren()
         m_siren[index] = field;
     }
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
-        const int left = kSirenColumnLeft[pattern];
+        const int left = kSirenColumnLeft.at(pattern);
         auto *strip = new SirenStrip(Qt::Vertical, m_groupBox2);
         strip->setObjectName(QStringLiteral("SirenStrip%1").arg(pattern + 1));
         strip->setGeometry(left - kStripGap - kStripWidth, kSirenRowTop.front(), kStripWidth,
                            kSirenRowTop.back() + kSirenFieldHeight - kSirenRowTop.front());
-        m_sirenStrips[pattern] = strip;
+        m_sirenStrips.at(pattern) = strip;
         auto *total = new QLabel(m_groupBox2);
         total->setObjectName(QStringLiteral("SirenTotal%1").arg(pattern + 1));
         total->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         total->setGeometry(left - kTotalOverhang, kTotalTop, kSirenFieldWidth + 2 * kTotalOverhang,
                            kTotalHeight);
-        m_sirenTotals[pattern] = total;
+        m_sirenTotals.at(pattern) = total;
     }
 
     m_volume = new SpinEdit(0, Profile::kVolumeMax, m_groupBox2);
@@ -552,18 +551,19 @@ void TProfilForm::refreshSchedule()
 
 void TProfilForm::refreshSiren()
 {
-    std::array<QList<int>, kSirenPatterns> patterns;
     int longest = 0;
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
+        QList<int> durations;
         for (int field = 0; field < ProfileWording::kSirenDurations; ++field)
-            patterns[pattern] << m_siren[pattern * ProfileWording::kSirenDurations + field]->value();
-        m_sirenStrips[pattern]->setDurations(patterns[pattern]);
-        longest = std::max(longest, m_sirenStrips[pattern]->total());
+            durations << m_siren.at(pattern * ProfileWording::kSirenDurations + field)->value();
+        m_sirenStrips.at(pattern)->setDurations(durations);
+        longest = std::max(longest, m_sirenStrips.at(pattern)->total());
     }
     // One scale for all three, so that they compare.
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
-        m_sirenStrips[pattern]->setScale(longest);
-        m_sirenTotals[pattern]->setText(ProfileWording::seconds(m_sirenStrips[pattern]->total()));
+        SirenStrip *strip = m_sirenStrips.at(pattern);
+        strip->setScale(longest);
+        m_sirenTotals.at(pattern)->setText(ProfileWording::seconds(strip->total()));
     }
 }
 
