@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"

@@ -1,8 +1,8 @@
 #include "cli/ClockCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
+#include "platform/TerminationSignals.h"
 #include "simulator/ClockSimulator.h"
 
 #include <QCommandLineParser>
@@ -82,7 +82,9 @@ int ClockCommand::run(const QCommandLineParser &parser)
         return usageError(QStringLiteral("\"%1\" is not ADDRESS:PORT").arg(listen));
 
     // Ready for Ctrl-C before anyone is told that the simulator listens.
-    QuitOnSignal quitOnSignal;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &termination,
+                     [] { QCoreApplication::quit(); });
     ClockSimulator simulator;
     if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening) {
         QTextStream(stderr) << "tikvora-cli clock: cannot listen on " << listen << ": "
