@@ -34,11 +34,10 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
     Endpoint endpoint;
     if (!endpoint.address.setAddress(host))
         return std::nullopt;
-    bool ok = false;
-    const int port = text.mid(colon + 1).toInt(&ok);
-    if (!ok || port < 0 || port > kMaxPort)
+    const auto port = IntegerText::parse(text.mid(colon + 1), IntegerText::Mode::CommandLine);
+    if (!port || *port > kMaxPort)
         return std::nullopt;
-    endpoint.port = static_cast<quint16>(port);
+    endpoint.port = static_cast<quint16>(*port);
     return endpoint;
 }
 
