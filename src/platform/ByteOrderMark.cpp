@@ -1,13 +1,11 @@
 #include "platform/ByteOrderMark.h"
 
+#include <array>
+
 namespace {
 
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-constexpr char kUtf16LEMark[] = "\xFF\xFE";
-constexpr char kUtf16BEMark[] = "\xFE\xFF";
-
 // The marks in the order they are tried.
-constexpr TextEncoding kMarked[] = {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE};
+constexpr std::array kMarked {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE};
 
 } // namespace
 
@@ -16,20 +14,20 @@ ByteOrderMark::Found ByteOrderMark::detect(QByteArrayView bytes)
     for (TextEncoding encoding : kMarked) {
         const QByteArray mark = of(encoding);
         if (bytes.startsWith(mark))
-            return Found {encoding, mark.size()};
+            return {encoding, mark.size()};
     }
-    return Found {};
+    return {};
 }
 
 QByteArray ByteOrderMark::of(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return QByteArray(kUtf8Mark);
+        return QByteArrayLiteral("\xEF\xBB\xBF");
     case TextEncoding::Utf16LE:
-        return QByteArray(kUtf16LEMark);
+        return QByteArrayLiteral("\xFF\xFE");
     case TextEncoding::Utf16BE:
-        return QByteArray(kUtf16BEMark);
+        return QByteArrayLiteral("\xFE\xFF");
     case TextEncoding::Ansi:
         break;
     }
