@@ -1,12 +1,12 @@
 #include "cli/ProfileChoice.h"
 
+#include "platform/IntegerText.h"
 #include "profiles/ProfileFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -17,13 +17,10 @@ const QString kFileOption = QStringLiteral("file");
 // The profile's number as the user typed it: 1 .. 10, digits only.
 std::optional<int> profileNumber(const QString &text)
 {
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!ok || !digitsOnly || number < 1 || number > ProfileFile::kProfileCount)
+    const auto number = IntegerText::parse(text, IntegerText::Mode::CommandLine);
+    if (!number || *number < 1 || *number > ProfileFile::kProfileCount)
         return std::nullopt;
-    return number;
+    return *number;
 }
 
 } // namespace

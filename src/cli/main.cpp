@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -32,8 +33,8 @@ template<typename Command> constexpr CommandEntry entry()
     return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
 }
 
-const CommandEntry kCommands[] = {
-    entry<MessagesCommand>(), entry<SendCommand>(),  entry<ClockCommand>(),
+const std::array kCommands {
+    entry<MessagesCommand>(), entry<SendCommand>(), entry<ClockCommand>(),
     entry<ShowCommand>(),     entry<CheckCommand>(),
 };
 

@@ -3,7 +3,6 @@
 #include "platform/IntegerText.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace ProfileLineRules {
 
@@ -37,33 +36,15 @@ int digit(QChar c)
 
 std::optional<int> editorNumber(const QString &text, int limit)
 {
-    const auto value = IntegerText::parse(text);
+    const auto value = IntegerText::parse(text, IntegerText::Mode::Strict);
     if (!value)
         return std::nullopt;
     return std::clamp(*value, 0, limit);
 }
 
-std::optional<qint32> clockNumber(const QString &text)
+Result<qint32> clockNumber(const QString &text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const int value = digit(text.at(i));
-        if (value < 0)
-            return std::nullopt;
-        magnitude = magnitude * 10 + value;
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    return static_cast<qint32>(negative ? -magnitude : magnitude);
+    return IntegerText::parse(text, IntegerText::Mode::Decimal);
 }
 
 ClockTime clockTime(const QString &text)

@@ -3,6 +3,8 @@
 #include "profiles/Profile.h"
 #include "profiles/ProfileLines.h"
 
+#include "platform/Result.h"
+
 #include <QString>
 
 #include <array>
@@ -137,9 +139,9 @@ constexpr int kNeededLines = kDaylightSavingLine;
 std::optional<int> editorNumber(const QString &text, int limit);
 
 // The clock messages' reading of a number line: an optional sign and decimal
-// digits, nothing else, within 32 bits. Nothing otherwise: the profile then
-// cannot be sent.
-std::optional<qint32> clockNumber(const QString &text);
+// digits, nothing else, within 32 bits (IntegerText's decimal mode). Any other
+// text fails: the profile then cannot be sent.
+Result<qint32> clockNumber(const QString &text);
 
 // The clock messages' reading of a time line: a used slot's hour and minute
 // as the clock takes them, or nothing for an empty slot ("_" first).

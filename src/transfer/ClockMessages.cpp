@@ -1,13 +1,12 @@
 #include "transfer/ClockMessages.h"
 
+#include "platform/IntegerText.h"
 #include "platform/TextCodec.h"
 #include "profiles/ProfileLineRules.h"
 
 #include <QHash>
 
-#include <algorithm>
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -47,24 +46,12 @@ QByteArray threeDigit(qint64 value)
     return QByteArray(padding) + QByteArray::number(value);
 }
 
-// A dotted number of the time server is read as far as it is a number:
-// leading white space, a sign, digits up to the first other character; no
-// digits is 0. Too many digits stop at the 32-bit limit instead of wrapping.
-qint64 leadingNumber(QByteArrayView text)
+// A dotted number of the time server is read as far as it is a number. The
+// line is already in the 8-bit code page, where only ASCII bytes can be
+// digits, signs or white space, so Latin-1 reads them the same.
+qint32 leadingNumber(QByteArrayView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min(magnitude * 10 + (text[i] - '0'), limit);
-    return negative ? -magnitude : magnitude;
+    return *IntegerText::parse(QString::fromLatin1(text), IntegerText::Mode::LeadingNumber);
 }
 
 // Characters 1, 2, 4 and 5 of "HH:mm", as far as the line goes; an empty
@@ -142,7 +129,7 @@ public:
                 continue;
             const auto value = ProfileLineRules::clockNumber(text(line));
             if (!value)
-                return failure(line, QStringLiteral("'%1' is not a valid decimal integer").arg(text(line)));
+                return failure(line, value.error().message);
             m_numbers.insert(line, *value);
         }
         auto server = bytes(kTimeServerLine);

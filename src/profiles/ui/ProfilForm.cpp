@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -415,13 +414,7 @@ void TProfilForm::applyTexts()
 
 Result<void> TProfilForm::createProfiles()
 {
-    for (int position = 0; position < kTabCount; ++position) {
-        const auto step =
-            QFileInfo::exists(profilePath(position)) ? LoadProfile(position) : SaveProfile(position);
-        if (!step)
-            return step;
-    }
-    return {};
+    return ProfileFile::ensureAll(m_folder);
 }
 
 int TProfilForm::openOn(int tab)
