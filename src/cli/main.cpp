@@ -34,7 +34,7 @@ template<typename Command> constexpr CommandEntry entry()
 }
 
 const std::array kCommands {
-    entry<MessagesCommand>(), entry<SendCommand>(), entry<ClockCommand>(),
+    entry<MessagesCommand>(), entry<SendCommand>(),  entry<ClockCommand>(),
     entry<ShowCommand>(),     entry<CheckCommand>(),
 };
 
