@@ -64,12 +64,12 @@ void takeScreenshots(MainWindows *windows, const StartOptions &options)
     QTimer::singleShot(0, window, [window, editor, options] {
         bool saved = options.screenshotPath.isEmpty() || savePicture(window, options.screenshotPath);
         if (!options.editorScreenshotPath.isEmpty()) {
-            // Runs inside the editor's modal loop, once it is shown.
-            QTimer::singleShot(0, editor, [editor, &saved, &options] {
-                saved = savePicture(editor, options.editorScreenshotPath) && saved;
-                editor->reject();
-            });
-            editor->openOn(0);
+            // On profile 1, as the profile action opens it; shown without its
+            // modal loop, which the picture does not need.
+            editor->setCurrentTab(0);
+            editor->show();
+            saved = savePicture(editor, options.editorScreenshotPath) && saved;
+            editor->reject();
         }
         window->close();
         QCoreApplication::exit(saved ? 0 : 1);
