@@ -37,11 +37,28 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments, const QSt
             if (!hasValue)
                 return Error {QStringLiteral("--screenshot needs a file name")};
             options.screenshotPath = QFileInfo(arguments.at(++i)).absoluteFilePath();
+        } else if (argument == QLatin1String("--window")) {
+            if (!hasValue)
+                return Error {QStringLiteral("--window needs a window name")};
+            options.screenshotWindow = arguments.at(++i);
+            if (!windowNames().contains(options.screenshotWindow))
+                return Error {QStringLiteral("--window: no window is named \"%1\"").arg(options.screenshotWindow)};
         } else {
             return Error {QStringLiteral("unknown option \"%1\"").arg(argument)};
         }
     }
+    if (options.screenshotPath.isEmpty() && arguments.contains(QLatin1String("--window")))
+        return Error {QStringLiteral("--window is only for --screenshot")};
     return options;
+}
+
+const QStringList &StartOptions::windowNames()
+{
+    static const QStringList names {QStringLiteral("MainForm"),  QStringLiteral("ProfilForm"),
+                                    QStringLiteral("NastavForm"), QStringLiteral("VlozForm"),
+                                    QStringLiteral("ViewForm"),   QStringLiteral("CasForm"),
+                                    QStringLiteral("abb")};
+    return names;
 }
 
 QString StartOptions::dataFile(const QString &name) const

@@ -1,8 +1,10 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
+#include "app/QtTranslations.h"
 #include "app/StartOptions.h"
 #include "app/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 
@@ -14,16 +16,31 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// --screenshot: the main window as it first shows, saved as a picture; the
-// program then closes as usual.
-void takeScreenshot(TMainForm *window, const QString &path)
+// --screenshot: the main window as it first shows, or the window --window
+// names shown over it, saved as a picture; the program then closes as usual.
+void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
 {
-    QTimer::singleShot(0, window, [window, path] {
-        const bool saved = window->grab().save(path);
-        if (!saved)
-            QTextStream(stderr) << "Cannot write " << path << '\n';
-        window->close();
-        QCoreApplication::exit(saved ? 0 : 1);
+    QTimer::singleShot(0, mainForm, [mainForm, windowName, path] {
+        QWidget *window = mainForm;
+        if (windowName != mainForm->objectName())
+            window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        if (!window) {
+            QTextStream(stderr) << "No window is named " << windowName << '\n';
+            mainForm->close();
+            QCoreApplication::exit(1);
+            return;
+        }
+        // A dialog shows without its modal loop, so that this one goes on.
+        window->show();
+        QTimer::singleShot(0, mainForm, [mainForm, window, path] {
+            const bool saved = window->grab().save(path);
+            if (!saved)
+                QTextStream(stderr) << "Cannot write " << path << '\n';
+            if (window != mainForm)
+                window->hide();
+            mainForm->close();
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
     });
 }
 
@@ -34,6 +51,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));
     QApplication::setWindowIcon(ImageList::programIcon());
+    QtTranslations::install(&app);
+    DesignFonts::install();
 
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
         Prompts::showError(nullptr, codec.error().message);
@@ -63,6 +82,6 @@ int main(int argc, char *argv[])
 
     mainForm->show();
     if (!options->screenshotPath.isEmpty())
-        takeScreenshot(mainForm, options->screenshotPath);
+        takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();
 }

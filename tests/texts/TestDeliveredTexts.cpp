@@ -22,8 +22,9 @@ private:
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and 88 to 199 stay empty.
-    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
+    // report (35 too: an empty title would show the program's name); 39 and
+    // 88 to 199 stay empty.
+    static bool mustHaveText(int k) { return k <= 38 || (k >= 40 && k <= 87); }
 
 private slots:
     void fileShape_data()
@@ -131,6 +132,27 @@ private slots:
             QCOMPARE(texts.entry(k), text);
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
+    }
+
+    // Qt puts the program's name into an empty title bar, so the schedule
+    // dialog's title is delivered in both files.
+    void scheduleDialogHasItsTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("slovak") << slovakPath() << QByteArray("T35=Nastavenie \xE8"
+                                                              "asu\r\n")
+                                << QStringLiteral("Nastavenie času");
+        QTest::newRow("english") << englishPath() << QByteArray("T35=Set time\r\n") << QStringLiteral("Set time");
+    }
+    void scheduleDialogHasItsTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, title);
+        QVERIFY(readBytes(path).contains(line));
+        QCOMPARE(TextTable::load(path).entry(TimeDialogTitle), title);
     }
 
     void englishIsPlainAscii()

@@ -6,6 +6,7 @@
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "profiles/ui/CasForm.h"
 #include "platform/IniFile.h"
 
 #include <QComboBox>
@@ -166,6 +167,7 @@ private slots:
         QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString("Profil 1"));
         QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Nastavenie"));
         QCOMPARE(h.windows->viewForm()->windowTitle(), QString("LOG súbor"));
+        QCOMPARE(h.windows->casForm()->windowTitle(), QString("Nastavenie času"));
     }
 
     void withoutTheTextFileEveryTextIsEmpty()
