@@ -3,6 +3,7 @@
 #include <QLocale>
 
 class QCoreApplication;
+class QTranslator;
 
 // The texts that Qt itself draws (Yes and No in the question boxes, the
 // buttons and labels of file dialogs) follow the desktop's language, as the
@@ -13,7 +14,8 @@ public:
     QtTranslations() = delete;
 
     // Installs Qt's translation for `locale` (the desktop's language unless a
-    // caller names another) from Qt's translations folder. Returns false when
-    // there is none for that language; Qt's English texts then stay.
-    static bool install(QCoreApplication *application, const QLocale &locale = QLocale());
+    // caller names another) from Qt's translations folder. Returns the
+    // installed translator, owned by the application, or nullptr when Qt has
+    // no translation for that language; Qt's English texts then stay.
+    static QTranslator *install(QCoreApplication *application, const QLocale &locale = QLocale());
 };
