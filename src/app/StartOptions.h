@@ -16,7 +16,8 @@ struct StartOptions
         "  --dir FOLDER          keep the program's files in FOLDER\n"
         "  --screenshot FILE     save a picture of the main window and quit\n"
         "  --window NAME         with --screenshot: picture that window instead, one of\n"
-        "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n";
+        "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
+        "  --version             show the program's version and quit\n";
 
     // The windows --window can name, by their object names.
     static const QStringList &windowNames();
@@ -30,9 +31,19 @@ struct StartOptions
     // Set by --window: the object name of the window that --screenshot saves.
     QString screenshotWindow = QStringLiteral("MainForm");
     bool helpRequested = false;
+    bool versionRequested = false;
 
     // The arguments after the program's name; a usage error names the fault.
+    // Needs no application object, so that --help, --version and a wrong
+    // command line are answered without a display: the folder and executable
+    // paths stay empty until locate() fills them.
+    static Result<StartOptions> parse(const QStringList &arguments);
+    // parse() and then locate().
     static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
+
+    // Fills the program folder (unless --dir named it) and the executable's
+    // path from the running executable's path.
+    void locate(const QString &applicationFilePath);
 
     // The path of a data file in the program folder.
     QString dataFile(const QString &name) const;

@@ -12,35 +12,59 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 constexpr int kUsageError = 2;
+
+// The arguments after the program's name, read as QCoreApplication reads
+// them, for use before there is one.
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --help, --version or a wrong command line: the answer on the terminal
+// and the exit status. Nothing when the program is to start.
+std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
+{
+    if (options && !options->helpRequested && !options->versionRequested)
+        return std::nullopt;
+    QTextStream out(options ? stdout : stderr);
+    if (!options) {
+        out << "Tikvora: " << options.error().message << '\n' << StartOptions::kUsage;
+        return kUsageError;
+    }
+    if (options->helpRequested)
+        out << StartOptions::kUsage;
+    else
+        out << "Tikvora " << TIKVORA_VERSION << '\n';
+    return 0;
+}
 
 // --screenshot: the main window as it first shows, or the window --window
 // names shown over it, saved as a picture; the program then closes as usual.
 void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
 {
-    QTimer::singleShot(0, mainForm, [mainForm, windowName, path] {
-        QWidget *window = mainForm;
-        if (windowName != mainForm->objectName())
-            window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
-        if (!window) {
-            QTextStream(stderr) << "No window is named " << windowName << '\n';
-            mainForm->close();
-            QCoreApplication::exit(1);
-            return;
-        }
-        // A dialog shows without its modal loop, so that this one goes on.
-        window->show();
-        QTimer::singleShot(0, mainForm, [mainForm, window, path] {
-            const bool saved = window->grab().save(path);
-            if (!saved)
-                QTextStream(stderr) << "Cannot write " << path << '\n';
-            if (window != mainForm)
-                window->hide();
-            mainForm->close();
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
+    QWidget *window = mainForm;
+    if (windowName != mainForm->objectName()) {
+        window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        // A dialog shows without its modal loop, so that the program's runs on.
+        if (window)
+            window->show();
+    }
+    QTimer::singleShot(0, mainForm, [mainForm, window, path] {
+        const bool saved = window && window->grab().save(path);
+        if (!saved)
+            QTextStream(stderr) << "Cannot write " << path << '\n';
+        if (window && window != mainForm)
+            window->hide();
+        mainForm->close();
+        QCoreApplication::exit(saved ? 0 : 1);
     });
 }
 
@@ -48,6 +72,15 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
 
 int main(int argc, char *argv[])
 {
+    // Help and version are answered before the QApplication exists, so that
+    // they need no display. A command line that does not parse yet may hold
+    // Qt's own options ("-platform offscreen"), which the QApplication takes
+    // out; it is judged after that.
+    if (const auto early = StartOptions::parse(argumentsOf(argc, argv)); early) {
+        if (const auto answered = answerWithoutStarting(early))
+            return *answered;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));
     QApplication::setWindowIcon(ImageList::programIcon());
@@ -58,17 +91,10 @@ int main(int argc, char *argv[])
         Prompts::showError(nullptr, codec.error().message);
         return 1;
     }
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     const Result<StartOptions> options =
-        StartOptions::parse(arguments, QCoreApplication::applicationFilePath());
-    if (!options || options->helpRequested) {
-        QTextStream out(options ? stdout : stderr);
-        if (!options)
-            out << "Tikvora: " << options.error().message << '\n';
-        out << StartOptions::kUsage;
-        return options ? 0 : kUsageError;
-    }
+        StartOptions::parse(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath());
+    if (const auto answered = answerWithoutStarting(options))
+        return *answered;
 
     auto windows = MainWindows::create(*options);
     if (!windows) {

@@ -15,7 +15,8 @@ QMargins marginsBetween(const QRect &frame, const QRect &client)
 
 bool isPlausible(const QMargins &frame)
 {
-    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+        frame.bottom() >= 0;
 }
 
 // All these dialogs carry the same decorations, so one frame seen serves all.

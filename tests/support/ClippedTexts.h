@@ -45,7 +45,10 @@ inline QStringList find(const QWidget *window)
     QStringList clipped;
     const auto report = [&clipped](const QWidget *widget, const QString &text, int need, int room) {
         if (need > room)
-            clipped << QStringLiteral("%1: \"%2\" (needs %3, has %4)").arg(name(widget), text).arg(need).arg(room);
+            clipped << QStringLiteral("%1: \"%2\" (needs %3, has %4)")
+                           .arg(name(widget), text)
+                           .arg(need)
+                           .arg(room);
     };
 
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
@@ -98,12 +101,12 @@ inline QStringList find(const QWidget *window)
             for (int column = 0; column < grid->columnCount(); ++column) {
                 const int room = grid->columnWidth(column);
                 if (const QTableWidgetItem *item = grid->horizontalHeaderItem(column))
-                    report(header, item->text(), header->fontMetrics().horizontalAdvance(item->text()) + headerMargin,
-                           room);
+                    report(header, item->text(),
+                           header->fontMetrics().horizontalAdvance(item->text()) + headerMargin, room);
                 for (int row = 0; row < grid->rowCount(); ++row) {
                     if (const QTableWidgetItem *item = grid->item(row, column))
-                        report(grid, item->text(), grid->fontMetrics().horizontalAdvance(item->text()) + cellMargin,
-                               room);
+                        report(grid, item->text(),
+                               grid->fontMetrics().horizontalAdvance(item->text()) + cellMargin, room);
                 }
             }
         } else if (const auto *spin = qobject_cast<const QSpinBox *>(widget)) {

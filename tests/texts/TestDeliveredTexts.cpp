@@ -141,10 +141,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("title");
-        QTest::newRow("slovak") << slovakPath() << QByteArray("T35=Nastavenie \xE8"
-                                                              "asu\r\n")
+        QTest::newRow("slovak") << slovakPath()
+                                << QByteArray("T35=Nastavenie \xE8"
+                                              "asu\r\n")
                                 << QStringLiteral("Nastavenie času");
-        QTest::newRow("english") << englishPath() << QByteArray("T35=Set time\r\n") << QStringLiteral("Set time");
+        QTest::newRow("english") << englishPath() << QByteArray("T35=Set time\r\n")
+                                 << QStringLiteral("Set time");
     }
     void scheduleDialogHasItsTitle()
     {

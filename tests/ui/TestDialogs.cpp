@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScreen>
 #include <QWindow>
 
 // The small dialogs on their own: which keys close them, their fields, and
@@ -94,7 +94,8 @@ private slots:
         const QRect desktop(0, 0, 1280, 1024);
         // The record dialog, 633 x 128, under a window manager that draws a
         // 20-pixel title bar and 1-pixel borders: the frame is 635 x 149.
-        QTest::newRow("no frame") << QRect(0, 0, 633, 128) << QRect(0, 0, 633, 128) << desktop << QPoint(323, 448);
+        QTest::newRow("no frame") << QRect(0, 0, 633, 128) << QRect(0, 0, 633, 128) << desktop
+                                  << QPoint(323, 448);
         QTest::newRow("title bar and borders")
             << QRect(322, 435, 635, 149) << QRect(323, 455, 633, 128) << desktop << QPoint(323, 457);
         QTest::newRow("same window elsewhere, as before its first showing")

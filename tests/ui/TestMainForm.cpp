@@ -6,12 +6,12 @@
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
-#include "profiles/ui/CasForm.h"
 #include "platform/IniFile.h"
+#include "profiles/ui/CasForm.h"
 
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,10 +57,7 @@ private:
         Rolled,
         Composed
     };
-    static Qt::Key keyOf(QChar c)
-    {
-        return c == u' ' ? Qt::Key_Space : Qt::Key(c.toUpper().unicode());
-    }
+    static Qt::Key keyOf(QChar c) { return c == u' ' ? Qt::Key_Space : Qt::Key(c.toUpper().unicode()); }
     static Qt::KeyboardModifiers modifiersOf(QChar c)
     {
         return c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
@@ -417,10 +414,11 @@ private slots:
         }
         QVERIFY(h.main()->close());
         // Five lines a row, the header row first; Windows-1250, CR LF.
-        const QByteArray expected = "\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n"
-                                    "\r\n10.0.0.1 \x9D\x9E\r\nHala A \xBE\x9A\xE8\x9D\x9E\r\nProfil \xF4\xE4\r\n\r\n"
-                                    "\r\n10.0.0.2-4 \xCF\r\nVr\xE1tnica \x96 \xBCudov\xEDt \x8At\xFAr\r\n"
-                                    "Zmena \xF2\xE0\xE5\r\n\r\n";
+        const QByteArray expected =
+            "\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n"
+            "\r\n10.0.0.1 \x9D\x9E\r\nHala A \xBE\x9A\xE8\x9D\x9E\r\nProfil \xF4\xE4\r\n\r\n"
+            "\r\n10.0.0.2-4 \xCF\r\nVr\xE1tnica \x96 \xBCudov\xEDt \x8At\xFAr\r\n"
+            "Zmena \xF2\xE0\xE5\r\n\r\n";
         QCOMPARE(readBytes(h.file("List.txt")), expected);
     }
 
