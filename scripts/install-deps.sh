@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2         # Liberation Sans in place of Arial (log viewer, About box)
   qt6-translations-l10n     # Qt's own texts (Yes, No, file dialogs) in the desktop's language
   xvfb xauth                # a real X server for screenshots and manual checks
+  python3                   # scripts/make-text-files.py and the test that the text files match it
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -30,7 +31,7 @@ template<typename Command> constexpr CommandEntry entry()
     return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
 }
 
-const CommandEntry kCommands[] = {
+const std::array kCommands {
     entry<MessagesCommand>(),
     entry<SendCommand>(),
     entry<ClockCommand>(),
