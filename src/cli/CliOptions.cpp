@@ -1,13 +1,18 @@
 #include "cli/CliOptions.h"
 
 Result<CliOptions> CliOptions::parse(const QStringList &arguments, const QStringList &valueOptions,
-                                     int maxPositional)
+                                     int maxPositional, const QStringList &switches)
 {
     CliOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.m_help = true;
+            continue;
+        }
+        if (switches.contains(argument)) {
+            if (!options.m_switches.contains(argument))
+                options.m_switches.append(argument);
             continue;
         }
         const QString name = argument.section(u'=', 0, 0);

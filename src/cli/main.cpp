@@ -1,6 +1,9 @@
+#include "cli/BackupCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
 #include "platform/TextCodec.h"
 
@@ -22,6 +25,9 @@ const CommandEntry kCommands[] = {
     {MessagesCommand::kName, &MessagesCommand::usage, &MessagesCommand::run},
     {SendCommand::kName, &SendCommand::usage, &SendCommand::run},
     {ClockCommand::kName, &ClockCommand::usage, &ClockCommand::run},
+    {ListCommand::kName, &ListCommand::usage, &ListCommand::run},
+    {BackupCommand::kName, &BackupCommand::usage, &BackupCommand::run},
+    {RestoreCommand::kName, &RestoreCommand::usage, &RestoreCommand::run},
 };
 
 QString usage()

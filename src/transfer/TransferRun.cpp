@@ -2,7 +2,7 @@
 
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
-#include "transfer/AddressRange.h"
+#include "devices/AddressRange.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferPass.h"
 #include "transfer/TransferTexts.h"
