@@ -14,7 +14,8 @@ struct StartOptions
     static constexpr const char *kUsage =
         "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png]\n"
         "  --dir FOLDER          keep the program's files in FOLDER\n"
-        "  --screenshot FILE     save a picture of the main window and quit\n";
+        "  --screenshot FILE     save a picture of the main window and quit\n"
+        "  --version             show the program's version and quit\n";
 
     // Absolute, without a trailing separator (the root keeps its "/").
     QString programFolder;
@@ -23,9 +24,19 @@ struct StartOptions
     // Set by --screenshot.
     QString screenshotPath;
     bool helpRequested = false;
+    bool versionRequested = false;
 
     // The arguments after the program's name; a usage error names the fault.
+    // Needs no application object, so that --help, --version and a wrong
+    // command line are answered without a display: the folder and executable
+    // paths stay empty until locate() fills them.
+    static Result<StartOptions> parse(const QStringList &arguments);
+    // parse() and then locate().
     static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
+
+    // Fills the program folder (unless --dir named it) and the executable's
+    // path from the running executable's path.
+    void locate(const QString &applicationFilePath);
 
     // The path of a data file in the program folder.
     QString dataFile(const QString &name) const;

@@ -10,9 +10,39 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 constexpr int kUsageError = 2;
+
+// The arguments after the program's name, read as QCoreApplication reads
+// them, for use before there is one.
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --help, --version or a wrong command line: the answer on the terminal
+// and the exit status. Nothing when the program is to start.
+std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
+{
+    if (options && !options->helpRequested && !options->versionRequested)
+        return std::nullopt;
+    QTextStream out(options ? stdout : stderr);
+    if (!options) {
+        out << "Tikvora: " << options.error().message << '\n' << StartOptions::kUsage;
+        return kUsageError;
+    }
+    if (options->helpRequested)
+        out << StartOptions::kUsage;
+    else
+        out << "Tikvora " << TIKVORA_VERSION << '\n';
+    return 0;
+}
 
 // --screenshot: the main window as it first shows, saved as a picture; the
 // program then closes as usual.
@@ -31,6 +61,15 @@ void takeScreenshot(TMainForm *window, const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // Help and version are answered before the QApplication exists, so that
+    // they need no display. A command line that does not parse yet may hold
+    // Qt's own options ("-platform offscreen"), which the QApplication takes
+    // out; it is judged after that.
+    if (const auto early = StartOptions::parse(argumentsOf(argc, argv)); early) {
+        if (const auto answered = answerWithoutStarting(early))
+            return *answered;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));
     QApplication::setWindowIcon(ImageList::programIcon());
@@ -39,17 +78,10 @@ int main(int argc, char *argv[])
         Prompts::showError(nullptr, codec.error().message);
         return 1;
     }
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     const Result<StartOptions> options =
-        StartOptions::parse(arguments, QCoreApplication::applicationFilePath());
-    if (!options || options->helpRequested) {
-        QTextStream out(options ? stdout : stderr);
-        if (!options)
-            out << "Tikvora: " << options.error().message << '\n';
-        out << StartOptions::kUsage;
-        return options ? 0 : kUsageError;
-    }
+        StartOptions::parse(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath());
+    if (const auto answered = answerWithoutStarting(options))
+        return *answered;
 
     auto windows = MainWindows::create(*options);
     if (!windows) {

@@ -4,18 +4,17 @@
 #include "backup/SetupFiles.h"
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
-#include "cli/CliOptions.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 namespace {
 
-const QString kWithLog = QStringLiteral("--with-log");
+const QString kWithLogOption = QStringLiteral("with-log");
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli backup: " << reason << "\nUsage:\n" << BackupCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(BackupCommand::kName, BackupCommand::usage(), reason);
 }
 
 int failure(const QString &message)
@@ -36,24 +35,24 @@ QString BackupCommand::usage()
                           "      big, or FILE cannot be written, 2 for a usage error.\n");
 }
 
-int BackupCommand::run(const QStringList &arguments)
+void BackupCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(arguments, {QStringLiteral("--dir")}, 1, {kWithLog});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    if (options->positional().size() != 1)
+    CliFolder::setUp(parser);
+    parser.addOption({kWithLogOption, QStringLiteral("put the log in the archive too")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the zip archive to write"));
+}
+
+int BackupCommand::run(const QCommandLineParser &parser)
+{
+    if (parser.positionalArguments().size() != kMaxArguments)
         return usageError(QStringLiteral("needs the FILE to write"));
-    const QString &file = options->positional().first();
-    const QString folder = CliFolder::from(*options);
+    const QString file = parser.positionalArguments().first();
+    const QString folder = CliFolder::from(parser);
 
     const auto lock = CliFolder::lock(folder);
     if (!lock)
         return failure(lock.error().message);
-    if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, options->isSet(kWithLog));
+    if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
     QTextStream(stdout) << "backed up " << folder << " to " << file << '\n';

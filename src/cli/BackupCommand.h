@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+class QCommandLineParser;
 
 // tikvora-cli backup FILE [--dir FOLDER] [--with-log]
 //
@@ -13,10 +14,14 @@ public:
     BackupCommand() = delete;
 
     static constexpr const char *kName = "backup";
+    static constexpr int kMaxArguments = 1; // FILE
+
+    static QString usage();
+    // Adds the command's options to a parser that knows --help.
+    static void setUp(QCommandLineParser &parser);
 
     // Exit status: 0 written, 1 a file of the set-up is missing, unusable or
     // too big, or FILE cannot be written (FILE is then unchanged), 2 a usage
     // error.
-    static int run(const QStringList &arguments);
-    static QString usage();
+    static int run(const QCommandLineParser &parser);
 };

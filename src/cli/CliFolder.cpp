@@ -1,13 +1,24 @@
 #include "cli/CliFolder.h"
 
-#include "cli/CliOptions.h"
-
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
-QString CliFolder::from(const CliOptions &options)
+namespace {
+const QString kDirOption = QStringLiteral("dir");
+}
+
+void CliFolder::setUp(QCommandLineParser &parser)
 {
-    return QDir::cleanPath(options.value(QStringLiteral("--dir")).value_or(QCoreApplication::applicationDirPath()));
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+}
+
+QString CliFolder::from(const QCommandLineParser &parser)
+{
+    const QString folder =
+        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 Result<CliFolder::Lock> CliFolder::lock(const QString &folder)

@@ -4,17 +4,21 @@
 
 #include <QString>
 
-class CliOptions;
+class QCommandLineParser;
 
-// The program folder a command works on, and the hold on it that keeps the
-// program and other commands from changing its files meanwhile.
+// The program folder a command works on (--dir FOLDER), and the hold on it
+// that keeps the program and other commands from changing its files
+// meanwhile.
 class CliFolder
 {
 public:
     CliFolder() = delete;
 
-    // --dir FOLDER, or the folder of tikvora-cli (the portable folder).
-    static QString from(const CliOptions &options);
+    // Adds --dir FOLDER to a command's parser.
+    static void setUp(QCommandLineParser &parser);
+    // --dir FOLDER, or the folder of tikvora-cli (the portable folder);
+    // absolute, so that messages name the files plainly.
+    static QString from(const QCommandLineParser &parser);
 
     // Held for as long as the command changes the folder's files.
     class Lock
@@ -23,8 +27,8 @@ public:
         Lock() = default;
     };
 
-    // Every command that writes the set-up takes the lock here, and only
-    // here.
+    // The commands that change the set-up (list import and export, backup,
+    // restore) take the folder's lock here, and only here.
     // FOLDER LOCK: the program's folder lock is not in this tree yet; once
     // it is, take it here (and keep it in Lock) so that these commands
     // refuse a folder that the program or another command is using.

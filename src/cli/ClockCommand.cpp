@@ -1,11 +1,11 @@
 #include "cli/ClockCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
 #include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
 #include "simulator/ClockSimulator.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTextStream>
@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int kMaxPort = 65535;
+const QString kListenOption = QStringLiteral("listen");
+const QString kCountOption = QStringLiteral("count");
 
 struct Endpoint
 {
@@ -42,9 +44,7 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
 
 int usageError(const QString &why)
 {
-    QTextStream err(stderr);
-    err << "tikvora-cli clock: " << why << "\nUsage:\n" << ClockCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(ClockCommand::kName, ClockCommand::usage(), why);
 }
 } // namespace
 
@@ -58,23 +58,23 @@ QString ClockCommand::usage()
         .arg(QLatin1String(kDefaultListen));
 }
 
-int ClockCommand::run(const QStringList &arguments)
+void ClockCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options =
-        CliOptions::parse(arguments, {QStringLiteral("--listen"), QStringLiteral("--count")});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    const QString listen = options->value(QStringLiteral("--listen")).value_or(QLatin1String(kDefaultListen));
+    parser.addOption({kListenOption, QStringLiteral("where to listen"), QStringLiteral("ADDRESS:PORT"),
+                      QLatin1String(kDefaultListen)});
+    parser.addOption({kCountOption, QStringLiteral("connections to take"), QStringLiteral("N")});
+}
+
+int ClockCommand::run(const QCommandLineParser &parser)
+{
+    const QString listen = parser.value(kListenOption);
     int count = 0; // 0: until stopped
-    if (const auto countText = options->value(QStringLiteral("--count"))) {
-        const auto n = IntegerText::parse(*countText);
+    if (parser.isSet(kCountOption)) {
+        const QString countText = parser.value(kCountOption);
+        const auto n = IntegerText::parse(countText);
         if (!n || *n < 1)
             return usageError(
-                QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(*countText));
+                QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(countText));
         count = *n;
     }
     const auto endpoint = parseEndpoint(listen);

@@ -2,27 +2,25 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
-#include "cli/CliOptions.h"
 #include "devices/DeviceCsv.h"
 #include "devices/DeviceList.h"
 #include "platform/PlatformMessages.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 namespace {
 
-const QString kDir = QStringLiteral("--dir");
-const QString kSeparator = QStringLiteral("--separator");
-const QString kAppend = QStringLiteral("--append");
+const QString kSeparatorOption = QStringLiteral("separator");
+const QString kAppendOption = QStringLiteral("append");
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli list: " << reason << "\nUsage:\n" << ListCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(ListCommand::kName, ListCommand::usage(), reason);
 }
 
 int failure(const QString &message)
@@ -50,7 +48,7 @@ int exportList(const QString &folder, const QString &file, QChar separator)
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    QTextStream(stdout) << "exported " << clocks << " clocks to " << file << '\n';
+    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to " << file << '\n';
     return CliExit::kSuccess;
 }
 
@@ -74,8 +72,9 @@ int importList(const QString &folder, const QString &file, bool append)
         list.replaceRecords(import->records);
     if (auto saved = list.save(listPath); !saved)
         return failure(saved.error().message);
-    QTextStream(stdout) << (append ? "added " : "replaced the list with ") << import->records.size()
-                        << " clocks from " << file << '\n';
+    const qsizetype clocks = import->records.size();
+    QTextStream(stdout) << (append ? "added " : "replaced the list with ") << clocks
+                        << (clocks == 1 ? " clock" : " clocks") << " from " << file << '\n';
     return CliExit::kSuccess;
 }
 
@@ -99,25 +98,29 @@ QString ListCommand::usage()
         "      usage error.\n");
 }
 
-int ListCommand::run(const QStringList &arguments)
+void ListCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(arguments, {kDir, kSeparator}, 2, {kAppend});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    if (options->positional().size() != 2)
+    CliFolder::setUp(parser);
+    parser.addOption({kSeparatorOption, QStringLiteral("the export's separator"), QStringLiteral("SEPARATOR")});
+    parser.addOption({kAppendOption, QStringLiteral("add the imported clocks to the list")});
+    parser.addPositionalArgument(QStringLiteral("export|import"), QStringLiteral("what to do"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the CSV file"));
+}
+
+int ListCommand::run(const QCommandLineParser &parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != kMaxArguments)
         return usageError(QStringLiteral("needs export or import and a FILE"));
-    const QString &action = options->positional().at(0);
-    const QString &file = options->positional().at(1);
-    const QString folder = CliFolder::from(*options);
+    const QString &action = arguments.at(0);
+    const QString &file = arguments.at(1);
+    const QString folder = CliFolder::from(parser);
 
     if (action == QLatin1String("export")) {
-        if (options->isSet(kAppend))
+        if (parser.isSet(kAppendOption))
             return usageError(QStringLiteral("--append is for import"));
-        const QString separator = options->value(kSeparator).value_or(QString(DeviceCsv::kDefaultSeparator));
+        const QString separator =
+            parser.isSet(kSeparatorOption) ? parser.value(kSeparatorOption) : QString(DeviceCsv::kDefaultSeparator);
         if (separator.size() != 1 || !DeviceCsv::isExportSeparator(separator.at(0)))
             return usageError(QStringLiteral("the separator is \";\" or \",\""));
         const auto lock = CliFolder::lock(folder);
@@ -126,12 +129,12 @@ int ListCommand::run(const QStringList &arguments)
         return exportList(folder, file, separator.at(0));
     }
     if (action == QLatin1String("import")) {
-        if (options->value(kSeparator))
+        if (parser.isSet(kSeparatorOption))
             return usageError(QStringLiteral("an import takes the separator from the file's header"));
         const auto lock = CliFolder::lock(folder);
         if (!lock)
             return failure(lock.error().message);
-        return importList(folder, file, options->isSet(kAppend));
+        return importList(folder, file, parser.isSet(kAppendOption));
     }
     return usageError(QStringLiteral("unknown action %1").arg(action));
 }

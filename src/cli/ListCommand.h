@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+class QCommandLineParser;
 
 // tikvora-cli list export FILE [--dir FOLDER] [--separator ;|,]
 // tikvora-cli list import FILE [--dir FOLDER] [--append]
@@ -16,9 +17,12 @@ public:
     ListCommand() = delete;
 
     static constexpr const char *kName = "list";
+    static constexpr int kMaxArguments = 2; // export or import, and FILE
 
+    static QString usage();
+    // Adds the command's options to a parser that knows --help.
+    static void setUp(QCommandLineParser &parser);
     // Exit status: 0 done, 1 the list could not be read, exported, imported
     // or saved (nothing is then changed), 2 a usage error.
-    static int run(const QStringList &arguments);
-    static QString usage();
+    static int run(const QCommandLineParser &parser);
 };

@@ -4,9 +4,9 @@
 #include "backup/SetupRestore.h"
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
-#include "cli/CliOptions.h"
 #include "platform/PlatformMessages.h"
 
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTextStream>
@@ -15,8 +15,7 @@ namespace {
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli restore: " << reason << "\nUsage:\n" << RestoreCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(RestoreCommand::kName, RestoreCommand::usage(), reason);
 }
 
 int failure(const QString &message)
@@ -39,19 +38,18 @@ QString RestoreCommand::usage()
                           "      usage error.\n");
 }
 
-int RestoreCommand::run(const QStringList &arguments)
+void RestoreCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(arguments, {QStringLiteral("--dir")}, 1);
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    if (options->positional().size() != 1)
+    CliFolder::setUp(parser);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the backup archive"));
+}
+
+int RestoreCommand::run(const QCommandLineParser &parser)
+{
+    if (parser.positionalArguments().size() != kMaxArguments)
         return usageError(QStringLiteral("needs the FILE to restore"));
-    const QString &file = options->positional().first();
-    const QString folder = CliFolder::from(*options);
+    const QString file = parser.positionalArguments().first();
+    const QString folder = CliFolder::from(parser);
     // A mistyped folder must not receive a set-up of its own.
     if (!QFileInfo(folder).isDir())
         return failure(PlatformMessages::cannotOpenFile(folder, QStringLiteral("The folder does not exist.")));

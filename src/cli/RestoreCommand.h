@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+class QCommandLineParser;
 
 // tikvora-cli restore FILE [--dir FOLDER]
 //
@@ -13,9 +14,13 @@ public:
     RestoreCommand() = delete;
 
     static constexpr const char *kName = "restore";
+    static constexpr int kMaxArguments = 1; // FILE
+
+    static QString usage();
+    // Adds the command's options to a parser that knows --help.
+    static void setUp(QCommandLineParser &parser);
 
     // Exit status: 0 restored, 1 the archive was refused (nothing changed) or
     // replacing failed (the replaced files were put back), 2 a usage error.
-    static int run(const QStringList &arguments);
-    static QString usage();
+    static int run(const QCommandLineParser &parser);
 };
