@@ -13,7 +13,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +21,7 @@
 #include <zlib.h>
 
 using TestFiles::readBytes;
+using TestFiles::tree;
 using TestFiles::writeBytes;
 
 namespace {
@@ -63,19 +63,6 @@ QByteArray zipOf(const QList<TestEntry> &entries)
     }
     zip.close();
     return zip.getZipError() == 0 ? archive : QByteArray();
-}
-
-// Every file under a folder with its bytes: "nothing changed" compares these.
-std::map<QString, QByteArray> snapshot(const QString &folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = QFileInfo(path).isDir() ? QByteArray("<dir>") : readBytes(path);
-    }
-    return files;
 }
 
 // The failure's reason for QVERIFY2, which words its message even when the
@@ -176,7 +163,7 @@ private slots:
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         QVERIFY(makeSetup(dir.path(), 1));
-        const auto original = snapshot(dir.path());
+        const auto original = tree(dir.path());
         const SetupFiles files = SetupFiles::inFolder(dir.path());
         const QString archive = elsewhere.filePath("backup.zip");
         QVERIFY(SetupBackup::write(files, archive, withLog).ok());
@@ -192,14 +179,14 @@ private slots:
 
         // Everything changes; the restore brings every byte back.
         QVERIFY(makeSetup(dir.path(), 2));
-        const auto changed = snapshot(dir.path());
+        const auto changed = tree(dir.path());
         const auto checked = SetupRestore::check(archive, files);
         QVERIFY2(checked.ok(), reasonOf(checked).constData());
         const auto safetyCopy = SetupRestore::apply(*checked, files, m_now);
         QVERIFY2(safetyCopy.ok(), reasonOf(safetyCopy).constData());
         QCOMPARE(*safetyCopy, dir.filePath("Backups/Tikvora-20240517-143005.zip"));
 
-        auto restored = snapshot(dir.path());
+        auto restored = tree(dir.path());
         QCOMPARE(restored.erase("Backups"), std::size_t(1));
         QCOMPARE(restored.erase("Backups/Tikvora-20240517-143005.zip"), std::size_t(1));
         auto expected = original;
@@ -217,7 +204,7 @@ private slots:
         const auto secondCopy = SetupRestore::apply(*back, files, m_now);
         QVERIFY(secondCopy.ok());
         QCOMPARE(*secondCopy, dir.filePath("Backups/Tikvora-20240517-143005-2.zip"));
-        auto again = snapshot(dir.path());
+        auto again = tree(dir.path());
         for (const auto &[name, bytes] : changed)
             QVERIFY2(again.at(name) == bytes, qPrintable(name));
     }
@@ -329,12 +316,12 @@ private slots:
         QVERIFY(makeSetup(dir.path(), 6));
         const QString path = dir.filePath("hostile.zip");
         QVERIFY(writeBytes(path, archive));
-        const auto before = snapshot(dir.path());
+        const auto before = tree(dir.path());
 
         const auto checked = SetupRestore::check(path, SetupFiles::inFolder(dir.path()));
         QVERIFY(!checked.ok());
         QVERIFY2(checked.error().message.contains(reason), qPrintable(checked.error().message));
-        QVERIFY(snapshot(dir.path()) == before);
+        QVERIFY(tree(dir.path()) == before);
         QVERIFY(!QFile::exists(dir.filePath("x")) && !QFile::exists(dir.filePath("../x")));
     }
 
@@ -360,7 +347,7 @@ private slots:
         // profiles.
         QVERIFY(writeBytes(dir.filePath("blocker"), "a file"));
         const SetupFiles files(dir.path(), dir.filePath("blocker/Tikvora.INI"), dir.filePath("Tikvora.Log"));
-        const auto before = snapshot(dir.path());
+        const auto before = tree(dir.path());
 
         const auto checked = SetupRestore::check(archive, files);
         QVERIFY2(checked.ok(), reasonOf(checked).constData());
@@ -368,7 +355,7 @@ private slots:
         QVERIFY(!applied.ok());
         QVERIFY2(applied.error().message.contains("blocker/Tikvora.INI"), qPrintable(applied.error().message));
         QVERIFY2(applied.error().message.contains("were put back"), qPrintable(applied.error().message));
-        auto after = snapshot(dir.path());
+        auto after = tree(dir.path());
         QCOMPARE(after.erase("Backups/Tikvora-20240517-143005.zip"), std::size_t(1));
         QCOMPARE(after.erase("Backups"), std::size_t(1));
         QVERIFY(after == before);
