@@ -35,7 +35,8 @@ inline std::map<QString, QByteArray> tree(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = QFileInfo(path).isDir() ? QByteArray("<dir>") : readBytes(path);
+        files[QDir(folder).relativeFilePath(path)] =
+            QFileInfo(path).isDir() ? QByteArray("<dir>") : readBytes(path);
     }
     return files;
 }

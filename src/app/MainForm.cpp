@@ -109,8 +109,8 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
     {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
      ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
-    {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone, ExportCaption,
-     &TMainForm::ActExportExecute},
+    {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone,
+     ExportCaption, &TMainForm::ActExportExecute},
     {"ActImport", "Zoznam", "&Import...", "Import|Načítanie zoznamu zo súboru CSV", ImageList::kNone,
      ImportCaption, &TMainForm::ActImportExecute},
     {"ActZaloha", "Zoznam", "&Záloha...", "Záloha|Uloženie zoznamu, profilov a nastavení do súboru ZIP",
@@ -682,9 +682,9 @@ void TMainForm::ActImportExecute()
 
 void TMainForm::ActZalohaExecute()
 {
-    const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
-                                             m_texts.entry(BackupFileFilter),
-                                             dataFile(QStringLiteral("Tikvora.zip")));
+    const QString path =
+        FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
+                            m_texts.entry(BackupFileFilter), dataFile(QStringLiteral("Tikvora.zip")));
     if (path.isEmpty())
         return;
     // The backup holds the list as the window shows it.
@@ -698,8 +698,8 @@ void TMainForm::ActZalohaExecute()
 
 void TMainForm::ActObnovExecute()
 {
-    const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Open, fileDialogTitle(RestoreCaption),
-                                             m_texts.entry(BackupFileFilter));
+    const QString path = FileDialogs::choose(
+        this, FileDialogs::Purpose::Open, fileDialogTitle(RestoreCaption), m_texts.entry(BackupFileFilter));
     if (path.isEmpty())
         return;
     const SetupFiles files = setupFiles();

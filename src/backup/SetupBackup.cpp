@@ -28,7 +28,8 @@ Result<QByteArray> readLimited(const SetupFiles::Member &member)
 
 } // namespace
 
-Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Selection selection, bool withLog)
+Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Selection selection,
+                                                     bool withLog)
 {
     QList<ZipWriter::Entry> entries;
     for (const SetupFiles::Member &member : files.members()) {
@@ -37,15 +38,16 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
             if (member.kind == SetupFiles::Kind::Log && !withLog)
                 continue;
             if (!exists && member.required) {
-                return Error {
-                    PlatformMessages::cannotOpenFile(member.path, QStringLiteral("The file does not exist."))};
+                return Error {PlatformMessages::cannotOpenFile(member.path,
+                                                               QStringLiteral("The file does not exist."))};
             }
         }
         if (!exists)
             continue;
         if (selection == Selection::Backup) {
             if (auto usable = SetupFiles::checkReadable(member.kind, member.path); !usable)
-                return Error {QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, usable.error().message)};
+                return Error {
+                    QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, usable.error().message)};
         }
         auto bytes = readLimited(member);
         if (!bytes)
@@ -76,7 +78,8 @@ Result<QString> SetupBackup::writeSafetyCopy(const SetupFiles &files, const QLis
 {
     const QString folder = QDir(files.folder()).filePath(QLatin1String(kSafetyFolder));
     if (!QDir().mkpath(folder))
-        return Error {PlatformMessages::cannotCreateFile(folder, QStringLiteral("The folder cannot be created."))};
+        return Error {
+            PlatformMessages::cannotCreateFile(folder, QStringLiteral("The folder cannot be created."))};
     const QString stem = QStringLiteral("Tikvora-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = QDir(folder).filePath(stem + QStringLiteral(".zip"));
     for (int n = 2; QFileInfo::exists(path); ++n)

@@ -40,5 +40,6 @@ private:
         Backup, // required files, checked; the log only when asked for
         Everything, // whatever exists, unchecked
     };
-    static Result<QList<ZipWriter::Entry>> collect(const SetupFiles &files, Selection selection, bool withLog);
+    static Result<QList<ZipWriter::Entry>> collect(const SetupFiles &files, Selection selection,
+                                                   bool withLog);
 };

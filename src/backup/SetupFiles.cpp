@@ -21,17 +21,20 @@ SetupFiles::SetupFiles(const QString &folder, const QString &settingsPath, const
     : m_folder(folder)
 {
     const QDir dir(folder);
-    const auto inDir = [&](const QString &name) { return dir.filePath(name); };
+    const auto inDir = [&](const QString &name) {
+        return dir.filePath(name);
+    };
     const QString listName = QLatin1String(DeviceList::kFileName);
     m_members.append({listName, inDir(listName), Kind::DeviceList, true, kMaxListBytes});
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
-        m_members.append({ProfileFile::fileName(number), ProfileFile::path(folder, number), Kind::Profile, true,
-                          kMaxProfileBytes});
+        m_members.append({ProfileFile::fileName(number), ProfileFile::path(folder, number), Kind::Profile,
+                          true, kMaxProfileBytes});
     }
     m_members.append({QLatin1String(Settings::kFileName), settingsPath, Kind::Settings, false, kMaxIniBytes});
     const QString textsName = QLatin1String(TextTable::kFileName);
     m_members.append({textsName, inDir(textsName), Kind::Texts, true, kMaxIniBytes});
-    m_members.append({QLatin1String(TransferLog::kFileName), logPath, Kind::Log, false, TransferLog::kMaxBytes});
+    m_members.append(
+        {QLatin1String(TransferLog::kFileName), logPath, Kind::Log, false, TransferLog::kMaxBytes});
 }
 
 const SetupFiles::Member *SetupFiles::find(const QString &entryName) const

@@ -72,9 +72,10 @@ Result<SetupRestore::Checked> SetupRestore::check(const QString &zipPath, const 
             return Error {QStringLiteral("The archive holds \"%1\" twice.").arg(entry.name)};
         seen.insert(entry.name);
         if (entry.declaredSize > static_cast<quint64>(member->maxBytes)) {
-            return entryError(entry.name, QStringLiteral("declares %1 bytes; at most %2 are allowed.")
-                                              .arg(entry.declaredSize)
-                                              .arg(member->maxBytes));
+            return entryError(entry.name,
+                              QStringLiteral("declares %1 bytes; at most %2 are allowed.")
+                                  .arg(entry.declaredSize)
+                                  .arg(member->maxBytes));
         }
     }
     for (const SetupFiles::Member &member : files.members()) {
@@ -129,14 +130,16 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     const auto rollBack = [&](const Error &failure) -> Error {
         for (const Previous &previous : changed) {
             if (auto back = putBack(previous); !back) {
-                return Error {QStringLiteral("%1 Putting back the replaced files failed too (%2); the previous "
-                                             "set-up is in \"%3\".")
-                                  .arg(failure.message, back.error().message, *safetyCopy)};
+                return Error {
+                    QStringLiteral("%1 Putting back the replaced files failed too (%2); the previous "
+                                   "set-up is in \"%3\".")
+                        .arg(failure.message, back.error().message, *safetyCopy)};
             }
         }
-        return Error {QStringLiteral("%1 The files replaced before were put back; the previous set-up is also "
-                                     "in \"%2\".")
-                          .arg(failure.message, *safetyCopy)};
+        return Error {
+            QStringLiteral("%1 The files replaced before were put back; the previous set-up is also "
+                           "in \"%2\".")
+                .arg(failure.message, *safetyCopy)};
     };
 
     for (const SetupFiles::Member &member : files.members()) {

@@ -48,7 +48,8 @@ int exportList(const QString &folder, const QString &file, QChar separator)
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to " << file << '\n';
+    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to " << file
+                        << '\n';
     return CliExit::kSuccess;
 }
 
@@ -82,26 +83,26 @@ int importList(const QString &folder, const QString &file, bool append)
 
 QString ListCommand::usage()
 {
-    return QStringLiteral(
-        "  tikvora-cli list export FILE [--dir FOLDER] [--separator ;|,]\n"
-        "      Writes FOLDER's device list to FILE as CSV (UTF-8 with a byte-order\n"
-        "      mark, header mark;address;description;profile;status), separated by\n"
-        "      \";\" unless --separator names \",\".\n"
-        "  tikvora-cli list import FILE [--dir FOLDER] [--append]\n"
-        "      Reads such a file, with the separator of its header, and replaces\n"
-        "      FOLDER's device list with its clocks, or adds them below the last\n"
-        "      one with --append; then saves List.txt. Every line is checked first\n"
-        "      (fields, address or range, one of the ten profile names); any\n"
-        "      problem is printed with its line number and nothing changes.\n"
-        "      FOLDER defaults to the program folder. Exit status 0 when done, 1\n"
-        "      when the list could not be read, written or imported, 2 for a\n"
-        "      usage error.\n");
+    return QStringLiteral("  tikvora-cli list export FILE [--dir FOLDER] [--separator ;|,]\n"
+                          "      Writes FOLDER's device list to FILE as CSV (UTF-8 with a byte-order\n"
+                          "      mark, header mark;address;description;profile;status), separated by\n"
+                          "      \";\" unless --separator names \",\".\n"
+                          "  tikvora-cli list import FILE [--dir FOLDER] [--append]\n"
+                          "      Reads such a file, with the separator of its header, and replaces\n"
+                          "      FOLDER's device list with its clocks, or adds them below the last\n"
+                          "      one with --append; then saves List.txt. Every line is checked first\n"
+                          "      (fields, address or range, one of the ten profile names); any\n"
+                          "      problem is printed with its line number and nothing changes.\n"
+                          "      FOLDER defaults to the program folder. Exit status 0 when done, 1\n"
+                          "      when the list could not be read, written or imported, 2 for a\n"
+                          "      usage error.\n");
 }
 
 void ListCommand::setUp(QCommandLineParser &parser)
 {
     CliFolder::setUp(parser);
-    parser.addOption({kSeparatorOption, QStringLiteral("the export's separator"), QStringLiteral("SEPARATOR")});
+    parser.addOption(
+        {kSeparatorOption, QStringLiteral("the export's separator"), QStringLiteral("SEPARATOR")});
     parser.addOption({kAppendOption, QStringLiteral("add the imported clocks to the list")});
     parser.addPositionalArgument(QStringLiteral("export|import"), QStringLiteral("what to do"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the CSV file"));
@@ -119,8 +120,8 @@ int ListCommand::run(const QCommandLineParser &parser)
     if (action == QLatin1String("export")) {
         if (parser.isSet(kAppendOption))
             return usageError(QStringLiteral("--append is for import"));
-        const QString separator =
-            parser.isSet(kSeparatorOption) ? parser.value(kSeparatorOption) : QString(DeviceCsv::kDefaultSeparator);
+        const QString separator = parser.isSet(kSeparatorOption) ? parser.value(kSeparatorOption)
+                                                                 : QString(DeviceCsv::kDefaultSeparator);
         if (separator.size() != 1 || !DeviceCsv::isExportSeparator(separator.at(0)))
             return usageError(QStringLiteral("the separator is \";\" or \",\""));
         const auto lock = CliFolder::lock(folder);

@@ -52,7 +52,8 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     const QString folder = CliFolder::from(parser);
     // A mistyped folder must not receive a set-up of its own.
     if (!QFileInfo(folder).isDir())
-        return failure(PlatformMessages::cannotOpenFile(folder, QStringLiteral("The folder does not exist.")));
+        return failure(
+            PlatformMessages::cannotOpenFile(folder, QStringLiteral("The folder does not exist.")));
 
     const auto lock = CliFolder::lock(folder);
     if (!lock)

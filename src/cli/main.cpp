@@ -34,12 +34,12 @@ template<typename Command> constexpr CommandEntry entry()
 }
 
 const CommandEntry kCommands[] = {
-    entry<MessagesCommand>(),
-    entry<SendCommand>(),
-    entry<ClockCommand>(),
-    entry<ListCommand>(),
-    entry<BackupCommand>(),
-    entry<RestoreCommand>(),
+    entry<MessagesCommand>(), // a profile's messages
+    entry<SendCommand>(), // the program's send
+    entry<ClockCommand>(), // the clock simulator
+    entry<ListCommand>(), // the device list as CSV
+    entry<BackupCommand>(), // the set-up into a zip archive
+    entry<RestoreCommand>(), // and back
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

@@ -23,8 +23,8 @@ bool isLineBreak(QChar c)
 
 QString quoted(const QString &field, QChar separator)
 {
-    const bool needsQuotes = field.contains(separator) || field.contains(kQuote) || field.contains(u'\r') ||
-        field.contains(u'\n');
+    const bool needsQuotes =
+        field.contains(separator) || field.contains(kQuote) || field.contains(u'\r') || field.contains(u'\n');
     if (!needsQuotes)
         return field;
     QString text = field;
@@ -64,7 +64,8 @@ public:
                     return true;
                 }
             } else {
-                while (m_pos < m_text.size() && m_text.at(m_pos) != m_separator && !isLineBreak(m_text.at(m_pos)))
+                while (m_pos < m_text.size() && m_text.at(m_pos) != m_separator &&
+                       !isLineBreak(m_text.at(m_pos)))
                     field += m_text.at(m_pos++);
             }
             row.fields.append(field);
@@ -100,7 +101,8 @@ private:
                     continue;
                 }
                 ++m_pos;
-                return m_pos >= m_text.size() || m_text.at(m_pos) == m_separator || isLineBreak(m_text.at(m_pos));
+                return m_pos >= m_text.size() || m_text.at(m_pos) == m_separator ||
+                    isLineBreak(m_text.at(m_pos));
             }
             if (isLineBreak(c)) {
                 const qsizetype start = m_pos;
@@ -208,8 +210,8 @@ DeviceCsv::Import DeviceCsv::parse(const QByteArray &bytes, const TextTable &tex
 
     RowReader reader(text, separator);
     RowReader::Row row;
-    bool headerOk = reader.next(row) && !row.badQuotes && row.line == 1 &&
-        row.fields.size() == DeviceList::kColumns;
+    bool headerOk =
+        reader.next(row) && !row.badQuotes && row.line == 1 && row.fields.size() == DeviceList::kColumns;
     for (int c = 0; headerOk && c < DeviceList::kColumns; ++c)
         headerOk = row.fields.at(c).trimmed().compare(QLatin1String(kHeader[c]), Qt::CaseInsensitive) == 0;
     // Without the header nothing says which column is which.
@@ -233,9 +235,10 @@ DeviceCsv::Import DeviceCsv::parse(const QByteArray &bytes, const TextTable &tex
         if (address.isEmpty())
             result.problems.append({row.line, withDetail(texts, BadAddress, inQuotes(address))});
         else if (!range)
-            result.problems.append({row.line, withDetail(texts, BadAddress,
-                                                         inQuotes(address) + QLatin1Char(' ') +
-                                                             range.error().message)});
+            result.problems.append(
+                {row.line,
+                 withDetail(texts, BadAddress,
+                            inQuotes(address) + QLatin1Char(' ') + range.error().message)});
         const QString &profile = row.fields.at(DeviceList::ProfileColumn);
         if (texts.profileNumber(profile) == 0)
             result.problems.append({row.line, withDetail(texts, UnknownProfile, inQuotes(profile))});

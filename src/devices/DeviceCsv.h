@@ -25,8 +25,8 @@ public:
     DeviceCsv() = delete;
 
     static constexpr char16_t kDefaultSeparator = u';';
-    static constexpr const char *kHeader[DeviceList::kColumns] = {"mark", "address", "description",
-                                                                   "profile", "status"};
+    static constexpr const char *kHeader[DeviceList::kColumns] = {"mark", "address", "description", "profile",
+                                                                  "status"};
 
     // ";" and ",": what an export may be asked to write.
     static bool isExportSeparator(QChar separator);
@@ -35,7 +35,8 @@ public:
     // row), with the header row, ready to be written.
     static Result<QByteArray> toBytes(const DeviceList &list, QChar separator = kDefaultSeparator);
     // toBytes() written atomically.
-    static Result<void> write(const QString &path, const DeviceList &list, QChar separator = kDefaultSeparator);
+    static Result<void> write(const QString &path, const DeviceList &list,
+                              QChar separator = kDefaultSeparator);
 
     // One reason a file cannot be imported, worded from the text table, and
     // the file line (counted from 1, the header) where its row starts.
@@ -65,5 +66,6 @@ public:
     static QString describe(const Problem &problem, const TextTable &texts);
     // The refused import's heading and one line per problem; past maxLines
     // (when not negative) one "..." line stands for the rest.
-    static QString describeAll(const QList<Problem> &problems, const TextTable &texts, qsizetype maxLines = -1);
+    static QString describeAll(const QList<Problem> &problems, const TextTable &texts,
+                               qsizetype maxLines = -1);
 };

@@ -113,15 +113,19 @@ private:
         }
         const QDir dir(folder);
         QStringList list {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
-        list << "1" << QStringLiteral("10.0.%1.1-3").arg(variant) << "Hala š€" << "Profil 2" << "";
+        list << "1" << QStringLiteral("10.0.%1.1-3").arg(variant) << "Hala š€"
+             << "Profil 2"
+             << "";
         const QByteArray texts = readBytes(TransferFixture::deliveredTexts()) +
             QStringLiteral("; variant %1\r\n").arg(variant).toLatin1();
         return writeBytes(dir.filePath("TikvoraText.ini"), texts) &&
             TextFile::write(dir.filePath("List.txt"), list, TextEncoding::Utf8).ok() &&
-            writeBytes(dir.filePath("Tikvora.INI"), QStringLiteral("[PC]\r\nPort=%1\r\n").arg(4000 + variant).toLatin1()) &&
+            writeBytes(dir.filePath("Tikvora.INI"),
+                       QStringLiteral("[PC]\r\nPort=%1\r\n").arg(4000 + variant).toLatin1()) &&
             (!withLog ||
-             writeBytes(dir.filePath("Tikvora.Log"),
-                        QStringLiteral("17.05.2024 14:00:0%1 -> Koniec prenosu\r\n").arg(variant).toLatin1()));
+             writeBytes(
+                 dir.filePath("Tikvora.Log"),
+                 QStringLiteral("17.05.2024 14:00:0%1 -> Koniec prenosu\r\n").arg(variant).toLatin1()));
     }
 
     // The archive a backup of a complete folder makes, with these entries
@@ -272,14 +276,19 @@ private slots:
         QTest::newRow("absolute path") << zipOf(with(good, {"/tmp/List.txt", "x"})) << "leads outside";
         QTest::newRow("backslashes") << zipOf(with(good, {"..\\Profile1.txt", "x"})) << "leads outside";
         QTest::newRow("drive letter") << zipOf(with(good, {"C:List.txt", "x"})) << "leads outside";
-        QTest::newRow("a name of no set-up")
-            << zipOf(with(good, {"Tikvora", "\x7F" "ELF"})) << "\"Tikvora\" is not a file of the set-up";
-        QTest::newRow("a subfolder") << zipOf(with(good, {"sub/List.txt", "x"})) << "is not a file of the set-up";
+        QTest::newRow("a name of no set-up") << zipOf(with(good,
+                                                           {"Tikvora",
+                                                            "\x7F"
+                                                            "ELF"}))
+                                             << "\"Tikvora\" is not a file of the set-up";
+        QTest::newRow("a subfolder") << zipOf(with(good, {"sub/List.txt", "x"}))
+                                     << "is not a file of the set-up";
         QTest::newRow("name in other letters")
             << zipOf(with(good, {"list.txt", "x"})) << "\"list.txt\" is not a file of the set-up";
-        QTest::newRow("a file twice") << zipOf(good + QList<TestEntry> {good.first()})
-                                      << "holds \"List.txt\" twice";
-        QTest::newRow("a profile missing") << zipOf(without(good, "Profile7.txt")) << "lacks \"Profile7.txt\"";
+        QTest::newRow("a file twice")
+            << zipOf(good + QList<TestEntry> {good.first()}) << "holds \"List.txt\" twice";
+        QTest::newRow("a profile missing")
+            << zipOf(without(good, "Profile7.txt")) << "lacks \"Profile7.txt\"";
         QTest::newRow("the text table missing")
             << zipOf(without(good, "TikvoraText.ini")) << "lacks \"TikvoraText.ini\"";
         QTest::newRow("only the list") << zipOf({good.first()}) << "lacks \"Profile1.txt\"";
@@ -293,7 +302,8 @@ private slots:
             << zipOf(with(good, {"Profile3.txt", QByteArray(2 * 1024 * 1024, '\0')}))
             << "\"Profile3.txt\" declares 2097152 bytes; at most 1048576 are allowed";
         QTest::newRow("holds more than it declares")
-            << zipOf(with(good, {"List.txt", QByteArray(1000, 'x'), true, 10, false})) << "\"List.txt\" is damaged";
+            << zipOf(with(good, {"List.txt", QByteArray(1000, 'x'), true, 10, false}))
+            << "\"List.txt\" is damaged";
         QTest::newRow("a profile that stops part-way")
             << zipOf(with(good, {"Profile3.txt", readBytes(source.filePath("Profile3.txt")).left(300)}))
             << "\"Profile3.txt\" cannot be used: File \"Profile3.txt\", line";
@@ -353,7 +363,8 @@ private slots:
         QVERIFY2(checked.ok(), reasonOf(checked).constData());
         const auto applied = SetupRestore::apply(*checked, files, m_now);
         QVERIFY(!applied.ok());
-        QVERIFY2(applied.error().message.contains("blocker/Tikvora.INI"), qPrintable(applied.error().message));
+        QVERIFY2(applied.error().message.contains("blocker/Tikvora.INI"),
+                 qPrintable(applied.error().message));
         QVERIFY2(applied.error().message.contains("were put back"), qPrintable(applied.error().message));
         auto after = tree(dir.path());
         QCOMPARE(after.erase("Backups/Tikvora-20240517-143005.zip"), std::size_t(1));
@@ -369,8 +380,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("a profile missing") << "remove Profile9.txt" << false << "Profile9.txt";
         QTest::newRow("the list missing") << "remove List.txt" << false << "List.txt";
-        QTest::newRow("a profile that stops part-way") << "cut Profile2.txt" << false << "Profile2.txt\", line";
-        QTest::newRow("a log beyond its limit") << "grow Tikvora.Log" << true << "a backup holds at most 10240000";
+        QTest::newRow("a profile that stops part-way")
+            << "cut Profile2.txt" << false << "Profile2.txt\", line";
+        QTest::newRow("a log beyond its limit")
+            << "grow Tikvora.Log" << true << "a backup holds at most 10240000";
     }
     void backupRefusesASetUpItCouldNotRestore()
     {

@@ -28,12 +28,15 @@ private:
         const QDir dir(folder);
         Profile changed = TransferFixture::profile(5);
         changed.brightness = variant;
-        const QStringList list {"",  "IP adresa", "Popis", "Profil", "Stav",
-                                "1", QStringLiteral("10.0.0.%1").arg(variant), "Hala", "Profil 5", ""};
+        const QStringList list {
+            "",     "IP adresa", "Popis", "Profil", "Stav", "1", QStringLiteral("10.0.0.%1").arg(variant),
+            "Hala", "Profil 5",  ""};
         return (QFile::exists(dir.filePath("TikvoraText.ini")) || TransferFixture::copyTexts(folder)) &&
-            TransferFixture::writeProfiles(folder) && ProfileFile::write(ProfileFile::path(folder, 5), changed).ok() &&
+            TransferFixture::writeProfiles(folder) &&
+            ProfileFile::write(ProfileFile::path(folder, 5), changed).ok() &&
             TextFile::write(dir.filePath("List.txt"), list).ok() &&
-            writeBytes(dir.filePath("Tikvora.INI"), QStringLiteral("[PC]\r\nPort=%1\r\n").arg(variant).toLatin1()) &&
+            writeBytes(dir.filePath("Tikvora.INI"),
+                       QStringLiteral("[PC]\r\nPort=%1\r\n").arg(variant).toLatin1()) &&
             writeBytes(dir.filePath("Tikvora.Log"), QStringLiteral("log %1\r\n").arg(variant).toLatin1());
     }
 
@@ -124,12 +127,12 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("backup without FILE") << QStringList {"backup"} << 2 << "needs the FILE to write";
         QTest::newRow("restore without FILE") << QStringList {"restore"} << 2 << "needs the FILE to restore";
-        QTest::newRow("restore with --with-log") << QStringList {"restore", "b.zip", "--with-log"} << 2
-                                                 << "unexpected argument --with-log";
-        QTest::newRow("backup of a folder without profile 7") << QStringList {"backup", "b.zip"} << 1
-                                                              << "Profile7.txt";
-        QTest::newRow("restore of a missing archive") << QStringList {"restore", "none.zip"} << 1
-                                                      << "Cannot open file";
+        QTest::newRow("restore with --with-log")
+            << QStringList {"restore", "b.zip", "--with-log"} << 2 << "unexpected argument --with-log";
+        QTest::newRow("backup of a folder without profile 7")
+            << QStringList {"backup", "b.zip"} << 1 << "Profile7.txt";
+        QTest::newRow("restore of a missing archive")
+            << QStringList {"restore", "none.zip"} << 1 << "Cannot open file";
     }
     void failures()
     {

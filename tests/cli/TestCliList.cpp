@@ -27,18 +27,18 @@ private:
     // Three clocks, one with a status, one with awkward text, in UTF-8.
     bool writeList()
     {
-        const QStringList lines {"",         "IP adresa",        "Popis - umiestnenie",
-                                 "Profil",   "Stav",             "1",
-                                 "10.0.0.1", "Hala; \"sever\"",  "Profil 1",
-                                 "17.05.2024 14:00:00 -> Nastavenie odoslané",
-                                 "",         "192.168.1.10-12",  "Dvor, Šťúrova",
-                                 "Profil 10", "",                "",
-                                 "host.local", "",               "Profil 2",
-                                 ""};
+        QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+        lines +=
+            {"1", "10.0.0.1", "Hala; \"sever\"", "Profil 1", "17.05.2024 14:00:00 -> Nastavenie odoslané"};
+        lines += {"", "192.168.1.10-12", "Dvor, Šťúrova", "Profil 10", ""};
+        lines += {"", "host.local", "", "Profil 2", ""};
         return TextFile::write(listPath(), lines, TextEncoding::Utf8).ok();
     }
 
-    QByteArray header() const { return QByteArray("\xEF\xBB\xBFmark;address;description;profile;status\r\n"); }
+    QByteArray header() const
+    {
+        return QByteArray("\xEF\xBB\xBFmark;address;description;profile;status\r\n");
+    }
 
 private slots:
     void initTestCase()
@@ -90,15 +90,16 @@ private slots:
         QVERIFY(lines.ok());
         QCOMPARE(lines->lines.size(), 6 * 5);
         QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.0.0.1"}));
-        QCOMPARE(lines->lines.mid(20), (QStringList {"1", "10.1.0.1", "A", "Profil 3", "", "", "10.1.0.2", "B",
-                                                     "Profil 4", "ok"}));
+        QCOMPARE(lines->lines.mid(20),
+                 (QStringList {"1", "10.1.0.1", "A", "Profil 3", "", "", "10.1.0.2", "B", "Profil 4", "ok"}));
         QCOMPARE(lines->encoding, TextEncoding::Utf8);
 
         const auto replaced = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(replaced.exitCode, 0);
         lines = TextFile::read(listPath());
         QCOMPARE(lines->lines.size(), 3 * 5);
-        QCOMPARE(lines->lines.first(5), (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
+        QCOMPARE(lines->lines.first(5),
+                 (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
         QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.1.0.1"}));
     }
 
@@ -106,20 +107,23 @@ private slots:
     void importErrorsLeaveTheListUnchanged()
     {
         const QString csv = file("bad.csv");
-        QVERIFY(writeBytes(csv, header() +
-                                    "1;10.1.0.1;A;Profil 3;\r\n"
-                                    ";10.1.0.x-4;B;Profil 4;\r\n"
-                                    ";10.1.0.5;C;Profil 4\r\n"
-                                    ";10.1.0.6;D;Profil 44;\r\n"));
+        QVERIFY(writeBytes(csv,
+                           header() +
+                               "1;10.1.0.1;A;Profil 3;\r\n"
+                               ";10.1.0.x-4;B;Profil 4;\r\n"
+                               ";10.1.0.5;C;Profil 4\r\n"
+                               ";10.1.0.6;D;Profil 44;\r\n"));
         const QByteArray before = readBytes(listPath());
         for (const QStringList &extra : {QStringList {}, QStringList {"--append"}}) {
-            const auto run = CliProcess::run(QStringList {"list", "import", csv, "--dir", m_dir.path()} + extra);
+            const auto run =
+                CliProcess::run(QStringList {"list", "import", csv, "--dir", m_dir.path()} + extra);
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.out, QString());
-            QCOMPARE(run.err, QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                                      "Riadok 3: Chybná adresa: \"10.1.0.x-4\" 'x' is not a valid integer value\n"
-                                      "Riadok 4: Počet polí nie je 5: 4\n"
-                                      "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+            QCOMPARE(run.err,
+                     QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                             "Riadok 3: Chybná adresa: \"10.1.0.x-4\" 'x' is not a valid integer value\n"
+                             "Riadok 4: Počet polí nie je 5: 4\n"
+                             "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
             QCOMPARE(readBytes(listPath()), before);
         }
     }
@@ -130,12 +134,14 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error");
         QTest::newRow("no action") << QStringList {"list"} << 2 << "needs export or import and a FILE";
-        QTest::newRow("no file") << QStringList {"list", "export"} << 2 << "needs export or import and a FILE";
-        QTest::newRow("unknown action") << QStringList {"list", "merge", "x.csv"} << 2 << "unknown action merge";
-        QTest::newRow("a third argument") << QStringList {"list", "export", "x.csv", "y"} << 2
-                                          << "unexpected argument y";
-        QTest::newRow("--append on export") << QStringList {"list", "export", "x.csv", "--append"} << 2
-                                            << "--append is for import";
+        QTest::newRow("no file") << QStringList {"list", "export"} << 2
+                                 << "needs export or import and a FILE";
+        QTest::newRow("unknown action")
+            << QStringList {"list", "merge", "x.csv"} << 2 << "unknown action merge";
+        QTest::newRow("a third argument")
+            << QStringList {"list", "export", "x.csv", "y"} << 2 << "unexpected argument y";
+        QTest::newRow("--append on export")
+            << QStringList {"list", "export", "x.csv", "--append"} << 2 << "--append is for import";
         QTest::newRow("tab separator") << QStringList {"list", "export", "x.csv", "--separator", "\t"} << 2
                                        << "the separator is \";\" or \",\"";
         QTest::newRow("two characters") << QStringList {"list", "export", "x.csv", "--separator", ";;"} << 2
@@ -143,8 +149,8 @@ private slots:
         QTest::newRow("--separator on import") << QStringList {"list", "import", "x.csv", "--separator", ","}
                                                << 2 << "an import takes the separator from the file's header";
         QTest::newRow("missing csv") << QStringList {"list", "import", "none.csv"} << 1 << "Cannot open file";
-        QTest::newRow("export into a folder") << QStringList {"list", "export", "sub"} << 1
-                                              << "Cannot create file";
+        QTest::newRow("export into a folder")
+            << QStringList {"list", "export", "sub"} << 1 << "Cannot create file";
     }
     void failuresChangeNothing()
     {
@@ -172,7 +178,8 @@ private slots:
         for (const char *action : {"export", "import"}) {
             const auto run = CliProcess::run({"list", action, csv, "--dir", empty.path()});
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains("Cannot open file") && run.err.contains("List.txt"), qPrintable(run.err));
+            QVERIFY2(run.err.contains("Cannot open file") && run.err.contains("List.txt"),
+                     qPrintable(run.err));
             QVERIFY(tree(empty.path()).empty());
         }
     }

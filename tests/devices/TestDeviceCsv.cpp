@@ -61,9 +61,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QStringList texts {"[MAIN]", "T29=IP adresa", "T30=Popis", "T31=Profil", "T32=Stav",
-                           "T83=Neznámy profil", "T85=Chybná adresa", "T141=Nedá sa importovať:", "T142=Riadok",
-                           "T143=Zlá hlavička", "T144=Počet polí", "T145=Chybné úvodzovky"};
+        QStringList texts {
+            "[MAIN]",      "T29=IP adresa",      "T30=Popis",         "T31=Profil",
+            "T32=Stav",    "T83=Neznámy profil", "T85=Chybná adresa", "T141=Nedá sa importovať:",
+            "T142=Riadok", "T143=Zlá hlavička",  "T144=Počet polí",   "T145=Chybné úvodzovky"};
         for (int k = 1; k <= 10; ++k)
             texts << QStringLiteral("T%1=Profil %2").arg(48 + k).arg(k);
         const QString path = m_dir.filePath("texts.ini");
@@ -75,13 +76,15 @@ private slots:
     void exportWritesTheAgreedBytes()
     {
         DeviceList list;
-        QVERIFY(makeList(list, {{"1", "192.168.1.10-12", "Hala 1", "Profil 2", "01.02.2024 10:00:00 -> OK"},
-                                {"", "10.0.0.5", "Sklad; \"B\"", "Profil 10", ""}}));
+        QVERIFY(makeList(list,
+                         {{"1", "192.168.1.10-12", "Hala 1", "Profil 2", "01.02.2024 10:00:00 -> OK"},
+                          {"", "10.0.0.5", "Sklad; \"B\"", "Profil 10", ""}}));
         const auto bytes = DeviceCsv::toBytes(list);
         QVERIFY(bytes.ok());
-        QCOMPARE(*bytes, utf8("mark;address;description;profile;status\r\n"
-                              "1;192.168.1.10-12;Hala 1;Profil 2;01.02.2024 10:00:00 -> OK\r\n"
-                              ";10.0.0.5;\"Sklad; \"\"B\"\"\";Profil 10;\r\n"));
+        QCOMPARE(*bytes,
+                 utf8("mark;address;description;profile;status\r\n"
+                      "1;192.168.1.10-12;Hala 1;Profil 2;01.02.2024 10:00:00 -> OK\r\n"
+                      ";10.0.0.5;\"Sklad; \"\"B\"\"\";Profil 10;\r\n"));
 
         // With "," the semicolon needs no quotes, the comma does.
         list.setCell(DeviceList::DescriptionColumn, 2, "Sklad; B, vchod");
@@ -184,9 +187,10 @@ private slots:
         const QByteArray header = "mark;address;description;profile;status\r\n";
         QTest::newRow("no header") << utf8("1;10.0.0.1;Hala;Profil 1;\r\n")
                                    << QStringList {"Riadok 1: Zlá hlavička"};
-        QTest::newRow("no separator at all") << utf8("mark address\r\n") << QStringList {"Riadok 1: Zlá hlavička"};
-        QTest::newRow("header of four") << utf8("mark;address;description;profile\r\n")
-                                        << QStringList {"Riadok 1: Zlá hlavička"};
+        QTest::newRow("no separator at all")
+            << utf8("mark address\r\n") << QStringList {"Riadok 1: Zlá hlavička"};
+        QTest::newRow("header of four")
+            << utf8("mark;address;description;profile\r\n") << QStringList {"Riadok 1: Zlá hlavička"};
         QTest::newRow("empty file") << QByteArray() << QStringList {"Riadok 1: Zlá hlavička"};
         QTest::newRow("fields") << bom() + header + ";10.0.0.1;Hala;Profil 1\r\n;10.0.0.2;a;Profil 1;;\r\n"
                                 << QStringList {"Riadok 2: Počet polí: 4", "Riadok 3: Počet polí: 6"};
@@ -199,14 +203,16 @@ private slots:
                                                    "Riadok 5: Chybná adresa: \"10.0.0.1-1x\" '1x' is not a "
                                                    "valid integer value"};
         QTest::newRow("profiles") << bom() + header +
-                ";10.0.0.1;a;Profil 11;\r\n;10.0.0.2;b;profil 1;\r\n;10.0.0.3;c;;\r\n;10.0.0.4;d;Profil 10;\r\n"
+                ";10.0.0.1;a;Profil 11;\r\n;10.0.0.2;b;profil 1;\r\n;10.0.0.3;c;;\r\n;10.0.0.4;d;Profil "
+                "10;\r\n"
                                   << QStringList {"Riadok 2: Neznámy profil: \"Profil 11\"",
                                                   "Riadok 3: Neznámy profil: \"profil 1\"",
                                                   "Riadok 4: Neznámy profil: \"\""};
-        QTest::newRow("two problems on one line") << bom() + header + ";x-y;a;P;\r\n"
-                                                  << QStringList {"Riadok 2: Chybná adresa: \"x-y\" 'y' is not a "
-                                                                  "valid integer value",
-                                                                  "Riadok 2: Neznámy profil: \"P\""};
+        QTest::newRow("two problems on one line")
+            << bom() + header + ";x-y;a;P;\r\n"
+            << QStringList {"Riadok 2: Chybná adresa: \"x-y\" 'y' is not a "
+                            "valid integer value",
+                            "Riadok 2: Neznámy profil: \"P\""};
         // A quoted line break belongs to its field: later rows count it.
         QTest::newRow("line numbers after a quoted line break")
             << bom() + header + ";10.0.0.1;\"dva\r\nriadky\";Profil 1;\r\n;10.0.0.2;b;Profil 99;\r\n"
@@ -214,9 +220,9 @@ private slots:
         QTest::newRow("text after a closing quote")
             << bom() + header + ";10.0.0.1;\"a\"b;Profil 1;\r\n;10.0.0.2;b;Profil 9;\r\n;10.0.0.3;c;X;\r\n"
             << QStringList {"Riadok 2: Chybné úvodzovky", "Riadok 4: Neznámy profil: \"X\""};
-        QTest::newRow("unterminated quote swallows the rest")
-            << bom() + header + ";10.0.0.1;a;Profil 1;\r\n;10.0.0.2;\"b;Profil 1;\r\n;10.0.0.3;c;Profil 1;\r\n"
-            << QStringList {"Riadok 3: Chybné úvodzovky"};
+        QTest::newRow("unterminated quote swallows the rest") << bom() + header +
+                ";10.0.0.1;a;Profil 1;\r\n;10.0.0.2;\"b;Profil 1;\r\n;10.0.0.3;c;Profil 1;\r\n"
+                                                              << QStringList {"Riadok 3: Chybné úvodzovky"};
     }
     void importProblemsAreListedWithLineNumbers()
     {
@@ -252,14 +258,16 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkdir("a-folder.csv"));
         const auto written = DeviceCsv::write(path, list);
         QVERIFY(!written.ok());
-        QVERIFY2(written.error().message.startsWith("Cannot create file"), qPrintable(written.error().message));
+        QVERIFY2(written.error().message.startsWith("Cannot create file"),
+                 qPrintable(written.error().message));
     }
 
     // Replacing keeps the header row; adding goes below the last clock, or
     // in place of the placeholder row of an empty list.
     void recordsReplaceOrJoinTheList()
     {
-        const QList<Cells> two {{"1", "10.0.0.8", "a", "Profil 1", ""}, {"", "10.0.0.9", "b", "Profil 2", ""}};
+        const QList<Cells> two {{"1", "10.0.0.8", "a", "Profil 1", ""},
+                                {"", "10.0.0.9", "b", "Profil 2", ""}};
         DeviceList list;
         QAbstractItemModelTester tester(&list);
         QVERIFY(makeList(list, {{"", "10.0.0.1", "old", "Profil 1", "s"}}));

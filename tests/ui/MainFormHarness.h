@@ -33,7 +33,8 @@ public:
         Prompts::setErrorHandler([this](QWidget *, const QString &message) { errors << message; });
         FileDialogs::setHandler([this](QWidget *, FileDialogs::Purpose purpose, const QString &title,
                                        const QString &filter, const QString &) {
-            fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|") : QStringLiteral("save|")) +
+            fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|")
+                                                                   : QStringLiteral("save|")) +
                     title + u'|' + filter;
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         });

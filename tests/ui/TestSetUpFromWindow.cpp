@@ -62,7 +62,10 @@ private:
         return result;
     }
 
-    QByteArray csvHeader() const { return QByteArray("\xEF\xBB\xBFmark;address;description;profile;status\r\n"); }
+    QByteArray csvHeader() const
+    {
+        return QByteArray("\xEF\xBB\xBFmark;address;description;profile;status\r\n");
+    }
 
 private slots:
     void initTestCase() { QVERIFY(m_elsewhere.isValid()); }
@@ -74,9 +77,11 @@ private slots:
         QStringList items;
         for (QAction *act : h.main()->findChild<QMenu *>("Zoznam1")->actions())
             items << (act->isSeparator() ? QStringLiteral("-") : act->objectName() + '=' + act->text());
-        QCOMPARE(items, (QStringList {"ActExport=&Export...", "ActImport=&Import...", "-", "ActZaloha=&Záloha...",
-                                      "ActObnov=O&bnoviť zo zálohy...", "-", "ActEnd=&Koniec"}));
-        QCOMPARE(action(h, "ActZaloha")->statusTip(), QString("Uloženie zoznamu, profilov a nastavení do súboru ZIP"));
+        QCOMPARE(items,
+                 (QStringList {"ActExport=&Export...", "ActImport=&Import...", "-", "ActZaloha=&Záloha...",
+                               "ActObnov=O&bnoviť zo zálohy...", "-", "ActEnd=&Koniec"}));
+        QCOMPARE(action(h, "ActZaloha")->statusTip(),
+                 QString("Uloženie zoznamu, profilov a nastavení do súboru ZIP"));
     }
 
     void exportWritesTheListAsItIsShown()
@@ -115,7 +120,8 @@ private slots:
         MainFormHarness h;
         QVERIFY(startOnSetUp(h));
         const QString csv = m_elsewhere.filePath("import.csv");
-        QVERIFY(writeBytes(csv, csvHeader() + "1;10.9.0.1;Nova hala;Profil 4;\r\n;10.9.0.2-5;Dvor;Profil 5;x\r\n"));
+        QVERIFY(writeBytes(
+            csv, csvHeader() + "1;10.9.0.1;Nova hala;Profil 4;\r\n;10.9.0.2-5;Dvor;Profil 5;x\r\n"));
         h.fileAnswers << csv;
         h.answerYes = yes;
         choose(h, "ActImport");
@@ -141,14 +147,16 @@ private slots:
         QVERIFY(startOnSetUp(h));
         const QByteArray before = readBytes(h.file("List.txt"));
         const QString csv = m_elsewhere.filePath("bad.csv");
-        QVERIFY(writeBytes(csv, csvHeader() + "1;10.9.0.1;A;Profil 4;\r\n;;B;Profil 5;\r\n;10.9.0.3;C;Profil 0;\r\n"));
+        QVERIFY(writeBytes(
+            csv, csvHeader() + "1;10.9.0.1;A;Profil 4;\r\n;;B;Profil 5;\r\n;10.9.0.3;C;Profil 0;\r\n"));
         h.fileAnswers << csv;
         choose(h, "ActImport");
 
         QCOMPARE(h.questions, QStringList());
-        QCOMPARE(h.errors, QStringList {"Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                                        "Riadok 3: Chybná adresa: \"\"\n"
-                                        "Riadok 4: Neznámy profil: \"Profil 0\""});
+        QCOMPARE(h.errors,
+                 QStringList {"Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                              "Riadok 3: Chybná adresa: \"\"\n"
+                              "Riadok 4: Neznámy profil: \"Profil 0\""});
         QCOMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
         QCOMPARE(readBytes(h.file("List.txt")), before);
     }
