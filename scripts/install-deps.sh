@@ -11,6 +11,7 @@ packages=(
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
   xvfb xauth                # a real X server for screenshots and manual checks
+  python3                   # scripts/make-text-files.py and the test that the text files match it
 )
 
 missing=()

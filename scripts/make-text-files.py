@@ -2,8 +2,14 @@
 """Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
 data/TikvoraText.en.ini (English): section MAIN, keys T0 to T199, Windows-1250,
 CR LF. Edit the texts here and run the script again; the files are the
-program's, this is only their readable source."""
+program's, this is their one source.
 
+    make-text-files.py [FOLDER]
+
+writes both files into FOLDER instead of data/ (a test compares what it
+writes there with the delivered files)."""
+
+import sys
 from pathlib import Path
 
 SLOVAK = {
@@ -231,6 +237,11 @@ def write(path: Path, texts: dict[int, str]) -> None:
 
 
 if __name__ == "__main__":
-    data = Path(__file__).resolve().parent.parent / "data"
+    if len(sys.argv) > 2:
+        sys.exit("usage: make-text-files.py [FOLDER]")
+    if len(sys.argv) == 2:
+        data = Path(sys.argv[1])
+    else:
+        data = Path(__file__).resolve().parent.parent / "data"
     write(data / "TikvoraText.ini", SLOVAK)
     write(data / "TikvoraText.en.ini", ENGLISH)

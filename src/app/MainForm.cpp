@@ -478,21 +478,12 @@ void TMainForm::ActPridatExecute()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const TVlozForm::Record record = dialog->record();
-    int row = m_zaznam->currentListRow();
-    if (m_list.hasRecords()) {
-        // The new clock goes below the current row. Like the rows it was
-        // made from, it starts with the current row's status.
-        const QString status = m_list.cell(DeviceList::StatusColumn, row);
-        m_list.insertRow(row + 1);
-        m_list.setCell(DeviceList::StatusColumn, row + 1, status);
-        m_zaznam->moveCurrentRow(row + 1);
-        ++row;
-    }
-    m_list.setCell(DeviceList::MarkColumn, row, QString());
-    m_list.setCell(DeviceList::AddressColumn, row, record.address);
-    m_list.setCell(DeviceList::DescriptionColumn, row, record.description);
-    m_list.setCell(DeviceList::ProfileColumn, row, record.profileName);
-    m_list.setHasRecords(true);
+    const int current = m_zaznam->currentListRow();
+    const int row = m_list.addClock(current, {record.address, record.description, record.profileName});
+    // Onto the new clock without a report: a report would toggle its mark,
+    // which starts empty.
+    if (row != current)
+        m_zaznam->setCurrentRowQuietly(row);
 }
 
 void TMainForm::ActUpravitExecute()
@@ -507,10 +498,7 @@ void TMainForm::ActUpravitExecute()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const TVlozForm::Record record = dialog->record();
-    m_list.setCell(DeviceList::AddressColumn, row, record.address);
-    m_list.setCell(DeviceList::DescriptionColumn, row, record.description);
-    m_list.setCell(DeviceList::ProfileColumn, row, record.profileName);
-    m_list.setHasRecords(true);
+    m_list.editClock(row, {record.address, record.description, record.profileName});
 }
 
 void TMainForm::ActPrecExecute()
@@ -518,17 +506,12 @@ void TMainForm::ActPrecExecute()
     if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(RemoveQuestion)))
         return;
     const int row = m_zaznam->currentListRow();
-    const int rowCount = m_list.rows();
-    if (rowCount <= DeviceList::kMinRows) {
-        // The only clock is blanked into the placeholder row.
-        m_list.clearRow(1);
-        m_list.setHasRecords(false);
-        return;
-    }
-    const bool wasLast = row == rowCount - 1;
-    m_zaznam->withoutReports([&] { m_list.removeRow(row); });
-    if (wasLast)
-        m_zaznam->moveCurrentRow(row - 1); // toggles the mark of the row above, as moving there does
+    std::optional<int> current;
+    m_zaznam->withoutReports([&] { current = m_list.removeRow(row); });
+    if (!current)
+        return; // the only clock was blanked into the placeholder row
+    if (*current != row)
+        m_zaznam->moveCurrentRow(*current); // toggles the mark of the row above, as moving there does
     else
         m_zaznam->setCurrentRowQuietly(row);
 }

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -18,11 +19,11 @@ constexpr int kUsageError = 2;
 
 // The arguments after the program's name, read as QCoreApplication reads
 // them, for use before there is one.
-QStringList argumentsOf(int argc, char *argv[])
+QStringList argumentsOf(std::span<char *> argv)
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (const char *argument : argv.empty() ? argv : argv.subspan(1))
+        arguments.append(QString::fromLocal8Bit(argument));
     return arguments;
 }
 
@@ -65,7 +66,7 @@ int main(int argc, char *argv[])
     // they need no display. A command line that does not parse yet may hold
     // Qt's own options ("-platform offscreen"), which the QApplication takes
     // out; it is judged after that.
-    if (const auto early = StartOptions::parse(argumentsOf(argc, argv)); early) {
+    if (const auto early = StartOptions::parse(argumentsOf(std::span(argv, argc))); early) {
         if (const auto answered = answerWithoutStarting(early))
             return *answered;
     }

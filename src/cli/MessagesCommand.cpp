@@ -1,6 +1,7 @@
 #include "cli/MessagesCommand.h"
 
 #include "cli/CliExit.h"
+#include "platform/IntegerText.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -17,13 +17,10 @@ namespace {
 // The profile's number as the user typed it: 1 .. 10, digits only.
 std::optional<int> profileNumber(const QString &text)
 {
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!ok || !digitsOnly || number < 1 || number > ProfileFile::kProfileCount)
+    const auto number = IntegerText::parse(text, IntegerText::Mode::CommandLine);
+    if (!number || *number < 1 || *number > ProfileFile::kProfileCount)
         return std::nullopt;
-    return number;
+    return *number;
 }
 
 const QString kDirOption = QStringLiteral("dir");

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -33,7 +34,7 @@ template<typename Command> constexpr CommandEntry entry()
     return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
 }
 
-const CommandEntry kCommands[] = {
+const std::array kCommands {
     entry<MessagesCommand>(), // a profile's messages
     entry<SendCommand>(), // the program's send
     entry<ClockCommand>(), // the clock simulator

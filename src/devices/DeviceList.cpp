@@ -115,17 +115,42 @@ void DeviceList::insertRow(int row)
     endInsertRows();
 }
 
-void DeviceList::removeRow(int row)
+std::optional<int> DeviceList::removeRow(int row)
 {
     if (row < 1 || row >= rows())
-        return;
+        return std::nullopt;
     if (rows() <= kMinRows) {
         clearRow(row);
-        return;
+        m_hasRecords = false;
+        return std::nullopt;
     }
+    const bool wasLast = row == rows() - 1;
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     m_rows.removeAt(row);
     endRemoveRows();
+    return wasLast ? row - 1 : row;
+}
+
+int DeviceList::addClock(int currentRow, const ClockEntry &clock)
+{
+    int row = currentRow >= 1 && currentRow < rows() ? currentRow : 1;
+    if (m_hasRecords) {
+        const QString status = cell(StatusColumn, row);
+        insertRow(row + 1);
+        ++row;
+        setCell(StatusColumn, row, status);
+    }
+    setCell(MarkColumn, row, QString());
+    editClock(row, clock);
+    return row;
+}
+
+void DeviceList::editClock(int row, const ClockEntry &clock)
+{
+    setCell(AddressColumn, row, clock.address);
+    setCell(DescriptionColumn, row, clock.description);
+    setCell(ProfileColumn, row, clock.profileName);
+    m_hasRecords = true;
 }
 
 QString DeviceList::oneLine(const QString &text)

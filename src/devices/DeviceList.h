@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class TextTable;
 
@@ -46,6 +47,14 @@ public:
         StatusColumn = 4,
     };
 
+    // What the operator enters for a clock.
+    struct ClockEntry
+    {
+        QString address;
+        QString description;
+        QString profileName;
+    };
+
     // A new list: empty header and one placeholder row.
     explicit DeviceList(QObject *parent = nullptr);
 
@@ -66,9 +75,21 @@ public:
     // Inserts one empty record row at `row` (1 to rows()); the rows from
     // there down move one lower and keep their ids.
     void insertRow(int row);
-    // Removes one record row; the others keep their ids. The only record row
-    // is not removed but blanked into the placeholder row (with a new id).
-    void removeRow(int row);
+    // Removes one record row; the others keep their ids. Returns the record
+    // row that the current row is afterwards: the same number, or the row
+    // above when the last row went. The only record row is not removed but
+    // blanked into the placeholder row (with a new id, and hasRecords()
+    // false); that, and a row outside the records, returns nothing.
+    std::optional<int> removeRow(int row);
+
+    // The operator's add: on a list with records, the clock goes into a new
+    // row below `currentRow` and, like the rows it was made from, starts
+    // with that row's status; an empty list's placeholder row (`currentRow`)
+    // takes it instead. Its mark starts empty. Returns the clock's row.
+    int addClock(int currentRow, const ClockEntry &clock);
+    // The operator's edit: address, description and profile; the mark and the
+    // status stay. The placeholder row edited becomes a record.
+    void editClock(int row, const ClockEntry &clock);
 
     // Puts whole clocks into the list at once (an import), the header row
     // kept. Replacing with no clocks leaves the placeholder row; adding puts

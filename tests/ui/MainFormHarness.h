@@ -5,6 +5,7 @@
 #include "app/StartOptions.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "texts/TextTable.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Prompts.h"
 
@@ -52,7 +53,10 @@ public:
     QString folder() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
-    // Entry k reads "Text k" unless given; hints have a short and a long part.
+    // Entry k reads "Text k" unless given; hints have a short and a long
+    // part. The exit hint, the list's headings, the question title and the
+    // profile names are the delivered Slovak ones; the title and the removal
+    // question are the test's own.
     static QStringList textEntries()
     {
         QStringList entries;
@@ -61,15 +65,14 @@ public:
         for (int k = 2; k <= 24; k += 2)
             entries[k] = QStringLiteral("Krátky %1|Dlhý %1").arg(k);
         entries[0] = QStringLiteral("Zelkor - Tikvora šťž");
-        entries[2] = QStringLiteral("Ukončenie programu");
-        for (int k = 1; k <= 10; ++k)
-            entries[48 + k] = QStringLiteral("Profil %1").arg(k);
-        entries[29] = QStringLiteral("IP adresa");
+        const TextTable delivered = TextTable::load(QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini"));
+        for (int k : {2, 29, 31, 32, 34, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58}) {
+            entries[k] = delivered.entry(k);
+            if (entries[k].isEmpty())
+                qFatal("the delivered text file lacks T%d", k);
+        }
         entries[30] = QStringLiteral("Popis");
-        entries[31] = QStringLiteral("Profil");
-        entries[32] = QStringLiteral("Stav");
         entries[33] = QStringLiteral("Odstrániť záznam?");
-        entries[34] = QStringLiteral("Potvrdenie");
         return entries;
     }
 

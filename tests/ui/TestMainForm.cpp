@@ -2,11 +2,11 @@
 
 #include "app/NastavForm.h"
 #include "app/Tabb.h"
-#include "app/TerminationSignals.h"
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/IniFile.h"
+#include "platform/TerminationSignals.h"
 
 #include <QComboBox>
 #include <QDir>
