@@ -1,6 +1,9 @@
+#include "cli/BackupCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/TextCodec.h"
@@ -32,9 +35,12 @@ template<typename Command> constexpr CommandEntry entry()
 }
 
 const std::array kCommands {
-    entry<MessagesCommand>(),
-    entry<SendCommand>(),
-    entry<ClockCommand>(),
+    entry<MessagesCommand>(), // a profile's messages
+    entry<SendCommand>(), // the program's send
+    entry<ClockCommand>(), // the clock simulator
+    entry<ListCommand>(), // the device list as CSV
+    entry<BackupCommand>(), // the set-up into a zip archive
+    entry<RestoreCommand>(), // and back
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

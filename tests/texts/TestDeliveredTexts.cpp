@@ -23,8 +23,11 @@ private:
 
     // Entries that must say something: every one used by a window or a
     // report (35 too: an empty title would show the program's name); 39 and
-    // 88 to 199 stay empty.
-    static bool mustHaveText(int k) { return k <= 38 || (k >= 40 && k <= 87); }
+    // the unused rest stay empty.
+    static bool mustHaveText(int k)
+    {
+        return k <= 38 || (k >= 40 && k <= 87) || (k >= ExportCaption && k <= SafetyBackupNote);
+    }
 
 private slots:
     void fileShape_data()
@@ -55,7 +58,7 @@ private slots:
         for (int k = 0; k < TextTable::kEntryCount; ++k)
             QVERIFY2(texts.entry(k).isEmpty() != mustHaveText(k), qPrintable(TextTable::keyOf(k)));
         // The yes/no boxes hold these in 50-character buffers.
-        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion})
+        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion, ImportReplaceQuestion})
             QVERIFY2(texts.entry(k).size() <= 49, qPrintable(TextTable::keyOf(k)));
         // The transfer picks a clock's profile by name: the names must differ.
         const QStringList names = texts.profileNames();
