@@ -12,19 +12,24 @@
 struct StartOptions
 {
     static constexpr const char *kUsage =
-        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png] [--screenshot-editor FILE.png]\n"
-        "  --dir FOLDER                keep the program's files in FOLDER\n"
-        "  --screenshot FILE           save a picture of the main window and quit\n"
-        "  --screenshot-editor FILE    save a picture of the profile editor on profile 1 and quit\n"
-        "  --version                   show the program's version and quit\n";
+        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png [--window NAME]]\n"
+        "  --dir FOLDER          keep the program's files in FOLDER\n"
+        "  --screenshot FILE     save a picture of the main window and quit\n"
+        "  --window NAME         with --screenshot: picture that window instead, one of\n"
+        "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
+        "  --version             show the program's version and quit\n";
+
+    // The windows --window can name, by their object names.
+    static const QStringList &windowNames();
 
     // Absolute, without a trailing separator (the root keeps its "/").
     QString programFolder;
     // The executable as the settings and log files are named after it.
     QString executablePath;
-    // Set by --screenshot and --screenshot-editor.
+    // Set by --screenshot.
     QString screenshotPath;
-    QString editorScreenshotPath;
+    // Set by --window: the object name of the window that --screenshot saves.
+    QString screenshotWindow = QStringLiteral("MainForm");
     bool helpRequested = false;
     bool versionRequested = false;
 

@@ -1,9 +1,10 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
+#include "app/QtTranslations.h"
 #include "app/StartOptions.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
-#include "profiles/ui/ProfilForm.h"
+#include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 
@@ -46,32 +47,24 @@ std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
     return 0;
 }
 
-bool savePicture(QWidget *window, const QString &path)
+// --screenshot: the main window as it first shows, or the window --window
+// names shown over it, saved as a picture; the program then closes as usual.
+void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
 {
-    const bool saved = window->grab().save(path);
-    if (!saved)
-        QTextStream(stderr) << "Cannot write " << path << '\n';
-    return saved;
-}
-
-// --screenshot: the main window as it first shows, saved as a picture;
-// --screenshot-editor: then the profile editor as the profile action opens
-// it. The program then closes as usual.
-void takeScreenshots(MainWindows *windows, const StartOptions &options)
-{
-    TMainForm *window = windows->mainForm();
-    TProfilForm *editor = windows->profilForm();
-    QTimer::singleShot(0, window, [window, editor, options] {
-        bool saved = options.screenshotPath.isEmpty() || savePicture(window, options.screenshotPath);
-        if (!options.editorScreenshotPath.isEmpty()) {
-            // On profile 1, as the profile action opens it; shown without its
-            // modal loop, which the picture does not need.
-            editor->setCurrentTab(0);
-            editor->show();
-            saved = savePicture(editor, options.editorScreenshotPath) && saved;
-            editor->reject();
-        }
-        window->close();
+    QWidget *window = mainForm;
+    if (windowName != mainForm->objectName()) {
+        window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        // A dialog shows without its modal loop, so that the program's runs on.
+        if (window)
+            window->show();
+    }
+    QTimer::singleShot(0, mainForm, [mainForm, window, path] {
+        const bool saved = window && window->grab().save(path);
+        if (!saved)
+            QTextStream(stderr) << "Cannot write " << path << '\n';
+        if (window && window != mainForm)
+            window->hide();
+        mainForm->close();
         QCoreApplication::exit(saved ? 0 : 1);
     });
 }
@@ -92,6 +85,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));
     QApplication::setWindowIcon(ImageList::programIcon());
+    QtTranslations::install(&app);
+    DesignFonts::install();
 
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
         Prompts::showError(nullptr, codec.error().message);
@@ -113,7 +108,7 @@ int main(int argc, char *argv[])
     QObject::connect(&termination, &TerminationSignals::received, mainForm, &TMainForm::closeLikeCloseBox);
 
     mainForm->show();
-    if (!options->screenshotPath.isEmpty() || !options->editorScreenshotPath.isEmpty())
-        takeScreenshots((*windows).get(), *options);
+    if (!options->screenshotPath.isEmpty())
+        takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();
 }

@@ -3,11 +3,11 @@
 #include "cli/CliExit.h"
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
+#include "devices/DeviceListCheck.h"
 #include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
-#include "transfer/DeviceListCheck.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -94,7 +94,7 @@ int CheckCommand::run(const QCommandLineParser &parser)
     else if (auto loaded = list.load(listPath, texts); !loaded)
         printer.print(listName, loaded.error().message);
     else
-        printer.print(listName, DeviceListCheck::check(list, texts.profileNames()));
+        printer.print(listName, DeviceListCheck::check(list, texts));
 
     return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
 }

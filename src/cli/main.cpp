@@ -1,7 +1,10 @@
+#include "cli/BackupCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
 #include "platform/CommandLine.h"
@@ -34,8 +37,14 @@ template<typename Command> constexpr CommandEntry entry()
 }
 
 const std::array kCommands {
-    entry<MessagesCommand>(), entry<SendCommand>(),  entry<ClockCommand>(),
-    entry<ShowCommand>(),     entry<CheckCommand>(),
+    entry<MessagesCommand>(), // a profile's messages
+    entry<SendCommand>(), // the program's send
+    entry<ClockCommand>(), // the clock simulator
+    entry<ListCommand>(), // the device list as CSV
+    entry<BackupCommand>(), // the set-up into a zip archive
+    entry<RestoreCommand>(), // and back
+    entry<ShowCommand>(), // a profile as a person reads it
+    entry<CheckCommand>(), // the folder before a send
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

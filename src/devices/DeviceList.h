@@ -35,6 +35,9 @@ public:
     static constexpr const char *kFileName = "List.txt";
     static constexpr int kMinRows = 2; // the header row and one record row
 
+    // The five cells of one row, in column order.
+    using Cells = std::array<QString, kColumns>;
+
     enum Column
     {
         MarkColumn = 0,
@@ -88,6 +91,18 @@ public:
     // status stay. The placeholder row edited becomes a record.
     void editClock(int row, const ClockEntry &clock);
 
+    // Puts whole clocks into the list at once (an import), the header row
+    // kept. Replacing with no clocks leaves the placeholder row; adding puts
+    // them below the last clock, or in place of the placeholder row. Cells
+    // are stored as save() writes them, one line each.
+    void replaceRecords(const QList<Cells> &records);
+    void appendRecords(const QList<Cells> &records);
+
+    // The text a cell is saved as: a line break inside a cell would shift
+    // every later cell of the file into the wrong column, so each becomes a
+    // blank.
+    static QString oneLine(const QString &text);
+
     // A record row is marked exactly when its mark cell holds "1".
     bool isMarked(int row) const;
 
@@ -127,11 +142,12 @@ public:
 private:
     struct Row
     {
-        std::array<QString, kColumns> cells;
+        Cells cells;
         quint64 id = 0;
     };
 
     Row newRow();
+    Row recordRow(const Cells &cells);
     bool validRow(int row) const;
     static bool validColumn(int column);
     void emitRowChanged(int row);

@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "texts/TextTable.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
@@ -19,8 +20,8 @@
 #include <memory>
 
 // A program folder in a temporary directory and the seven windows started on
-// it, with the question and error boxes and the help viewer replaced so that
-// tests can answer and watch them.
+// it, with the question and error boxes, the file choosers and the help
+// viewer replaced so that tests can answer and watch them.
 class MainFormHarness
 {
 public:
@@ -31,11 +32,19 @@ public:
             return answerYes;
         });
         Prompts::setErrorHandler([this](QWidget *, const QString &message) { errors << message; });
+        FileDialogs::setHandler([this](QWidget *, FileDialogs::Purpose purpose, const QString &title,
+                                       const QString &filter, const QString &) {
+            fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|")
+                                                                   : QStringLiteral("save|")) +
+                    title + u'|' + filter;
+            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        });
     }
     ~MainFormHarness()
     {
         Prompts::setQuestionHandler({});
         Prompts::setErrorHandler({});
+        FileDialogs::setHandler({});
         windows.reset();
     }
     MainFormHarness(const MainFormHarness &) = delete;
@@ -139,6 +148,10 @@ public:
     QStringList questions;
     QStringList errors;
     QStringList openedHelp;
+    // "open|title|filter" or "save|title|filter" per file chooser shown;
+    // each takes the next answer (none left: cancelled).
+    QStringList fileRequests;
+    QStringList fileAnswers;
     bool answerYes = true;
     bool handled = false;
 

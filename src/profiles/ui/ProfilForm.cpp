@@ -661,7 +661,7 @@ void TProfilForm::StringGrid1DblClick()
             return;
         }
     }
-    m_casForm->setWindowTitle(entry(TextEntry::TimeDialogTitle));
+    m_casForm->setTitle(entry(TextEntry::TimeDialogTitle));
     m_casForm->setTime(preset);
     if (m_casForm->exec() != QDialog::Accepted)
         return;

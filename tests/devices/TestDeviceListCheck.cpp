@@ -1,14 +1,28 @@
 #include "devices/DeviceList.h"
+#include "devices/DeviceListCheck.h"
+#include "platform/TextFile.h"
 #include "texts/TextEntry.h"
-#include "transfer/DeviceListCheck.h"
+#include "texts/TextTable.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<Finding>)
 
 namespace {
 
-const QStringList kNames {"Profil 1", "Profil 2", "Profil 3"};
+// Texts whose profile names are "Profil 1" … "Profil 10".
+TextTable profileNames()
+{
+    QTemporaryDir dir;
+    QStringList lines {QStringLiteral("[MAIN]")};
+    for (int k = 1; k <= TextTable::kProfileCount; ++k)
+        lines << QStringLiteral("T%1=Profil %2").arg(TextEntry::ProfileNameBase + k).arg(k);
+    const QString path = dir.filePath(QStringLiteral("texts.ini"));
+    if (!TextFile::write(path, lines))
+        qFatal("cannot write the test texts");
+    return TextTable::load(path);
+}
 
 // List.txt holds five lines a row after the header's five.
 constexpr int addressLine(int row)
@@ -42,13 +56,13 @@ private slots:
         QTest::newRow("sound list") << QStringList {"1|192.168.1.10|Profil 1", "|192.168.1.11-12|Profil 9"}
                                     << QList<Finding> {};
         QTest::newRow("unknown profile of a marked clock")
-            << QStringList {"1|10.0.0.1|Profil 9"}
-            << QList<Finding> {finding(UnknownMarkedProfile, {"1", "Profil 9"}, {1}, profileLine(1))};
+            << QStringList {"1|10.0.0.1|Profil 11"}
+            << QList<Finding> {finding(UnknownMarkedProfile, {"1", "Profil 11"}, {1}, profileLine(1))};
         QTest::newRow("a name must match exactly")
             << QStringList {"1|10.0.0.1|profil 1 "}
             << QList<Finding> {finding(UnknownMarkedProfile, {"1", "profil 1 "}, {1}, profileLine(1))};
         QTest::newRow("unknown profile of an unmarked clock")
-            << QStringList {"0|10.0.0.1|Profil 9"} << QList<Finding> {};
+            << QStringList {"0|10.0.0.1|Profil 11"} << QList<Finding> {};
 
         QTest::newRow("number above 255")
             << QStringList {"1|192.168.1.300|Profil 1"}
@@ -97,7 +111,7 @@ private slots:
             list.setCell(DeviceList::ProfileColumn, row, cells.at(2));
         }
         list.setHasRecords(true);
-        QCOMPARE(DeviceListCheck::check(list, kNames), expected);
+        QCOMPARE(DeviceListCheck::check(list, profileNames()), expected);
     }
 
     // The blank row of an empty list is no clock.
@@ -105,7 +119,7 @@ private slots:
     {
         DeviceList list;
         QVERIFY(!list.hasRecords());
-        QCOMPARE(DeviceListCheck::check(list, kNames), QList<Finding> {});
+        QCOMPARE(DeviceListCheck::check(list, profileNames()), QList<Finding> {});
     }
 };
 

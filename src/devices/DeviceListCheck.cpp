@@ -1,8 +1,9 @@
-#include "transfer/DeviceListCheck.h"
+#include "devices/DeviceListCheck.h"
 
+#include "devices/AddressRange.h"
 #include "devices/DeviceList.h"
 #include "texts/TextEntry.h"
-#include "transfer/AddressRange.h"
+#include "texts/TextTable.h"
 
 #include <QHash>
 
@@ -60,7 +61,7 @@ int lineOf(int row, int column)
 
 } // namespace
 
-QList<Finding> DeviceListCheck::check(const DeviceList &list, const QStringList &profileNames)
+QList<Finding> DeviceListCheck::check(const DeviceList &list, const TextTable &texts)
 {
     QList<Finding> findings;
     if (!list.hasRecords())
@@ -69,7 +70,7 @@ QList<Finding> DeviceListCheck::check(const DeviceList &list, const QStringList 
     for (int row = 1; row < list.rows(); ++row) {
         const QString number = QString::number(row);
         const QString name = list.cell(DeviceList::ProfileColumn, row);
-        if (list.isMarked(row) && !profileNames.contains(name)) {
+        if (list.isMarked(row) && texts.profileNumber(name) == 0) {
             findings << Finding {
                 UnknownMarkedProfile, {number, name}, {row}, lineOf(row, DeviceList::ProfileColumn)};
         }

@@ -3,9 +3,9 @@
 #include "texts/Finding.h"
 
 #include <QList>
-#include <QStringList>
 
 class DeviceList;
+class TextTable;
 
 // What would go wrong in a send to the device list's clocks, found before
 // the send: a marked clock whose profile name is none of the ten, an address
@@ -20,7 +20,8 @@ public:
 
     // Addresses are checked on every record row, marked or not: a clock
     // unmarked today may be marked for the next send.
-    static QList<Finding> check(const DeviceList &list, const QStringList &profileNames);
+    // A clock's profile is found by its name in `texts`, as a send finds it.
+    static QList<Finding> check(const DeviceList &list, const TextTable &texts);
 
     // The largest last number of an IPv4 address.
     static constexpr int kMaxAddressNumber = 255;
