@@ -1,7 +1,7 @@
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
 
-#include "transfer/AddressRange.h"
+#include "devices/AddressRange.h"
 
 #include <QHostAddress>
 

@@ -7,6 +7,7 @@ const std::array kTargets {
     FuzzTargets::Target {"textfile", &FuzzTargets::textFile},
     FuzzTargets::Target {"inifile", &FuzzTargets::iniFile},
     FuzzTargets::Target {"devicelist", &FuzzTargets::deviceList},
+    FuzzTargets::Target {"devicecsv", &FuzzTargets::deviceCsv},
     FuzzTargets::Target {"profilefile", &FuzzTargets::profileFile},
     FuzzTargets::Target {"clockmessages", &FuzzTargets::clockMessages},
     FuzzTargets::Target {"addressrange", &FuzzTargets::addressRange},

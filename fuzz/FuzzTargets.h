@@ -34,6 +34,8 @@ public:
     static int iniFile(const std::uint8_t *data, std::size_t size);
     // Device list loader, and its save.
     static int deviceList(const std::uint8_t *data, std::size_t size);
+    // Device list import from CSV, and the export.
+    static int deviceCsv(const std::uint8_t *data, std::size_t size);
     // Profile reader.
     static int profileFile(const std::uint8_t *data, std::size_t size);
     // Profile lines to the clock messages.

@@ -2,8 +2,14 @@
 """Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
 data/TikvoraText.en.ini (English): section MAIN, keys T0 to T199, Windows-1250,
 CR LF. Edit the texts here and run the script again; the files are the
-program's, this is only their readable source."""
+program's, this is their one source.
 
+    make-text-files.py [FOLDER]
+
+writes both files into FOLDER instead of data/ (a test compares what it
+writes there with the delivered files)."""
+
+import sys
 from pathlib import Path
 
 SLOVAK = {
@@ -42,6 +48,7 @@ SLOVAK = {
     32: "Stav",
     33: "Naozaj odstrániť vybranú položku zo zoznamu?",
     34: "Potvrdenie",
+    35: "Nastavenie času",
     36: "Čas:",
     37: "Dĺžka:",
     38: "Prestávka",
@@ -86,6 +93,41 @@ SLOVAK = {
     85: "Chybná adresa",
     86: "Nastavenie sa nepodarilo odoslať",
     87: "Protokol prenosu sa nedá zapísať",
+    # Warnings about a profile and the device list; %1, %2, %3 are filled in.
+    100: "Riadky %1 a %2 nie sú v časovom poradí",
+    101: "Riadky %1 a %2 majú rovnaký čas %3",
+    102: "Prestávka v riadku %1 zasahuje do riadku %2 o %3",
+    103: "Prestávka v riadku %1 trvá cez polnoc",
+    104: "Riadok %1: čas „%2“ nie je v tvare HH:MM, hodiny ho prečítajú inak",
+    105: "Riadok %1: dĺžku „%2“ hodiny neprijmú, zadajte riadok znova",
+    106: "Riadok súboru %1: editor ukazuje „%2“, hodiny dostanú „%3“; profil raz uložte v editore",
+    107: "Riadok súboru %1: „%2“ hodiny neprijmú a profil sa neodošle; profil raz uložte v editore",
+    108: "Riadok súboru %1: „%2“ nie je číslo, profil sa nedá načítať",
+    109: "Riadok súboru %1 chýba, profil sa nedá načítať ani odoslať",
+    110: "Riadok %1: označené hodiny majú neznámy profil „%2“",
+    111: "Riadok %1: adresa „%2“ nie je platná",
+    112: "Riadok %1: adresa %2 je už v riadku %3",
+    # Export and import of the device list, backup and restore of the set-up.
+    130: "&Export...",
+    131: "Export|Uloženie zoznamu do súboru CSV",
+    132: "&Import...",
+    133: "Import|Načítanie zoznamu zo súboru CSV",
+    134: "&Záloha...",
+    135: "Záloha|Uloženie zoznamu, profilov a nastavení do súboru ZIP",
+    136: "O&bnoviť zo zálohy...",
+    137: "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP",
+    138: "Nahradiť zoznam? Nie = pridať na koniec",
+    139: "Súbory CSV (*.csv)",
+    140: "Zálohy ZIP (*.zip)",
+    141: "Súbor sa nedá importovať, zoznam sa nezmenil:",
+    142: "Riadok",
+    143: "Prvý riadok nie je hlavička mark;address;description;profile;status",
+    144: "Počet polí nie je 5",
+    145: "Chybné úvodzovky",
+    146: "Zálohu nie je možné obnoviť, nič sa nezmenilo:",
+    147: "Zálohu sa nepodarilo uložiť:",
+    148: "Obnova zo zálohy zlyhala:",
+    149: "Predchádzajúce nastavenie je uložené v",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -125,6 +167,7 @@ ENGLISH = {
     32: "Status",
     33: "Really remove the selected item from the list?",
     34: "Confirmation",
+    35: "Set time",
     36: "Time:",
     37: "Length:",
     38: "Break",
@@ -166,6 +209,39 @@ ENGLISH = {
     85: "Bad address",
     86: "Settings not sent",
     87: "The transfer log cannot be written",
+    100: "Rows %1 and %2 are out of time order",
+    101: "Rows %1 and %2 have the same time %3",
+    102: "The break in row %1 runs into row %2 at %3",
+    103: "The break in row %1 runs past midnight",
+    104: 'Row %1: the time "%2" is not HH:MM, so the clock reads it otherwise',
+    105: 'Row %1: the clock cannot take the length "%2", enter the row again',
+    106: 'File line %1: the editor shows "%2", the clock receives "%3"; save the profile once from the editor',
+    107: 'File line %1: the clock cannot take "%2", so the profile is not sent; save it once from the editor',
+    108: 'File line %1: "%2" is not a number, so the profile cannot be read',
+    109: "File line %1 is missing, so the profile can be neither read nor sent",
+    110: 'Row %1: the marked clock\'s profile "%2" is none of the ten',
+    111: 'Row %1: the address "%2" is not valid',
+    112: "Row %1: the address %2 is also in row %3",
+    130: "&Export...",
+    131: "Export|Save the list as a CSV file",
+    132: "&Import...",
+    133: "Import|Load the list from a CSV file",
+    134: "&Backup...",
+    135: "Backup|Save the list, the profiles and the settings in a ZIP file",
+    136: "&Restore from backup...",
+    137: "Restore from backup|Replace the list, the profiles and the settings from a ZIP file",
+    138: "Replace the list? No = add at the end",
+    139: "CSV files (*.csv)",
+    140: "ZIP backups (*.zip)",
+    141: "The file cannot be imported; the list is unchanged:",
+    142: "Line",
+    143: "The first line is not the header mark;address;description;profile;status",
+    144: "The number of fields is not 5",
+    145: "Unbalanced quotes",
+    146: "The backup cannot be restored; nothing was changed:",
+    147: "The backup could not be written:",
+    148: "The restore failed:",
+    149: "The previous set-up was saved in",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 
@@ -183,13 +259,18 @@ def write(path: Path, texts: dict[int, str]) -> None:
     for k, text in texts.items():
         assert 0 <= k < ENTRY_COUNT, k
         assert text == text.strip(), f"T{k} has blanks at its ends"
-    for k in (33, 34, 62):
+    for k in (33, 34, 62, 138):
         assert len(texts[k]) <= 49, f"T{k} is longer than 49 characters"
     lines = HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(ENTRY_COUNT)]
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1250"))
 
 
 if __name__ == "__main__":
-    data = Path(__file__).resolve().parent.parent / "data"
+    if len(sys.argv) > 2:
+        sys.exit("usage: make-text-files.py [FOLDER]")
+    if len(sys.argv) == 2:
+        data = Path(sys.argv[1])
+    else:
+        data = Path(__file__).resolve().parent.parent / "data"
     write(data / "TikvoraText.ini", SLOVAK)
     write(data / "TikvoraText.en.ini", ENGLISH)

@@ -10,6 +10,7 @@ namespace {
 
 const QString kDirOption = QStringLiteral("dir");
 const QString kScreenshotOption = QStringLiteral("screenshot");
+const QString kWindowOption = QStringLiteral("window");
 const QString kHelpOption = QStringLiteral("help");
 const QString kVersionOption = QStringLiteral("version");
 
@@ -30,6 +31,8 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments)
     parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
     parser.addOption(
         {kScreenshotOption, QStringLiteral("a picture of the main window"), QStringLiteral("FILE")});
+    parser.addOption(
+        {kWindowOption, QStringLiteral("the window --screenshot pictures"), QStringLiteral("NAME")});
     if (auto parsed = CommandLine::parse(parser, arguments); !parsed)
         return parsed.error();
 
@@ -44,6 +47,14 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments)
     }
     if (parser.isSet(kScreenshotOption))
         options.screenshotPath = QFileInfo(parser.value(kScreenshotOption)).absoluteFilePath();
+    if (parser.isSet(kWindowOption)) {
+        if (options.screenshotPath.isEmpty())
+            return Error {QStringLiteral("--window is only for --screenshot")};
+        options.screenshotWindow = parser.value(kWindowOption);
+        if (!windowNames().contains(options.screenshotWindow))
+            return Error {
+                QStringLiteral("--window: no window is named \"%1\"").arg(options.screenshotWindow)};
+    }
     return options;
 }
 
@@ -64,6 +75,15 @@ void StartOptions::locate(const QString &applicationFilePath)
     } else {
         executablePath = dataFile(executable.fileName());
     }
+}
+
+const QStringList &StartOptions::windowNames()
+{
+    static const QStringList names {QStringLiteral("MainForm"),   QStringLiteral("ProfilForm"),
+                                    QStringLiteral("NastavForm"), QStringLiteral("VlozForm"),
+                                    QStringLiteral("ViewForm"),   QStringLiteral("CasForm"),
+                                    QStringLiteral("abb")};
+    return names;
 }
 
 QString StartOptions::dataFile(const QString &name) const

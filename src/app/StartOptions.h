@@ -12,10 +12,15 @@
 struct StartOptions
 {
     static constexpr const char *kUsage =
-        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png]\n"
+        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png [--window NAME]]\n"
         "  --dir FOLDER          keep the program's files in FOLDER\n"
         "  --screenshot FILE     save a picture of the main window and quit\n"
+        "  --window NAME         with --screenshot: picture that window instead, one of\n"
+        "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
         "  --version             show the program's version and quit\n";
+
+    // The windows --window can name, by their object names.
+    static const QStringList &windowNames();
 
     // Absolute, without a trailing separator (the root keeps its "/").
     QString programFolder;
@@ -23,6 +28,8 @@ struct StartOptions
     QString executablePath;
     // Set by --screenshot.
     QString screenshotPath;
+    // Set by --window: the object name of the window that --screenshot saves.
+    QString screenshotWindow = QStringLiteral("MainForm");
     bool helpRequested = false;
     bool versionRequested = false;
 

@@ -1,8 +1,10 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
+#include "app/QtTranslations.h"
 #include "app/StartOptions.h"
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -18,11 +21,11 @@ constexpr int kUsageError = 2;
 
 // The arguments after the program's name, read as QCoreApplication reads
 // them, for use before there is one.
-QStringList argumentsOf(int argc, char *argv[])
+QStringList argumentsOf(std::span<char *> argv)
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (const char *argument : argv.empty() ? argv : argv.subspan(1))
+        arguments.append(QString::fromLocal8Bit(argument));
     return arguments;
 }
 
@@ -44,15 +47,24 @@ std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
     return 0;
 }
 
-// --screenshot: the main window as it first shows, saved as a picture; the
-// program then closes as usual.
-void takeScreenshot(TMainForm *window, const QString &path)
+// --screenshot: the main window as it first shows, or the window --window
+// names shown over it, saved as a picture; the program then closes as usual.
+void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
 {
-    QTimer::singleShot(0, window, [window, path] {
-        const bool saved = window->grab().save(path);
+    QWidget *window = mainForm;
+    if (windowName != mainForm->objectName()) {
+        window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        // A dialog shows without its modal loop, so that the program's runs on.
+        if (window)
+            window->show();
+    }
+    QTimer::singleShot(0, mainForm, [mainForm, window, path] {
+        const bool saved = window && window->grab().save(path);
         if (!saved)
             QTextStream(stderr) << "Cannot write " << path << '\n';
-        window->close();
+        if (window && window != mainForm)
+            window->hide();
+        mainForm->close();
         QCoreApplication::exit(saved ? 0 : 1);
     });
 }
@@ -65,7 +77,7 @@ int main(int argc, char *argv[])
     // they need no display. A command line that does not parse yet may hold
     // Qt's own options ("-platform offscreen"), which the QApplication takes
     // out; it is judged after that.
-    if (const auto early = StartOptions::parse(argumentsOf(argc, argv)); early) {
+    if (const auto early = StartOptions::parse(argumentsOf(std::span(argv, argc))); early) {
         if (const auto answered = answerWithoutStarting(early))
             return *answered;
     }
@@ -73,6 +85,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));
     QApplication::setWindowIcon(ImageList::programIcon());
+    QtTranslations::install(&app);
+    DesignFonts::install();
 
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
         Prompts::showError(nullptr, codec.error().message);
@@ -95,6 +109,6 @@ int main(int argc, char *argv[])
 
     mainForm->show();
     if (!options->screenshotPath.isEmpty())
-        takeScreenshot(mainForm, options->screenshotPath);
+        takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();
 }

@@ -2,8 +2,8 @@
 
 #include "cli/CliExit.h"
 #include "cli/ConsoleText.h"
-#include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
+#include "platform/TerminationSignals.h"
 #include "simulator/ClockSimulator.h"
 
 #include <QCommandLineParser>
@@ -35,11 +35,10 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
     Endpoint endpoint;
     if (!endpoint.address.setAddress(host))
         return std::nullopt;
-    bool ok = false;
-    const int port = text.mid(colon + 1).toInt(&ok);
-    if (!ok || port < 0 || port > kMaxPort)
+    const auto port = IntegerText::parse(text.mid(colon + 1), IntegerText::Mode::CommandLine);
+    if (!port || *port > kMaxPort)
         return std::nullopt;
-    endpoint.port = static_cast<quint16>(port);
+    endpoint.port = static_cast<quint16>(*port);
     return endpoint;
 }
 
@@ -83,7 +82,9 @@ int ClockCommand::run(const QCommandLineParser &parser)
         return usageError(QStringLiteral("\"%1\" is not ADDRESS:PORT").arg(listen));
 
     // Ready for Ctrl-C before anyone is told that the simulator listens.
-    QuitOnSignal quitOnSignal;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &termination,
+                     [] { QCoreApplication::quit(); });
     ClockSimulator simulator;
     if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening) {
         QTextStream(stderr) << ConsoleText::escaped(

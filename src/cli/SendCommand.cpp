@@ -84,12 +84,16 @@ std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable
     const QList<QByteArray> parts = variable.split(',');
     if (parts.size() != 2)
         return std::nullopt;
-    bool messageOk = false;
-    bool passOk = false;
-    timing.messagePauseMs = parts.at(0).trimmed().toInt(&messageOk);
-    timing.passPauseMs = parts.at(1).trimmed().toInt(&passOk);
-    if (!messageOk || !passOk || timing.messagePauseMs < 0 || timing.passPauseMs < 0)
+    const auto pause = [&](int part) {
+        return IntegerText::parse(QString::fromLatin1(parts.at(part).trimmed()),
+                                  IntegerText::Mode::CommandLine);
+    };
+    const auto messagePause = pause(0);
+    const auto passPause = pause(1);
+    if (!messagePause || !passPause)
         return std::nullopt;
+    timing.messagePauseMs = *messagePause;
+    timing.passPauseMs = *passPause;
     return timing;
 }
 

@@ -1,8 +1,13 @@
+#include "cli/BackupCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
 #include "cli/ConsoleText.h"
+#include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
+#include "cli/ShowCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/TextCodec.h"
 
@@ -10,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -31,10 +37,15 @@ template<typename Command> constexpr CommandEntry entry()
     return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
 }
 
-const CommandEntry kCommands[] = {
-    entry<MessagesCommand>(),
-    entry<SendCommand>(),
-    entry<ClockCommand>(),
+const std::array kCommands {
+    entry<MessagesCommand>(), // a profile's messages
+    entry<SendCommand>(), // the program's send
+    entry<ClockCommand>(), // the clock simulator
+    entry<ListCommand>(), // the device list as CSV
+    entry<BackupCommand>(), // the set-up into a zip archive
+    entry<RestoreCommand>(), // and back
+    entry<ShowCommand>(), // a profile as a person reads it
+    entry<CheckCommand>(), // the folder before a send
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

@@ -117,4 +117,50 @@ enum TextEntry : int
 
     // 88 to 199 are free for new texts.
     FirstFreeEntry = 88,
+
+    // Warnings about a profile (ProfileCheck), each with its values in
+    // order; shown under the profile editor's timeline and by tikvora-cli.
+    RowsOutOfOrder = 100, // rows a, b
+    RowsSameTime = 101, // rows a, b, the time
+    BreakRunsIntoNext = 102, // break row, next row, its time
+    BreakPastMidnight = 103, // break row
+    TimeNotReadable = 104, // row, the time text
+    LengthNotTaken = 105, // row, the length text
+    ShownDifferently = 106, // file line, what the editor shows, what the clock receives
+    NotTakenByClock = 107, // file line, its text
+    NotANumber = 108, // file line, its text
+    LineMissing = 109, // file line
+
+    // Findings about the device list (DeviceListCheck), shown by tikvora-cli.
+    UnknownMarkedProfile = 110, // row, the profile name
+    AddressNotValid = 111, // row, the address cell
+    AddressTwice = 112, // row, the address, the earlier row
+
+    // The device list's CSV export and import and the backup of the set-up:
+    // captions and hints of their actions (the hint is the next entry).
+    ExportCaption = 130,
+    ExportHint = 131,
+    ImportCaption = 132,
+    ImportHint = 133,
+    BackupCaption = 134,
+    BackupHint = 135,
+    RestoreCaption = 136,
+    RestoreHint = 137,
+    // Yes replaces the list with the imported clocks, No adds them.
+    ImportReplaceQuestion = 138,
+    CsvFileFilter = 139,
+    BackupFileFilter = 140,
+    // An import that was refused: this heading, then one line per problem,
+    // "<CsvLine> <number>: <reason>".
+    ImportRefused = 141,
+    CsvLine = 142,
+    CsvBadHeader = 143,
+    CsvFieldCount = 144,
+    CsvBadQuotes = 145,
+    // Headings of a backup or restore that failed, above the reason.
+    RestoreRefused = 146,
+    BackupFailed = 147,
+    RestoreFailed = 148,
+    // After a restore: where the set-up that it replaced was saved.
+    SafetyBackupNote = 149,
 };

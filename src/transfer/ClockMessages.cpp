@@ -1,16 +1,16 @@
 #include "transfer/ClockMessages.h"
 
+#include "platform/IntegerText.h"
 #include "platform/TextCodec.h"
-#include "profiles/ProfileLines.h"
+#include "profiles/ProfileLineRules.h"
 
-#include <algorithm>
+#include <QHash>
+
 #include <array>
-#include <limits>
-#include <optional>
 
 namespace {
 
-constexpr int kScheduleRows = 20;
+constexpr int kScheduleRows = Profile::kScheduleRows;
 using namespace ProfileLines;
 
 constexpr int kTimeServerNumbers = 4;
@@ -19,7 +19,6 @@ constexpr quint32 kBrightnessFlag = 0x80;
 
 const char kEmptySlotMark = '_';
 const QByteArray kEmptySlotTime("2400");
-const QByteArray kNoZoneOffset("+0000");
 
 QByteArray frame(const QByteArray &command, const QByteArray &body)
 {
@@ -47,49 +46,12 @@ QByteArray threeDigit(qint64 value)
     return QByteArray(padding) + QByteArray::number(value);
 }
 
-// A number line: an optional sign and at least one decimal digit, nothing
-// else, within 32 bits.
-std::optional<qint32> decimal(const QString &text)
+// A dotted number of the time server is read as far as it is a number. The
+// line is already in the 8-bit code page, where only ASCII bytes can be
+// digits, signs or white space, so Latin-1 reads them the same.
+qint32 leadingNumber(QByteArrayView text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        magnitude = magnitude * 10 + (c.unicode() - u'0');
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    return static_cast<qint32>(negative ? -magnitude : magnitude);
-}
-
-// A dotted number of the time server is read as far as it is a number:
-// leading white space, a sign, digits up to the first other character; no
-// digits is 0. Too many digits stop at the 32-bit limit instead of wrapping.
-qint64 leadingNumber(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min(magnitude * 10 + (text[i] - '0'), limit);
-    return negative ? -magnitude : magnitude;
+    return *IntegerText::parse(QString::fromLatin1(text), IntegerText::Mode::LeadingNumber);
 }
 
 // Characters 1, 2, 4 and 5 of "HH:mm", as far as the line goes; an empty
@@ -128,33 +90,30 @@ QByteArray timeServerField(const QByteArray &line)
     return field;
 }
 
-// From a label such as "(GMT+1:00)": sign, two-digit hour, minutes. A label
-// without a sign ("(GMT0:00)") is +0; one without a ":" before its last
-// character gives no offset at all. Positions outside the label count as
-// absent, never as a sign or a digit.
-QByteArray zoneOffset(const QByteArray &label)
+using ProfileLineRules::ClockReading;
+static_assert(ClockMessages::kMinimumLines == ProfileLineRules::kNeededLines);
+
+// The settings message's fields, by the line each is taken from.
+constexpr std::array<int, 19> kSettingsLines {
+    kVolumeLine,          kFirstSirenLine,      kFirstSirenLine + 1,  kFirstSirenLine + 2,
+    kFirstSirenLine + 3,  kFirstSirenLine + 4,  kFirstSirenLine + 5,  kFirstSirenLine + 6,
+    kFirstSirenLine + 7,  kFirstSirenLine + 8,  kFirstSirenLine + 9,  kFirstSirenLine + 10,
+    kFirstSirenLine + 11, kFirstSirenLine + 12, kFirstSirenLine + 13, kLastSirenLine,
+    kTimeServerLine,      kDaylightSavingLine,  kZoneLabelLine,
+};
+
+bool isNumber(ClockReading reading)
 {
-    const qsizetype colon = label.indexOf(':');
-    if (colon < 0 || colon == label.size() - 1)
-        return {};
-    const auto isSign = [&](qsizetype i) {
-        return i >= 0 && (label.at(i) == '+' || label.at(i) == '-');
-    };
-    const QByteArray minutes = label.mid(colon + 1, 2);
-    const QByteArray unit = colon >= 1 ? label.mid(colon - 1, 1) : QByteArray();
-    if (isSign(colon - 2))
-        return label.mid(colon - 2, 1) + '0' + unit + minutes;
-    if (isSign(colon - 3))
-        return label.mid(colon - 3, 1) + label.mid(colon - 2, 1) + unit + minutes;
-    return "+0" + unit + minutes;
+    return reading == ClockReading::TwoDigitNumber || reading == ClockReading::BrightnessByte;
 }
 
+// Takes each line as ProfileLineRules says the clock messages take it.
 class Builder
 {
 public:
     explicit Builder(const QStringList &lines) : m_lines(lines) { }
 
-    Result<ClockMessages> build() const
+    Result<ClockMessages> build()
     {
         if (m_lines.size() < ClockMessages::kMinimumLines) {
             return Error {QStringLiteral("line %1 is missing: the profile has %2 lines")
@@ -165,22 +124,13 @@ public:
         // Every line that can make the profile unusable is checked before
         // anything is built, lowest line first, so the error names the first
         // bad line and no partial message ever leaves here.
-        std::array<qint32, kScheduleRows> lengths {};
-        for (int row = 0; row < kScheduleRows; ++row) {
-            auto value = number(lengthLine(row));
+        for (int line = 1; line <= ClockMessages::kMinimumLines; ++line) {
+            if (!isNumber(ProfileLineRules::ruleAt(line)->clock))
+                continue;
+            const auto value = ProfileLineRules::clockNumber(text(line));
             if (!value)
-                return value.error();
-            lengths[row] = *value;
-        }
-        auto brightnessValue = number(kBrightnessLine);
-        if (!brightnessValue)
-            return brightnessValue.error();
-        std::array<qint32, kLastSirenLine - kFirstSirenLine + 1> durations {};
-        for (int line = kFirstSirenLine; line <= kLastSirenLine; ++line) {
-            auto value = number(line);
-            if (!value)
-                return value.error();
-            durations[line - kFirstSirenLine] = *value;
+                return failure(line, value.error().message);
+            m_numbers.insert(line, *value);
         }
         auto server = bytes(kTimeServerLine);
         if (!server)
@@ -193,41 +143,30 @@ public:
         }
 
         ClockMessages messages;
-
         QByteArray schedule;
         for (int row = 0; row < kScheduleRows; ++row) {
-            auto time = bytes(timeLine(row));
-            if (!time)
-                return time.error();
-            schedule += timeField(*time) + twoDigit(lengths[row]);
+            for (int line : {timeLine(row), lengthLine(row)}) {
+                auto taken = field(line);
+                if (!taken)
+                    return taken.error();
+                schedule += *taken;
+            }
         }
         messages.schedule = frame("X", schedule);
 
         QByteArray settings;
-        auto volume = bytes(kVolumeLine);
-        if (!volume)
-            return volume.error();
-        settings += *volume;
-        for (qint32 duration : durations)
-            settings += twoDigit(duration);
-        settings += timeServerField(*server);
-        auto daylightSaving = bytes(kDaylightSavingLine);
-        if (!daylightSaving)
-            return daylightSaving.error();
-        settings += *daylightSaving;
-        if (m_lines.size() < kZoneLabelLine) {
-            settings += kNoZoneOffset;
-        } else {
-            auto label = bytes(kZoneLabelLine);
-            if (!label)
-                return label.error();
-            settings += zoneOffset(*label);
+        for (int line : kSettingsLines) {
+            auto taken = field(line);
+            if (!taken)
+                return taken.error();
+            settings += *taken;
         }
         messages.settings = frame("V", settings);
 
-        const char brightness =
-            static_cast<char>((static_cast<quint32>(*brightnessValue) & 0xFF) | kBrightnessFlag);
-        messages.brightness = frame("B1", QByteArray(1, brightness));
+        auto brightness = field(kBrightnessLine);
+        if (!brightness)
+            return brightness.error();
+        messages.brightness = frame("B1", *brightness);
         return messages;
     }
 
@@ -237,12 +176,32 @@ private:
     // The line as it goes to the clock: in the 8-bit code page.
     Result<QByteArray> bytes(int line) const { return TextCodec::toAnsi(text(line)); }
 
-    Result<qint32> number(int line) const
+    // What the message carries of one line.
+    Result<QByteArray> field(int line) const
     {
-        const auto value = decimal(text(line));
-        if (!value)
-            return failure(line, QStringLiteral("'%1' is not a valid decimal integer").arg(text(line)));
-        return *value;
+        const ClockReading reading = ProfileLineRules::ruleAt(line)->clock;
+        if (reading == ClockReading::TwoDigitNumber)
+            return twoDigit(m_numbers.value(line));
+        if (reading == ClockReading::BrightnessByte) {
+            const auto low = static_cast<quint32>(m_numbers.value(line)) & 0xFF;
+            return QByteArray(1, static_cast<char>(low | kBrightnessFlag));
+        }
+        if (reading == ClockReading::ZoneOffset && m_lines.size() < line)
+            return QByteArray(ProfileLineRules::kNoZoneOffset);
+
+        auto taken = bytes(line);
+        if (!taken)
+            return taken;
+        switch (reading) {
+        case ClockReading::Time:
+            return timeField(*taken);
+        case ClockReading::DottedAddress:
+            return timeServerField(*taken);
+        case ClockReading::ZoneOffset:
+            return TextCodec::toAnsi(ProfileLineRules::clockZoneOffset(text(line)));
+        default:
+            return taken;
+        }
     }
 
     static Error failure(int line, const QString &reason)
@@ -251,11 +210,13 @@ private:
     }
 
     const QStringList &m_lines;
+    QHash<int, qint32> m_numbers; // every number line, by line
 };
 
 } // namespace
 
 Result<ClockMessages> ClockMessages::build(const QStringList &lines)
 {
-    return Builder(lines).build();
+    Builder builder(lines);
+    return builder.build();
 }

@@ -40,6 +40,10 @@ private slots:
         auto shot = StartOptions::parse({"--screenshot", "shot.png"}, exe);
         QVERIFY(shot.ok());
         QCOMPARE(shot->screenshotPath, QDir::current().absoluteFilePath("shot.png"));
+        QCOMPARE(shot->screenshotWindow, QString("MainForm"));
+        auto editor = StartOptions::parse({"--window", "ProfilForm", "--screenshot", "editor.png"}, exe);
+        QVERIFY(editor.ok());
+        QCOMPARE(editor->screenshotWindow, QString("ProfilForm"));
         auto shotWithEquals = StartOptions::parse({"--screenshot=shot.png"}, exe);
         QVERIFY(shotWithEquals.ok());
         QCOMPARE(shotWithEquals->screenshotPath, shot->screenshotPath);
@@ -128,6 +132,9 @@ private slots:
         QTest::newRow("file instead of folder") << QStringList {"--dir", QString(SOURCE_DIR "/README.md")};
         QTest::newRow("screenshot without file") << QStringList {"--screenshot"};
         QTest::newRow("unknown option") << QStringList {"--port", "1"};
+        QTest::newRow("window without name") << QStringList {"--screenshot", "a.png", "--window"};
+        QTest::newRow("no such window") << QStringList {"--screenshot", "a.png", "--window", "Profil"};
+        QTest::newRow("window without screenshot") << QStringList {"--window", "CasForm"};
         QTest::newRow("plain argument") << QStringList {"List.txt"};
         QTest::newRow("folder twice") << QStringList {"--dir", "/", "--dir", "/"};
     }
