@@ -112,10 +112,15 @@ private:
 } // namespace
 
 ClockSimulator::ClockSimulator(QObject *parent)
-    : QObject(parent), m_server(new QTcpServer(this)), m_acceptRetry(new QTimer(this))
+    : QObject(parent), m_server(new QTcpServer(this)), m_acceptRetry(new QTimer(this)),
+      m_wakeUpCheck(new QTimer(this))
 {
     m_server->setListenBacklogSize(kListenBacklog);
     m_acceptRetry->setSingleShot(true);
+    // Runs once the server has handled the wake-up.
+    m_wakeUpCheck->setSingleShot(true);
+    m_wakeUpCheck->setInterval(0);
+    connect(m_wakeUpCheck, &QTimer::timeout, this, &ClockSimulator::checkWakeUp);
     connect(m_server, &QTcpServer::newConnection, this, &ClockSimulator::accept);
     connect(m_server, &QTcpServer::acceptError, this, [this] { backOff(m_server->errorString()); });
     connect(m_acceptRetry, &QTimer::timeout, m_server, &QTcpServer::resumeAccepting);
@@ -174,18 +179,15 @@ void ClockSimulator::accept()
 // brings no connection is a failed accept.
 bool ClockSimulator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::SockAct && !m_wakeUpCheckPending) {
-        m_wakeUpCheckPending = true;
+    if (event->type() == QEvent::SockAct && !m_wakeUpCheck->isActive()) {
         m_acceptedAtWakeUp = m_accepted;
-        // After the server has handled the wake-up.
-        QMetaObject::invokeMethod(this, &ClockSimulator::checkWakeUp, Qt::QueuedConnection);
+        m_wakeUpCheck->start();
     }
     return QObject::eventFilter(watched, event);
 }
 
 void ClockSimulator::checkWakeUp()
 {
-    m_wakeUpCheckPending = false;
     if (m_accepted == m_acceptedAtWakeUp && m_server->isListening())
         backOff(QStringLiteral("no descriptor free, or the connection was gone"));
 }

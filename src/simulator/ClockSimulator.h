@@ -77,8 +77,8 @@ private:
     QTimer *m_acceptRetry;
     int m_acceptRetryMs = kFirstAcceptRetryMs;
     int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
+    QTimer *m_wakeUpCheck;
     int m_accepted = 0;
     int m_acceptedAtWakeUp = 0;
-    bool m_wakeUpCheckPending = false;
     int m_open = 0;
 };
