@@ -62,5 +62,5 @@ QIcon ImageList::programIcon()
 QPixmap ImageList::logo()
 {
     registerResources();
-    return QPixmap(QStringLiteral(":/images/logo.png"));
+    return {QStringLiteral(":/images/logo.png")};
 }
