@@ -86,6 +86,17 @@ SLOVAK = {
     85: "Chybná adresa",
     86: "Nastavenie sa nepodarilo odoslať",
     87: "Protokol prenosu sa nedá zapísať",
+    # Sending to many clocks: the communication dialog's second field, the
+    # report of a stopped run, the action that marks the clocks that failed,
+    # and the progress view.
+    88: "Spojenia naraz:",
+    89: "Prenos zastavený",
+    90: "Označiť &chybné",
+    91: "Označiť chybné|Označiť hodiny, ktorým posledný prenos neodoslal nastavenie",
+    92: "&Zastaviť",
+    93: "Hotovo:",
+    94: "Chybné:",
+    95: "Počet spojení musí byť od 1 do 64",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -166,6 +177,14 @@ ENGLISH = {
     85: "Bad address",
     86: "Settings not sent",
     87: "The transfer log cannot be written",
+    88: "Connections at once:",
+    89: "Transfer stopped",
+    90: "Mark &failed",
+    91: "Mark failed|Mark the clocks the last transfer did not configure",
+    92: "&Stop",
+    93: "Done:",
+    94: "Failed:",
+    95: "Connections must be 1 to 64",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -1,13 +1,19 @@
 #include "cli/CliOptions.h"
 
 Result<CliOptions> CliOptions::parse(const QStringList &arguments, const QStringList &valueOptions,
-                                     int maxPositional)
+                                     int maxPositional, const QStringList &flagOptions)
 {
     CliOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.m_help = true;
+            continue;
+        }
+        if (flagOptions.contains(argument)) {
+            if (options.m_flags.contains(argument))
+                return Error {QStringLiteral("%1 given twice").arg(argument)};
+            options.m_flags.append(argument);
             continue;
         }
         const QString name = argument.section(u'=', 0, 0);

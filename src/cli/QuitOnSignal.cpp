@@ -11,16 +11,20 @@ namespace {
 int g_fds[2] = {-1, -1};
 }
 
-QuitOnSignal::QuitOnSignal(QObject *parent) : QObject(parent)
+QuitOnSignal::QuitOnSignal(std::function<void()> onSignal, QObject *parent) : QObject(parent)
 {
+    if (!onSignal)
+        onSignal = [] {
+            QCoreApplication::quit();
+        };
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds) != 0)
         return;
     m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+    connect(m_notifier, &QSocketNotifier::activated, this, [this, onSignal = std::move(onSignal)] {
         char byte = 0;
         if (::read(g_fds[1], &byte, 1) == 1) {
             m_signalled = true;
-            QCoreApplication::quit();
+            onSignal();
         }
     });
     struct sigaction action = {};

@@ -15,6 +15,20 @@ Error missingCodePage()
                       .arg(QLatin1String(TextCodec::kAnsiCodePage))};
 }
 
+// The code page's encoder, made once per thread: making one looks the code
+// page up, which costs more than encoding a log line. Resetting it does not
+// clear an error it met, so after one it is made anew (rare: a character the
+// code page lacks).
+QStringEncoder &ansiEncoder()
+{
+    thread_local QStringEncoder encoder(TextCodec::kAnsiCodePage);
+    if (encoder.hasError())
+        encoder = QStringEncoder(TextCodec::kAnsiCodePage);
+    else
+        encoder.resetState();
+    return encoder;
+}
+
 // ICU stands in 0x1A for a character the code page lacks; the program has
 // always written "?" there, so encode again one character at a time.
 QByteArray encodeAnsiReplacing(const QString &text)
@@ -25,7 +39,7 @@ QByteArray encodeAnsiReplacing(const QString &text)
         qsizetype length = 1;
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             length = 2;
-        QStringEncoder encoder(TextCodec::kAnsiCodePage);
+        QStringEncoder &encoder = ansiEncoder();
         const QByteArray one = encoder.encode(QStringView(text).mid(i, length));
         out += encoder.hasError() ? QByteArray("?") : one;
         i += length - 1;
@@ -97,7 +111,7 @@ Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
 
 Result<QByteArray> TextCodec::toAnsi(const QString &text)
 {
-    QStringEncoder encoder(kAnsiCodePage);
+    QStringEncoder &encoder = ansiEncoder();
     if (!encoder.isValid())
         return missingCodePage();
     QByteArray bytes = encoder.encode(text);

@@ -33,3 +33,28 @@ void TransferLink::detach()
     QMutexLocker lock(&m_mutex);
     m_host = nullptr;
 }
+
+void TransferLink::attachWorker(TransferWorker *worker, QObject *context)
+{
+    QMutexLocker lock(&m_mutex);
+    m_worker = worker;
+    m_workerContext = context;
+}
+
+void TransferLink::detachWorker()
+{
+    QMutexLocker lock(&m_mutex);
+    m_worker = nullptr;
+    m_workerContext = nullptr;
+}
+
+bool TransferLink::postToWorker(std::function<void(TransferWorker &)> call)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_worker)
+        return false;
+    TransferWorker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        m_workerContext, [worker, call = std::move(call)] { call(*worker); }, Qt::QueuedConnection);
+    return true;
+}

@@ -8,14 +8,15 @@
 
 class QObject;
 class TransferHost;
+class TransferWorker;
 
 // What the transfer thread and its host on the main thread share. It outlives
-// both (each holds it by shared_ptr), so either may go first: once the host is
-// gone, posts are dropped and the thread sees it and ends.
+// both (each holds it by shared_ptr), so either may go first: once one side
+// is gone, posts to it are dropped.
 //
-// The thread never waits for the main thread without a time limit, and the
-// main thread never waits for the thread while holding the lock, so closing
-// the program cannot deadlock: posts are queued and return at once.
+// Neither side ever waits for the other: every call across is a queued call,
+// run later by the other side's event loop, so closing the program cannot
+// deadlock.
 class TransferLink
 {
 public:
@@ -31,6 +32,14 @@ public:
     // The host's destructor: from now on nothing reaches it.
     void detach();
 
+    // The transfer thread's worker, attached while the thread's event loop
+    // runs; context is the worker as a QObject.
+    void attachWorker(TransferWorker *worker, QObject *context);
+    void detachWorker();
+    // Runs call(worker) later on the transfer thread. False when no worker
+    // is attached.
+    bool postToWorker(std::function<void(TransferWorker &)> call);
+
     // The port setting as the host last set it; the thread reads it at every
     // connection.
     void setPort(qint32 port) { m_port.store(port); }
@@ -40,5 +49,7 @@ private:
     mutable QMutex m_mutex;
     TransferHost *m_host;
     QObject *m_context;
+    TransferWorker *m_worker = nullptr;
+    QObject *m_workerContext = nullptr;
     std::atomic<qint32> m_port;
 };

@@ -6,8 +6,9 @@
 
 // The report texts of a run. The texts this program added for its own
 // reports (unknown profile, unreadable profile, bad address, messages not
-// taken, log not written) have a Slovak wording of their own, used when the
-// text file lacks the entry, so that a failure never shows as an empty line.
+// taken, log not written, run stopped) have a Slovak wording of their own,
+// used when the text file lacks the entry, so that a report never shows as an
+// empty line.
 class TransferTexts
 {
 public:
