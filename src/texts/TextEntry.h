@@ -118,6 +118,7 @@ enum TextEntry : int
     // Sending to many clocks: connections at once, the progress view and its
     // stop, and sending again to the clocks that failed. An older text file
     // lacks these; the windows and reports then keep a built-in wording.
+    FirstEntryWithBuiltIn = 88,
     ConnectionsLabel = 88,
     RunStopped = 89,
     MarkFailedCaption = 90,
