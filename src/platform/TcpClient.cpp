@@ -6,6 +6,9 @@
 #include <utility>
 
 namespace {
+// A peer that never stops sending must not keep the close waiting for ever.
+constexpr int kMaxCloseReads = 256;
+
 QString timedOutText()
 {
     return QCoreApplication::translate("QAbstractSocket", "Socket operation timed out");
@@ -70,7 +73,19 @@ void TcpClient::closeGracefully(Done done)
         completeLater(std::move(done), {});
         return;
     }
+    // Bytes the system holds for us that the event loop has not taken yet
+    // would turn the close into a reset: take them now, without waiting for
+    // more, and no more often than a flood allows.
     discardInput();
+    for (int reads = 0; reads < kMaxCloseReads && m_socket && isConnected(); ++reads) {
+        if (!m_socket->waitForReadyRead(0))
+            break;
+        discardInput();
+    }
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) {
+        completeLater(std::move(done), {});
+        return;
+    }
     begin(Pending::Close, std::move(done), m_writeTimeoutMs);
     m_socket->disconnectFromHost();
     if (m_pending == Pending::Close && m_socket->state() == QAbstractSocket::UnconnectedState)

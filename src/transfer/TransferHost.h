@@ -46,6 +46,8 @@ public:
     void requestStop();
 
     [[nodiscard]] bool isRunning() const { return m_running; }
+    // A transfer thread is there to take a send at once.
+    [[nodiscard]] bool isThreadReady() const { return m_workerReady; }
 
     // The port setting (its low 16 bits are used); read at every connection.
     void setPort(qint32 port);
