@@ -86,7 +86,6 @@ int main(int argc, char *argv[])
     host.setPort(port);
     TPrenosTCP thread(host.link());
     TransferTiming timing; // the real pauses
-    timing.pollMs = 10; // the poll only delays the start; it is not measured
     thread.setTiming(timing);
 
     QElapsedTimer timer;

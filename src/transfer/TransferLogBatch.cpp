@@ -1,5 +1,7 @@
 #include "transfer/TransferLogBatch.h"
 
+#include <QFileInfo>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -47,6 +49,18 @@ public:
         return std::exchange(m_error, std::nullopt);
     }
 
+    int rewrites() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_rewrites;
+    }
+
+    qint64 bytesWritten() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytesWritten;
+    }
+
 private:
     void work()
     {
@@ -59,21 +73,28 @@ private:
             m_writing = true;
             lock.unlock();
             const Result<void> written = m_log.prepend(batch);
+            const qint64 size = written ? QFileInfo(m_log.path()).size() : 0;
             lock.lock();
             m_writing = false;
-            if (!written && !m_error)
+            if (written) {
+                ++m_rewrites;
+                m_bytesWritten += size;
+            } else if (!m_error) {
                 m_error = written.error();
+            }
             m_changed.notify_all();
         }
     }
 
     TransferLog m_log;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     QByteArray m_queued; // newest first
     bool m_writing = false;
     bool m_stop = false;
     std::optional<Error> m_error;
+    int m_rewrites = 0;
+    qint64 m_bytesWritten = 0;
     std::thread m_thread; // last: starts once everything above is there
 };
 
@@ -124,6 +145,16 @@ std::optional<Error> TransferLogBatch::takeError()
     if (m_encodingError)
         return std::exchange(m_encodingError, std::nullopt);
     return m_writer->takeError();
+}
+
+int TransferLogBatch::rewrites() const
+{
+    return m_writer->rewrites();
+}
+
+qint64 TransferLogBatch::bytesWritten() const
+{
+    return m_writer->bytesWritten();
 }
 
 void TransferLogBatch::submit()

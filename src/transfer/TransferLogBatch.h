@@ -39,6 +39,10 @@ public:
     // The first write that failed since the last call, if any.
     [[nodiscard]] std::optional<Error> takeError();
 
+    // Rewrites of the file so far, and the bytes they wrote.
+    [[nodiscard]] int rewrites() const;
+    [[nodiscard]] qint64 bytesWritten() const;
+
 private:
     class Writer;
 

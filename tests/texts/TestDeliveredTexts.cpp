@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -22,8 +23,8 @@ private:
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and 88 to 199 stay empty.
-    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
+    // report; 35 (no title by design), 39 and 96 to 199 stay empty.
+    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 95); }
 
 private slots:
     void fileShape_data()
@@ -129,6 +130,10 @@ private slots:
         const TextTable texts = TextTable::load(slovakPath());
         for (const auto &[k, text] : designed)
             QCOMPARE(texts.entry(k), text);
+        // The connections limits the message names are the program's.
+        QVERIFY(texts.entry(ConnectionsOutOfRange).endsWith(QStringLiteral("od %1 do %2")
+                                                                .arg(Settings::kMinConnections)
+                                                                .arg(Settings::kMaxConnections)));
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
     }
