@@ -138,14 +138,16 @@ int main(int argc, char *argv[])
     const TextTable texts = TextTable::load(QStringLiteral(TIKVORA_PORTABLE_DIR "/TikvoraText.ini"));
     const QString logPath = folder.filePath(QLatin1String(TransferLog::kFileName));
     if (fullLog) {
+        // Written a line at a time: a 10 MB buffer here would hide the run's
+        // own peak memory.
         QFile log(logPath);
         const QByteArray line = "01.02.2025 09:05:03 -> an earlier report of the log\r\n";
-        QByteArray bytes;
-        bytes.reserve(TransferLog::kMaxBytes);
-        while (bytes.size() < TransferLog::kMaxBytes)
-            bytes += line;
-        bytes.truncate(TransferLog::kMaxBytes);
-        if (!log.open(QIODevice::WriteOnly) || log.write(bytes) != bytes.size()) {
+        bool written = log.open(QIODevice::WriteOnly);
+        for (qint64 size = 0; written && size < TransferLog::kMaxBytes; size += line.size()) {
+            const QByteArray piece = line.left(TransferLog::kMaxBytes - size);
+            written = log.write(piece) == piece.size();
+        }
+        if (!written) {
             err << "cannot write " << logPath << '\n';
             return 1;
         }
