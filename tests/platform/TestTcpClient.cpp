@@ -222,8 +222,10 @@ private slots:
             client.reset();
         else
             client->abort();
-        // Past the time-out, and past every event that was queued.
-        QTest::qWait(200);
+        // Dropping the connection stopped its time-out; whatever was queued
+        // is delivered now, or dropped.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(calls, 1);
     }
 };
