@@ -176,8 +176,9 @@ int main(int argc, char *argv[])
         const int last = std::min(clocks, row * kClocksPerRow) - 1;
         list.setCell(DeviceList::MarkColumn, row, QStringLiteral("1"));
         list.setCell(DeviceList::AddressColumn, row,
-                     first == last ? addressOf(first)
-                                   : addressOf(first) + QLatin1Char('-') + QString::number(last % kClocksPerRow + 1));
+                     first == last
+                         ? addressOf(first)
+                         : addressOf(first) + QLatin1Char('-') + QString::number(last % kClocksPerRow + 1));
         list.setCell(DeviceList::ProfileColumn, row, texts.profileName(row));
     }
     list.setHasRecords(true);

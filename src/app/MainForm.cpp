@@ -65,8 +65,8 @@ const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec",  "ActUpravit", nullptr,   "ActProfil", "ActLog",
-    nullptr,     "ActVysli", "ActChybne",  nullptr,   "ActObsah",
+    "ActPridat", "ActPrec",  "ActUpravit", nullptr, "ActProfil", "ActLog",
+    nullptr,     "ActVysli", "ActChybne",  nullptr, "ActObsah",
 };
 
 // The property that holds an action's tooltip text, which may be empty:
@@ -633,8 +633,8 @@ void TMainForm::ActKomunikaciaExecute()
         const QString design = QStringLiteral("Počet spojení musí byť od %1 do %2")
                                    .arg(Settings::kMinConnections)
                                    .arg(Settings::kMaxConnections);
-        Prompts::showError(this, text(ConnectionsOutOfRange, design) + QStringLiteral(": ") +
-                                     dialog->connectionsText());
+        Prompts::showError(
+            this, text(ConnectionsOutOfRange, design) + QStringLiteral(": ") + dialog->connectionsText());
         return;
     }
     m_port = *typed;

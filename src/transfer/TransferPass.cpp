@@ -57,8 +57,8 @@ const TextTable &TransferPass::texts() const
 
 void TransferPass::sendMessage(int index)
 {
-    const std::array<const QByteArray *, kMessageCount> sequence {&m_messages->schedule, &m_messages->settings,
-                                                                  &m_messages->brightness};
+    const std::array<const QByteArray *, kMessageCount> sequence {
+        &m_messages->schedule, &m_messages->settings, &m_messages->brightness};
     m_client->write(*sequence.at(index), [this, index](const Result<void> &written) {
         // A message that is not taken is reported; the others are still sent.
         if (!written) {

@@ -257,8 +257,8 @@ void TransferRun::startPass(Address address)
 
 void TransferRun::passReported(TransferPass *pass, TransferPass::Outcome outcome)
 {
-    const auto running = std::find_if(m_passes.begin(), m_passes.end(),
-                                      [pass](const Running &r) { return r.pass == pass; });
+    const auto running =
+        std::find_if(m_passes.begin(), m_passes.end(), [pass](const Running &r) { return r.pass == pass; });
     if (running != m_passes.end() && running->group)
         running->group->passOn(*m_log);
     const bool failed = outcome == TransferPass::Outcome::Failed;
@@ -274,8 +274,8 @@ void TransferRun::passReported(TransferPass *pass, TransferPass::Outcome outcome
 
 void TransferRun::passFinished(TransferPass *pass)
 {
-    const auto running = std::find_if(m_passes.begin(), m_passes.end(),
-                                      [pass](const Running &r) { return r.pass == pass; });
+    const auto running =
+        std::find_if(m_passes.begin(), m_passes.end(), [pass](const Running &r) { return r.pass == pass; });
     if (running == m_passes.end())
         return;
     m_passes.erase(running);

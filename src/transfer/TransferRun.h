@@ -13,9 +13,9 @@
 #include <QObject>
 
 #include <functional>
-#include <vector>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class RunProfiles;
 class TransferPause;

@@ -92,7 +92,8 @@ private:
     // Simulated clocks in this process, one per address, all on one port
     // (a run contacts every clock on the same port): the first takes the
     // port the system gives it, the others listen on that one.
-    static quint16 listenAll(std::vector<std::unique_ptr<ClockSimulator>> &clocks, const QStringList &addresses)
+    static quint16 listenAll(std::vector<std::unique_ptr<ClockSimulator>> &clocks,
+                             const QStringList &addresses)
     {
         for (int attempt = 0; attempt < 20; ++attempt) {
             clocks.clear();
@@ -120,8 +121,9 @@ private:
             quint16 port = 0;
             for (const auto &[address, count] : addresses) {
                 auto clock = std::make_unique<QProcess>();
-                clock->start(cli(), {"clock", "--listen", QStringLiteral("%1:%2").arg(address).arg(port), "--count",
-                                     QString::number(count)});
+                clock->start(cli(),
+                             {"clock", "--listen", QStringLiteral("%1:%2").arg(address).arg(port), "--count",
+                              QString::number(count)});
                 if (!clock->waitForReadyRead(5000))
                     break;
                 const QByteArray first = clock->readLine().trimmed();
@@ -159,7 +161,8 @@ private slots:
     void rangeToTheSimulators()
     {
         std::vector<std::unique_ptr<QProcess>> clocks;
-        const quint16 port = startClockProcesses(clocks, {{"127.0.0.1", 1}, {"127.0.0.2", 2}, {"127.0.0.3", 1}});
+        const quint16 port =
+            startClockProcesses(clocks, {{"127.0.0.1", 1}, {"127.0.0.2", 2}, {"127.0.0.3", 1}});
         QVERIFY(port != 0);
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path(), port,
@@ -332,8 +335,8 @@ private slots:
         QTest::newRow("unknown option")
             << QStringList {"--fast"} << "" << QByteArray("unexpected argument --fast");
         QTest::newRow("dir twice") << QStringList {"--dir", "/"} << "" << QByteArray("--dir given twice");
-        QTest::newRow("connections above 64")
-            << QStringList {"--connections", "65"} << "" << QByteArray("--connections must be 1 to 64, not 65");
+        QTest::newRow("connections above 64") << QStringList {"--connections", "65"} << ""
+                                              << QByteArray("--connections must be 1 to 64, not 65");
         QTest::newRow("connections zero")
             << QStringList {"--connections=0"} << "" << QByteArray("--connections must be 1 to 64, not 0");
         QTest::newRow("connections not a number")
@@ -448,8 +451,9 @@ private slots:
                             {"1", "127.0.0.1", "not taken", "Profil 6", stamp + t(NotSent)}}));
         const Run run = send({"--dir", dir.path(), "--failed"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, (QStringList {t(RunStart), address("127.0.0.1", 2), t(Sent), address("127.0.0.1", 6),
-                                        t(Sent), t(RunEnd), summary(2, 0)}));
+        QCOMPARE(run.out,
+                 (QStringList {t(RunStart), address("127.0.0.1", 2), t(Sent), address("127.0.0.1", 6),
+                               t(Sent), t(RunEnd), summary(2, 0)}));
         QTRY_COMPARE(received.size(), 2);
         QCOMPARE(received, (QList<QByteArray> {TransferFixture::bytesOf(2), TransferFixture::bytesOf(6)}));
         DeviceList list;
@@ -501,8 +505,9 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         out += process.readAllStandardOutput();
         const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines, (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), "Prenos zastavený", t(RunEnd),
-                                      summary(1, 0)}));
+        QCOMPARE(lines,
+                 (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), "Prenos zastavený", t(RunEnd),
+                               summary(1, 0)}));
 
         DeviceList list;
         QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
@@ -557,7 +562,8 @@ private slots:
         QVERIFY2(err.contains("\r0 of 2 clocks done, 0 failed\x1b[K"), err.constData());
         QVERIFY2(err.contains("\r2 of 2 clocks done, 1 failed\x1b[K"), err.constData());
         // The reports themselves went to standard output, whole.
-        const QStringList out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList out =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 7);
     }
 

@@ -337,15 +337,42 @@ private slots:
             return true;
         };
         const std::vector<std::pair<const char *, std::function<void()>>> changes {
-            {"insert", [&] { list.insertRow(2); }},
-            {"insert at the end", [&] { list.insertRow(list.rows()); }},
-            {"remove", [&] { list.removeRow(1); }},
-            {"copy", [&] { list.copyRow(2, 3); }},
-            {"clear", [&] { list.clearRow(2); }},
-            {"more rows", [&] { list.setRows(9); }},
-            {"fewer rows", [&] { list.setRows(4); }},
-            {"cell", [&] { list.setCell(DeviceList::AddressColumn, 1, "x"); }},
-            {"load", [&] { QVERIFY(list.load(fixture("fifteen-lines.txt"), m_texts).ok()); }},
+            {"insert",
+             [&] {
+                 list.insertRow(2);
+             }},
+            {"insert at the end",
+             [&] {
+                 list.insertRow(list.rows());
+             }},
+            {"remove",
+             [&] {
+                 list.removeRow(1);
+             }},
+            {"copy",
+             [&] {
+                 list.copyRow(2, 3);
+             }},
+            {"clear",
+             [&] {
+                 list.clearRow(2);
+             }},
+            {"more rows",
+             [&] {
+                 list.setRows(9);
+             }},
+            {"fewer rows",
+             [&] {
+                 list.setRows(4);
+             }},
+            {"cell",
+             [&] {
+                 list.setCell(DeviceList::AddressColumn, 1, "x");
+             }},
+            {"load",
+             [&] {
+                 QVERIFY(list.load(fixture("fifteen-lines.txt"), m_texts).ok());
+             }},
         };
         QVERIFY(agrees());
         for (const auto &[name, change] : changes) {

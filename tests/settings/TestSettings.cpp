@@ -113,9 +113,12 @@ private slots:
         QTest::newRow("hex") << QByteArray("[PC]\r\nConnections=0x40\r\n") << 64;
         QTest::newRow("lowest") << QByteArray("[PC]\r\nConnections=1\r\n") << 1;
         QTest::newRow("zero") << QByteArray("[PC]\r\nConnections=0\r\n") << Settings::kDefaultConnections;
-        QTest::newRow("above 64") << QByteArray("[PC]\r\nConnections=65\r\n") << Settings::kDefaultConnections;
-        QTest::newRow("negative") << QByteArray("[PC]\r\nConnections=-4\r\n") << Settings::kDefaultConnections;
-        QTest::newRow("letters") << QByteArray("[PC]\r\nConnections=many\r\n") << Settings::kDefaultConnections;
+        QTest::newRow("above 64") << QByteArray("[PC]\r\nConnections=65\r\n")
+                                  << Settings::kDefaultConnections;
+        QTest::newRow("negative") << QByteArray("[PC]\r\nConnections=-4\r\n")
+                                  << Settings::kDefaultConnections;
+        QTest::newRow("letters") << QByteArray("[PC]\r\nConnections=many\r\n")
+                                 << Settings::kDefaultConnections;
     }
     void readConnections()
     {

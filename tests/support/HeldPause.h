@@ -22,7 +22,10 @@ class HeldPause : public TransferPause
 public:
     // Every pause, or only those of one length (the pause after a clock,
     // say), waits for releaseAll(); the others end at once.
-    explicit HeldPause(bool holding = true) : m_state(std::make_shared<State>()) { m_state->holding = holding; }
+    explicit HeldPause(bool holding = true) : m_state(std::make_shared<State>())
+    {
+        m_state->holding = holding;
+    }
 
     static std::shared_ptr<HeldPause> instant() { return std::make_shared<HeldPause>(false); }
     static std::shared_ptr<HeldPause> holdingAll() { return std::make_shared<HeldPause>(true); }
@@ -112,7 +115,8 @@ private:
         }
         void endLater()
         {
-            QMetaObject::invokeMethod(this, [this] { m_done(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_done(); }, Qt::QueuedConnection);
         }
         int length() const { return m_ms; }
 

@@ -220,8 +220,8 @@ public:
                       }
                   }
                   if (p.revents & POLLOUT) {
-                      const ssize_t n =
-                          ::send(socket.fd(), chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                      const ssize_t n = ::send(socket.fd(), chunk.constData(), size_t(chunk.size()),
+                                               MSG_NOSIGNAL | MSG_DONTWAIT);
                       if (n > 0)
                           m_sent.fetch_add(n);
                   }

@@ -131,9 +131,10 @@ private slots:
         for (const auto &[k, text] : designed)
             QCOMPARE(texts.entry(k), text);
         // The connections limits the message names are the program's.
-        QVERIFY(texts.entry(ConnectionsOutOfRange).endsWith(QStringLiteral("od %1 do %2")
-                                                                .arg(Settings::kMinConnections)
-                                                                .arg(Settings::kMaxConnections)));
+        QVERIFY(texts.entry(ConnectionsOutOfRange)
+                    .endsWith(QStringLiteral("od %1 do %2")
+                                  .arg(Settings::kMinConnections)
+                                  .arg(Settings::kMaxConnections)));
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
     }

@@ -149,10 +149,12 @@ private slots:
         for (int i = 1; i <= 1000; ++i)
             batch.add(QStringLiteral("line %1").arg(i));
         batch.flush();
-        QVERIFY2(batch.rewrites() >= 1 && batch.rewrites() <= 2, qPrintable(QString::number(batch.rewrites())));
+        QVERIFY2(batch.rewrites() >= 1 && batch.rewrites() <= 2,
+                 qPrintable(QString::number(batch.rewrites())));
         QVERIFY(!batch.takeError());
         const QByteArray bytes = readBytes(path);
-        const qint64 firstRewrite = batch.rewrites() == 2 ? qint64(QByteArray("earlier\r\n").size()) + 23 + 8 : 0;
+        const qint64 firstRewrite =
+            batch.rewrites() == 2 ? qint64(QByteArray("earlier\r\n").size()) + 23 + 8 : 0;
         QCOMPARE(batch.bytesWritten(), bytes.size() + firstRewrite);
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), 1002); // and the empty piece after the last break
@@ -169,8 +171,9 @@ private slots:
         TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
         batch.add("first");
         batch.add("second");
-        QTRY_COMPARE(readBytes(path), QByteArray("01.02.2025 09:05:03 -> second\r\n"
-                                                 "01.02.2025 09:05:03 -> first\r\n"));
+        QTRY_COMPARE(readBytes(path),
+                     QByteArray("01.02.2025 09:05:03 -> second\r\n"
+                                "01.02.2025 09:05:03 -> first\r\n"));
         QCOMPARE(batch.rewrites(), 2);
     }
 
@@ -184,8 +187,9 @@ private slots:
             batch.add("first");
             batch.add("second");
         }
-        QCOMPARE(readBytes(path), QByteArray("01.02.2025 09:05:03 -> second\r\n"
-                                             "01.02.2025 09:05:03 -> first\r\n"));
+        QCOMPARE(readBytes(path),
+                 QByteArray("01.02.2025 09:05:03 -> second\r\n"
+                            "01.02.2025 09:05:03 -> first\r\n"));
     }
 
     void batchTellsAFailedRewriteOnce()

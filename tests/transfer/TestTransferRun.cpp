@@ -167,7 +167,8 @@ private slots:
         prepare(run, clocks.port());
         const auto result = run.run();
         QCOMPARE(recorder.events(),
-                 (QStringList {t(RunStart)} + sentPass(7, "127.0.0.2", 3) + QStringList {t(RunEnd), summary(1, 0)}));
+                 (QStringList {t(RunStart)} + sentPass(7, "127.0.0.2", 3) +
+                  QStringList {t(RunEnd), summary(1, 0)}));
         QCOMPARE(result.attempts, 1);
         QCOMPARE(result.failures, 0);
         QVERIFY(result.failedRows.isEmpty());
@@ -187,9 +188,10 @@ private slots:
             recorder);
         prepare(run, clocks.port());
         const auto result = run.run();
-        QCOMPARE(recorder.events(), (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 2) +
-                                     sentPass(1, "127.0.0.2", 2) + sentPass(1, "127.0.0.3", 2) +
-                                     sentPass(5, "127.0.0.3", 4) + QStringList {t(RunEnd), summary(4, 0)}));
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 2) + sentPass(1, "127.0.0.2", 2) +
+                  sentPass(1, "127.0.0.3", 2) + sentPass(5, "127.0.0.3", 4) +
+                  QStringList {t(RunEnd), summary(4, 0)}));
         QCOMPARE(result.attempts, 4);
         QTRY_COMPARE(clocks.received().size(), 4);
         const QList<QPair<QString, QByteArray>> expected {{"127.0.0.1", TransferFixture::bytesOf(2)},
@@ -238,7 +240,8 @@ private slots:
         QCOMPARE(recorder.events().mid(0, 4),
                  (QStringList {t(RunStart), line, reason, "status 9: " + kStamp + reason}));
         // The run goes on with the next clock.
-        QCOMPARE(recorder.events().mid(4), (sentPass(10, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
+        QCOMPARE(recorder.events().mid(4),
+                 (sentPass(10, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
         QCOMPARE(result.failures, 1);
         QCOMPARE(result.failedRows, QList<quint64> {9});
         QTRY_COMPARE(clocks.connections(), 1);
@@ -314,7 +317,8 @@ private slots:
         next.run();
         QTRY_COMPARE(clocks.received().size(), 4);
         const auto messages = ClockMessages::build(changed.toLines());
-        QCOMPARE(clocks.received().at(2).second, messages->schedule + messages->settings + messages->brightness);
+        QCOMPARE(clocks.received().at(2).second,
+                 messages->schedule + messages->settings + messages->brightness);
     }
 
     void lastMatchingProfileNameWins()
@@ -349,9 +353,10 @@ private slots:
         TransferRun run(order({record(1, "127.0.0.4"), record(2, "127.0.0.1")}), recorder);
         prepare(run, clocks.port());
         const auto result = run.run();
-        QCOMPARE(recorder.events(), (QStringList {t(RunStart), address("127.0.0.4"), t(ConnectFailed),
-                                                  "status 1: " + kStamp + t(ConnectFailed)} +
-                                     sentPass(2, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(RunStart), address("127.0.0.4"), t(ConnectFailed),
+                               "status 1: " + kStamp + t(ConnectFailed)} +
+                  sentPass(2, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
         QCOMPARE(result.failures, 1);
     }
 
@@ -507,8 +512,9 @@ private slots:
         QCOMPARE(failures.size(), 1);
         // The rewrites go on beside the run: the failure shows when it is known.
         lines.removeOne(failures.first());
-        QCOMPARE(lines, (QStringList {t(RunStart), address("127.0.0.1"), t(Sent), address("127.0.0.9"),
-                                      t(ConnectFailed), t(RunEnd), summary(2, 1)}));
+        QCOMPARE(lines,
+                 (QStringList {t(RunStart), address("127.0.0.1"), t(Sent), address("127.0.0.9"),
+                               t(ConnectFailed), t(RunEnd), summary(2, 1)}));
         QCOMPARE(recorder.statuses().size(), 2);
         QCOMPARE(result.attempts, 2);
     }
@@ -536,9 +542,9 @@ private slots:
             pause->releaseAll();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
-        QCOMPARE(recorder.events(), (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
-                                     QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd),
-                                                  summary(1, 0)}));
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
+                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0)}));
         QCOMPARE(TransferTexts::text(m_texts, RunStopped), QStringLiteral("Prenos zastavený"));
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(1));
@@ -606,10 +612,10 @@ private slots:
         while (run.isRunning()) {
             // Every pass under way waits in a pause, and the clock has seen
             // the end of every connection whose pass is past its close.
-            QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning() ||
-                                         (pause->held() > 0 &&
-                                          clock.openCount() == pause->heldOfLength(timing.messagePauseMs)),
-                                     kHangGuardMs);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !run.isRunning() ||
+                    (pause->held() > 0 && clock.openCount() == pause->heldOfLength(timing.messagePauseMs)),
+                kHangGuardMs);
             QVERIFY(pause->held() <= connections);
             pause->releaseAll();
             contacted = clock.connectionCount();
@@ -630,7 +636,8 @@ private slots:
             expected << sentPass(quint64(profile), "127.0.0.1", profile);
         const QString unknown = "Neznámy profil: \"Profil 11\"";
         expected << QStringList {address("127.0.0.1", 11), unknown, "status 8: " + kStamp + unknown}
-                 << QStringList {address("127.0.0.4"), t(ConnectFailed), "status 9: " + kStamp + t(ConnectFailed)};
+                 << QStringList {address("127.0.0.4"), t(ConnectFailed),
+                                 "status 9: " + kStamp + t(ConnectFailed)};
         for (const QStringList &group : std::as_const(expected))
             QVERIFY2(groups.count(group) == 1, qPrintable(group.join(" | ")));
         QTRY_COMPARE(clocks.received().size(), 7);
@@ -657,8 +664,8 @@ private slots:
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart)} + sentPass(2, "127.0.0.1", 2) + sentPass(3, "127.0.0.1", 3) +
                   sentPass(4, "127.0.0.1", 4) +
-                  QStringList {address("127.0.0.5"), t(ConnectFailed), "status 1: " + kStamp + t(ConnectFailed),
-                               t(RunEnd), summary(4, 1)}));
+                  QStringList {address("127.0.0.5"), t(ConnectFailed),
+                               "status 1: " + kStamp + t(ConnectFailed), t(RunEnd), summary(4, 1)}));
         QCOMPARE(result.failedRows, QList<quint64> {1});
     }
 
@@ -667,8 +674,8 @@ private slots:
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1"}));
         Recorder recorder;
-        TransferRun run(order({record(1, "127.0.0.1", 1), record(2, "127.0.0.1", 2), record(3, "127.0.0.1", 3),
-                               record(4, "127.0.0.1", 4)},
+        TransferRun run(order({record(1, "127.0.0.1", 1), record(2, "127.0.0.1", 2),
+                               record(3, "127.0.0.1", 3), record(4, "127.0.0.1", 4)},
                               {}, 2),
                         recorder);
         const auto pause = HeldPause::holdingAll();
@@ -682,7 +689,8 @@ private slots:
         QCOMPARE(events.size(), 1 + 3 + 3 + 3);
         QVERIFY(events.mid(1, 6) == sentPass(1, "127.0.0.1", 1) + sentPass(2, "127.0.0.1", 2) ||
                 events.mid(1, 6) == sentPass(2, "127.0.0.1", 2) + sentPass(1, "127.0.0.1", 1));
-        QCOMPARE(events.mid(7), (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0)}));
+        QCOMPARE(events.mid(7),
+                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0)}));
         QTRY_COMPARE(clocks.connections(), 2);
     }
 
@@ -739,7 +747,8 @@ private slots:
 
     void builtInTextsMatchTheDeliveredFile()
     {
-        for (int entry : {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable, RunStopped}) {
+        for (int entry :
+             {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable, RunStopped}) {
             QVERIFY(!TransferTexts::builtIn(entry).isEmpty());
             QCOMPARE(t(entry), TransferTexts::builtIn(entry));
             QCOMPARE(TransferTexts::text(TextTable(), entry), TransferTexts::builtIn(entry));

@@ -201,8 +201,8 @@ private slots:
         MainFormHarness h;
         QVERIFY(h.start());
         TMainForm *main = h.main();
-        const QStringList names {"ActEnd",   "ActPridat",      "ActPrec",   "ActUpravit", "ActVsetko",
-                                 "ActZrus",  "ActChybne",      "ActLog",    "ActObsah",   "ActAbout",
+        const QStringList names {"ActEnd",         "ActPridat", "ActPrec", "ActUpravit", "ActVsetko",
+                                 "ActZrus",        "ActChybne", "ActLog",  "ActObsah",   "ActAbout",
                                  "ActKomunikacia", "ActProfil", "ActVysli"};
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);
@@ -221,8 +221,8 @@ private slots:
             return result;
         };
         QCOMPARE(itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
-                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "ActChybne", "-",
-                               "ActLog"}));
+                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "ActChybne",
+                               "-", "ActLog"}));
         QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),

@@ -269,8 +269,9 @@ private slots:
         QCOMPARE(barMaximum, 3);
         QCOMPARE(barValue, 1);
         QCOMPARE(doneShown, QString("Text 93 1 / 3"));
-        QCOMPARE(shown, (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 1", "Text 77", "Text 89", "Text 78",
-                                      "Text 79 1Text 80 0"}));
+        QCOMPARE(shown,
+                 (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 1", "Text 77", "Text 89", "Text 78",
+                               "Text 79 1Text 80 0"}));
         QVERIFY(h.list().cell(4, 1).endsWith("-> Text 77"));
         QCOMPARE(h.list().cell(4, 2), QString());
         QCOMPARE(received.connections.size(), 1);
@@ -287,11 +288,12 @@ private slots:
         MainFormHarness h;
         h.writeTexts();
         // Rows 2 and 4 are refused; row 5 is not marked.
-        writeClocks(h, {{"127.0.0.1", 1, "1"},
-                        {"127.0.0.9", 2, "1"},
-                        {"127.0.0.1", 3, "1"},
-                        {"127.0.0.9", 4, "1"},
-                        {"127.0.0.1", 5, ""}});
+        writeClocks(h,
+                    {{"127.0.0.1", 1, "1"},
+                     {"127.0.0.9", 2, "1"},
+                     {"127.0.0.1", 3, "1"},
+                     {"127.0.0.9", 4, "1"},
+                     {"127.0.0.1", 5, ""}});
         QVERIFY(TextFile::write(h.file("Tikvora.INI"),
                                 {"[PC]", QStringLiteral("Port=%1").arg(simulator.port()), "Connections=3"})
                     .ok());
@@ -328,11 +330,31 @@ private slots:
         MainFormHarness h;
         h.writeTexts();
         QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
-        lines << "1" << "a" << "" << "Profil 1" << "01.02.2025 09:05:03 -> Text 77"
-              << "1" << "b" << "" << "Profil 1" << "01.02.2025 09:05:03 -> Text 76"
-              << "" << "c" << "" << "Profil 1" << "01.02.2025 09:05:03 -> Text 76"
-              << "1" << "d" << "" << "Profil 1" << "typed by hand"
-              << "1" << "e" << "" << "Profil 1" << "01.02.2025 09:05:03 -> Neznámy profil: \"x\"";
+        lines << "1"
+              << "a"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Text 77"
+              << "1"
+              << "b"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Text 76"
+              << ""
+              << "c"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Text 76"
+              << "1"
+              << "d"
+              << ""
+              << "Profil 1"
+              << "typed by hand"
+              << "1"
+              << "e"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Neznámy profil: \"x\"";
         QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
         QVERIFY(h.start());
         h.main()->findChild<QAction *>("ActChybne")->trigger();
