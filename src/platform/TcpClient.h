@@ -30,7 +30,7 @@ class TcpClient : public QObject
 public:
     static constexpr int kDefaultConnectTimeoutMs = 1000;
     static constexpr int kDefaultWriteTimeoutMs = 1000;
-    static constexpr qint64 kInputChunkBytes = 16 * 1024;
+    static constexpr qint64 kInputChunkBytes = qint64 {16} * 1024;
 
     using Done = std::function<void(Result<void>)>;
 

@@ -166,8 +166,8 @@ void TransferLogBatch::submit()
         size += line.size();
     QByteArray newestFirst;
     newestFirst.reserve(size);
-    for (auto line = m_collected.crbegin(); line != m_collected.crend(); ++line)
-        newestFirst += *line;
+    for (qsizetype i = m_collected.size() - 1; i >= 0; --i)
+        newestFirst += m_collected.at(i);
     m_collected.clear();
     m_writer->submit(newestFirst);
     m_sinceSubmit.start();
