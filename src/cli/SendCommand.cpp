@@ -1,17 +1,17 @@
 #include "cli/SendCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
-#include "cli/QuitOnSignal.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
 #include "transfer/FailedClocks.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,10 +23,14 @@
 
 namespace {
 
+const QString kDirOption = QStringLiteral("dir");
+const QString kPortOption = QStringLiteral("port");
+const QString kConnectionsOption = QStringLiteral("connections");
+const QString kFailedOption = QStringLiteral("failed");
+
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli send: " << reason << "\nUsage:\n" << SendCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(SendCommand::kName, SendCommand::usage(), reason);
 }
 
 int unreadable(const QString &message)
@@ -59,6 +63,9 @@ public:
         if (m_progressShown)
             m_err << '\n' << Qt::flush;
     }
+
+    ConsoleReporter(const ConsoleReporter &) = delete;
+    ConsoleReporter &operator=(const ConsoleReporter &) = delete;
 
     void logLine(const QString &text) override
     {
@@ -134,43 +141,47 @@ std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable
     const QList<QByteArray> parts = variable.split(',');
     if (parts.size() != 2)
         return std::nullopt;
-    bool messageOk = false;
-    bool passOk = false;
-    timing.messagePauseMs = parts.at(0).trimmed().toInt(&messageOk);
-    timing.passPauseMs = parts.at(1).trimmed().toInt(&passOk);
-    if (!messageOk || !passOk || timing.messagePauseMs < 0 || timing.passPauseMs < 0)
+    const auto pause = [&](int part) {
+        return IntegerText::parse(QString::fromLatin1(parts.at(part).trimmed()),
+                                  IntegerText::Mode::CommandLine);
+    };
+    const auto messagePause = pause(0);
+    const auto passPause = pause(1);
+    if (!messagePause || !passPause)
         return std::nullopt;
+    timing.messagePauseMs = *messagePause;
+    timing.passPauseMs = *passPause;
     return timing;
 }
 
-int SendCommand::run(const QStringList &arguments)
+void SendCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(
-        arguments, {QStringLiteral("--dir"), QStringLiteral("--port"), QStringLiteral("--connections")}, 0,
-        {QStringLiteral("--failed")});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+    parser.addOption({kPortOption, QStringLiteral("the clocks' port"), QStringLiteral("P")});
+    parser.addOption({kConnectionsOption, QStringLiteral("clocks served at once"), QStringLiteral("K")});
+    parser.addOption({kFailedOption, QStringLiteral("only the clocks whose last transfer failed")});
+}
+
+int SendCommand::run(const QCommandLineParser &parser)
+{
     std::optional<qint32> port;
-    if (const auto portText = options->value(QStringLiteral("--port"))) {
-        const auto value = IntegerText::parse(*portText);
+    if (parser.isSet(kPortOption)) {
+        const auto value = IntegerText::parse(parser.value(kPortOption));
         if (!value)
             return usageError(value.error().message);
         port = *value;
     }
     std::optional<qint32> connections;
-    if (const auto connectionsText = options->value(QStringLiteral("--connections"))) {
-        const auto value = IntegerText::parse(*connectionsText);
+    if (parser.isSet(kConnectionsOption)) {
+        const QString typed = parser.value(kConnectionsOption);
+        const auto value = IntegerText::parse(typed);
         if (!value)
             return usageError(value.error().message);
         if (!Settings::validConnections(*value))
             return usageError(QStringLiteral("--connections must be %1 to %2, not %3")
                                   .arg(Settings::kMinConnections)
                                   .arg(Settings::kMaxConnections)
-                                  .arg(*connectionsText));
+                                  .arg(typed));
         connections = *value;
     }
     const auto timing = timingFrom(qgetenv(kPausesVariable));
@@ -178,8 +189,8 @@ int SendCommand::run(const QStringList &arguments)
         return usageError(
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
-    const QString folder = QDir::cleanPath(
-        options->value(QStringLiteral("--dir")).value_or(QCoreApplication::applicationDirPath()));
+    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                    : QCoreApplication::applicationDirPath());
     const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
     const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
@@ -201,9 +212,8 @@ int SendCommand::run(const QStringList &arguments)
     if (auto loaded = list.load(listPath, texts); !loaded)
         return unreadable(loaded.error().message);
 
-    const QList<DeviceRecord> records = options->flag(QStringLiteral("--failed"))
-        ? FailedClocks::markedWithFailedStatus(list, texts)
-        : list.markedSnapshot();
+    const QList<DeviceRecord> records =
+        parser.isSet(kFailedOption) ? FailedClocks::markedWithFailedStatus(list, texts) : list.markedSnapshot();
     const int atOnce = connections.value_or(Settings::readConnections(settingsPath));
 
     TransferSummary summary;
@@ -214,7 +224,8 @@ int SendCommand::run(const QStringList &arguments)
         run.setPortSource([setting] { return Settings::wirePort(setting); });
         // A signal stops the run as the progress view's button does; the
         // list and the log are saved all the same.
-        QuitOnSignal stopOnSignal([&run] { run.stop(); });
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &run, &TransferRun::stop);
         summary = run.run();
     }
 

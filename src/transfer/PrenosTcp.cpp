@@ -1,6 +1,6 @@
 #include "transfer/PrenosTcp.h"
 
-#include "transfer/TransferHost.h"
+#include "transfer/TransferEvents.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferPause.h"
 #include "transfer/TransferWorker.h"
@@ -32,8 +32,8 @@ void TPrenosTCP::run()
     TransferWorker worker(m_link, m_timing, m_pause);
     m_link->attachWorker(&worker, &worker);
     // The host hands over a send request that waits, and every later one at once.
-    if (m_link->post([](TransferHost &host) { host.workerReady(); }) && !isInterruptionRequested())
+    if (m_link->post([](TransferEvents &host) { host.workerReady(); }) && !isInterruptionRequested())
         exec();
     m_link->detachWorker();
-    m_link->post([](TransferHost &host) { host.workerGone(); });
+    m_link->post([](TransferEvents &host) { host.workerGone(); });
 }

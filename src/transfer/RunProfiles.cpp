@@ -30,11 +30,7 @@ RunProfiles::RunProfiles(const TextTable &texts, const QString &folder) : m_text
 
 Result<ClockMessages> RunProfiles::messagesFor(const QString &profileName) const
 {
-    int number = 0;
-    for (int k = 1; k <= ProfileFile::kProfileCount; ++k) {
-        if (profileName == m_texts.profileName(k))
-            number = k;
-    }
+    const int number = m_texts.profileNumber(profileName);
     // Without a match there is nothing this clock may be sent: another
     // clock's profile would configure it wrongly.
     if (number == 0)

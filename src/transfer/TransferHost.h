@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/TransferEvents.h"
 #include "transfer/TransferOrder.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/TransferSummary.h"
@@ -21,7 +22,7 @@ class TransferLink;
 // the thread's reports to the list and, through its signals, to the windows.
 // All of it runs on the main thread; the thread reaches it only through the
 // link, by queued calls.
-class TransferHost : public QObject
+class TransferHost : public QObject, public TransferEvents
 {
     Q_OBJECT
 
@@ -63,15 +64,15 @@ public:
     [[nodiscard]] const std::optional<QList<quint64>> &lastFailedRows() const { return m_lastFailedRows; }
 
     // From the thread, delivered in order.
-    void workerReady();
-    void workerGone();
-    void deliverRunStarted();
-    void deliverProgress(const TransferProgress &progress);
-    void deliverLogLine(const QString &text);
+    void workerReady() override;
+    void workerGone() override;
+    void deliverRunStarted() override;
+    void deliverProgress(const TransferProgress &progress) override;
+    void deliverLogLine(const QString &text) override;
     // Writes the status cell of the row that holds the clock now; a clock
     // whose row was removed meanwhile gets nothing.
-    void deliverStatus(quint64 rowId, const QString &text);
-    void deliverRunFinished(const TransferSummary &summary);
+    void deliverStatus(quint64 rowId, const QString &text) override;
+    void deliverRunFinished(const TransferSummary &summary) override;
 
 signals:
     void runStarted();

@@ -5,18 +5,18 @@
 #include <QMetaObject>
 #include <QObject>
 
-TransferLink::TransferLink(TransferHost *host, QObject *context)
+TransferLink::TransferLink(TransferEvents *host, QObject *context)
     : m_host(host), m_context(context), m_port(Settings::kDefaultPort)
 { }
 
-bool TransferLink::post(std::function<void(TransferHost &)> call)
+bool TransferLink::post(std::function<void(TransferEvents &)> call)
 {
     QMutexLocker lock(&m_mutex);
     if (!m_host)
         return false;
     // Posting under the lock: the host cannot be destroyed in between, and
     // an event still queued when it is destroyed is discarded with it.
-    TransferHost *host = m_host;
+    TransferEvents *host = m_host;
     QMetaObject::invokeMethod(
         m_context, [host, call = std::move(call)] { call(*host); }, Qt::QueuedConnection);
     return true;

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QObject;
-class TransferHost;
+class TransferEvents;
 class TransferWorker;
 
 // What the transfer thread and its host on the main thread share. It outlives
@@ -21,12 +21,11 @@ class TransferLink
 {
 public:
     // context is the host as a QObject: the queued calls run on its thread.
-    // Taking it apart from the host keeps this file free of the host's header.
-    TransferLink(TransferHost *host, QObject *context);
+    TransferLink(TransferEvents *host, QObject *context);
 
     // Runs call(host) later on the host's thread, in posting order. False
     // when the host is gone (nothing is then run).
-    bool post(std::function<void(TransferHost &)> call);
+    bool post(std::function<void(TransferEvents &)> call);
 
     [[nodiscard]] bool hostAlive() const;
     // The host's destructor: from now on nothing reaches it.
@@ -47,7 +46,7 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    TransferHost *m_host;
+    TransferEvents *m_host;
     QObject *m_context;
     TransferWorker *m_worker = nullptr;
     QObject *m_workerContext = nullptr;

@@ -1,5 +1,6 @@
 #include "transfer/TransferRun.h"
 
+#include "devices/AddressRange.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "transfer/RunProfiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/AddressRange.h"
+#include "devices/AddressRange.h"
 #include "transfer/TransferOrder.h"
 #include "transfer/TransferPass.h"
 #include "transfer/TransferProgress.h"

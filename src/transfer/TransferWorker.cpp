@@ -1,7 +1,7 @@
 #include "transfer/TransferWorker.h"
 
 #include "settings/Settings.h"
-#include "transfer/TransferHost.h"
+#include "transfer/TransferEvents.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferOrder.h"
 #include "transfer/TransferReporter.h"
@@ -17,17 +17,17 @@ public:
 
     void logLine(const QString &text) override
     {
-        m_link.post([text](TransferHost &host) { host.deliverLogLine(text); });
+        m_link.post([text](TransferEvents &host) { host.deliverLogLine(text); });
     }
 
     void statusCell(quint64 rowId, const QString &text) override
     {
-        m_link.post([rowId, text](TransferHost &host) { host.deliverStatus(rowId, text); });
+        m_link.post([rowId, text](TransferEvents &host) { host.deliverStatus(rowId, text); });
     }
 
     void progress(const TransferProgress &progress) override
     {
-        m_link.post([progress](TransferHost &host) { host.deliverProgress(progress); });
+        m_link.post([progress](TransferEvents &host) { host.deliverProgress(progress); });
     }
 
 private:
@@ -56,12 +56,12 @@ void TransferWorker::perform(const TransferOrder &order)
     const std::shared_ptr<TransferLink> link = m_link;
     m_run->setPortSource([link] { return Settings::wirePort(link->port()); });
     connect(m_run, &TransferRun::finished, this, [this](const TransferSummary &summary) {
-        m_link->post([summary](TransferHost &host) { host.deliverRunFinished(summary); });
+        m_link->post([summary](TransferEvents &host) { host.deliverRunFinished(summary); });
         // Still inside the run's own signal.
         m_run->deleteLater();
         m_run = nullptr;
     });
-    m_link->post([](TransferHost &host) { host.deliverRunStarted(); });
+    m_link->post([](TransferEvents &host) { host.deliverRunStarted(); });
     m_run->start();
 }
 

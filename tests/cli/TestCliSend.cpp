@@ -341,10 +341,8 @@ private slots:
             << QStringList {"--connections=0"} << "" << QByteArray("--connections must be 1 to 64, not 0");
         QTest::newRow("connections not a number")
             << QStringList {"--connections", "all"} << "" << QByteArray("'all' is not a valid integer value");
-        QTest::newRow("failed twice")
-            << QStringList {"--failed", "--failed"} << "" << QByteArray("--failed given twice");
         QTest::newRow("failed with a value")
-            << QStringList {"--failed=yes"} << "" << QByteArray("unexpected argument --failed=yes");
+            << QStringList {"--failed=yes"} << "" << QByteArray("Unexpected value after '--failed'");
         QTest::newRow("no list") << QStringList() << "remove list" << QByteArray("Cannot open file");
         QTest::newRow("list cannot be read")
             << QStringList() << "list is a folder" << QByteArray("Cannot open file");

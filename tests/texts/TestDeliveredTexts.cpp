@@ -23,8 +23,12 @@ private:
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and 96 to 199 stay empty.
-    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 95); }
+    // report (35 too: an empty title would show the program's name); 39 and
+    // the unused rest stay empty.
+    static bool mustHaveText(int k)
+    {
+        return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) || (k >= ExportCaption && k <= SafetyBackupNote);
+    }
 
 private slots:
     void fileShape_data()
@@ -55,7 +59,7 @@ private slots:
         for (int k = 0; k < TextTable::kEntryCount; ++k)
             QVERIFY2(texts.entry(k).isEmpty() != mustHaveText(k), qPrintable(TextTable::keyOf(k)));
         // The yes/no boxes hold these in 50-character buffers.
-        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion})
+        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion, ImportReplaceQuestion})
             QVERIFY2(texts.entry(k).size() <= 49, qPrintable(TextTable::keyOf(k)));
         // The transfer picks a clock's profile by name: the names must differ.
         const QStringList names = texts.profileNames();
@@ -137,6 +141,29 @@ private slots:
                                   .arg(Settings::kMaxConnections)));
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
+    }
+
+    // Qt puts the program's name into an empty title bar, so the schedule
+    // dialog's title is delivered in both files.
+    void scheduleDialogHasItsTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("slovak") << slovakPath()
+                                << QByteArray("T35=Nastavenie \xE8"
+                                              "asu\r\n")
+                                << QStringLiteral("Nastavenie času");
+        QTest::newRow("english") << englishPath() << QByteArray("T35=Set time\r\n")
+                                 << QStringLiteral("Set time");
+    }
+    void scheduleDialogHasItsTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, title);
+        QVERIFY(readBytes(path).contains(line));
+        QCOMPARE(TextTable::load(path).entry(TimeDialogTitle), title);
     }
 
     void englishIsPlainAscii()

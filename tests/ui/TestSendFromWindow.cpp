@@ -1,9 +1,9 @@
 #include "MainFormHarness.h"
 
-#include "app/TerminationSignals.h"
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "platform/TerminationSignals.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
@@ -274,7 +274,8 @@ private slots:
                                "Text 79 1Text 80 0"}));
         QVERIFY(h.list().cell(4, 1).endsWith("-> Text 77"));
         QCOMPARE(h.list().cell(4, 2), QString());
-        QCOMPARE(received.connections.size(), 1);
+        QTRY_COMPARE(received.connections.size(), 1);
+        QCOMPARE(simulator.connectionCount(), 1);
         QTRY_VERIFY(!h.main()->transferHost()->isRunning());
     }
 
