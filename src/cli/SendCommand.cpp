@@ -212,8 +212,9 @@ int SendCommand::run(const QCommandLineParser &parser)
     if (auto loaded = list.load(listPath, texts); !loaded)
         return unreadable(loaded.error().message);
 
-    const QList<DeviceRecord> records =
-        parser.isSet(kFailedOption) ? FailedClocks::markedWithFailedStatus(list, texts) : list.markedSnapshot();
+    const QList<DeviceRecord> records = parser.isSet(kFailedOption)
+        ? FailedClocks::markedWithFailedStatus(list, texts)
+        : list.markedSnapshot();
     const int atOnce = connections.value_or(Settings::readConnections(settingsPath));
 
     TransferSummary summary;

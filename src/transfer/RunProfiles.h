@@ -19,8 +19,9 @@ public:
     // Reads all ten files now; one that cannot be used is kept as its error.
     RunProfiles(const TextTable &texts, const QString &folder);
 
-    // The profile the name selects (TextTable::profileNumber). The error is the report text: an unknown name, or the file
-    // that could not be read or turned into messages.
+    // The profile the name selects (TextTable::profileNumber). The error is
+    // the report text: an unknown name, or the file that could not be read
+    // or turned into messages.
     [[nodiscard]] Result<ClockMessages> messagesFor(const QString &profileName) const;
 
 private:

@@ -27,7 +27,8 @@ private:
     // the unused rest stay empty.
     static bool mustHaveText(int k)
     {
-        return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) || (k >= ExportCaption && k <= SafetyBackupNote);
+        return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
+            (k >= ExportCaption && k <= SafetyBackupNote);
     }
 
 private slots:
