@@ -1,10 +1,12 @@
 #include "cli/BackupCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
+#include "cli/ShowCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/TextCodec.h"
 
@@ -41,6 +43,8 @@ const std::array kCommands {
     entry<ListCommand>(), // the device list as CSV
     entry<BackupCommand>(), // the set-up into a zip archive
     entry<RestoreCommand>(), // and back
+    entry<ShowCommand>(), // a profile as a person reads it
+    entry<CheckCommand>(), // the folder before a send
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

@@ -25,6 +25,9 @@ public:
     [[nodiscard]] const QString &address() const { return m_address; }
     [[nodiscard]] bool isRange() const { return m_isRange; }
     [[nodiscard]] qint64 passCount() const;
+    // A range's numbers after the base's last "." (0 without one) and after the "-".
+    [[nodiscard]] qint64 rangeStart() const { return m_start; }
+    [[nodiscard]] qint64 rangeEnd() const { return m_end; }
     // Moves on to the next address; false when the cell has no more.
     bool advance();
 

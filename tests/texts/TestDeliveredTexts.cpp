@@ -28,7 +28,7 @@ private:
     static bool mustHaveText(int k)
     {
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
-            (k >= ExportCaption && k <= SafetyBackupNote);
+            (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ExportCaption && k <= SafetyBackupNote);
     }
 
 private slots:
