@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 QString TransferLog::logPath(const QString &executablePath)
@@ -84,7 +85,7 @@ Result<void> TransferLog::prepend(const QByteArray &lines)
         const qint64 wanted = std::min(file.size(), kMaxBytes - bytes.size());
         const qsizetype front = bytes.size();
         bytes.resize(front + wanted);
-        const qint64 read = wanted > 0 ? file.read(bytes.data() + front, wanted) : 0;
+        const qint64 read = wanted > 0 ? file.read(std::next(bytes.data(), front), wanted) : 0;
         if (read < 0 || file.error() != QFileDevice::NoError)
             return Error {PlatformMessages::cannotOpenFile(m_path, file.errorString())};
         bytes.truncate(front + read);
