@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 // One connection's reading; deleted with its socket.
 class Visit : public QObject
@@ -85,11 +87,13 @@ void ClockSimulator::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         const int number = ++m_accepted;
+        m_peakOpen = std::max(m_peakOpen, ++m_open);
         auto *visit = new Visit(number, socket, socket);
         connect(socket, &QTcpSocket::readyRead, visit, &Visit::read);
         connect(socket, &QTcpSocket::disconnected, this, [this, number, socket, visit] {
             QByteArray bytes;
             const QStringList lines = visit->finish(&bytes);
+            --m_open;
             socket->deleteLater();
             emit connectionClosed(number, lines, bytes);
         });

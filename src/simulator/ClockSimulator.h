@@ -30,6 +30,9 @@ public:
     [[nodiscard]] QHostAddress address() const;
     [[nodiscard]] quint16 port() const;
     [[nodiscard]] int connectionCount() const { return m_accepted; }
+    // Connections open now, and the most that were open at once.
+    [[nodiscard]] int openCount() const { return m_open; }
+    [[nodiscard]] int peakOpenCount() const { return m_peakOpen; }
 
 signals:
     // number counts from 1 in order of arrival; lines say what the clock
@@ -41,4 +44,6 @@ private:
 
     QTcpServer *m_server;
     int m_accepted = 0;
+    int m_open = 0;
+    int m_peakOpen = 0;
 };
