@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
@@ -33,7 +34,7 @@ public:
 
     void print(const QString &file, const QString &text)
     {
-        m_out << file << ": " << text << '\n';
+        m_out << ConsoleText::escaped(file + QStringLiteral(": ") + text) << '\n';
         ++m_count;
     }
     void print(const QString &file, const QList<Finding> &findings)

@@ -1,6 +1,7 @@
 #include "cli/MessagesCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/ConsoleText.h"
 #include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
@@ -43,12 +44,12 @@ int MessagesCommand::run(const QCommandLineParser &parser)
     QTextStream err(stderr);
     const auto profile = TextFile::read(path);
     if (!profile) {
-        err << profile.error().message << '\n';
+        err << ConsoleText::escaped(profile.error().message) << '\n';
         return CliExit::kFailure;
     }
     const auto messages = ClockMessages::build(profile->lines);
     if (!messages) {
-        err << ProfileFile::errorInFile(path, messages.error().message) << '\n';
+        err << ConsoleText::escaped(ProfileFile::errorInFile(path, messages.error().message)) << '\n';
         return CliExit::kFailure;
     }
 

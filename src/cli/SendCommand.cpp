@@ -1,6 +1,7 @@
 #include "cli/SendCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/ConsoleText.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
@@ -35,7 +36,7 @@ int usageError(const QString &reason)
 
 int unreadable(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli send: " << message << '\n';
+    QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(message) << '\n';
     return CliExit::kUsage;
 }
 
@@ -70,7 +71,7 @@ public:
     void logLine(const QString &text) override
     {
         eraseProgress();
-        m_out << text << Qt::endl;
+        m_out << ConsoleText::escaped(text) << Qt::endl;
         drawProgress();
     }
 
@@ -231,7 +232,7 @@ int SendCommand::run(const QCommandLineParser &parser)
     }
 
     if (auto saved = list.save(listPath); !saved) {
-        QTextStream(stderr) << "tikvora-cli send: " << saved.error().message << '\n';
+        QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(saved.error().message) << '\n';
         return CliExit::kFailure;
     }
     return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;

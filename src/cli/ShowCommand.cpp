@@ -1,6 +1,7 @@
 #include "cli/ShowCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
 #include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
@@ -72,15 +73,15 @@ int ShowCommand::run(const QCommandLineParser &parser)
 
     const auto read = ProfileFile::read(choice->path, Profile::defaults());
     if (read.error) {
-        QTextStream(stderr) << read.error->message << '\n';
+        QTextStream(stderr) << ConsoleText::escaped(read.error->message) << '\n';
         return CliExit::kFailure;
     }
 
     QTextStream out(stdout);
     for (const QString &line : describe(read.profile))
-        out << line << '\n';
+        out << ConsoleText::escaped(line) << '\n';
     const TextTable texts = FolderTexts::load(choice->folder);
     for (const Finding &finding : ProfileCheck::file(*read.lines))
-        out << "warning: " << finding.text(texts) << '\n';
+        out << "warning: " << ConsoleText::escaped(finding.text(texts)) << '\n';
     return CliExit::kSuccess;
 }

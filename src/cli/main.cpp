@@ -2,6 +2,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
+#include "cli/ConsoleText.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/RestoreCommand.h"
@@ -65,7 +66,7 @@ QString usage()
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli: " << reason << '\n' << usage();
+    QTextStream(stderr) << "tikvora-cli: " << ConsoleText::escaped(reason) << '\n' << usage();
     return CliExit::kUsage;
 }
 
@@ -93,7 +94,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tikvora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIKVORA_VERSION));
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
-        QTextStream(stderr) << codec.error().message << '\n';
+        QTextStream(stderr) << ConsoleText::escaped(codec.error().message) << '\n';
         return CliExit::kFailure;
     }
 

@@ -276,27 +276,32 @@ void DeviceList::resetTo(QList<Row> rows, bool hasRecords, TextEncoding encoding
     endResetModel();
 }
 
+DeviceList::Row DeviceList::headerFromTexts(const TextTable &texts)
+{
+    Row header = newRow();
+    header.cells.at(AddressColumn) = texts.entry(AddressHeading);
+    header.cells.at(DescriptionColumn) = texts.entry(DescriptionHeading);
+    header.cells.at(ProfileColumn) = texts.entry(ProfileHeading);
+    header.cells.at(StatusColumn) = texts.entry(StatusHeading);
+    return header;
+}
+
 Result<void> DeviceList::load(const QString &path, const TextTable &texts)
 {
-    const auto headerFromTexts = [&] {
-        Row header = newRow();
-        header.cells.at(AddressColumn) = texts.entry(AddressHeading);
-        header.cells.at(DescriptionColumn) = texts.entry(DescriptionHeading);
-        header.cells.at(ProfileColumn) = texts.entry(ProfileHeading);
-        header.cells.at(StatusColumn) = texts.entry(StatusHeading);
-        return header;
-    };
-
     if (!QFileInfo::exists(path)) {
-        resetTo({headerFromTexts(), newRow()}, false, TextEncoding::Ansi);
+        resetTo({headerFromTexts(texts), newRow()}, false, TextEncoding::Ansi);
         return {};
     }
 
     auto file = TextFile::read(path);
     if (!file)
         return file.error();
-    const QStringList &lines = file->lines;
+    loadLines(file->lines, file->encoding, texts);
+    return {};
+}
 
+void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts)
+{
     QList<Row> loaded;
     const qsizetype complete = lines.size() / kColumns;
     for (qsizetype r = 0; r < complete; ++r) {
@@ -309,7 +314,7 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
     // A file too short for a header row gets the header of a new list; a
     // header row from the file is kept as it is, even with empty cells.
     if (loaded.isEmpty())
-        loaded.append(headerFromTexts());
+        loaded.append(headerFromTexts(texts));
     if (loaded.size() < kMinRows)
         loaded.append(newRow());
 
@@ -323,11 +328,15 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
                                  [](const QString &text) { return !text.isEmpty(); });
     }
 
-    resetTo(std::move(loaded), hasRecords, file->encoding);
-    return {};
+    resetTo(std::move(loaded), hasRecords, encoding);
 }
 
 Result<void> DeviceList::save(const QString &path) const
+{
+    return TextFile::write(path, lines(), m_encoding);
+}
+
+QStringList DeviceList::lines() const
 {
     QStringList lines;
     lines.reserve(m_rows.size() * kColumns);
@@ -335,7 +344,7 @@ Result<void> DeviceList::save(const QString &path) const
         for (const QString &text : row.cells)
             lines.append(oneLine(text));
     }
-    return TextFile::write(path, lines, m_encoding);
+    return lines;
 }
 
 int DeviceList::rowCount(const QModelIndex &parent) const

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -132,11 +133,15 @@ public:
     // read is an error with the platform's message, and the list stays as
     // it was.
     Result<void> load(const QString &path, const TextTable &texts);
+    // What load() makes of the lines of a file that exists.
+    void loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts);
 
     // Writes the whole list, CR LF after every line, atomically, in the
     // encoding the file was read in (its byte-order mark included); a list
     // that started without a file is written in the 8-bit code page.
     Result<void> save(const QString &path) const;
+    // The lines that save() writes.
+    QStringList lines() const;
 
     // The encoding that save() writes.
     TextEncoding encoding() const;
@@ -157,6 +162,7 @@ private:
     };
 
     Row newRow();
+    Row headerFromTexts(const TextTable &texts);
     Row recordRow(const Cells &cells);
     bool validRow(int row) const;
     static bool validColumn(int column);

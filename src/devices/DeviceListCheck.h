@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/AddressRange.h"
 #include "texts/Finding.h"
 
 #include <QList>
@@ -24,5 +25,5 @@ public:
     static QList<Finding> check(const DeviceList &list, const TextTable &texts);
 
     // The largest last number of an IPv4 address.
-    static constexpr int kMaxAddressNumber = 255;
+    static constexpr int kMaxAddressNumber = static_cast<int>(AddressRange::kMaxRangeEnd);
 };

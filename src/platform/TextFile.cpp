@@ -14,7 +14,11 @@ Result<TextFile::Lines> TextFile::read(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
+    return fromBytes(bytes);
+}
 
+Result<TextFile::Lines> TextFile::fromBytes(const QByteArray &bytes)
+{
     auto decoded = TextCodec::decode(bytes);
     if (!decoded)
         return decoded.error();

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ public:
     // Reads and decodes a file. A file that cannot be opened or read gives
     // the platform's "Cannot open file" text with the reason.
     static Result<Lines> read(const QString &path);
+
+    // What read() makes of the file's bytes: decoded, then split.
+    static Result<Lines> fromBytes(const QByteArray &bytes);
 
     // Splits text into lines; a break at the very end adds no empty line.
     static QStringList splitLines(const QString &text);

@@ -175,14 +175,17 @@ Result<void> ProfileFile::write(const QString &path, const Profile &profile)
 
 ProfileFile::ReadOutcome ProfileFile::read(const QString &path, const Profile &base)
 {
-    ReadOutcome outcome {base, std::nullopt, std::nullopt};
     auto file = TextFile::read(path);
-    if (!file) {
-        outcome.error = file.error();
-        return outcome;
-    }
-    outcome.lines = file->lines;
-    const LineReader reader(path, file->lines);
+    if (!file)
+        return ReadOutcome {base, file.error(), std::nullopt};
+    return fromLines(path, file->lines, base);
+}
+
+ProfileFile::ReadOutcome ProfileFile::fromLines(const QString &path, const QStringList &lines,
+                                                const Profile &base)
+{
+    ReadOutcome outcome {base, std::nullopt, lines};
+    const LineReader reader(path, lines);
     if (auto read = readInto(reader, outcome.profile); !read)
         outcome.error = read.error();
     return outcome;

@@ -4,6 +4,7 @@
 #include "profiles/Profile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,8 @@ public:
     // as `base`, so saving after a failure never carries another profile's
     // values into this file.
     static ReadOutcome read(const QString &path, const Profile &base);
+    // What read() makes of the file's lines; `path` names the file in the error.
+    static ReadOutcome fromLines(const QString &path, const QStringList &lines, const Profile &base);
 
     // The start-up step that makes sure all ten files exist: in order 1 .. 10,
     // an existing file is read, a missing one is written with the profile read

@@ -563,6 +563,26 @@ private slots:
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 7);
+
+    // Reports quote the list's cells, which may hold control characters: on
+    // the terminal each is shown as <XX>, never sent to it as it is.
+    void controlCharactersAreShownEscaped()
+    {
+        QTemporaryDir dir;
+        const QString withNul = QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral("x");
+        QVERIFY(makeFolder(dir.path(), 1,
+                           {{"1", "127.0.0.1\x1B[2J", "", "Profil 1", ""},
+                            {"1", "127.0.0.1", "", "Profil\a 1", ""},
+                            {"1", withNul, "", "Profil 1", ""}}));
+        const Run run = send({"--dir", dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out,
+                 (QStringList {t(RunStart), t(RunAddress) + " 127.0.0.1<1B>[2J  Profil 1",
+                               "Chybná adresa: the address holds the control character U+001B",
+                               t(RunAddress) + " 127.0.0.1  Profil<07> 1", "Neznámy profil: \"Profil<07> 1\"",
+                               t(RunAddress) + " 127.0.0.1<00>x  Profil 1",
+                               "Chybná adresa: the address holds the control character U+0000", t(RunEnd),
+                               summary(3, 3)}));
     }
 
     void help()

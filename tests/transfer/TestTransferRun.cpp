@@ -223,6 +223,17 @@ private slots:
         QTest::newRow("range start not a number") << "127.0.0.a-3"
                                                   << "Profil 1"
                                                   << "Chybná adresa: 'a' is not a valid integer value";
+        // These used to reach the simulated clock on this computer.
+        QTest::newRow("new record's address 0.0.0.0")
+            << "0.0.0.0"
+            << "Profil 1"
+            << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's";
+        QTest::newRow("NUL after the address")
+            << QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral("x") << "Profil 1"
+            << "Chybná adresa: the address holds the control character U+0000";
+        QTest::newRow("range end above 255") << "127.0.0.1-100000"
+                                             << "Profil 1"
+                                             << "Chybná adresa: the range end 100000 is above 255";
     }
     void clockNotContacted()
     {
