@@ -563,6 +563,7 @@ private slots:
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 7);
+    }
 
     // Reports quote the list's cells, which may hold control characters: on
     // the terminal each is shown as <XX>, never sent to it as it is.
