@@ -5,7 +5,9 @@
 #include "platform/TextEncoding.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -111,11 +113,19 @@ public:
     void setHasRecords(bool hasRecords);
 
     quint64 rowId(int row) const;
-    // -1 when no row has the id any more.
+    // -1 when no row has the id any more. Looked up in a map, which is made
+    // again after rows were inserted or removed: a run's statuses find their
+    // rows without a search through the list.
     int rowOfId(quint64 id) const;
+
+    // What a send needs of a record row.
+    DeviceRecord record(int row) const;
 
     // The marked record rows, top to bottom, as a send takes them.
     QList<DeviceRecord> markedSnapshot() const;
+
+    // Marks exactly the rows with these ids and unmarks all others.
+    void markExactly(const QSet<quint64> &ids);
 
     // Reads List.txt: five lines a row, lines after the last complete group
     // of five ignored. A missing file gives a new list whose header cells 1
@@ -159,7 +169,12 @@ private:
     void emitRowChanged(int row);
     void resetTo(QList<Row> rows, bool hasRecords, TextEncoding encoding);
 
+    // Rows moved or ids changed: the map of ids is made again when asked.
+    void forgetRowIds();
+
     QList<Row> m_rows;
+    mutable QHash<quint64, int> m_rowOfId;
+    mutable bool m_rowOfIdValid = false;
     bool m_hasRecords = false;
     TextEncoding m_encoding = TextEncoding::Ansi;
     quint64 m_nextId = 1;

@@ -160,7 +160,7 @@ void ClockSimulator::accept()
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         m_acceptRetryMs = kFirstAcceptRetryMs;
         const int number = ++m_accepted;
-        ++m_open;
+        m_peakOpen = std::max(m_peakOpen, ++m_open);
         new Visit(
             number, socket, m_idleTimeoutMs,
             [this, number](const QString &line) { emit lineTold(number, line); },

@@ -47,8 +47,9 @@ public:
     [[nodiscard]] QHostAddress address() const;
     [[nodiscard]] quint16 port() const;
     [[nodiscard]] int connectionCount() const { return m_accepted; }
-    // Connections accepted and not yet closed.
-    [[nodiscard]] int openConnections() const { return m_open; }
+    // Connections open now, and the most that were open at once.
+    [[nodiscard]] int openCount() const { return m_open; }
+    [[nodiscard]] int peakOpenCount() const { return m_peakOpen; }
 
     // For connections accepted from now on.
     void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
@@ -79,6 +80,7 @@ private:
     int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
     QTimer *m_wakeUpCheck;
     int m_accepted = 0;
+    int m_peakOpen = 0;
     int m_acceptedAtWakeUp = 0;
     int m_open = 0;
 };

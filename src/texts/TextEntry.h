@@ -115,8 +115,21 @@ enum TextEntry : int
     NotSent = 86,
     LogUnwritable = 87,
 
-    // 88 to 199 are free for new texts.
-    FirstFreeEntry = 88,
+    // Sending to many clocks: connections at once, the progress view and its
+    // stop, and sending again to the clocks that failed. An older text file
+    // lacks these; the windows and reports then keep a built-in wording.
+    FirstEntryWithBuiltIn = 88,
+    ConnectionsLabel = 88,
+    RunStopped = 89,
+    MarkFailedCaption = 90,
+    MarkFailedHint = 91,
+    StopCaption = 92,
+    ProgressDoneLabel = 93,
+    ProgressFailedLabel = 94,
+    ConnectionsOutOfRange = 95,
+
+    // 96 to 99, 113 to 129 and 150 to 199 are free for new texts.
+    FirstFreeEntry = 96,
 
     // Warnings about a profile (ProfileCheck), each with its values in
     // order; shown under the profile editor's timeline and by tikvora-cli.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The transfer log file (the executable's path with ".Log", Tikvora.Log):
 // one line per report, each the time stamp and the report text, newest
@@ -35,12 +36,24 @@ public:
     // The time stamp of now followed by the text: a status cell's content.
     QString stamped(const QString &text) const;
 
+    // The report text of a time-stamped text; nullopt when the text does not
+    // begin with a time stamp (a status no run has written).
+    static std::optional<QString> reportText(const QString &stamped);
+
     // Puts the time-stamped text in front of the file as one line ending in
     // CR LF, keeps the file's first kMaxBytes bytes, and replaces the file
     // atomically, so a crash leaves the old or the new file, never an empty
     // or half one. A file that cannot be read or written is returned as the
     // error, the file untouched; the caller goes on.
     Result<void> writeLine(const QString &text);
+
+    // A line as the file holds it: the time-stamped text in the 8-bit code
+    // page, CR LF at its end.
+    Result<QByteArray> lineBytes(const QString &text) const;
+
+    // Puts lines (lineBytes(), newest first) in front of the file in one
+    // rewrite, as writeLine() does for one.
+    Result<void> prepend(const QByteArray &lines);
 
 private:
     QString m_path;

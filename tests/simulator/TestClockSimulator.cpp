@@ -68,7 +68,7 @@ private slots:
             std::all_of(clients.begin(), clients.end(),
                         [](const auto &c) { return c->state() == QAbstractSocket::ConnectedState; }),
             20000);
-        QTRY_COMPARE_WITH_TIMEOUT(clock.simulator.openConnections(), kClients, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(clock.simulator.openCount(), kClients, 20000);
         for (const auto &client : clients)
             client->write(kMessages);
         for (const auto &client : clients)
@@ -80,7 +80,7 @@ private slots:
             QCOMPARE(closed.lines.last().section(' ', 2), QStringLiteral("closed after 186 bytes"));
         }
         QCOMPARE(clock.simulator.connectionCount(), kClients);
-        QCOMPARE(clock.simulator.openConnections(), 0);
+        QCOMPARE(clock.simulator.openCount(), 0);
     }
 
     // Peers that stop halfway: one that goes silent (as one that vanished
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(clock.closed.value(goodNumber).lines.contains("brightness: 50"));
 
         QTRY_COMPARE_WITH_TIMEOUT(clock.closed.size(), 3 * kEach + 1, 10000);
-        QCOMPARE(clock.simulator.openConnections(), 0);
+        QCOMPARE(clock.simulator.openCount(), 0);
         int idle = 0;
         for (const Closed &closed : std::as_const(clock.closed)) {
             if (closed.bytes == kMessages)
