@@ -176,8 +176,12 @@ private slots:
         // when asked for.
         ZipReader reader(archive);
         QVERIFY(reader.open().ok());
+        // The result must outlive the loop: a range-for over *temporary()
+        // would walk a list already gone.
+        const auto entries = reader.entries();
+        QVERIFY(entries.ok());
         QStringList entryNames;
-        for (const auto &entry : *reader.entries())
+        for (const auto &entry : *entries)
             entryNames << entry.name;
         QCOMPARE(entryNames, setupNames() + (withLog ? QStringList {"Tikvora.Log"} : QStringList {}));
 
