@@ -86,6 +86,8 @@ SLOVAK = {
     85: "Chybná adresa",
     86: "Nastavenie sa nepodarilo odoslať",
     87: "Protokol prenosu sa nedá zapísať",
+    # Start-up refused: another program works on the same folder.
+    150: "Priečinok programu už používa iný spustený program Tikvora.",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -166,6 +168,7 @@ ENGLISH = {
     85: "Bad address",
     86: "Settings not sent",
     87: "The transfer log cannot be written",
+    150: "Another running Tikvora program is already using the program folder.",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -53,6 +53,8 @@ int main(int argc, char *argv[])
 
     auto windows = MainWindows::create(*options);
     if (!windows) {
+        // On the terminal too, for a start from a shell or a script.
+        QTextStream(stderr) << "Tikvora: " << windows.error().message << '\n';
         Prompts::showError(nullptr, windows.error().message);
         return 1;
     }

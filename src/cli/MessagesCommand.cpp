@@ -2,7 +2,6 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliOptions.h"
-#include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
 
@@ -76,12 +75,12 @@ int MessagesCommand::run(const QStringList &arguments)
     }
 
     QTextStream err(stderr);
-    const auto profile = TextFile::read(path);
+    const auto profile = ProfileFile::readLines(path);
     if (!profile) {
         err << profile.error().message << '\n';
         return CliExit::kFailure;
     }
-    const auto messages = ClockMessages::build(profile->lines);
+    const auto messages = ClockMessages::build(*profile);
     if (!messages) {
         err << ProfileFile::errorInFile(path, messages.error().message) << '\n';
         return CliExit::kFailure;

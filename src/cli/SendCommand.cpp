@@ -4,15 +4,15 @@
 #include "cli/CliOptions.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 #include <optional>
@@ -29,15 +29,6 @@ int unreadable(const QString &message)
 {
     QTextStream(stderr) << "tikvora-cli send: " << message << '\n';
     return CliExit::kUsage;
-}
-
-// A file that is there but cannot be opened; a missing one is no error.
-std::optional<QString> unreadableIfPresent(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists() || file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return PlatformMessages::cannotOpenFile(path, file.errorString());
 }
 
 // Prints the reports as they come and writes the status cells into the list.
@@ -69,8 +60,9 @@ QString SendCommand::usage()
                           "      it; writes the log file and the status cells and saves List.txt.\n"
                           "      FOLDER defaults to the program folder, P to the port of its\n"
                           "      settings file. Exit status 0 when every clock took its messages,\n"
-                          "      1 when one did not, 2 for a usage error or a file that cannot be\n"
-                          "      read (nothing is then changed).\n");
+                          "      1 when one did not, 2 for a usage error, a file that cannot be\n"
+                          "      read or a folder that another program is using (nothing is then\n"
+                          "      changed).\n");
 }
 
 std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable)
@@ -118,24 +110,28 @@ int SendCommand::run(const QStringList &arguments)
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
     const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
 
-    // Everything is read before anything is sent or written.
-    for (const QString &path : {textsPath, settingsPath}) {
-        if (const auto problem = unreadableIfPresent(path))
-            return unreadable(*problem);
-    }
+    // Everything is read before anything is sent or written, and nothing
+    // that is saved later before the folder is this program's alone.
+    const auto texts = TextTable::read(textsPath);
+    if (!texts)
+        return unreadable(texts.error().message);
+    const auto lock = ProgramFolder::take(folder, *texts);
+    if (!lock)
+        return unreadable(lock.error().message);
+    const auto settings = Settings::loadPort(settingsPath);
+    if (!settings)
+        return unreadable(settings.error().message);
+    const qint32 setting = port.value_or(*settings);
     // Without a list there is nothing to send, and a new one would be
     // written into a folder that may be the wrong one.
-    if (QFile list(listPath); !list.open(QIODevice::ReadOnly))
-        return unreadable(PlatformMessages::cannotOpenFile(listPath, list.errorString()));
-
-    const TextTable texts = TextTable::load(textsPath);
-    const qint32 setting = port.value_or(Settings::readPort(settingsPath));
+    if (const auto listFile = RegularFile::open(listPath); !listFile)
+        return unreadable(listFile.error().message);
     DeviceList list;
-    if (auto loaded = list.load(listPath, texts); !loaded)
+    if (auto loaded = list.load(listPath, *texts); !loaded)
         return unreadable(loaded.error().message);
 
     ConsoleReporter reporter(list);
-    TransferRun run(TransferOrder {list.markedSnapshot(), texts, folder, logPath}, reporter);
+    TransferRun run(TransferOrder {list.markedSnapshot(), *texts, folder, logPath}, reporter);
     run.setTiming(*timing);
     run.setPortSource([setting] { return Settings::wirePort(setting); });
     const TransferSummary summary = run.run();

@@ -24,8 +24,9 @@ public:
     static constexpr const char *kPausesVariable = "TIKVORA_TEST_PAUSES";
 
     // Exit status: 0 every attempted clock took its messages, 1 one did not
-    // (or the list could not be saved), 2 a usage error or a file that
-    // cannot be read (nothing is then changed).
+    // (or the list could not be saved), 2 a usage error, a file that cannot
+    // be read or a folder that another program holds (nothing is then
+    // changed).
     static int run(const QStringList &arguments);
     static QString usage();
 

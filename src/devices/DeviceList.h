@@ -33,6 +33,9 @@ public:
     static constexpr int kColumns = 5;
     static constexpr const char *kFileName = "List.txt";
     static constexpr int kMinRows = 2; // the header row and one record row
+    // The largest list file read: tens of thousands of clocks. A larger file
+    // is refused, never taken for an empty list and saved over.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
     enum Column
     {
@@ -80,11 +83,12 @@ public:
     // The marked record rows, top to bottom, as a send takes them.
     QList<DeviceRecord> markedSnapshot() const;
 
-    // Reads List.txt: five lines a row, lines after the last complete group
-    // of five ignored. A missing file gives a new list whose header cells 1
-    // to 4 are text-table entries 29 to 32. A file that exists but cannot be
-    // read is an error with the platform's message, and the list stays as
-    // it was.
+    // Reads List.txt: five lines a row. A last row that lacks some of its
+    // lines is kept with those cells empty, unless all its lines are blank.
+    // A missing file, or one too short for a header row, gives the header
+    // of a new list: text-table entries 29 to 32 in cells 1 to 4. A file
+    // that exists but cannot be read, or is larger than kMaxFileBytes, is an
+    // error with the platform's message, and the list stays as it was.
     Result<void> load(const QString &path, const TextTable &texts);
 
     // Writes the whole list, CR LF after every line, atomically, in the

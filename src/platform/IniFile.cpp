@@ -2,10 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextEncoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -214,16 +214,13 @@ QString oneLine(QString text)
 Result<IniFile> IniFile::load(const QString &path)
 {
     IniFile ini;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return ini;
-    if (!file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
+    const auto bytes = RegularFile::readAll(path, kMaxFileBytes);
+    if (!bytes)
+        return bytes.error();
 
-    auto raw = scan(bytes);
+    auto raw = scan(*bytes);
     if (!raw)
         return raw.error();
     Section *current = nullptr;
@@ -282,14 +279,15 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
     const QString newValue = oneLine(value);
 
     QByteArray bytes;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
+    if (const QFileInfo existing(path); existing.exists()) {
+        // Too large to be read whole is too large to be rewritten: the file
+        // stays, and the reason is named rather than a bare "unable".
+        if (existing.isFile() && existing.size() > kMaxFileBytes)
+            return RegularFile::tooLarge(path, kMaxFileBytes);
+        auto read = RegularFile::readAll(path, kMaxFileBytes);
+        if (!read)
             return unableToWrite;
-        bytes = existing.readAll();
-        if (existing.error() != QFileDevice::NoError)
-            return unableToWrite;
-        existing.close();
+        bytes = std::move(*read);
     }
     auto raw = scan(bytes);
     if (!raw)

@@ -1,24 +1,30 @@
 #include "platform/TextFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
-#include <QFile>
+namespace {
 
-Result<TextFile::Lines> TextFile::read(const QString &path)
+Result<TextFile::Lines> decodeLines(const Result<QByteArray> &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-
-    auto decoded = TextCodec::decode(bytes);
+    if (!bytes)
+        return bytes.error();
+    auto decoded = TextCodec::decode(*bytes);
     if (!decoded)
         return decoded.error();
-    return Lines {splitLines(decoded->text), decoded->encoding};
+    return TextFile::Lines {TextFile::splitLines(decoded->text), decoded->encoding};
+}
+
+} // namespace
+
+Result<TextFile::Lines> TextFile::read(const QString &path, qint64 maxBytes)
+{
+    return decodeLines(RegularFile::readAll(path, maxBytes));
+}
+
+Result<TextFile::Lines> TextFile::read(QIODevice &device, const QString &path, qint64 maxBytes)
+{
+    return decodeLines(RegularFile::readAll(device, path, maxBytes));
 }
 
 QStringList TextFile::splitLines(const QString &text)
@@ -56,8 +62,15 @@ QString TextFile::joinLines(const QStringList &lines)
 
 Result<void> TextFile::write(const QString &path, const QStringList &lines, TextEncoding encoding)
 {
+    const auto target = AtomicFile::saveFile(path);
+    return write(*target, path, lines, encoding);
+}
+
+Result<void> TextFile::write(AtomicFile::Target &target, const QString &path, const QStringList &lines,
+                             TextEncoding encoding)
+{
     auto bytes = TextCodec::encode(joinLines(lines), encoding);
     if (!bytes)
         return bytes.error();
-    return AtomicFile::write(path, *bytes);
+    return AtomicFile::write(target, path, *bytes);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 // A text file as a list of lines, read and written whole. CR LF, a lone CR and
 // a lone LF each end a line on reading; every line ends with CR LF on writing.
@@ -19,9 +22,16 @@ public:
         TextEncoding encoding = TextEncoding::Ansi;
     };
 
-    // Reads and decodes a file. A file that cannot be opened or read gives
-    // the platform's "Cannot open file" text with the reason.
-    static Result<Lines> read(const QString &path);
+    // The most the program reads of any text file. A reader of a known kind
+    // of file passes the smaller limit that fits that kind.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+    // Reads and decodes a regular file of at most maxBytes. A file that
+    // cannot be opened or read, or that is larger, gives the platform's
+    // "Cannot open file" text with the reason (RegularFile).
+    static Result<Lines> read(const QString &path, qint64 maxBytes = kMaxBytes);
+    // The same from a device open for reading; `path` names it in errors.
+    static Result<Lines> read(QIODevice &device, const QString &path, qint64 maxBytes = kMaxBytes);
 
     // Splits text into lines; a break at the very end adds no empty line.
     static QStringList splitLines(const QString &text);
@@ -32,5 +42,8 @@ public:
     // Encodes the lines (mark included where the encoding has one) and writes
     // them atomically.
     static Result<void> write(const QString &path, const QStringList &lines,
+                              TextEncoding encoding = TextEncoding::Ansi);
+    // The same through a given target; `path` names the file in errors.
+    static Result<void> write(AtomicFile::Target &target, const QString &path, const QStringList &lines,
                               TextEncoding encoding = TextEncoding::Ansi);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileLines.h"
 #include "profiles/TimeZones.h"
@@ -130,18 +131,28 @@ QString ProfileFile::path(const QString &folder, int number)
 
 Result<void> ProfileFile::write(const QString &path, const Profile &profile)
 {
+    if (const QFileInfo existing(path); existing.isFile() && existing.size() > kMaxFileBytes)
+        return RegularFile::tooLarge(path, kMaxFileBytes);
     return TextFile::write(path, profile.toLines(), TextEncoding::Ansi);
+}
+
+Result<QStringList> ProfileFile::readLines(const QString &path)
+{
+    auto file = TextFile::read(path, kMaxFileBytes);
+    if (!file)
+        return file.error();
+    return std::move(file->lines);
 }
 
 ProfileFile::ReadOutcome ProfileFile::read(const QString &path, const Profile &base)
 {
     ReadOutcome outcome {base, std::nullopt};
-    auto file = TextFile::read(path);
-    if (!file) {
-        outcome.error = file.error();
+    const auto lines = readLines(path);
+    if (!lines) {
+        outcome.error = lines.error();
         return outcome;
     }
-    const LineReader reader(path, file->lines);
+    const LineReader reader(path, *lines);
     if (auto read = readInto(reader, outcome.profile); !read)
         outcome.error = read.error();
     return outcome;

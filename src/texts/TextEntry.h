@@ -117,4 +117,7 @@ enum TextEntry : int
 
     // 88 to 199 are free for new texts.
     FirstFreeEntry = 88,
+
+    // Start-up refused: another program works on the same folder.
+    FolderInUse = 150,
 };

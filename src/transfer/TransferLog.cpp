@@ -1,11 +1,10 @@
 #include "transfer/TransferLog.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -46,20 +45,32 @@ Result<void> TransferLog::writeLine(const QString &text)
     auto line = TextCodec::toAnsi(stamped(text));
     if (!line)
         return line.error();
-    QByteArray bytes = *line + "\r\n";
 
-    QFile file(m_path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return Error {PlatformMessages::cannotOpenFile(m_path, file.errorString())};
+    std::unique_ptr<QFile> old;
+    if (QFileInfo::exists(m_path)) {
+        auto opened = RegularFile::open(m_path);
+        if (!opened)
+            return opened.error();
+        old = std::move(*opened);
+    }
+    const auto target = AtomicFile::saveFile(m_path);
+    return prepend(*line + "\r\n", old.get(), *target, m_path);
+}
+
+Result<void> TransferLog::prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
+                                  const QString &path)
+{
+    QByteArray bytes = lines;
+    if (old) {
+        if (!old->isSequential() && old->size() > kMaxBytes)
+            return RegularFile::tooLarge(path, kMaxBytes);
         // Only what can survive the cut is worth reading.
-        const qint64 wanted = std::max<qint64>(0, kMaxBytes - bytes.size());
-        const QByteArray old = file.read(wanted);
-        if (file.error() != QFileDevice::NoError)
-            return Error {PlatformMessages::cannotOpenFile(m_path, file.errorString())};
-        bytes += old;
+        auto kept = RegularFile::readHead(*old, path, std::max<qint64>(0, kMaxBytes - bytes.size()));
+        if (!kept)
+            return kept.error();
+        bytes += *kept;
     }
     if (bytes.size() > kMaxBytes)
         bytes.truncate(kMaxBytes);
-    return AtomicFile::write(m_path, bytes);
+    return AtomicFile::write(target, path, bytes);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+
+class QIODevice;
 
 // The transfer log file (the executable's path with ".Log", Tikvora.Log):
 // one line per report, each the time stamp and the report text, newest
@@ -39,8 +42,16 @@ public:
     // CR LF, keeps the file's first kMaxBytes bytes, and replaces the file
     // atomically, so a crash leaves the old or the new file, never an empty
     // or half one. A file that cannot be read or written is returned as the
-    // error, the file untouched; the caller goes on.
+    // error, the file untouched; the caller goes on. So is a file larger
+    // than kMaxBytes, which this program did not write: it is left alone.
     Result<void> writeLine(const QString &text);
+
+    // The file step of writeLine on given devices: `lines` (whole lines, CR
+    // LF included) go in front of what `old` holds (nullptr: no file yet),
+    // the result is cut to kMaxBytes and written through `target`. `path`
+    // names the file in errors.
+    static Result<void> prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
+                                const QString &path);
 
 private:
     QString m_path;

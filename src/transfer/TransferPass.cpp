@@ -1,7 +1,6 @@
 #include "transfer/TransferPass.h"
 
 #include "platform/TcpClient.h"
-#include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferTexts.h"
@@ -37,10 +36,10 @@ Result<ClockMessages> TransferPass::messagesFor(const TextTable &texts, const QS
         return Error {TransferTexts::withDetail(texts, UnknownProfile,
                                                 QLatin1Char('"') + profileName + QLatin1Char('"'))};
 
-    const auto file = TextFile::read(ProfileFile::path(folder, number));
-    if (!file)
-        return Error {TransferTexts::withDetail(texts, ProfileUnreadable, file.error().message)};
-    auto messages = ClockMessages::build(file->lines);
+    const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+    if (!lines)
+        return Error {TransferTexts::withDetail(texts, ProfileUnreadable, lines.error().message)};
+    auto messages = ClockMessages::build(*lines);
     if (!messages) {
         return Error {TransferTexts::withDetail(
             texts, ProfileUnreadable,

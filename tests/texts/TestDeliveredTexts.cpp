@@ -22,8 +22,11 @@ private:
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and 88 to 199 stay empty.
-    static bool mustHaveText(int k) { return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87); }
+    // report; 35 (no title by design), 39 and the free entries stay empty.
+    static bool mustHaveText(int k)
+    {
+        return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87) || k == FolderInUse;
+    }
 
 private slots:
     void fileShape_data()

@@ -500,8 +500,8 @@ private slots:
     void portThatCannotBeSavedIsStillUsed()
     {
         MainFormHarness h;
-        QVERIFY(QDir(h.folder()).mkdir("Tikvora.INI"));
         QVERIFY(h.start());
+        QVERIFY(QDir(h.folder()).mkdir("Tikvora.INI"));
         h.onNextDialog([](QDialog *dialog) {
             auto *nastav = qobject_cast<TNastavForm *>(dialog);
             nastav->portEdit()->setText("4000");
