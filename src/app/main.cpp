@@ -51,6 +51,14 @@ int main(int argc, char *argv[])
         return options ? 0 : kUsageError;
     }
 
+    // Set up before the windows: a termination while they are made then
+    // closes the program once it is up, as its close box would, instead of
+    // killing it halfway through its start (with the folder's lock taken).
+    // A start that fails ends at it, error box and all.
+    TerminationSignals termination;
+    const auto endStart =
+        QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+
     auto windows = MainWindows::create(*options);
     if (!windows) {
         // On the terminal too, for a start from a shell or a script.
@@ -60,7 +68,7 @@ int main(int argc, char *argv[])
     }
     TMainForm *mainForm = (*windows)->mainForm();
 
-    TerminationSignals termination;
+    QObject::disconnect(endStart);
     QObject::connect(&termination, &TerminationSignals::received, mainForm, &TMainForm::closeLikeCloseBox);
 
     mainForm->show();
