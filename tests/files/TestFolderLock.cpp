@@ -126,6 +126,37 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("List.txt.AbC123")));
     }
 
+    // A send in a read-only folder still sends; it says why the log and the
+    // list cannot be written, and the files stay as they were.
+    void sendInAReadOnlyFolderSaysWhyNothingIsSaved()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress::LocalHost, 0).ok());
+        QTemporaryDir dir;
+        QVERIFY(ProgramRuns::makeFolder(dir.path(), clock.port(), 1));
+        const QByteArray listBefore = readBytes(dir.filePath("List.txt"));
+        ReadOnlyPath readOnly(dir.path());
+        if (!readOnly.works())
+            QSKIP("this file system lets this user write a read-only folder");
+
+        QProcess send;
+        ProgramRuns::start(send, ProgramRuns::cli(), {"send", "--dir", dir.path()});
+        QVERIFY(ProgramRuns::finish(send));
+        QCOMPARE(send.exitCode(), 1);
+        const QString printed = QString::fromUtf8(send.readAllStandardOutput());
+        const QString said = QString::fromUtf8(send.readAllStandardError());
+        const TextTable texts = TransferFixture::texts();
+        QVERIFY2(printed.contains(texts.entry(LogUnwritable) + ": Cannot create file \"" + dir.filePath("Tikvora.Log")),
+                 qPrintable(printed));
+        QVERIFY2(printed.contains(texts.entry(Sent)), qPrintable(printed));
+        QVERIFY2(said.startsWith("tikvora-cli send: Cannot create file \"" + dir.filePath("List.txt") + "\". "),
+                 qPrintable(said));
+        QCOMPARE(clock.connectionCount(), 1);
+        readOnly.release();
+        QCOMPARE(readBytes(dir.filePath("List.txt")), listBefore);
+        QVERIFY(!QFile::exists(dir.filePath("Tikvora.Log")));
+    }
+
     // The first program (the windows or a send) holds the folder; the
     // second one is refused with the message and changes nothing. The
     // first one goes on and ends as usual: its log lines and its list are
