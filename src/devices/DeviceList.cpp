@@ -251,7 +251,7 @@ Result<void> DeviceList::save(const QString &path) const
             lines.append(line);
         }
     }
-    return TextFile::write(path, lines, m_encoding);
+    return TextFile::write(path, lines, m_encoding, kMaxFileBytes);
 }
 
 int DeviceList::rowCount(const QModelIndex &parent) const

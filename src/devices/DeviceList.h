@@ -35,7 +35,7 @@ public:
     static constexpr int kMinRows = 2; // the header row and one record row
     // The largest list file read: tens of thousands of clocks. A larger file
     // is refused, never taken for an empty list and saved over.
-    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64 {4} * 1024 * 1024;
 
     enum Column
     {
@@ -93,7 +93,9 @@ public:
 
     // Writes the whole list, CR LF after every line, atomically, in the
     // encoding the file was read in (its byte-order mark included); a list
-    // that started without a file is written in the 8-bit code page.
+    // that started without a file is written in the 8-bit code page. A list
+    // larger than kMaxFileBytes is not written (it would not be read back):
+    // the error says so and the old file stays.
     Result<void> save(const QString &path) const;
 
     // The encoding that save() writes.

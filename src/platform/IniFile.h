@@ -23,7 +23,7 @@ public:
     static constexpr qsizetype kMaxValueLength = 2047;
     // The largest INI file read: room for the 200 interface texts at their
     // longest, even in UTF-16, and for comments beside them.
-    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64 {1024} * 1024;
 
     // An empty file: every read gives its default.
     IniFile() = default;

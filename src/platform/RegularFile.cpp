@@ -27,7 +27,8 @@ Result<std::unique_ptr<QFile>> RegularFile::open(const QString &path)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Error {PlatformMessages::cannotOpenFile(path, qt_error_string(errno))};
-    struct stat status {};
+    struct stat status
+    { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return Error {PlatformMessages::cannotOpenFile(path, PlatformMessages::notARegularFile())};

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
@@ -60,17 +61,20 @@ QString TextFile::joinLines(const QStringList &lines)
     return text;
 }
 
-Result<void> TextFile::write(const QString &path, const QStringList &lines, TextEncoding encoding)
+Result<void> TextFile::write(const QString &path, const QStringList &lines, TextEncoding encoding,
+                             qint64 maxBytes)
 {
     const auto target = AtomicFile::saveFile(path);
-    return write(*target, path, lines, encoding);
+    return write(*target, path, lines, encoding, maxBytes);
 }
 
 Result<void> TextFile::write(AtomicFile::Target &target, const QString &path, const QStringList &lines,
-                             TextEncoding encoding)
+                             TextEncoding encoding, qint64 maxBytes)
 {
     auto bytes = TextCodec::encode(joinLines(lines), encoding);
     if (!bytes)
         return bytes.error();
+    if (bytes->size() > maxBytes)
+        return Error {PlatformMessages::cannotCreateFile(path, PlatformMessages::largerThan(maxBytes))};
     return AtomicFile::write(target, path, *bytes);
 }

@@ -24,7 +24,7 @@ public:
 
     // The most the program reads of any text file. A reader of a known kind
     // of file passes the smaller limit that fits that kind.
-    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxBytes = qint64 {64} * 1024 * 1024;
 
     // Reads and decodes a regular file of at most maxBytes. A file that
     // cannot be opened or read, or that is larger, gives the platform's
@@ -40,10 +40,11 @@ public:
     static QString joinLines(const QStringList &lines);
 
     // Encodes the lines (mark included where the encoding has one) and writes
-    // them atomically.
+    // them atomically. More than maxBytes is not written, since it would not
+    // be read back: the old file stays and the error names the limit.
     static Result<void> write(const QString &path, const QStringList &lines,
-                              TextEncoding encoding = TextEncoding::Ansi);
+                              TextEncoding encoding = TextEncoding::Ansi, qint64 maxBytes = kMaxBytes);
     // The same through a given target; `path` names the file in errors.
     static Result<void> write(AtomicFile::Target &target, const QString &path, const QStringList &lines,
-                              TextEncoding encoding = TextEncoding::Ansi);
+                              TextEncoding encoding = TextEncoding::Ansi, qint64 maxBytes = kMaxBytes);
 };

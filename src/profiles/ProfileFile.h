@@ -18,7 +18,7 @@ public:
     static constexpr int kProfileCount = 10;
     // The largest profile file read: 121 lines of short texts and numbers
     // take a few kilobytes; a file larger than this is not a profile.
-    static constexpr qint64 kMaxFileBytes = 64 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64 {64} * 1024;
     // 1 .. 10 -> "Profile1.txt" .. "Profile10.txt".
     static QString fileName(int number);
     static QString path(const QString &folder, int number);

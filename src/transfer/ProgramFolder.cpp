@@ -16,7 +16,7 @@ QStringList ProgramFolder::writtenFiles(const QString &settingsName, const QStri
 }
 
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, const TextTable &texts,
-                                                         const QString &settingsName, const QString &logName)
+                                                        const QString &settingsName, const QString &logName)
 {
     auto lock = FolderLock::take(folder);
     if (!lock) {

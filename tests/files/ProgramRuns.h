@@ -39,7 +39,9 @@ inline bool makeFolder(const QString &folder, quint16 port, int clocks)
         return false;
     QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
     for (int clock = 1; clock <= clocks; ++clock)
-        lines << "1" << "127.0.0.1" << QStringLiteral("hodiny %1").arg(clock) << "Profil 1" << "";
+        lines << "1"
+              << "127.0.0.1" << QStringLiteral("hodiny %1").arg(clock) << "Profil 1"
+              << "";
     return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
 }
 

@@ -64,7 +64,8 @@ class TestCrashSafeFiles : public QObject
             bytes = WriterRounds::writeList(folder, round) ? readBytes(WriterRounds::listPath(folder)) : "";
             break;
         case ProfileFileKind:
-            bytes = WriterRounds::writeProfile(folder, round) ? readBytes(WriterRounds::profilePath(folder)) : "";
+            bytes =
+                WriterRounds::writeProfile(folder, round) ? readBytes(WriterRounds::profilePath(folder)) : "";
             break;
         case SettingsFile:
             if (writeBytes(WriterRounds::settingsPath(folder), WriterRounds::settingsBase()) &&
@@ -85,7 +86,8 @@ class TestCrashSafeFiles : public QObject
         switch (kind) {
         case List: {
             const auto lines = TextFile::read(WriterRounds::listPath(folder));
-            return lines && lines->lines.size() > 9 ? WriterRounds::roundOf(lines->lines.at(9)) : std::nullopt;
+            return lines && lines->lines.size() > 9 ? WriterRounds::roundOf(lines->lines.at(9))
+                                                    : std::nullopt;
         }
         case ProfileFileKind: {
             const auto read = ProfileFile::read(WriterRounds::profilePath(folder), Profile::defaults());
@@ -127,7 +129,8 @@ private slots:
     void killedWriterLeavesEveryFileWhole()
     {
         const int kills = envNumber("TIKVORA_KILL_COUNT", 40);
-        const auto seed = static_cast<quint32>(envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        const auto seed = static_cast<quint32>(
+            envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         QRandomGenerator random(seed);
         qInfo("kills: %d, seed: %u", kills, seed);
 
@@ -140,7 +143,9 @@ private slots:
         QVERIFY(writeBytes(WriterRounds::settingsPath(folder), WriterRounds::settingsBase()));
         QByteArray log;
         for (int n = 0; log.size() < TransferLog::kMaxBytes - 2000; ++n)
-            log += QStringLiteral("31.12.2024 23:59:59 -> old line %1\r\n").arg(n, 9, 10, QChar(u'0')).toLatin1();
+            log += QStringLiteral("31.12.2024 23:59:59 -> old line %1\r\n")
+                       .arg(n, 9, 10, QChar(u'0'))
+                       .toLatin1();
         QVERIFY(writeBytes(WriterRounds::logPath(folder), log));
 
         std::map<FileKind, int> held {{List, 0}, {ProfileFileKind, 0}, {SettingsFile, 0}};
@@ -175,8 +180,8 @@ private slots:
                 const auto round = roundIn(kind, folder);
                 const bool known = round && (*round == before || (*round >= next && *round <= lastDone + 1));
                 const QString path = kind == List ? WriterRounds::listPath(folder)
-                    : kind == ProfileFileKind      ? WriterRounds::profilePath(folder)
-                                                   : WriterRounds::settingsPath(folder);
+                    : kind == ProfileFileKind     ? WriterRounds::profilePath(folder)
+                                                  : WriterRounds::settingsPath(folder);
                 if (!known || readBytes(path) != roundBytes(kind, *round)) {
                     ++figures.damaged;
                     qWarning("damaged after kill %d: %s", kill + 1, qPrintable(path));
@@ -226,10 +231,11 @@ private slots:
         QCOMPARE(clean.exitCode(), 0);
         QCOMPARE(leftovers(folder), QStringList());
 
-        qInfo("kills: %d, whole rounds written: %d, files found replaced after a kill: %d, damaged files: %d, "
-              "temporary files seen after a kill: %d (at most %d at once), %lld ms",
-              figures.kills, figures.roundsWritten, figures.filesReplaced, figures.damaged,
-              figures.leftoversSeen, figures.mostLeftoversAtOnce, elapsed.elapsed());
+        qInfo(
+            "kills: %d, whole rounds written: %d, files found replaced after a kill: %d, damaged files: %d, "
+            "temporary files seen after a kill: %d (at most %d at once), %lld ms",
+            figures.kills, figures.roundsWritten, figures.filesReplaced, figures.damaged,
+            figures.leftoversSeen, figures.mostLeftoversAtOnce, elapsed.elapsed());
         QCOMPARE(figures.damaged, 0);
         // The kills fell while files were being written, not only before.
         QVERIFY(figures.filesReplaced > 0);

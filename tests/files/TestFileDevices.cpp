@@ -74,16 +74,20 @@ private slots:
                                                            : logLine() + oldLog();
             const QByteArray old = writer == LogWrite ? oldLog() : QByteArray();
             const char *name = writer == AtomicWrite ? "atomic" : writer == TextWrite ? "text" : "log";
-            QTest::addRow("%s: open refused", name) << writer << F::OpenFails << false << F::None << old
-                                                    << qint64(-1) << cannotCreate(noRoom) << NotOpened << none;
-            QTest::addRow("%s: short write cancelled", name) << writer << F::ShortWrite << false << F::None << old
-                                                             << qint64(-1) << cannotCreate(full) << Cancelled << none;
-            QTest::addRow("%s: write error cancelled", name) << writer << F::WriteFails << false << F::None << old
-                                                             << qint64(-1) << cannotCreate(full) << Cancelled << none;
-            QTest::addRow("%s: commit fails", name) << writer << F::None << true << F::None << old << qint64(-1)
-                                                    << cannotCreate(denied) << CommitFailed << none;
-            QTest::addRow("%s: written", name)
-                << writer << F::None << false << F::None << old << qint64(-1) << QString() << Committed << bytes;
+            QTest::addRow("%s: open refused", name)
+                << writer << F::OpenFails << false << F::None << old << qint64(-1) << cannotCreate(noRoom)
+                << NotOpened << none;
+            QTest::addRow("%s: short write cancelled", name)
+                << writer << F::ShortWrite << false << F::None << old << qint64(-1) << cannotCreate(full)
+                << Cancelled << none;
+            QTest::addRow("%s: write error cancelled", name)
+                << writer << F::WriteFails << false << F::None << old << qint64(-1) << cannotCreate(full)
+                << Cancelled << none;
+            QTest::addRow("%s: commit fails", name)
+                << writer << F::None << true << F::None << old << qint64(-1) << cannotCreate(denied)
+                << CommitFailed << none;
+            QTest::addRow("%s: written", name) << writer << F::None << false << F::None << old << qint64(-1)
+                                               << QString() << Committed << bytes;
         }
 
         // The old log is read before anything is written: a log that cannot
@@ -98,13 +102,13 @@ private slots:
 
         const QByteArray lines("a\r\nb\r\nc\r\nd\r\n");
         const QString tooLarge = QStringLiteral("It is larger than 64 bytes, the limit for this file.");
-        QTest::newRow("text: read") << TextRead << F::None << false << F::None << lines << qint64(-1) << QString()
-                                    << NotOpened << none;
-        QTest::newRow("text: read error") << TextRead << F::None << false << F::ReadFails << lines << qint64(-1)
-                                          << cannotOpen(ioError) << NotOpened << none;
-        QTest::newRow("text: exactly its limit") << TextRead << F::None << false << F::None
-                                                 << QByteArray(kLimit, 'x') << qint64(-1) << QString() << NotOpened
-                                                 << none;
+        QTest::newRow("text: read") << TextRead << F::None << false << F::None << lines << qint64(-1)
+                                    << QString() << NotOpened << none;
+        QTest::newRow("text: read error") << TextRead << F::None << false << F::ReadFails << lines
+                                          << qint64(-1) << cannotOpen(ioError) << NotOpened << none;
+        QTest::newRow("text: exactly its limit")
+            << TextRead << F::None << false << F::None << QByteArray(kLimit, 'x') << qint64(-1) << QString()
+            << NotOpened << none;
         QTest::newRow("text: larger than its limit")
             << TextRead << F::None << false << F::None << QByteArray(kLimit + 1, 'x') << qint64(-1)
             << cannotOpen(tooLarge) << NotOpened << none;

@@ -151,9 +151,10 @@ private slots:
 
     void limitsNameTheirBytes()
     {
-        QCOMPARE(RegularFile::tooLarge("/p/List.txt", DeviceList::kMaxFileBytes).message,
-                 QStringLiteral("Cannot open file \"/p/List.txt\". It is larger than 4,194,304 bytes, the limit "
-                                "for this file."));
+        QCOMPARE(
+            RegularFile::tooLarge("/p/List.txt", DeviceList::kMaxFileBytes).message,
+            QStringLiteral("Cannot open file \"/p/List.txt\". It is larger than 4,194,304 bytes, the limit "
+                           "for this file."));
     }
 
     // A file of exactly its limit is still read.

@@ -86,10 +86,11 @@ private slots:
     void leftoversAreRemovedByTheHolderOnly()
     {
         QTemporaryDir dir;
-        const QStringList ours {"List.txt.AbC123",   "Profile10.txt.x1y2z3", "Profile1.txt.QWErty",
+        const QStringList ours {"List.txt.AbC123", "Profile10.txt.x1y2z3", "Profile1.txt.QWErty",
                                 "Tikvora.Log.000000", "Tikvora.INI.zzzzzz"};
-        const QStringList others {"List.txt",       "List.txt.bak",       "List.txt.abcdefg", "List.txt.ab-cde",
-                                  "notes.txt.abcdef", "TikvoraText.ini.abcdef", "Profile11.txt.abcdef"};
+        const QStringList others {
+            "List.txt",         "List.txt.bak",           "List.txt.abcdefg",    "List.txt.ab-cde",
+            "notes.txt.abcdef", "TikvoraText.ini.abcdef", "Profile11.txt.abcdef"};
         // Another program's write may be in flight: a refused take removes nothing.
         QProcess holder;
         holder.start(writer(), {"hold", dir.path()});
@@ -146,11 +147,13 @@ private slots:
         const QString printed = QString::fromUtf8(send.readAllStandardOutput());
         const QString said = QString::fromUtf8(send.readAllStandardError());
         const TextTable texts = TransferFixture::texts();
-        QVERIFY2(printed.contains(texts.entry(LogUnwritable) + ": Cannot create file \"" + dir.filePath("Tikvora.Log")),
+        QVERIFY2(printed.contains(texts.entry(LogUnwritable) + ": Cannot create file \"" +
+                                  dir.filePath("Tikvora.Log")),
                  qPrintable(printed));
         QVERIFY2(printed.contains(texts.entry(Sent)), qPrintable(printed));
-        QVERIFY2(said.startsWith("tikvora-cli send: Cannot create file \"" + dir.filePath("List.txt") + "\". "),
-                 qPrintable(said));
+        QVERIFY2(
+            said.startsWith("tikvora-cli send: Cannot create file \"" + dir.filePath("List.txt") + "\". "),
+            qPrintable(said));
         QCOMPARE(clock.connectionCount(), 1);
         readOnly.release();
         QCOMPARE(readBytes(dir.filePath("List.txt")), listBefore);

@@ -58,7 +58,8 @@ private:
         }
         case Utf16OddByteCount: {
             QByteArray bytes("\xFF\xFE", 2);
-            for (QChar c : QStringLiteral("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n1\r\n127.0.0.1\r\nx\r\n"))
+            for (QChar c :
+                 QStringLiteral("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n1\r\n127.0.0.1\r\nx\r\n"))
                 bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
             return QFile::remove(path) && writeBytes(path, bytes + 'P');
         }
@@ -78,7 +79,8 @@ private:
             return writeBytes(path, (QByteArray(size, '7') + "\r\n").repeated(3));
         case LongValue: {
             QByteArray bytes = readBytes(path);
-            const QByteArray key = path.endsWith(QLatin1String(TextTable::kFileName)) ? "\r\nT0=" : "\r\nPort=";
+            const QByteArray key =
+                path.endsWith(QLatin1String(TextTable::kFileName)) ? "\r\nT0=" : "\r\nPort=";
             const qsizetype at = bytes.indexOf(key);
             if (at < 0)
                 return false;
@@ -124,32 +126,38 @@ private slots:
             << "List.txt" << Utf16OddByteCount << qint64(0) << QString() << QString() << QString() << false;
         QTest::newRow("list of 1 MiB of line breaks")
             << "List.txt" << LineBreaks << mib << QString() << QString() << QString() << false;
-        QTest::newRow("list of 30 MB of line breaks") << "List.txt" << LineBreaks << qint64(30000000)
-                                                      << larger(DeviceList::kMaxFileBytes) << QString() << QString() << true;
-        QTest::newRow("list of 512 MiB") << "List.txt" << Sparse << 512 * mib << larger(DeviceList::kMaxFileBytes)
-                                         << QString() << QString() << true;
-        QTest::newRow("list is a FIFO") << "List.txt" << Fifo << qint64(0) << notRegular << QString() << QString() << true;
+        QTest::newRow("list of 30 MB of line breaks")
+            << "List.txt" << LineBreaks << qint64(30000000) << larger(DeviceList::kMaxFileBytes) << QString()
+            << QString() << true;
+        QTest::newRow("list of 512 MiB")
+            << "List.txt" << Sparse << 512 * mib << larger(DeviceList::kMaxFileBytes) << QString()
+            << QString() << true;
+        QTest::newRow("list is a FIFO")
+            << "List.txt" << Fifo << qint64(0) << notRegular << QString() << QString() << true;
         QTest::newRow("list links to /dev/zero")
             << "List.txt" << LinkToZero << qint64(0) << notRegular << QString() << QString() << true;
         QTest::newRow("profile of 10,000 lines")
             << "Profile1.txt" << ManyLines << qint64(10000) << QString() << QString() << QString() << true;
-        QTest::newRow("profile with 1 MB lines") << "Profile1.txt" << LongLines << qint64(1000000) << QString()
-                                                 << larger(ProfileFile::kMaxFileBytes) << larger(ProfileFile::kMaxFileBytes) << true;
+        QTest::newRow("profile with 1 MB lines")
+            << "Profile1.txt" << LongLines << qint64(1000000) << QString()
+            << larger(ProfileFile::kMaxFileBytes) << larger(ProfileFile::kMaxFileBytes) << true;
         QTest::newRow("profile is a FIFO")
             << "Profile1.txt" << Fifo << qint64(0) << QString() << notRegular << notRegular << true;
         QTest::newRow("settings with a 100,000-character value")
             << "Tikvora.INI" << LongValue << qint64(100000) << QString() << QString() << QString() << true;
-        QTest::newRow("settings of 3 GB")
-            << "Tikvora.INI" << Sparse << (qint64(3) << 30) << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
+        QTest::newRow("settings of 3 GB") << "Tikvora.INI" << Sparse << (qint64(3) << 30)
+                                          << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
         QTest::newRow("texts with a 100,000-character value")
-            << "TikvoraText.ini" << LongValue << qint64(100000) << QString() << QString() << QString() << true;
-        QTest::newRow("texts of 2 MiB")
-            << "TikvoraText.ini" << Sparse << 2 * mib << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
+            << "TikvoraText.ini" << LongValue << qint64(100000) << QString() << QString() << QString()
+            << true;
+        QTest::newRow("texts of 2 MiB") << "TikvoraText.ini" << Sparse << 2 * mib
+                                        << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
         QTest::newRow("texts are a FIFO")
             << "TikvoraText.ini" << Fifo << qint64(0) << notRegular << QString() << QString() << true;
-        QTest::newRow("log of 3 GB")
-            << "Tikvora.Log" << Sparse << (qint64(3) << 30) << QString() << QString() << larger(TransferLog::kMaxBytes) << true;
-        QTest::newRow("log is a FIFO") << "Tikvora.Log" << Fifo << qint64(0) << QString() << QString() << notRegular << true;
+        QTest::newRow("log of 3 GB") << "Tikvora.Log" << Sparse << (qint64(3) << 30) << QString() << QString()
+                                     << larger(TransferLog::kMaxBytes) << true;
+        QTest::newRow("log is a FIFO")
+            << "Tikvora.Log" << Fifo << qint64(0) << QString() << QString() << notRegular << true;
     }
     void startWithAMalformedFile()
     {
@@ -206,10 +214,12 @@ private slots:
             QCOMPARE(said, QString());
             const QString printed = QString::fromUtf8(send.readAllStandardOutput());
             if (!sendReports.isEmpty())
-                QVERIFY2(printed.contains(QStringLiteral("\"%1\". %2").arg(path, sendReports)), qPrintable(printed));
+                QVERIFY2(printed.contains(QStringLiteral("\"%1\". %2").arg(path, sendReports)),
+                         qPrintable(printed));
         } else {
             QCOMPARE(send.exitCode(), 2);
-            QCOMPARE(said, QStringLiteral("tikvora-cli send: Cannot open file \"%1\". %2\n").arg(path, refusal));
+            QCOMPARE(said,
+                     QStringLiteral("tikvora-cli send: Cannot open file \"%1\". %2\n").arg(path, refusal));
         }
         if (untouched)
             QCOMPARE(fingerprint(path), before);

@@ -65,7 +65,8 @@ inline Result<void> writeList(const QString &folder, int round)
         list.setCell(column, 0, headings.at(column));
     for (int row = 1; row <= kClocks; ++row) {
         list.setCell(DeviceList::MarkColumn, row, row % 2 ? QStringLiteral("1") : QString());
-        list.setCell(DeviceList::AddressColumn, row, QStringLiteral("10.0.%1.%2").arg(row / 250).arg(row % 250));
+        list.setCell(DeviceList::AddressColumn, row,
+                     QStringLiteral("10.0.%1.%2").arg(row / 250).arg(row % 250));
         list.setCell(DeviceList::DescriptionColumn, row, QStringLiteral("Hala č. %1").arg(row));
         list.setCell(DeviceList::ProfileColumn, row, QStringLiteral("Profil %1").arg(row % 10 + 1));
         list.setCell(DeviceList::StatusColumn, row, roundText(round));
@@ -85,7 +86,8 @@ inline Result<void> writeProfile(const QString &folder, int round)
 // bytes it does not change.
 inline QByteArray settingsBase()
 {
-    return QByteArrayLiteral("; Tikvora settings\r\n[Other]\r\nKey=value\r\n[PC]\r\nPort=0\r\n[Tail]\r\nX=1\r\n");
+    return QByteArrayLiteral(
+        "; Tikvora settings\r\n[Other]\r\nKey=value\r\n[PC]\r\nPort=0\r\n[Tail]\r\nX=1\r\n");
 }
 
 inline Result<void> writeSettings(const QString &folder, int round)

@@ -18,8 +18,10 @@ class ReadOnlyPath
 public:
     explicit ReadOnlyPath(const QString &path) : m_path(path), m_permissions(QFile::permissions(path))
     {
-        QFile::setPermissions(m_path, m_permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                                                        QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        QFile::setPermissions(m_path,
+                              m_permissions &
+                                  ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                    QFileDevice::WriteGroup | QFileDevice::WriteOther));
         if (QFileInfo(m_path).isWritable())
             m_immutable = setImmutable(true);
         m_works = !QFileInfo(m_path).isWritable();

@@ -121,7 +121,8 @@ private slots:
         FailingTarget target(FailingDevice::None);
         auto written = TransferLog::prepend("new\r\n", &old, target, path);
         QVERIFY(!written.ok());
-        QCOMPARE(written.error().message, QStringLiteral("Cannot open file \"%1\". Input/output error").arg(path));
+        QCOMPARE(written.error().message,
+                 QStringLiteral("Cannot open file \"%1\". Input/output error").arg(path));
         QVERIFY(!target.opened());
 
         TransferLog unwritable(dir.filePath("missing/Tikvora.Log"));

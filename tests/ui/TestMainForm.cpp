@@ -660,7 +660,8 @@ private slots:
         QVERIFY(!h.main()->close());
         QVERIFY(h.main()->isVisible());
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(h.file("List.txt"))),
+        QVERIFY2(h.errors.first().startsWith(
+                     QStringLiteral("Cannot create file \"%1\". ").arg(h.file("List.txt"))),
                  qPrintable(h.errors.first()));
         QCOMPARE(readBytes(h.file("List.txt")), before);
         QCOMPARE(h.rowCells(2), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
