@@ -7,9 +7,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libquazip1-qt6-dev        # zip archives for the backup of the set-up
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
+  fonts-wine                # Tahoma, metric-compatible, for the profile editor and the schedule dialog
+  fonts-liberation2         # Liberation Sans in place of Arial (log viewer, About box)
+  qt6-translations-l10n     # Qt's own texts (Yes, No, file dialogs) in the desktop's language
   xvfb xauth                # a real X server for screenshots and manual checks
+  python3                   # scripts/make-text-files.py and the test that the text files match it
 )
 
 missing=()

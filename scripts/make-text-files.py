@@ -2,8 +2,14 @@
 """Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
 data/TikvoraText.en.ini (English): section MAIN, keys T0 to T199, Windows-1250,
 CR LF. Edit the texts here and run the script again; the files are the
-program's, this is only their readable source."""
+program's, this is their one source.
 
+    make-text-files.py [FOLDER]
+
+writes both files into FOLDER instead of data/ (a test compares what it
+writes there with the delivered files)."""
+
+import sys
 from pathlib import Path
 
 SLOVAK = {
@@ -42,6 +48,7 @@ SLOVAK = {
     32: "Stav",
     33: "Naozaj odstrániť vybranú položku zo zoznamu?",
     34: "Potvrdenie",
+    35: "Nastavenie času",
     36: "Čas:",
     37: "Dĺžka:",
     38: "Prestávka",
@@ -86,6 +93,27 @@ SLOVAK = {
     85: "Chybná adresa",
     86: "Nastavenie sa nepodarilo odoslať",
     87: "Protokol prenosu sa nedá zapísať",
+    # Export and import of the device list, backup and restore of the set-up.
+    130: "&Export...",
+    131: "Export|Uloženie zoznamu do súboru CSV",
+    132: "&Import...",
+    133: "Import|Načítanie zoznamu zo súboru CSV",
+    134: "&Záloha...",
+    135: "Záloha|Uloženie zoznamu, profilov a nastavení do súboru ZIP",
+    136: "O&bnoviť zo zálohy...",
+    137: "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP",
+    138: "Nahradiť zoznam? Nie = pridať na koniec",
+    139: "Súbory CSV (*.csv)",
+    140: "Zálohy ZIP (*.zip)",
+    141: "Súbor sa nedá importovať, zoznam sa nezmenil:",
+    142: "Riadok",
+    143: "Prvý riadok nie je hlavička mark;address;description;profile;status",
+    144: "Počet polí nie je 5",
+    145: "Chybné úvodzovky",
+    146: "Zálohu nie je možné obnoviť, nič sa nezmenilo:",
+    147: "Zálohu sa nepodarilo uložiť:",
+    148: "Obnova zo zálohy zlyhala:",
+    149: "Predchádzajúce nastavenie je uložené v",
     # Start-up refused: another program works on the same folder.
     150: "Priečinok programu už používa iný spustený program Tikvora.",
 }
@@ -127,6 +155,7 @@ ENGLISH = {
     32: "Status",
     33: "Really remove the selected item from the list?",
     34: "Confirmation",
+    35: "Set time",
     36: "Time:",
     37: "Length:",
     38: "Break",
@@ -168,6 +197,26 @@ ENGLISH = {
     85: "Bad address",
     86: "Settings not sent",
     87: "The transfer log cannot be written",
+    130: "&Export...",
+    131: "Export|Save the list as a CSV file",
+    132: "&Import...",
+    133: "Import|Load the list from a CSV file",
+    134: "&Backup...",
+    135: "Backup|Save the list, the profiles and the settings in a ZIP file",
+    136: "&Restore from backup...",
+    137: "Restore from backup|Replace the list, the profiles and the settings from a ZIP file",
+    138: "Replace the list? No = add at the end",
+    139: "CSV files (*.csv)",
+    140: "ZIP backups (*.zip)",
+    141: "The file cannot be imported; the list is unchanged:",
+    142: "Line",
+    143: "The first line is not the header mark;address;description;profile;status",
+    144: "The number of fields is not 5",
+    145: "Unbalanced quotes",
+    146: "The backup cannot be restored; nothing was changed:",
+    147: "The backup could not be written:",
+    148: "The restore failed:",
+    149: "The previous set-up was saved in",
     150: "Another running Tikvora program is already using the program folder.",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
@@ -186,13 +235,18 @@ def write(path: Path, texts: dict[int, str]) -> None:
     for k, text in texts.items():
         assert 0 <= k < ENTRY_COUNT, k
         assert text == text.strip(), f"T{k} has blanks at its ends"
-    for k in (33, 34, 62):
+    for k in (33, 34, 62, 138):
         assert len(texts[k]) <= 49, f"T{k} is longer than 49 characters"
     lines = HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(ENTRY_COUNT)]
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1250"))
 
 
 if __name__ == "__main__":
-    data = Path(__file__).resolve().parent.parent / "data"
+    if len(sys.argv) > 2:
+        sys.exit("usage: make-text-files.py [FOLDER]")
+    if len(sys.argv) == 2:
+        data = Path(sys.argv[1])
+    else:
+        data = Path(__file__).resolve().parent.parent / "data"
     write(data / "TikvoraText.ini", SLOVAK)
     write(data / "TikvoraText.en.ini", ENGLISH)

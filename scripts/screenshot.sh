@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Draws docs/screenshot.png without a display: the main window on the demo
-# folder after a send to the clock simulator.
+# Draws the README's pictures without a display: docs/screenshot.png, the main
+# window on the demo folder after a send to the clock simulator, and
+# docs/profile-editor-sk.png and docs/profile-editor-en.png, the profile
+# editor on the demo's first profile with the Slovak and the English texts.
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER]   (default: build/release/portable)
 set -euo pipefail
@@ -34,3 +36,15 @@ done
 mkdir -p "$(dirname "$output")"
 "$portable/Tikvora" --dir "$work" --screenshot "$output"
 echo "screenshot: wrote $output"
+
+for language in sk en; do
+  texts="$portable/TikvoraText.ini"
+  if [ "$language" = en ]; then texts="$portable/TikvoraText.en.ini"; fi
+  folder="$work/editor-$language"
+  mkdir -p "$folder"
+  cp data/demo/* "$folder/"
+  cp "$texts" "$folder/TikvoraText.ini"
+  picture="docs/profile-editor-$language.png"
+  "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
+  echo "screenshot: wrote $picture"
+done

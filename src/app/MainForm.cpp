@@ -3,6 +3,9 @@
 #include "app/NastavForm.h"
 #include "app/Tabb.h"
 #include "app/ViewForm.h"
+#include "backup/SetupBackup.h"
+#include "backup/SetupRestore.h"
+#include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/FolderLock.h"
@@ -15,6 +18,7 @@
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/Hint.h"
 #include "widgets/ImageList.h"
 #include "widgets/PlainText.h"
@@ -22,12 +26,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -53,6 +60,8 @@ struct TMainForm::ActionDesign
 namespace {
 
 constexpr int kGridMargin = 3;
+// An error box lists at most this many problems of a refused import.
+constexpr qsizetype kMaxShownImportProblems = 20;
 
 const char *const kMenuNames[4] = {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
 const char *const kMenuCaptions[4] = {"Zoznam", "Úpravy", "Nastavenie", "Pomoc"};
@@ -60,7 +69,7 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
-    {"ActEnd"},
+    {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", nullptr, "ActLog"},
     {"ActKomunikacia", "ActProfil", nullptr, "ActVysli"},
     {"ActObsah", "ActAbout"},
@@ -102,6 +111,15 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
     {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
      ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
+    {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone,
+     ExportCaption, &TMainForm::ActExportExecute},
+    {"ActImport", "Zoznam", "&Import...", "Import|Načítanie zoznamu zo súboru CSV", ImageList::kNone,
+     ImportCaption, &TMainForm::ActImportExecute},
+    {"ActZaloha", "Zoznam", "&Záloha...", "Záloha|Uloženie zoznamu, profilov a nastavení do súboru ZIP",
+     ImageList::kNone, BackupCaption, &TMainForm::ActZalohaExecute},
+    {"ActObnov", "Zoznam", "O&bnoviť zo zálohy...",
+     "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP", ImageList::kNone,
+     RestoreCaption, &TMainForm::ActObnovExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
@@ -468,21 +486,12 @@ void TMainForm::ActPridatExecute()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const TVlozForm::Record record = dialog->record();
-    int row = m_zaznam->currentListRow();
-    if (m_list.hasRecords()) {
-        // The new clock goes below the current row. Like the rows it was
-        // made from, it starts with the current row's status.
-        const QString status = m_list.cell(DeviceList::StatusColumn, row);
-        m_list.insertRow(row + 1);
-        m_list.setCell(DeviceList::StatusColumn, row + 1, status);
-        m_zaznam->moveCurrentRow(row + 1);
-        ++row;
-    }
-    m_list.setCell(DeviceList::MarkColumn, row, QString());
-    m_list.setCell(DeviceList::AddressColumn, row, record.address);
-    m_list.setCell(DeviceList::DescriptionColumn, row, record.description);
-    m_list.setCell(DeviceList::ProfileColumn, row, record.profileName);
-    m_list.setHasRecords(true);
+    const int current = m_zaznam->currentListRow();
+    const int row = m_list.addClock(current, {record.address, record.description, record.profileName});
+    // Onto the new clock without a report: a report would toggle its mark,
+    // which starts empty.
+    if (row != current)
+        m_zaznam->setCurrentRowQuietly(row);
 }
 
 void TMainForm::ActUpravitExecute()
@@ -497,10 +506,7 @@ void TMainForm::ActUpravitExecute()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const TVlozForm::Record record = dialog->record();
-    m_list.setCell(DeviceList::AddressColumn, row, record.address);
-    m_list.setCell(DeviceList::DescriptionColumn, row, record.description);
-    m_list.setCell(DeviceList::ProfileColumn, row, record.profileName);
-    m_list.setHasRecords(true);
+    m_list.editClock(row, {record.address, record.description, record.profileName});
 }
 
 void TMainForm::ActPrecExecute()
@@ -508,17 +514,12 @@ void TMainForm::ActPrecExecute()
     if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(RemoveQuestion)))
         return;
     const int row = m_zaznam->currentListRow();
-    const int rowCount = m_list.rows();
-    if (rowCount <= DeviceList::kMinRows) {
-        // The only clock is blanked into the placeholder row.
-        m_list.clearRow(1);
-        m_list.setHasRecords(false);
-        return;
-    }
-    const bool wasLast = row == rowCount - 1;
-    m_zaznam->withoutReports([&] { m_list.removeRow(row); });
-    if (wasLast)
-        m_zaznam->moveCurrentRow(row - 1); // toggles the mark of the row above, as moving there does
+    std::optional<int> current;
+    m_zaznam->withoutReports([&] { current = m_list.removeRow(row); });
+    if (!current)
+        return; // the only clock was blanked into the placeholder row
+    if (*current != row)
+        m_zaznam->moveCurrentRow(*current); // toggles the mark of the row above, as moving there does
     else
         m_zaznam->setCurrentRowQuietly(row);
 }
@@ -608,4 +609,126 @@ void TMainForm::ActVysliExecute()
     m_transferHost->requestSend();
     if (viewer)
         viewer->exec();
+}
+
+SetupFiles TMainForm::setupFiles() const
+{
+    return SetupFiles(programFolder(), m_settingsPath, m_logPath);
+}
+
+QString TMainForm::fileDialogTitle(int captionEntry) const
+{
+    // The action's caption without its accelerator mark.
+    QString title = m_texts.entry(captionEntry);
+    title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return title;
+}
+
+void TMainForm::showErrorUnder(int headingEntry, const QString &reason)
+{
+    Prompts::showError(this, m_texts.entry(headingEntry) + u'\n' + reason);
+}
+
+void TMainForm::ActExportExecute()
+{
+    const QString path =
+        FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(ExportCaption),
+                            m_texts.entry(CsvFileFilter), dataFile(QStringLiteral("List.csv")));
+    if (path.isEmpty())
+        return;
+    if (auto written = DeviceCsv::write(path, m_list); !written)
+        Prompts::showError(this, written.error().message);
+}
+
+void TMainForm::ActImportExecute()
+{
+    const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Open, fileDialogTitle(ImportCaption),
+                                             m_texts.entry(CsvFileFilter));
+    if (path.isEmpty())
+        return;
+    const auto import = DeviceCsv::read(path, m_texts);
+    if (!import) {
+        showErrorUnder(ImportRefused, import.error().message);
+        return;
+    }
+    if (!import->problems.isEmpty()) {
+        Prompts::showError(this, DeviceCsv::describeAll(import->problems, m_texts, kMaxShownImportProblems));
+        return;
+    }
+    const bool replace =
+        Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportReplaceQuestion));
+    m_zaznam->withoutReports([&] {
+        if (replace)
+            m_list.replaceRecords(import->records);
+        else
+            m_list.appendRecords(import->records);
+    });
+    if (replace)
+        m_zaznam->setCurrentRowQuietly(1);
+    // A list that cannot be saved now stays on screen and is saved again at
+    // close, as after any other change.
+    if (auto saved = saveList(); !saved)
+        Prompts::showError(this, saved.error().message);
+}
+
+void TMainForm::ActZalohaExecute()
+{
+    const QString path =
+        FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
+                            m_texts.entry(BackupFileFilter), dataFile(QStringLiteral("Tikvora.zip")));
+    if (path.isEmpty())
+        return;
+    // The backup holds the list as the window shows it.
+    if (auto saved = saveList(); !saved) {
+        showErrorUnder(BackupFailed, saved.error().message);
+        return;
+    }
+    if (auto written = SetupBackup::write(setupFiles(), path, false); !written)
+        showErrorUnder(BackupFailed, written.error().message);
+}
+
+void TMainForm::ActObnovExecute()
+{
+    const QString path = FileDialogs::choose(
+        this, FileDialogs::Purpose::Open, fileDialogTitle(RestoreCaption), m_texts.entry(BackupFileFilter));
+    if (path.isEmpty())
+        return;
+    const SetupFiles files = setupFiles();
+    const auto checked = SetupRestore::check(path, files);
+    if (!checked) {
+        showErrorUnder(RestoreRefused, checked.error().message);
+        return;
+    }
+    // The list as the window shows it belongs to the set-up that the safety
+    // copy keeps.
+    if (auto saved = saveList(); !saved) {
+        showErrorUnder(RestoreRefused, saved.error().message);
+        return;
+    }
+    const auto applied = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
+    // After a failure the files were put back: reload either way, so that the
+    // window shows what the folder holds.
+    reloadSetup();
+    if (!applied) {
+        showErrorUnder(RestoreFailed, applied.error().message);
+        return;
+    }
+    showStatusHint(m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied));
+}
+
+void TMainForm::reloadSetup()
+{
+    m_port = Settings::readPort(m_settingsPath);
+    m_transferHost->setPort(m_port);
+    Result<void> loaded;
+    m_zaznam->withoutReports([&] { loaded = m_list.load(m_listPath, m_texts); });
+    m_zaznam->setCurrentRowQuietly(1);
+    if (!loaded) {
+        Prompts::showError(this, loaded.error().message);
+        return;
+    }
+    // The list is what the file holds now. The profile editor reads its
+    // files whenever it opens, and the texts take effect at the next start,
+    // as after any edit of the text file.
+    m_listChangedSinceSave = false;
 }

@@ -14,6 +14,7 @@
 
 class DeviceGrid;
 class FolderLock;
+class SetupFiles;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -117,6 +118,10 @@ public:
     void ActKomunikaciaExecute();
     void ActProfilExecute();
     void ActVysliExecute();
+    void ActExportExecute();
+    void ActImportExecute();
+    void ActZalohaExecute();
+    void ActObnovExecute();
     void ZaznamSelectCell(int column, int row);
 
 protected:
@@ -126,7 +131,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 public:
-    // An action as designed (defined with the table of the twelve).
+    // An action as designed (defined with the table of the actions).
     struct ActionDesign;
 
 private:
@@ -138,6 +143,13 @@ private:
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();
+    // The set-up that a backup saves and a restore replaces.
+    SetupFiles setupFiles() const;
+    QString fileDialogTitle(int captionEntry) const;
+    // The heading entry above the reason, in one error box.
+    void showErrorUnder(int headingEntry, const QString &reason);
+    // After a restore: the port, the device list.
+    void reloadSetup();
     void startTransfer();
     void stopTransfer();
 

@@ -1,9 +1,18 @@
 #include "app/StartOptions.h"
 
+#include "platform/CommandLine.h"
+
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
+
+const QString kDirOption = QStringLiteral("dir");
+const QString kScreenshotOption = QStringLiteral("screenshot");
+const QString kWindowOption = QStringLiteral("window");
+const QString kHelpOption = QStringLiteral("help");
+const QString kVersionOption = QStringLiteral("version");
 
 QString folderWithoutSeparator(const QString &folder)
 {
@@ -13,35 +22,68 @@ QString folderWithoutSeparator(const QString &folder)
 
 } // namespace
 
-Result<StartOptions> StartOptions::parse(const QStringList &arguments, const QString &applicationFilePath)
+Result<StartOptions> StartOptions::parse(const QStringList &arguments)
 {
-    const QFileInfo executable(applicationFilePath);
-    StartOptions options;
-    options.programFolder = folderWithoutSeparator(executable.absolutePath());
-    options.executablePath = executable.absoluteFilePath();
+    QCommandLineParser parser;
+    CommandLine::prepare(parser);
+    parser.addOption({{QStringLiteral("h"), kHelpOption}, QStringLiteral("this text")});
+    parser.addOption({kVersionOption, QStringLiteral("the program's version")});
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+    parser.addOption(
+        {kScreenshotOption, QStringLiteral("a picture of the main window"), QStringLiteral("FILE")});
+    parser.addOption(
+        {kWindowOption, QStringLiteral("the window --screenshot pictures"), QStringLiteral("NAME")});
+    if (auto parsed = CommandLine::parse(parser, arguments); !parsed)
+        return parsed.error();
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.helpRequested = true;
-        } else if (argument == QLatin1String("--dir")) {
-            if (!hasValue)
-                return Error {QStringLiteral("--dir needs a folder")};
-            const QString folder = arguments.at(++i);
-            if (!QFileInfo(folder).isDir())
-                return Error {QStringLiteral("--dir: \"%1\" is not a folder").arg(folder)};
-            options.programFolder = folderWithoutSeparator(folder);
-            options.executablePath = options.dataFile(executable.fileName());
-        } else if (argument == QLatin1String("--screenshot")) {
-            if (!hasValue)
-                return Error {QStringLiteral("--screenshot needs a file name")};
-            options.screenshotPath = QFileInfo(arguments.at(++i)).absoluteFilePath();
-        } else {
-            return Error {QStringLiteral("unknown option \"%1\"").arg(argument)};
-        }
+    StartOptions options;
+    options.helpRequested = parser.isSet(kHelpOption);
+    options.versionRequested = parser.isSet(kVersionOption);
+    if (parser.isSet(kDirOption)) {
+        const QString folder = parser.value(kDirOption);
+        if (!QFileInfo(folder).isDir())
+            return Error {QStringLiteral("--dir: \"%1\" is not a folder").arg(folder)};
+        options.programFolder = folderWithoutSeparator(folder);
+    }
+    if (parser.isSet(kScreenshotOption))
+        options.screenshotPath = QFileInfo(parser.value(kScreenshotOption)).absoluteFilePath();
+    if (parser.isSet(kWindowOption)) {
+        if (options.screenshotPath.isEmpty())
+            return Error {QStringLiteral("--window is only for --screenshot")};
+        options.screenshotWindow = parser.value(kWindowOption);
+        if (!windowNames().contains(options.screenshotWindow))
+            return Error {
+                QStringLiteral("--window: no window is named \"%1\"").arg(options.screenshotWindow)};
     }
     return options;
+}
+
+Result<StartOptions> StartOptions::parse(const QStringList &arguments, const QString &applicationFilePath)
+{
+    auto options = parse(arguments);
+    if (options)
+        options->locate(applicationFilePath);
+    return options;
+}
+
+void StartOptions::locate(const QString &applicationFilePath)
+{
+    const QFileInfo executable(applicationFilePath);
+    if (programFolder.isEmpty()) {
+        programFolder = folderWithoutSeparator(executable.absolutePath());
+        executablePath = executable.absoluteFilePath();
+    } else {
+        executablePath = dataFile(executable.fileName());
+    }
+}
+
+const QStringList &StartOptions::windowNames()
+{
+    static const QStringList names {QStringLiteral("MainForm"),   QStringLiteral("ProfilForm"),
+                                    QStringLiteral("NastavForm"), QStringLiteral("VlozForm"),
+                                    QStringLiteral("ViewForm"),   QStringLiteral("CasForm"),
+                                    QStringLiteral("abb")};
+    return names;
 }
 
 QString StartOptions::dataFile(const QString &name) const

@@ -12,9 +12,15 @@
 struct StartOptions
 {
     static constexpr const char *kUsage =
-        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png]\n"
+        "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png [--window NAME]]\n"
         "  --dir FOLDER          keep the program's files in FOLDER\n"
-        "  --screenshot FILE     save a picture of the main window and quit\n";
+        "  --screenshot FILE     save a picture of the main window and quit\n"
+        "  --window NAME         with --screenshot: picture that window instead, one of\n"
+        "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
+        "  --version             show the program's version and quit\n";
+
+    // The windows --window can name, by their object names.
+    static const QStringList &windowNames();
 
     // Absolute, without a trailing separator (the root keeps its "/").
     QString programFolder;
@@ -22,10 +28,22 @@ struct StartOptions
     QString executablePath;
     // Set by --screenshot.
     QString screenshotPath;
+    // Set by --window: the object name of the window that --screenshot saves.
+    QString screenshotWindow = QStringLiteral("MainForm");
     bool helpRequested = false;
+    bool versionRequested = false;
 
     // The arguments after the program's name; a usage error names the fault.
+    // Needs no application object, so that --help, --version and a wrong
+    // command line are answered without a display: the folder and executable
+    // paths stay empty until locate() fills them.
+    static Result<StartOptions> parse(const QStringList &arguments);
+    // parse() and then locate().
     static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
+
+    // Fills the program folder (unless --dir named it) and the executable's
+    // path from the running executable's path.
+    void locate(const QString &applicationFilePath);
 
     // The path of a data file in the program folder.
     QString dataFile(const QString &name) const;

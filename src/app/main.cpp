@@ -1,8 +1,10 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
+#include "app/QtTranslations.h"
 #include "app/StartOptions.h"
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 
@@ -10,19 +12,59 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <optional>
+#include <span>
+
 namespace {
 
 constexpr int kUsageError = 2;
 
-// --screenshot: the main window as it first shows, saved as a picture; the
-// program then closes as usual.
-void takeScreenshot(TMainForm *window, const QString &path)
+// The arguments after the program's name, read as QCoreApplication reads
+// them, for use before there is one.
+QStringList argumentsOf(std::span<char *> argv)
 {
-    QTimer::singleShot(0, window, [window, path] {
-        const bool saved = window->grab().save(path);
+    QStringList arguments;
+    for (const char *argument : argv.empty() ? argv : argv.subspan(1))
+        arguments.append(QString::fromLocal8Bit(argument));
+    return arguments;
+}
+
+// --help, --version or a wrong command line: the answer on the terminal
+// and the exit status. Nothing when the program is to start.
+std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
+{
+    if (options && !options->helpRequested && !options->versionRequested)
+        return std::nullopt;
+    QTextStream out(options ? stdout : stderr);
+    if (!options) {
+        out << "Tikvora: " << options.error().message << '\n' << StartOptions::kUsage;
+        return kUsageError;
+    }
+    if (options->helpRequested)
+        out << StartOptions::kUsage;
+    else
+        out << "Tikvora " << TIKVORA_VERSION << '\n';
+    return 0;
+}
+
+// --screenshot: the main window as it first shows, or the window --window
+// names shown over it, saved as a picture; the program then closes as usual.
+void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
+{
+    QWidget *window = mainForm;
+    if (windowName != mainForm->objectName()) {
+        window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        // A dialog shows without its modal loop, so that the program's runs on.
+        if (window)
+            window->show();
+    }
+    QTimer::singleShot(0, mainForm, [mainForm, window, path] {
+        const bool saved = window && window->grab().save(path);
         if (!saved)
             QTextStream(stderr) << "Cannot write " << path << '\n';
-        window->close();
+        if (window && window != mainForm)
+            window->hide();
+        mainForm->close();
         QCoreApplication::exit(saved ? 0 : 1);
     });
 }
@@ -31,25 +73,29 @@ void takeScreenshot(TMainForm *window, const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // Help and version are answered before the QApplication exists, so that
+    // they need no display. A command line that does not parse yet may hold
+    // Qt's own options ("-platform offscreen"), which the QApplication takes
+    // out; it is judged after that.
+    if (const auto early = StartOptions::parse(argumentsOf(std::span(argv, argc))); early) {
+        if (const auto answered = answerWithoutStarting(early))
+            return *answered;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));
     QApplication::setWindowIcon(ImageList::programIcon());
+    QtTranslations::install(&app);
+    DesignFonts::install();
 
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
         Prompts::showError(nullptr, codec.error().message);
         return 1;
     }
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     const Result<StartOptions> options =
-        StartOptions::parse(arguments, QCoreApplication::applicationFilePath());
-    if (!options || options->helpRequested) {
-        QTextStream out(options ? stdout : stderr);
-        if (!options)
-            out << "Tikvora: " << options.error().message << '\n';
-        out << StartOptions::kUsage;
-        return options ? 0 : kUsageError;
-    }
+        StartOptions::parse(QCoreApplication::arguments().mid(1), QCoreApplication::applicationFilePath());
+    if (const auto answered = answerWithoutStarting(options))
+        return *answered;
 
     // Set up before the windows: a termination while they are made then
     // closes the program once it is up, as its close box would, instead of
@@ -73,6 +119,6 @@ int main(int argc, char *argv[])
 
     mainForm->show();
     if (!options->screenshotPath.isEmpty())
-        takeScreenshot(mainForm, options->screenshotPath);
+        takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();
 }

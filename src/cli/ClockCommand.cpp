@@ -1,11 +1,11 @@
 #include "cli/ClockCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
-#include "cli/QuitOnSignal.h"
 #include "platform/IntegerText.h"
+#include "platform/TerminationSignals.h"
 #include "simulator/ClockSimulator.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTextStream>
@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int kMaxPort = 65535;
+const QString kListenOption = QStringLiteral("listen");
+const QString kCountOption = QStringLiteral("count");
 
 struct Endpoint
 {
@@ -32,19 +34,16 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
     Endpoint endpoint;
     if (!endpoint.address.setAddress(host))
         return std::nullopt;
-    bool ok = false;
-    const int port = text.mid(colon + 1).toInt(&ok);
-    if (!ok || port < 0 || port > kMaxPort)
+    const auto port = IntegerText::parse(text.mid(colon + 1), IntegerText::Mode::CommandLine);
+    if (!port || *port > kMaxPort)
         return std::nullopt;
-    endpoint.port = static_cast<quint16>(port);
+    endpoint.port = static_cast<quint16>(*port);
     return endpoint;
 }
 
 int usageError(const QString &why)
 {
-    QTextStream err(stderr);
-    err << "tikvora-cli clock: " << why << "\nUsage:\n" << ClockCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(ClockCommand::kName, ClockCommand::usage(), why);
 }
 } // namespace
 
@@ -58,23 +57,23 @@ QString ClockCommand::usage()
         .arg(QLatin1String(kDefaultListen));
 }
 
-int ClockCommand::run(const QStringList &arguments)
+void ClockCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options =
-        CliOptions::parse(arguments, {QStringLiteral("--listen"), QStringLiteral("--count")});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
-    const QString listen = options->value(QStringLiteral("--listen")).value_or(QLatin1String(kDefaultListen));
+    parser.addOption({kListenOption, QStringLiteral("where to listen"), QStringLiteral("ADDRESS:PORT"),
+                      QLatin1String(kDefaultListen)});
+    parser.addOption({kCountOption, QStringLiteral("connections to take"), QStringLiteral("N")});
+}
+
+int ClockCommand::run(const QCommandLineParser &parser)
+{
+    const QString listen = parser.value(kListenOption);
     int count = 0; // 0: until stopped
-    if (const auto countText = options->value(QStringLiteral("--count"))) {
-        const auto n = IntegerText::parse(*countText);
+    if (parser.isSet(kCountOption)) {
+        const QString countText = parser.value(kCountOption);
+        const auto n = IntegerText::parse(countText);
         if (!n || *n < 1)
             return usageError(
-                QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(*countText));
+                QStringLiteral("--count needs a whole number of 1 or more, not %1").arg(countText));
         count = *n;
     }
     const auto endpoint = parseEndpoint(listen);
@@ -82,7 +81,9 @@ int ClockCommand::run(const QStringList &arguments)
         return usageError(QStringLiteral("\"%1\" is not ADDRESS:PORT").arg(listen));
 
     // Ready for Ctrl-C before anyone is told that the simulator listens.
-    QuitOnSignal quitOnSignal;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &termination,
+                     [] { QCoreApplication::quit(); });
     ClockSimulator simulator;
     if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening) {
         QTextStream(stderr) << "tikvora-cli clock: cannot listen on " << listen << ": "

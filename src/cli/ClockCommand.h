@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
+
+class QCommandLineParser;
 
 // tikvora-cli clock [--listen ADDRESS:PORT] [--count N]
 //
@@ -15,9 +17,11 @@ public:
 
     static constexpr const char *kName = "clock";
     static constexpr const char *kDefaultListen = "127.0.0.1:10001";
+    static constexpr int kMaxArguments = 0;
 
-    // arguments: what follows the command name. Exit status: 0 done,
-    // 1 cannot listen, 2 usage error.
-    static int run(const QStringList &arguments);
     static QString usage();
+    // Adds the command's options to a parser that knows --help.
+    static void setUp(QCommandLineParser &parser);
+    // Exit status: 0 done, 1 cannot listen, 2 usage error.
+    static int run(const QCommandLineParser &parser);
 };

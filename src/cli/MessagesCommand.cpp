@@ -1,14 +1,14 @@
 #include "cli/MessagesCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
+#include "platform/IntegerText.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -16,20 +16,18 @@ namespace {
 // The profile's number as the user typed it: 1 .. 10, digits only.
 std::optional<int> profileNumber(const QString &text)
 {
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!ok || !digitsOnly || number < 1 || number > ProfileFile::kProfileCount)
+    const auto number = IntegerText::parse(text, IntegerText::Mode::CommandLine);
+    if (!number || *number < 1 || *number > ProfileFile::kProfileCount)
         return std::nullopt;
-    return number;
+    return *number;
 }
+
+const QString kDirOption = QStringLiteral("dir");
+const QString kFileOption = QStringLiteral("file");
 
 int usageError(const QString &reason)
 {
-    QTextStream err(stderr);
-    err << "tikvora-cli messages: " << reason << "\nUsage:\n" << MessagesCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(MessagesCommand::kName, MessagesCommand::usage(), reason);
 }
 
 } // namespace
@@ -44,25 +42,22 @@ QString MessagesCommand::usage()
                           "      line each, in sending order, as hexadecimal bytes.\n");
 }
 
-int MessagesCommand::run(const QStringList &arguments)
+void MessagesCommand::setUp(QCommandLineParser &parser)
 {
-    const auto parsed = CliOptions::parse(arguments, {QStringLiteral("--dir"), QStringLiteral("--file")}, 1);
-    if (!parsed)
-        return usageError(parsed.error().message);
-    const CliOptions &options = *parsed;
-    if (options.help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
+    parser.addOption(
+        {kDirOption, QStringLiteral("the folder of the profile files"), QStringLiteral("FOLDER")});
+    parser.addOption({kFileOption, QStringLiteral("one profile file"), QStringLiteral("PATH")});
+    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("the profile number, 1 .. 10"));
+}
 
-    const auto file = options.value(QStringLiteral("--file"));
-    const auto folder = options.value(QStringLiteral("--dir"));
-    const QStringList &numbers = options.positional();
+int MessagesCommand::run(const QCommandLineParser &parser)
+{
+    const QStringList numbers = parser.positionalArguments();
     QString path;
-    if (file) {
-        if (folder || !numbers.isEmpty())
+    if (parser.isSet(kFileOption)) {
+        if (parser.isSet(kDirOption) || !numbers.isEmpty())
             return usageError(QStringLiteral("--file takes no --dir and no profile number"));
-        path = *file;
+        path = parser.value(kFileOption);
     } else {
         if (numbers.isEmpty())
             return usageError(QStringLiteral("a profile number or --file is needed"));
@@ -71,7 +66,9 @@ int MessagesCommand::run(const QStringList &arguments)
             return usageError(QStringLiteral("the profile number must be 1 .. %1, not %2")
                                   .arg(QString::number(ProfileFile::kProfileCount), numbers.first()));
         }
-        path = ProfileFile::path(folder.value_or(QCoreApplication::applicationDirPath()), *number);
+        const QString folder =
+            parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
+        path = ProfileFile::path(folder, *number);
     }
 
     QTextStream err(stderr);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+class QCommandLineParser;
 
 // `tikvora-cli messages [--dir FOLDER] N` and `tikvora-cli messages --file
 // PATH`: prints the three messages a clock would receive from a profile, one
@@ -12,12 +13,17 @@ public:
     MessagesCommand() = delete;
 
     static constexpr const char *kName = "messages";
+    // The profile number.
+    static constexpr int kMaxArguments = 1;
 
     // The command's synopsis and what it does, indented for a usage text.
     static QString usage();
 
-    // `arguments` are those after the command's name. Exit 0 with the three
-    // lines; 1 with one error line on standard error and nothing on standard
-    // output; 2 with the usage for a wrong command line.
-    static int run(const QStringList &arguments);
+    // Adds the command's options to a parser that knows --help.
+    static void setUp(QCommandLineParser &parser);
+
+    // Runs on the parsed command line. Exit 0 with the three lines; 1 with
+    // one error line on standard error and nothing on standard output; 2 with
+    // the usage for a wrong command line.
+    static int run(const QCommandLineParser &parser);
 };

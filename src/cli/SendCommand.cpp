@@ -1,7 +1,6 @@
 #include "cli/SendCommand.h"
 
 #include "cli/CliExit.h"
-#include "cli/CliOptions.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/RegularFile.h"
@@ -11,6 +10,7 @@
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
@@ -19,10 +19,12 @@
 
 namespace {
 
+const QString kDirOption = QStringLiteral("dir");
+const QString kPortOption = QStringLiteral("port");
+
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli send: " << reason << "\nUsage:\n" << SendCommand::usage();
-    return CliExit::kUsage;
+    return CliExit::usageError(SendCommand::kName, SendCommand::usage(), reason);
 }
 
 int unreadable(const QString &message)
@@ -73,27 +75,30 @@ std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable
     const QList<QByteArray> parts = variable.split(',');
     if (parts.size() != 2)
         return std::nullopt;
-    bool messageOk = false;
-    bool passOk = false;
-    timing.messagePauseMs = parts.at(0).trimmed().toInt(&messageOk);
-    timing.passPauseMs = parts.at(1).trimmed().toInt(&passOk);
-    if (!messageOk || !passOk || timing.messagePauseMs < 0 || timing.passPauseMs < 0)
+    const auto pause = [&](int part) {
+        return IntegerText::parse(QString::fromLatin1(parts.at(part).trimmed()),
+                                  IntegerText::Mode::CommandLine);
+    };
+    const auto messagePause = pause(0);
+    const auto passPause = pause(1);
+    if (!messagePause || !passPause)
         return std::nullopt;
+    timing.messagePauseMs = *messagePause;
+    timing.passPauseMs = *passPause;
     return timing;
 }
 
-int SendCommand::run(const QStringList &arguments)
+void SendCommand::setUp(QCommandLineParser &parser)
 {
-    const auto options = CliOptions::parse(arguments, {QStringLiteral("--dir"), QStringLiteral("--port")});
-    if (!options)
-        return usageError(options.error().message);
-    if (options->help()) {
-        QTextStream(stdout) << "Usage:\n" << usage();
-        return CliExit::kSuccess;
-    }
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+    parser.addOption({kPortOption, QStringLiteral("the clocks' port"), QStringLiteral("P")});
+}
+
+int SendCommand::run(const QCommandLineParser &parser)
+{
     std::optional<qint32> port;
-    if (const auto portText = options->value(QStringLiteral("--port"))) {
-        const auto value = IntegerText::parse(*portText);
+    if (parser.isSet(kPortOption)) {
+        const auto value = IntegerText::parse(parser.value(kPortOption));
         if (!value)
             return usageError(value.error().message);
         port = *value;
@@ -103,8 +108,8 @@ int SendCommand::run(const QStringList &arguments)
         return usageError(
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
-    const QString folder = QDir::cleanPath(
-        options->value(QStringLiteral("--dir")).value_or(QCoreApplication::applicationDirPath()));
+    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                    : QCoreApplication::applicationDirPath());
     const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
     const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));

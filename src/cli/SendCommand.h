@@ -2,9 +2,12 @@
 
 #include "transfer/TransferTiming.h"
 
-#include <QStringList>
+#include <QByteArray>
+#include <QString>
 
 #include <optional>
+
+class QCommandLineParser;
 
 // tikvora-cli send [--dir FOLDER] [--port P]
 //
@@ -23,12 +26,16 @@ public:
     // clocks' 200 and 1000.
     static constexpr const char *kPausesVariable = "TIKVORA_TEST_PAUSES";
 
+    static constexpr int kMaxArguments = 0;
+
+    static QString usage();
+    // Adds the command's options to a parser that knows --help.
+    static void setUp(QCommandLineParser &parser);
     // Exit status: 0 every attempted clock took its messages, 1 one did not
     // (or the list could not be saved), 2 a usage error, a file that cannot
     // be read or a folder that another program holds (nothing is then
     // changed).
-    static int run(const QStringList &arguments);
-    static QString usage();
+    static int run(const QCommandLineParser &parser);
 
     // The timing with kPausesVariable applied; nullopt when it is malformed.
     static std::optional<TransferTiming> timingFrom(const QByteArray &variable);

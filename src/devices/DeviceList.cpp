@@ -22,6 +22,14 @@ DeviceList::Row DeviceList::newRow()
     return row;
 }
 
+DeviceList::Row DeviceList::recordRow(const Cells &cells)
+{
+    Row row = newRow();
+    for (int c = 0; c < kColumns; ++c)
+        row.cells.at(c) = oneLine(cells.at(c));
+    return row;
+}
+
 bool DeviceList::validRow(int row) const
 {
     return row >= 0 && row < m_rows.size();
@@ -107,17 +115,76 @@ void DeviceList::insertRow(int row)
     endInsertRows();
 }
 
-void DeviceList::removeRow(int row)
+std::optional<int> DeviceList::removeRow(int row)
 {
     if (row < 1 || row >= rows())
-        return;
+        return std::nullopt;
     if (rows() <= kMinRows) {
         clearRow(row);
-        return;
+        m_hasRecords = false;
+        return std::nullopt;
     }
+    const bool wasLast = row == rows() - 1;
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     m_rows.removeAt(row);
     endRemoveRows();
+    return wasLast ? row - 1 : row;
+}
+
+int DeviceList::addClock(int currentRow, const ClockEntry &clock)
+{
+    int row = currentRow >= 1 && currentRow < rows() ? currentRow : 1;
+    if (m_hasRecords) {
+        const QString status = cell(StatusColumn, row);
+        insertRow(row + 1);
+        ++row;
+        setCell(StatusColumn, row, status);
+    }
+    setCell(MarkColumn, row, QString());
+    editClock(row, clock);
+    return row;
+}
+
+void DeviceList::editClock(int row, const ClockEntry &clock)
+{
+    setCell(AddressColumn, row, clock.address);
+    setCell(DescriptionColumn, row, clock.description);
+    setCell(ProfileColumn, row, clock.profileName);
+    m_hasRecords = true;
+}
+
+QString DeviceList::oneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+void DeviceList::replaceRecords(const QList<Cells> &records)
+{
+    QList<Row> replaced {m_rows.first()};
+    for (const Cells &cells : records)
+        replaced.append(recordRow(cells));
+    const bool hasRecords = !records.isEmpty();
+    if (!hasRecords)
+        replaced.append(newRow());
+    resetTo(std::move(replaced), hasRecords, m_encoding);
+}
+
+void DeviceList::appendRecords(const QList<Cells> &records)
+{
+    if (records.isEmpty())
+        return;
+    if (!m_hasRecords) {
+        replaceRecords(records);
+        return;
+    }
+    const int first = rows();
+    beginInsertRows(QModelIndex(), first - 1, first - 1 + static_cast<int>(records.size()) - 1);
+    for (const Cells &cells : records)
+        m_rows.append(recordRow(cells));
+    endInsertRows();
 }
 
 bool DeviceList::isMarked(int row) const
@@ -242,14 +309,8 @@ Result<void> DeviceList::save(const QString &path) const
     QStringList lines;
     lines.reserve(m_rows.size() * kColumns);
     for (const Row &row : m_rows) {
-        for (const QString &text : row.cells) {
-            // One line per cell: a break inside a cell would shift every
-            // later cell of the file into the wrong column.
-            QString line = text;
-            line.replace(u'\r', u' ');
-            line.replace(u'\n', u' ');
-            lines.append(line);
-        }
+        for (const QString &text : row.cells)
+            lines.append(oneLine(text));
     }
     return TextFile::write(path, lines, m_encoding, kMaxFileBytes);
 }

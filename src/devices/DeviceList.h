@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class TextTable;
 
@@ -37,6 +38,9 @@ public:
     // is refused, never taken for an empty list and saved over.
     static constexpr qint64 kMaxFileBytes = qint64 {4} * 1024 * 1024;
 
+    // The five cells of one row, in column order.
+    using Cells = std::array<QString, kColumns>;
+
     enum Column
     {
         MarkColumn = 0,
@@ -44,6 +48,14 @@ public:
         DescriptionColumn = 2,
         ProfileColumn = 3,
         StatusColumn = 4,
+    };
+
+    // What the operator enters for a clock.
+    struct ClockEntry
+    {
+        QString address;
+        QString description;
+        QString profileName;
     };
 
     // A new list: empty header and one placeholder row.
@@ -66,9 +78,33 @@ public:
     // Inserts one empty record row at `row` (1 to rows()); the rows from
     // there down move one lower and keep their ids.
     void insertRow(int row);
-    // Removes one record row; the others keep their ids. The only record row
-    // is not removed but blanked into the placeholder row (with a new id).
-    void removeRow(int row);
+    // Removes one record row; the others keep their ids. Returns the record
+    // row that the current row is afterwards: the same number, or the row
+    // above when the last row went. The only record row is not removed but
+    // blanked into the placeholder row (with a new id, and hasRecords()
+    // false); that, and a row outside the records, returns nothing.
+    std::optional<int> removeRow(int row);
+
+    // The operator's add: on a list with records, the clock goes into a new
+    // row below `currentRow` and, like the rows it was made from, starts
+    // with that row's status; an empty list's placeholder row (`currentRow`)
+    // takes it instead. Its mark starts empty. Returns the clock's row.
+    int addClock(int currentRow, const ClockEntry &clock);
+    // The operator's edit: address, description and profile; the mark and the
+    // status stay. The placeholder row edited becomes a record.
+    void editClock(int row, const ClockEntry &clock);
+
+    // Puts whole clocks into the list at once (an import), the header row
+    // kept. Replacing with no clocks leaves the placeholder row; adding puts
+    // them below the last clock, or in place of the placeholder row. Cells
+    // are stored as save() writes them, one line each.
+    void replaceRecords(const QList<Cells> &records);
+    void appendRecords(const QList<Cells> &records);
+
+    // The text a cell is saved as: a line break inside a cell would shift
+    // every later cell of the file into the wrong column, so each becomes a
+    // blank.
+    static QString oneLine(const QString &text);
 
     // A record row is marked exactly when its mark cell holds "1".
     bool isMarked(int row) const;
@@ -112,11 +148,12 @@ public:
 private:
     struct Row
     {
-        std::array<QString, kColumns> cells;
+        Cells cells;
         quint64 id = 0;
     };
 
     Row newRow();
+    Row recordRow(const Cells &cells);
     bool validRow(int row) const;
     static bool validColumn(int column);
     void emitRowChanged(int row);

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
@@ -10,10 +11,6 @@
 #include <QStringDecoder>
 
 namespace {
-
-const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
-const QByteArray kUtf16LEMark("\xFF\xFE", 2);
-const QByteArray kUtf16BEMark("\xFE\xFF", 2);
 
 bool isBlank(QChar c)
 {
@@ -108,39 +105,15 @@ QString readerValue(const QString &raw)
     return value;
 }
 
-QStringDecoder lineDecoder(TextEncoding encoding)
-{
-    // A U+FEFF inside the file is text, not a mark: only the file's first
-    // bytes can be a mark, and those are skipped before decoding.
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    case TextEncoding::Utf16LE:
-        return QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
-    case TextEncoding::Utf16BE:
-        return QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
-    case TextEncoding::Ansi:
-        break;
-    }
-    return QStringDecoder(TextCodec::kAnsiCodePage);
-}
-
 // Splits the bytes into lines without decoding the breaks away, so that a
 // write can put back every byte it did not mean to change. Each line is
 // decoded on its own; CR LF, a lone CR and a lone LF each end a line.
 Result<RawFile> scan(const QByteArray &bytes)
 {
     RawFile file;
-    if (bytes.startsWith(kUtf8Mark)) {
-        file.encoding = TextEncoding::Utf8;
-        file.markSize = kUtf8Mark.size();
-    } else if (bytes.startsWith(kUtf16LEMark)) {
-        file.encoding = TextEncoding::Utf16LE;
-        file.markSize = kUtf16LEMark.size();
-    } else if (bytes.startsWith(kUtf16BEMark)) {
-        file.encoding = TextEncoding::Utf16BE;
-        file.markSize = kUtf16BEMark.size();
-    }
+    const ByteOrderMark::Found mark = ByteOrderMark::detect(bytes);
+    file.encoding = mark.encoding;
+    file.markSize = mark.size;
     const bool wide = file.encoding == TextEncoding::Utf16LE || file.encoding == TextEncoding::Utf16BE;
     const qsizetype unit = wide ? 2 : 1;
     const auto unitAt = [&](qsizetype i) -> char16_t {
@@ -153,7 +126,7 @@ Result<RawFile> scan(const QByteArray &bytes)
     };
 
     const auto addLine = [&](qsizetype begin, qsizetype end, qsizetype next) -> Result<void> {
-        QStringDecoder decoder = lineDecoder(file.encoding);
+        QStringDecoder decoder = TextCodec::decoder(file.encoding);
         if (!decoder.isValid())
             return Error {QStringLiteral("This build of Qt cannot convert the code page %1.")
                               .arg(QLatin1String(TextCodec::kAnsiCodePage))};
@@ -192,12 +165,7 @@ Result<QByteArray> encodeInside(const QString &text, TextEncoding encoding)
     auto bytes = TextCodec::encode(text, encoding);
     if (!bytes)
         return bytes.error();
-    qsizetype markSize = 0;
-    if (encoding == TextEncoding::Utf8)
-        markSize = kUtf8Mark.size();
-    else if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
-        markSize = kUtf16LEMark.size();
-    return bytes->sliced(markSize);
+    return bytes->sliced(ByteOrderMark::of(encoding).size());
 }
 
 // A value or name with a line break would split the line and change the

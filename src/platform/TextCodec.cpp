@@ -1,13 +1,11 @@
 #include "platform/TextCodec.h"
 
+#include "platform/ByteOrderMark.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
-
-const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
-const QByteArray kUtf16LEMark("\xFF\xFE", 2);
-const QByteArray kUtf16BEMark("\xFE\xFF", 2);
 
 Error missingCodePage()
 {
@@ -48,32 +46,32 @@ Result<void> TextCodec::checkAnsiCodePage()
     return {};
 }
 
+QStringDecoder TextCodec::decoder(TextEncoding encoding)
+{
+    // Only a file's first bytes can be a mark, and the callers skip those: a
+    // U+FEFF that the decoder sees is text and stays.
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    case TextEncoding::Utf16LE:
+        return QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
+    case TextEncoding::Utf16BE:
+        return QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
+    case TextEncoding::Ansi:
+        break;
+    }
+    return QStringDecoder(kAnsiCodePage);
+}
+
 Result<TextCodec::Decoded> TextCodec::decode(const QByteArray &bytes)
 {
-    Decoded result;
-    QStringDecoder decoder;
-    QByteArrayView body(bytes);
-    if (bytes.startsWith(kUtf8Mark)) {
-        result.encoding = TextEncoding::Utf8;
-        decoder = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        body = body.sliced(kUtf8Mark.size());
-    } else if (bytes.startsWith(kUtf16LEMark)) {
-        result.encoding = TextEncoding::Utf16LE;
-        decoder = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
-        body = body.sliced(kUtf16LEMark.size());
-    } else if (bytes.startsWith(kUtf16BEMark)) {
-        result.encoding = TextEncoding::Utf16BE;
-        decoder = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
-        body = body.sliced(kUtf16BEMark.size());
-    } else {
-        decoder = QStringDecoder(kAnsiCodePage);
-    }
-    if (!decoder.isValid())
+    const ByteOrderMark::Found mark = ByteOrderMark::detect(bytes);
+    QStringDecoder textDecoder = decoder(mark.encoding);
+    if (!textDecoder.isValid())
         return missingCodePage();
     // Malformed bytes become replacement characters, as a Windows reader would
     // show them; the file is still usable.
-    result.text = decoder.decode(body);
-    return result;
+    return Decoded {textDecoder.decode(QByteArrayView(bytes).sliced(mark.size)), mark.encoding};
 }
 
 Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
@@ -82,14 +80,14 @@ Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
     case TextEncoding::Ansi:
         return toAnsi(text);
     case TextEncoding::Utf8:
-        return QByteArray(kUtf8Mark + text.toUtf8());
+        return QByteArray(ByteOrderMark::of(encoding) + text.toUtf8());
     case TextEncoding::Utf16LE: {
         QStringEncoder encoder(QStringConverter::Utf16LE);
-        return QByteArray(kUtf16LEMark + QByteArray(encoder.encode(text)));
+        return QByteArray(ByteOrderMark::of(encoding) + QByteArray(encoder.encode(text)));
     }
     case TextEncoding::Utf16BE: {
         QStringEncoder encoder(QStringConverter::Utf16BE);
-        return QByteArray(kUtf16BEMark + QByteArray(encoder.encode(text)));
+        return QByteArray(ByteOrderMark::of(encoding) + QByteArray(encoder.encode(text)));
     }
     }
     return Error {QStringLiteral("Unknown text encoding")};

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 // Turns file bytes into text and back. Every file the program reads or writes
 // passes through here, so inside the program all text is QString.
@@ -28,6 +29,10 @@ public:
     // Detects a byte-order mark (UTF-8, UTF-16 LE or BE) and drops it; no mark
     // means the 8-bit code page.
     static Result<Decoded> decode(const QByteArray &bytes);
+
+    // A decoder for text in `encoding` after its mark; for the 8-bit code
+    // page it is invalid when this Qt lacks the code page.
+    static QStringDecoder decoder(TextEncoding encoding);
 
     // Encodes text, with the mark for the encodings that have one. A
     // character the 8-bit code page lacks becomes "?".

@@ -118,6 +118,34 @@ enum TextEntry : int
     // 88 to 199 are free for new texts.
     FirstFreeEntry = 88,
 
+    // The device list's CSV export and import and the backup of the set-up:
+    // captions and hints of their actions (the hint is the next entry).
+    ExportCaption = 130,
+    ExportHint = 131,
+    ImportCaption = 132,
+    ImportHint = 133,
+    BackupCaption = 134,
+    BackupHint = 135,
+    RestoreCaption = 136,
+    RestoreHint = 137,
+    // Yes replaces the list with the imported clocks, No adds them.
+    ImportReplaceQuestion = 138,
+    CsvFileFilter = 139,
+    BackupFileFilter = 140,
+    // An import that was refused: this heading, then one line per problem,
+    // "<CsvLine> <number>: <reason>".
+    ImportRefused = 141,
+    CsvLine = 142,
+    CsvBadHeader = 143,
+    CsvFieldCount = 144,
+    CsvBadQuotes = 145,
+    // Headings of a backup or restore that failed, above the reason.
+    RestoreRefused = 146,
+    BackupFailed = 147,
+    RestoreFailed = 148,
+    // After a restore: where the set-up that it replaced was saved.
+    SafetyBackupNote = 149,
+
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
 };

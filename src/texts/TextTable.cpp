@@ -48,3 +48,13 @@ QStringList TextTable::profileNames() const
         names.append(profileName(number));
     return names;
 }
+
+int TextTable::profileNumber(const QString &name) const
+{
+    int number = 0;
+    for (int k = 1; k <= kProfileCount; ++k) {
+        if (name == profileName(k))
+            number = k;
+    }
+    return number;
+}

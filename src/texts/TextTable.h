@@ -43,6 +43,10 @@ public:
     QString profileName(int number) const;
     // The names of profiles 1 to 10, in order.
     QStringList profileNames() const;
+    // The number (1 to 10) of the profile a device list names, 0 for a name
+    // that matches none. Names are compared exactly; when two profiles share
+    // a name the higher number is the one meant.
+    int profileNumber(const QString &name) const;
 
 private:
     std::array<QString, kEntryCount> m_entries;

@@ -1,12 +1,10 @@
 #include "transfer/ClockMessages.h"
 
+#include "platform/IntegerText.h"
 #include "platform/TextCodec.h"
 #include "profiles/ProfileLines.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
-#include <optional>
 
 namespace {
 
@@ -47,49 +45,12 @@ QByteArray threeDigit(qint64 value)
     return QByteArray(padding) + QByteArray::number(value);
 }
 
-// A number line: an optional sign and at least one decimal digit, nothing
-// else, within 32 bits.
-std::optional<qint32> decimal(const QString &text)
+// A dotted number of the time server is read as far as it is a number. The
+// line is already in the 8-bit code page, where only ASCII bytes can be
+// digits, signs or white space, so Latin-1 reads them the same.
+qint32 leadingNumber(QByteArrayView text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        magnitude = magnitude * 10 + (c.unicode() - u'0');
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    return static_cast<qint32>(negative ? -magnitude : magnitude);
-}
-
-// A dotted number of the time server is read as far as it is a number:
-// leading white space, a sign, digits up to the first other character; no
-// digits is 0. Too many digits stop at the 32-bit limit instead of wrapping.
-qint64 leadingNumber(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const qint64 limit = qint64(std::numeric_limits<qint32>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min(magnitude * 10 + (text[i] - '0'), limit);
-    return negative ? -magnitude : magnitude;
+    return *IntegerText::parse(QString::fromLatin1(text), IntegerText::Mode::LeadingNumber);
 }
 
 // Characters 1, 2, 4 and 5 of "HH:mm", as far as the line goes; an empty
@@ -239,9 +200,9 @@ private:
 
     Result<qint32> number(int line) const
     {
-        const auto value = decimal(text(line));
+        const auto value = IntegerText::parse(text(line), IntegerText::Mode::Decimal);
         if (!value)
-            return failure(line, QStringLiteral("'%1' is not a valid decimal integer").arg(text(line)));
+            return failure(line, value.error().message);
         return *value;
     }
 

@@ -25,11 +25,7 @@ TransferPass::TransferPass(const Context &context, DeviceRecord record, QString 
 Result<ClockMessages> TransferPass::messagesFor(const TextTable &texts, const QString &folder,
                                                 const QString &profileName)
 {
-    int number = 0;
-    for (int k = 1; k <= ProfileFile::kProfileCount; ++k) {
-        if (profileName == texts.profileName(k))
-            number = k;
-    }
+    const int number = texts.profileNumber(profileName);
     // Without a match there is nothing this clock may be sent: another
     // clock's profile would configure it wrongly.
     if (number == 0)

@@ -1,8 +1,8 @@
 #include "transfer/TransferRun.h"
 
+#include "devices/AddressRange.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
-#include "transfer/AddressRange.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferPass.h"
 #include "transfer/TransferTexts.h"

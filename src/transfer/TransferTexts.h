@@ -8,6 +8,10 @@
 // reports (unknown profile, unreadable profile, bad address, messages not
 // taken, log not written) have a Slovak wording of their own, used when the
 // text file lacks the entry, so that a failure never shows as an empty line.
+// These built-in wordings are the one copy of delivered texts kept in code:
+// an installation keeps its own, older text file, which has no entries 83 to
+// 87. They are the delivered file's Slovak wording (scripts/make-text-files.py
+// is the source; a test holds the two equal).
 class TransferTexts
 {
 public:

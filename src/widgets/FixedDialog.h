@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 
 // A dialog of fixed size, centred on the desktop, that only its buttons end.
 // Enter presses the button that has the focus and nothing else, Esc does
@@ -14,11 +15,26 @@ class FixedDialog : public QDialog
 public:
     explicit FixedDialog(QWidget *parent = nullptr);
 
+    // Where the client area goes so that the whole window, frame and title bar
+    // included, sits in the middle of `area`. A window larger than the area
+    // keeps its top left corner (and so its title bar) inside it.
+    static QPoint centredClientPosition(const QRect &frame, const QRect &client, const QRect &area);
+
 protected:
     // Runs each time the dialog is shown by the program (not when the window
     // system merely re-exposes it), after it has been centred.
     virtual void FormShow() { }
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void centre();
+    void noteFrame();
+    // The frame the window manager puts around this dialog. Before a window
+    // is mapped the window system does not know its frame yet, so the last
+    // frame seen around one of these dialogs stands in, or before any was
+    // seen, the frame of the window that owns this one.
+    [[nodiscard]] QMargins expectedFrame() const;
 };

@@ -185,6 +185,9 @@ private slots:
         QTest::newRow("--file and --dir") << QStringList {"messages", "--file", "x.txt", "--dir", "."};
         QTest::newRow("--dir twice") << QStringList {"messages", "--dir", ".", "--dir", ".", "1"};
         QTest::newRow("unknown option") << QStringList {"messages", "--verbose", "1"};
+        QTest::newRow("unknown option, one dash") << QStringList {"messages", "-verbose", "1"};
+        QTest::newRow("tool option after the command") << QStringList {"messages", "--version"};
+        QTest::newRow("unknown tool option") << QStringList {"--verbose", "messages", "1"};
     }
     void usageErrors()
     {
@@ -200,7 +203,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("tool") << QStringList {"--help"};
+        QTest::newRow("tool, short") << QStringList {"-h"};
         QTest::newRow("command") << QStringList {"messages", "--help"};
+        QTest::newRow("command, short") << QStringList {"messages", "-h"};
+        QTest::newRow("command with its options") << QStringList {"messages", "--dir", ".", "3", "--help"};
     }
     void help()
     {
@@ -210,6 +216,40 @@ private slots:
         QCOMPARE(result.err, QByteArray());
         QVERIFY(result.out.contains("tikvora-cli messages [--dir FOLDER] N"));
         QVERIFY(result.out.contains("tikvora-cli messages --file PATH"));
+    }
+
+    // The usage error names the argument that is wrong.
+    void usageErrorNamesTheFault_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("unknown option")
+            << QStringList {"messages", "--verbose", "1"}
+            << QByteArray("tikvora-cli messages: unexpected argument --verbose\n");
+        QTest::newRow("second profile") << QStringList {"messages", "1", "2"}
+                                        << QByteArray("tikvora-cli messages: unexpected argument 2\n");
+        QTest::newRow("value missing") << QStringList {"messages", "1", "--dir"}
+                                       << QByteArray("tikvora-cli messages: --dir needs a value\n");
+        QTest::newRow("option twice") << QStringList {"messages", "--dir=.", "--dir", ".", "1"}
+                                      << QByteArray("tikvora-cli messages: --dir given twice\n");
+        QTest::newRow("unknown command")
+            << QStringList {"sendall"} << QByteArray("tikvora-cli: unknown command sendall\n");
+    }
+    void usageErrorNamesTheFault()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, error);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.startsWith(error), result.err.constData());
+    }
+
+    void version()
+    {
+        const Run result = run({"--version"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, QByteArray("tikvora-cli " TIKVORA_VERSION "\n"));
     }
 };
 

@@ -105,6 +105,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no port") << QStringList {"--listen", "127.0.0.1"};
         QTest::newRow("port out of range") << QStringList {"--listen", "127.0.0.1:70000"};
+        QTest::newRow("port with a sign") << QStringList {"--listen", "127.0.0.1:+80"};
+        QTest::newRow("port missing after the colon") << QStringList {"--listen", "127.0.0.1:"};
         QTest::newRow("not an address") << QStringList {"--listen", "clock:10001"};
         QTest::newRow("count zero") << QStringList {"--count", "0"};
         QTest::newRow("count not a number") << QStringList {"--count", "two"};

@@ -341,6 +341,117 @@ private slots:
         QCOMPARE(list.rows(), 2);
     }
 
+    // The operator's rows: where an added clock goes and which status and
+    // mark it starts with, what an edit keeps, and the only-row rule of a
+    // removal. Every clock starts marked, with the status "s" + its address;
+    // an empty `clocks` is the new list's placeholder row, marked too.
+    void operatorRowRules_data()
+    {
+        QTest::addColumn<QStringList>("clocks");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("current"); // the current row
+        QTest::addColumn<QStringList>("expectedAddresses");
+        QTest::addColumn<QStringList>("expectedStatuses");
+        QTest::addColumn<QStringList>("expectedMarks");
+        QTest::addColumn<int>("returned"); // -1: nothing
+        QTest::addColumn<bool>("expectedRecords");
+        const QStringList abc {"a", "b", "c"};
+
+        QTest::newRow("add on an empty list fills the placeholder")
+            << QStringList() << "add" << 1 << QStringList {"new"} << QStringList {""} << QStringList {""} << 1
+            << true;
+        QTest::newRow("add goes below the current row with its status")
+            << abc << "add" << 1 << QStringList {"a", "new", "b", "c"} << QStringList {"sa", "sa", "sb", "sc"}
+            << QStringList {"1", "", "1", "1"} << 2 << true;
+        QTest::newRow("add below the last row")
+            << abc << "add" << 3 << QStringList {"a", "b", "c", "new"} << QStringList {"sa", "sb", "sc", "sc"}
+            << QStringList {"1", "1", "1", ""} << 4 << true;
+        QTest::newRow("edit keeps mark and status")
+            << QStringList {"a", "b"} << "edit" << 2 << QStringList {"a", "new"} << QStringList {"sa", "sb"}
+            << QStringList {"1", "1"} << -1 << true;
+        QTest::newRow("edit of the placeholder makes a record")
+            << QStringList() << "edit" << 1 << QStringList {"new"} << QStringList {""} << QStringList {"1"}
+            << -1 << true;
+        QTest::newRow("remove a middle row: the current row keeps its place")
+            << abc << "remove" << 2 << QStringList {"a", "c"} << QStringList {"sa", "sc"}
+            << QStringList {"1", "1"} << 2 << true;
+        QTest::newRow("remove the first row")
+            << abc << "remove" << 1 << QStringList {"b", "c"} << QStringList {"sb", "sc"}
+            << QStringList {"1", "1"} << 1 << true;
+        QTest::newRow("remove the last row: the current row goes up")
+            << abc << "remove" << 3 << QStringList {"a", "b"} << QStringList {"sa", "sb"}
+            << QStringList {"1", "1"} << 2 << true;
+        QTest::newRow("remove the only clock: the placeholder stays")
+            << QStringList {"a"} << "remove" << 1 << QStringList {""} << QStringList {""} << QStringList {""}
+            << -1 << false;
+        QTest::newRow("remove on the empty list") << QStringList() << "remove" << 1 << QStringList {""}
+                                                  << QStringList {""} << QStringList {""} << -1 << false;
+        QTest::newRow("the header row is never removed")
+            << QStringList {"a", "b"} << "remove" << 0 << QStringList {"a", "b"} << QStringList {"sa", "sb"}
+            << QStringList {"1", "1"} << -1 << true;
+    }
+    void operatorRowRules()
+    {
+        QFETCH(QStringList, clocks);
+        QFETCH(QString, action);
+        QFETCH(int, current);
+        QFETCH(QStringList, expectedAddresses);
+        QFETCH(QStringList, expectedStatuses);
+        QFETCH(QStringList, expectedMarks);
+        QFETCH(int, returned);
+        QFETCH(bool, expectedRecords);
+
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        if (!clocks.isEmpty()) {
+            fill(list, clocks);
+            list.setHasRecords(true);
+        }
+        for (int r = 1; r < list.rows(); ++r) {
+            list.setCell(DeviceList::MarkColumn, r, QStringLiteral("1"));
+            if (!clocks.isEmpty())
+                list.setCell(DeviceList::StatusColumn, r, "s" + list.cell(DeviceList::AddressColumn, r));
+        }
+        const QList<quint64> idsBefore = [&] {
+            QList<quint64> ids;
+            for (int r = 1; r < list.rows(); ++r)
+                ids.append(list.rowId(r));
+            return ids;
+        }();
+
+        const DeviceList::ClockEntry entry {"new", "description", "Profil 2"};
+        int result = -1;
+        if (action == "add") {
+            result = list.addClock(current, entry);
+            QCOMPARE(row(list, result),
+                     (QStringList {"", "new", "description", "Profil 2",
+                                   list.cell(DeviceList::StatusColumn, result)}));
+        } else if (action == "edit") {
+            list.editClock(current, entry);
+            QCOMPARE(list.cell(DeviceList::DescriptionColumn, current), QStringLiteral("description"));
+            QCOMPARE(list.cell(DeviceList::ProfileColumn, current), QStringLiteral("Profil 2"));
+        } else {
+            result = list.removeRow(current).value_or(-1);
+        }
+        QCOMPARE(result, returned);
+        QCOMPARE(addresses(list), expectedAddresses);
+        QStringList statuses;
+        QStringList marks;
+        for (int r = 1; r < list.rows(); ++r) {
+            statuses.append(list.cell(DeviceList::StatusColumn, r));
+            marks.append(list.cell(DeviceList::MarkColumn, r));
+        }
+        QCOMPARE(statuses, expectedStatuses);
+        QCOMPARE(marks, expectedMarks);
+        QCOMPARE(list.hasRecords(), expectedRecords);
+        // The clocks that stay keep their ids.
+        for (int r = 1; r < list.rows(); ++r) {
+            const qsizetype before = clocks.indexOf(list.cell(DeviceList::AddressColumn, r));
+            if (before >= 0)
+                QCOMPARE(list.rowId(r), idsBefore.at(before));
+        }
+    }
+
     void markedSnapshotTakesMarkedRowsTopDown()
     {
         DeviceList list;

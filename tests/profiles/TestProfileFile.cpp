@@ -283,66 +283,100 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("old"));
     }
 
-    void firstStartCreatesTenDefaultFiles()
+    // Start-up creation of missing profile files: the program and its
+    // profile editor both go through ProfileFile::ensureAll. `before` are the
+    // files there at the start (number: lines); after the run exactly the
+    // files of `after` exist, with those lines in the program's own form.
+    void ensureAll_data()
     {
+        using Files = QMap<int, QStringList>;
+        QTest::addColumn<Files>("before");
+        QTest::addColumn<bool>("folderMissing");
+        QTest::addColumn<Files>("after");
+        QTest::addColumn<QStringList>("error"); // parts of the message; none when all goes well
+
+        const QStringList defaults = Profile::defaults().toLines();
+        const QStringList first = sample().toLines();
+        Profile thirdProfile = sample();
+        thirdProfile.brightness = 20;
+        thirdProfile.schedule[5] = {"6.", "10:15", "15", QStringLiteral("Prestávka")};
+        const QStringList third = thirdProfile.toLines();
+        const auto all = [](std::initializer_list<std::pair<int, QStringList>> known,
+                            const QStringList &rest) {
+            Files files;
+            for (const auto &[number, lines] : known)
+                files.insert(number, lines);
+            for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
+                if (!files.contains(number))
+                    files.insert(number, rest);
+            }
+            return files;
+        };
+
+        QTest::newRow("first start: ten default files")
+            << Files() << false << all({}, defaults) << QStringList();
+        QTest::newRow("missing files copy the nearest lower profile")
+            << Files {{1, first}, {3, third}} << false << all({{1, first}, {2, first}}, third)
+            << QStringList();
+        QTest::newRow("a missing first file is the default profile")
+            << Files {{2, first}} << false << all({{1, defaults}}, first) << QStringList();
+
+        // A missing file behind an old one without the index line is written
+        // in full, with the default zone.
+        Profile shortCopy = sample();
+        shortCopy.zoneIndex = TimeZones::kDefaultIndex;
+        const QStringList withoutIndex = first.mid(0, 120);
+        QTest::newRow("copy of a short file is complete")
+            << Files {{1, withoutIndex}} << false << all({{1, withoutIndex}}, shortCopy.toLines())
+            << QStringList();
+
+        const QStringList cutAt50 = first.mid(0, 50);
+        QTest::newRow("stops at the first error")
+            << Files {{2, cutAt50}} << false << Files {{1, defaults}, {2, cutAt50}}
+            << QStringList {"File \"", "Profile2.txt\", line 51: "};
+        const QStringList cutAt100 = first.mid(0, 100);
+        QTest::newRow("stops at a file cut after 100 lines")
+            << Files {{1, first}, {2, cutAt100}} << false << Files {{1, first}, {2, cutAt100}}
+            << QStringList {"File \"", "Profile2.txt\", line 101: "};
+        QTest::newRow("a file that cannot be written")
+            << Files() << true << Files() << QStringList {"Cannot create file \"", "Profile1.txt"};
+    }
+    void ensureAll()
+    {
+        using Files = QMap<int, QStringList>;
+        QFETCH(Files, before);
+        QFETCH(bool, folderMissing);
+        QFETCH(Files, after);
+        QFETCH(QStringList, error);
         QTemporaryDir dir;
-        QVERIFY(ProfileFile::ensureAll(dir.path()).ok());
+        const QString folder = folderMissing ? dir.filePath("missing-folder") : dir.path();
+        QMap<int, QByteArray> written;
+        for (auto file = before.cbegin(); file != before.cend(); ++file) {
+            writeLines(ProfileFile::path(folder, file.key()), file.value());
+            written.insert(file.key(), readBytes(ProfileFile::path(folder, file.key())));
+        }
+
+        const auto result = ProfileFile::ensureAll(folder);
+        QCOMPARE(result.ok(), error.isEmpty());
+        if (!result.ok()) {
+            for (const QString &part : error)
+                QVERIFY2(result.error().message.contains(part), qPrintable(result.error().message));
+        }
+
         const QString reference = dir.filePath("reference.txt");
-        QVERIFY(ProfileFile::write(reference, Profile::defaults()).ok());
-        for (int number = 1; number <= ProfileFile::kProfileCount; ++number)
-            QCOMPARE(readBytes(ProfileFile::path(dir.path(), number)), readBytes(reference));
-    }
-
-    void missingFilesCopyTheNearestLowerProfile()
-    {
-        QTemporaryDir dir;
-        Profile first = sample();
-        Profile third = sample();
-        third.brightness = 20;
-        third.schedule[5] = {"6.", "10:15", "15", QStringLiteral("Prestávka")};
-        QVERIFY(ProfileFile::write(ProfileFile::path(dir.path(), 1), first).ok());
-        QVERIFY(ProfileFile::write(ProfileFile::path(dir.path(), 3), third).ok());
-        const QByteArray firstBytes = readBytes(ProfileFile::path(dir.path(), 1));
-        const QByteArray thirdBytes = readBytes(ProfileFile::path(dir.path(), 3));
-
-        QVERIFY(ProfileFile::ensureAll(dir.path()).ok());
-        QCOMPARE(readBytes(ProfileFile::path(dir.path(), 1)), firstBytes);
-        QCOMPARE(readBytes(ProfileFile::path(dir.path(), 2)), firstBytes);
-        for (int number = 3; number <= ProfileFile::kProfileCount; ++number)
-            QCOMPARE(readBytes(ProfileFile::path(dir.path(), number)), thirdBytes);
-    }
-
-    // A missing file behind an old one without the index line is written in
-    // full, with the default zone.
-    void copyOfAShortFileIsComplete()
-    {
-        QTemporaryDir dir;
-        writeLines(ProfileFile::path(dir.path(), 1), sample().toLines().mid(0, 120));
-        QVERIFY(ProfileFile::ensureAll(dir.path()).ok());
-        Profile expected = sample();
-        expected.zoneIndex = TimeZones::kDefaultIndex;
-        QCOMPARE(TextFile::read(ProfileFile::path(dir.path(), 2))->lines, expected.toLines());
-    }
-
-    void creationStopsAtTheFirstError()
-    {
-        QTemporaryDir dir;
-        writeLines(ProfileFile::path(dir.path(), 2), sample().toLines().mid(0, 50));
-        const auto result = ProfileFile::ensureAll(dir.path());
-        QVERIFY(!result.ok());
-        QVERIFY(result.error().message.contains(QStringLiteral("Profile2.txt\", line 51: ")));
-        QVERIFY(QFile::exists(ProfileFile::path(dir.path(), 1)));
-        for (int number = 3; number <= ProfileFile::kProfileCount; ++number)
-            QVERIFY(!QFile::exists(ProfileFile::path(dir.path(), number)));
-    }
-
-    void creationReportsAFileThatCannotBeWritten()
-    {
-        QTemporaryDir dir;
-        const auto result = ProfileFile::ensureAll(dir.filePath("missing-folder"));
-        QVERIFY(!result.ok());
-        QVERIFY(result.error().message.startsWith(QStringLiteral("Cannot create file \"")));
-        QVERIFY(result.error().message.contains(QStringLiteral("Profile1.txt")));
+        for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
+            const QString path = ProfileFile::path(folder, number);
+            QCOMPARE(QFile::exists(path), after.contains(number));
+            if (!after.contains(number))
+                continue;
+            if (written.contains(number)) {
+                // A file that was there is read, never rewritten.
+                QCOMPARE(readBytes(path), written.value(number));
+                continue;
+            }
+            QVERIFY(TextFile::write(reference, after.value(number)).ok());
+            QCOMPARE(readBytes(path), readBytes(reference));
+        }
     }
 };
 

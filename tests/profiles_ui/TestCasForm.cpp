@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QWindow>
 
 Q_DECLARE_METATYPE(Qt::Key)
 
@@ -74,6 +75,24 @@ private slots:
         QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Čas:"));
         QCOMPARE(control<QLabel>(form, "Label2")->text(), QStringLiteral("Dĺžka:"));
         QCOMPARE(control<QCheckBox>(form, "CheckBox")->text(), QStringLiteral("Prestávka"));
+    }
+
+    // The title goes through the same wrapper as every dialog's, so a title
+    // bar shows "[*]" as written rather than as Qt's modified-document mark.
+    void titleShowsAsWritten_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("slovak") << QStringLiteral("Nastavenie času");
+        QTest::newRow("modified mark") << QStringLiteral("Čas [*]");
+        QTest::newRow("doubled mark") << QStringLiteral("[*][*]");
+    }
+    void titleShowsAsWritten()
+    {
+        QFETCH(QString, title);
+        TCasForm form;
+        form.setTitle(title);
+        showActive(form);
+        QCOMPARE(form.windowHandle()->title(), title);
     }
 
     void okAcceptsAndCloseBoxCancels()

@@ -405,37 +405,32 @@ private slots:
         QCOMPARE(editor.form.currentTab(), 0);
     }
 
-    void createProfilesOnAnEmptyFolder()
+    // The editor's start-up creation is the core's (ProfileFile::ensureAll,
+    // whose rules are tested with it): the files it writes and the error it
+    // stops at come from there.
+    void createProfilesGoesThroughTheCore_data()
     {
-        Editor editor;
-        QVERIFY(editor.form.createProfiles().ok());
-        for (int number = 1; number <= 10; ++number)
-            QCOMPARE(readBytes(editor.path(number)), fileBytes(defaultLines()));
+        QTest::addColumn<bool>("cutSecondFile");
+        QTest::newRow("missing files written") << false;
+        QTest::newRow("stops at a file that cannot be read") << true;
     }
-
-    // A missing file is written from the profile read last.
-    void createProfilesCopiesTheNearestLowerProfile()
+    void createProfilesGoesThroughTheCore()
     {
+        QFETCH(bool, cutSecondFile);
         Editor editor;
         editor.writeProfile(1, sampleLines(1));
-        editor.writeProfile(3, sampleLines(3));
-        QVERIFY(editor.form.createProfiles().ok());
-        QCOMPARE(readBytes(editor.path(2)), fileBytes(sampleLines(1)));
-        for (int number = 4; number <= 10; ++number)
-            QCOMPARE(readBytes(editor.path(number)), fileBytes(sampleLines(3)));
-        QCOMPARE(readBytes(editor.path(1)), fileBytes(sampleLines(1)));
-    }
-
-    void createProfilesStopsAtAFileThatCannotBeRead()
-    {
-        Editor editor;
-        editor.writeProfile(1, sampleLines(1));
-        editor.writeProfile(2, sampleLines(2).mid(0, 100));
+        if (cutSecondFile)
+            editor.writeProfile(2, sampleLines(2).mid(0, 100));
         const auto created = editor.form.createProfiles();
-        QVERIFY(!created.ok());
-        QVERIFY2(created.error().message.contains(QStringLiteral("Profile2.txt")),
-                 qPrintable(created.error().message));
-        QVERIFY(!QFile::exists(editor.path(3)));
+        QCOMPARE(created.ok(), !cutSecondFile);
+        if (cutSecondFile) {
+            QVERIFY2(created.error().message.contains(QStringLiteral("Profile2.txt")),
+                     qPrintable(created.error().message));
+            QVERIFY(!QFile::exists(editor.path(3)));
+            return;
+        }
+        for (int number = 1; number <= 10; ++number)
+            QCOMPARE(readBytes(editor.path(number)), fileBytes(sampleLines(1)));
     }
 
     // Leaving a tab rewrites its file in the program's own form, changed or not.

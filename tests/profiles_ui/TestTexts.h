@@ -7,24 +7,26 @@
 #include <QStringList>
 
 // A text table loaded from an interface text file written for the test, so
-// that every text a window shows can be told apart.
+// that every text a window shows can be told apart: "T<k> text" for most
+// entries, the delivered Slovak wording for the captions and headings the
+// tests read as an operator sees them, and wordings of the test's own where
+// a test must tell them from the delivered ones (a title for the schedule
+// dialog, tab names, the new-profile question, the brightness caption).
 inline QMap<int, QString> testTextEntries()
 {
     QMap<int, QString> entries;
     for (int k = 0; k < TextTable::kEntryCount; ++k)
         entries.insert(k, QStringLiteral("T%1 text").arg(k));
-    entries[34] = QStringLiteral("Potvrdenie");
+    const TextTable delivered = TextTable::load(QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini"));
+    for (int k : {34, 36, 37, 38, 59, 60, 61, 63}) {
+        entries[k] = delivered.entry(k);
+        if (entries[k].isEmpty())
+            qFatal("the delivered text file lacks T%d", k);
+    }
     entries[35] = QStringLiteral("Zadanie času");
-    entries[36] = QStringLiteral("Čas:");
-    entries[37] = QStringLiteral("Dĺžka:");
-    entries[38] = QStringLiteral("Prestávka");
     for (int k = 1; k <= 10; ++k)
         entries[48 + k] = QStringLiteral("Zmena %1").arg(k);
-    entries[59] = QStringLiteral("Čas");
-    entries[60] = QStringLiteral("Dĺžka");
-    entries[61] = QStringLiteral("Druh");
     entries[62] = QStringLiteral("Nastaviť predvolený profil?");
-    entries[63] = QStringLiteral("Zmena");
     entries[64] = QStringLiteral("Jas =");
     return entries;
 }

@@ -22,10 +22,12 @@ private:
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
     // Entries that must say something: every one used by a window or a
-    // report; 35 (no title by design), 39 and the free entries stay empty.
+    // report (35 too: an empty title would show the program's name); 39 and
+    // the unused rest stay empty.
     static bool mustHaveText(int k)
     {
-        return k <= 34 || (k >= 36 && k <= 38) || (k >= 40 && k <= 87) || k == FolderInUse;
+        return k <= 38 || (k >= 40 && k <= 87) || (k >= ExportCaption && k <= SafetyBackupNote) ||
+            k == FolderInUse;
     }
 
 private slots:
@@ -57,7 +59,7 @@ private slots:
         for (int k = 0; k < TextTable::kEntryCount; ++k)
             QVERIFY2(texts.entry(k).isEmpty() != mustHaveText(k), qPrintable(TextTable::keyOf(k)));
         // The yes/no boxes hold these in 50-character buffers.
-        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion})
+        for (int k : {RemoveQuestion, QuestionTitle, NewProfileQuestion, ImportReplaceQuestion})
             QVERIFY2(texts.entry(k).size() <= 49, qPrintable(TextTable::keyOf(k)));
         // The transfer picks a clock's profile by name: the names must differ.
         const QStringList names = texts.profileNames();
@@ -134,6 +136,29 @@ private slots:
             QCOMPARE(texts.entry(k), text);
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
+    }
+
+    // Qt puts the program's name into an empty title bar, so the schedule
+    // dialog's title is delivered in both files.
+    void scheduleDialogHasItsTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("slovak") << slovakPath()
+                                << QByteArray("T35=Nastavenie \xE8"
+                                              "asu\r\n")
+                                << QStringLiteral("Nastavenie času");
+        QTest::newRow("english") << englishPath() << QByteArray("T35=Set time\r\n")
+                                 << QStringLiteral("Set time");
+    }
+    void scheduleDialogHasItsTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, title);
+        QVERIFY(readBytes(path).contains(line));
+        QCOMPARE(TextTable::load(path).entry(TimeDialogTitle), title);
     }
 
     void englishIsPlainAscii()

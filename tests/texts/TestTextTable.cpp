@@ -44,6 +44,12 @@ private slots:
         QCOMPARE(texts.profileName(2), QStringLiteral("Profil A"));
         QCOMPARE(texts.profileName(0), QString());
         QCOMPARE(texts.profileName(11), QString());
+
+        // A device list names its profile; of equal names the higher number
+        // is the one meant, as a send has always taken it.
+        QCOMPARE(texts.profileNumber(QStringLiteral("Profil A")), 4);
+        QCOMPARE(texts.profileNumber(QStringLiteral("profil a")), 0);
+        QCOMPARE(texts.profileNumber(QStringLiteral("Profil B")), 0);
     }
 
     void missingOrUnreadableFileGivesEmptyTexts()

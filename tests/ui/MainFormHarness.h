@@ -5,6 +5,8 @@
 #include "app/StartOptions.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "texts/TextTable.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
@@ -18,8 +20,8 @@
 #include <memory>
 
 // A program folder in a temporary directory and the seven windows started on
-// it, with the question and error boxes and the help viewer replaced so that
-// tests can answer and watch them.
+// it, with the question and error boxes, the file choosers and the help
+// viewer replaced so that tests can answer and watch them.
 class MainFormHarness
 {
 public:
@@ -30,11 +32,19 @@ public:
             return answerYes;
         });
         Prompts::setErrorHandler([this](QWidget *, const QString &message) { errors << message; });
+        FileDialogs::setHandler([this](QWidget *, FileDialogs::Purpose purpose, const QString &title,
+                                       const QString &filter, const QString &) {
+            fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|")
+                                                                   : QStringLiteral("save|")) +
+                    title + u'|' + filter;
+            return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        });
     }
     ~MainFormHarness()
     {
         Prompts::setQuestionHandler({});
         Prompts::setErrorHandler({});
+        FileDialogs::setHandler({});
         windows.reset();
     }
     MainFormHarness(const MainFormHarness &) = delete;
@@ -43,7 +53,10 @@ public:
     QString folder() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
-    // Entry k reads "Text k" unless given; hints have a short and a long part.
+    // Entry k reads "Text k" unless given; hints have a short and a long
+    // part. The exit hint, the list's headings, the question title and the
+    // profile names are the delivered Slovak ones; the title and the removal
+    // question are the test's own.
     static QStringList textEntries()
     {
         QStringList entries;
@@ -52,15 +65,14 @@ public:
         for (int k = 2; k <= 24; k += 2)
             entries[k] = QStringLiteral("Krátky %1|Dlhý %1").arg(k);
         entries[0] = QStringLiteral("Zelkor - Tikvora šťž");
-        entries[2] = QStringLiteral("Ukončenie programu");
-        for (int k = 1; k <= 10; ++k)
-            entries[48 + k] = QStringLiteral("Profil %1").arg(k);
-        entries[29] = QStringLiteral("IP adresa");
+        const TextTable delivered = TextTable::load(QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini"));
+        for (int k : {2, 29, 31, 32, 34, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58}) {
+            entries[k] = delivered.entry(k);
+            if (entries[k].isEmpty())
+                qFatal("the delivered text file lacks T%d", k);
+        }
         entries[30] = QStringLiteral("Popis");
-        entries[31] = QStringLiteral("Profil");
-        entries[32] = QStringLiteral("Stav");
         entries[33] = QStringLiteral("Odstrániť záznam?");
-        entries[34] = QStringLiteral("Potvrdenie");
         return entries;
     }
 
@@ -136,6 +148,10 @@ public:
     QStringList questions;
     QStringList errors;
     QStringList openedHelp;
+    // "open|title|filter" or "save|title|filter" per file chooser shown;
+    // each takes the next answer (none left: cancelled).
+    QStringList fileRequests;
+    QStringList fileAnswers;
     bool answerYes = true;
     bool handled = false;
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -79,6 +80,79 @@ private slots:
         dialog.setPortText("10001");
         QTest::keyClicks(dialog.portEdit(), "2");
         QCOMPARE(dialog.portText(), QString("100012"));
+    }
+
+    // The whole window, frame and title bar included, is centred: a title
+    // bar left out of the sum pushed the dialog half its height too low, and
+    // lower still once the window system knew the frame.
+    void centringCountsTheFrame_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("clientAt");
+        const QRect desktop(0, 0, 1280, 1024);
+        // The record dialog, 633 x 128, under a window manager that draws a
+        // 20-pixel title bar and 1-pixel borders: the frame is 635 x 149.
+        QTest::newRow("no frame") << QRect(0, 0, 633, 128) << QRect(0, 0, 633, 128) << desktop
+                                  << QPoint(323, 448);
+        QTest::newRow("title bar and borders")
+            << QRect(322, 435, 635, 149) << QRect(323, 455, 633, 128) << desktop << QPoint(323, 457);
+        QTest::newRow("same window elsewhere, as before its first showing")
+            << QRect(-1, -20, 635, 149) << QRect(0, 0, 633, 128) << desktop << QPoint(323, 457);
+        QTest::newRow("panel at the top of the desktop")
+            << QRect(0, 0, 635, 149) << QRect(1, 20, 633, 128) << QRect(0, 32, 1280, 992) << QPoint(323, 473);
+        QTest::newRow("second screen") << QRect(0, 0, 635, 149) << QRect(1, 20, 633, 128)
+                                       << QRect(1280, 0, 1920, 1080) << QPoint(1923, 485);
+        // The profile editor on a small desktop: its title bar stays on it.
+        QTest::newRow("taller than the desktop")
+            << QRect(0, 0, 566, 594) << QRect(1, 20, 564, 573) << QRect(0, 0, 800, 500) << QPoint(118, 20);
+    }
+    void centringCountsTheFrame()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, client);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, clientAt);
+        QCOMPARE(FixedDialog::centredClientPosition(frame, client, area), clientAt);
+    }
+
+    // Every showing lands in the same centred place, also after the operator
+    // moved the dialog away.
+    void everyShowingIsCentred_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("record dialog") << "VlozForm";
+        QTest::newRow("port dialog") << "NastavForm";
+        QTest::newRow("log viewer") << "ViewForm";
+    }
+    void everyShowingIsCentred()
+    {
+        QFETCH(QString, dialog);
+        QWidget owner;
+        TVlozForm record(&owner);
+        TNastavForm port(&owner);
+        TViewForm viewer(&owner);
+        auto *shown = owner.findChild<FixedDialog *>(dialog);
+        QVERIFY(shown);
+        QList<QRect> frames;
+        for (int showing = 0; showing < 3; ++showing) {
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            frames << shown->frameGeometry();
+            shown->move(shown->pos() + QPoint(40, 70));
+            shown->hide();
+        }
+        const QRect area = shown->screen()->availableGeometry();
+        QVERIFY2(qAbs(frames.first().center().x() - area.center().x()) <= 1 &&
+                     qAbs(frames.first().center().y() - area.center().y()) <= 1,
+                 qPrintable(QStringLiteral("frame centre %1,%2, desktop centre %3,%4")
+                                .arg(frames.first().center().x())
+                                .arg(frames.first().center().y())
+                                .arg(area.center().x())
+                                .arg(area.center().y())));
+        QCOMPARE(frames.at(1), frames.first());
+        QCOMPARE(frames.at(2), frames.first());
     }
 
     void closeBoxOfTheRecordDialogIsCancel()

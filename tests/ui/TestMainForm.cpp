@@ -2,14 +2,16 @@
 
 #include "app/NastavForm.h"
 #include "app/Tabb.h"
-#include "app/TerminationSignals.h"
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/IniFile.h"
+#include "platform/TerminationSignals.h"
+#include "profiles/ui/CasForm.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +51,52 @@ private:
         for (int row = 1; row < h.list().rows(); ++row)
             result << h.list().cell(DeviceList::MarkColumn, row);
         return result;
+    }
+    enum Typing
+    {
+        KeyByKey,
+        Rolled,
+        Composed
+    };
+    static Qt::Key keyOf(QChar c) { return c == u' ' ? Qt::Key_Space : Qt::Key(c.toUpper().unicode()); }
+    static Qt::KeyboardModifiers modifiersOf(QChar c)
+    {
+        return c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    }
+    // Replaces a field's text by typing, as a keyboard or an input method
+    // delivers it: Ctrl+A first, then one event or pair of events a letter.
+    static void type(QWidget *field, const QString &text, Typing typing)
+    {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            switch (typing) {
+            case KeyByKey:
+                QTest::sendKeyEvent(QTest::Press, field, keyOf(c), QString(c), modifiersOf(c));
+                QTest::sendKeyEvent(QTest::Release, field, keyOf(c), QString(c), modifiersOf(c));
+                break;
+            case Rolled:
+                QTest::sendKeyEvent(QTest::Press, field, keyOf(c), QString(c), modifiersOf(c));
+                if (i > 0) {
+                    const QChar last = text.at(i - 1);
+                    QTest::sendKeyEvent(QTest::Release, field, keyOf(last), QString(last), modifiersOf(last));
+                }
+                break;
+            case Composed: {
+                // A dead key shows as preedit text until the letter commits it.
+                QInputMethodEvent deadKey(QStringLiteral("ˇ"), {});
+                QApplication::sendEvent(field, &deadKey);
+                QInputMethodEvent letter;
+                letter.setCommitString(QString(c));
+                QApplication::sendEvent(field, &letter);
+                break;
+            }
+            }
+        }
+        if (typing == Rolled && !text.isEmpty()) {
+            const QChar last = text.back();
+            QTest::sendKeyEvent(QTest::Release, field, keyOf(last), QString(last), modifiersOf(last));
+        }
     }
     static QAction *action(MainFormHarness &h, const char *name)
     {
@@ -167,6 +215,7 @@ private slots:
         QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString("Profil 1"));
         QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Nastavenie"));
         QCOMPARE(h.windows->viewForm()->windowTitle(), QString("LOG súbor"));
+        QCOMPARE(h.windows->casForm()->windowTitle(), QString("Nastavenie času"));
     }
 
     void withoutTheTextFileEveryTextIsEmpty()
@@ -331,6 +380,47 @@ private slots:
         QCOMPARE(h.rowCells(3), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
         QCOMPARE(h.rowCells(4), (QStringList {"1", "10.0.0.3", "hodiny 3", "Profil 1", "stav 3"}));
         QCOMPARE(h.main()->grid()->currentListRow(), 2);
+    }
+
+    // Slovak letters typed into the record dialog reach List.txt each in its
+    // own field and record, in the code page, however the keys come in.
+    void slovakTypingReachesTheListFile_data()
+    {
+        QTest::addColumn<int>("typing");
+        QTest::newRow("key by key") << int(KeyByKey);
+        QTest::newRow("rolled: the next key down before the last comes up") << int(Rolled);
+        QTest::newRow("composed by the input method") << int(Composed);
+    }
+    void slovakTypingReachesTheListFile()
+    {
+        QFETCH(int, typing);
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(h.start());
+        const QList<QStringList> records {
+            {"10.0.0.1 ťž", "Hala A ľščťž", "Profil ôä"},
+            {"10.0.0.2-4 Ď", "Vrátnica – Ľudovít Štúr", "Zmena ňŕĺ"},
+        };
+        for (const QStringList &record : records) {
+            h.onNextDialog([&](QDialog *dialog) {
+                auto *vloz = qobject_cast<TVlozForm *>(dialog);
+                QVERIFY(vloz);
+                type(vloz->addressEdit(), record.at(0), Typing(typing));
+                type(vloz->descriptionEdit(), record.at(1), Typing(typing));
+                type(vloz->profileBox()->lineEdit(), record.at(2), Typing(typing));
+                QTest::mouseClick(vloz->okButton(), Qt::LeftButton);
+            });
+            action(h, "ActPridat")->trigger();
+            QVERIFY(h.handled);
+        }
+        QVERIFY(h.main()->close());
+        // Five lines a row, the header row first; Windows-1250, CR LF.
+        const QByteArray expected =
+            "\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n"
+            "\r\n10.0.0.1 \x9D\x9E\r\nHala A \xBE\x9A\xE8\x9D\x9E\r\nProfil \xF4\xE4\r\n\r\n"
+            "\r\n10.0.0.2-4 \xCF\r\nVr\xE1tnica \x96 \xBCudov\xEDt \x8At\xFAr\r\n"
+            "Zmena \xF2\xE0\xE5\r\n\r\n";
+        QCOMPARE(readBytes(h.file("List.txt")), expected);
     }
 
     void cancelledAddAndEditChangeNothing()

@@ -1,9 +1,9 @@
 #include "MainFormHarness.h"
 
-#include "app/TerminationSignals.h"
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "platform/TerminationSignals.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"

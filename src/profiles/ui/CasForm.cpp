@@ -3,6 +3,7 @@
 #include "profiles/ui/SpinEdit.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -52,12 +53,17 @@ TCasForm::TCasForm(QWidget *parent)
 
 void TCasForm::applyTexts(const TextTable &texts)
 {
-    setWindowTitle(texts.entry(TextEntry::TimeDialogTitle));
+    setTitle(texts.entry(TextEntry::TimeDialogTitle));
     m_label1->setText(texts.entry(TextEntry::TimeLabel));
     m_label1->adjustSize();
     m_label2->setText(texts.entry(TextEntry::LengthLabel));
     m_label2->adjustSize();
     m_checkBox->setText(texts.entry(TextEntry::BreakCheckBox));
+}
+
+void TCasForm::setTitle(const QString &title)
+{
+    setWindowTitle(PlainText::windowTitle(title));
 }
 
 void TCasForm::setClock(std::function<QTime()> now)

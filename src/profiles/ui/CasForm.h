@@ -32,6 +32,8 @@ public:
 
     // Caption and labels from the text table.
     void applyTexts(const TextTable &texts);
+    // The caption as written, like every dialog's (see PlainText).
+    void setTitle(const QString &title);
 
     // The clock that presets the time of an empty slot; the local time
     // unless a test replaces it.

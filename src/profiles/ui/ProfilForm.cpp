@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -347,13 +346,7 @@ void TProfilForm::applyTexts()
 
 Result<void> TProfilForm::createProfiles()
 {
-    for (int position = 0; position < kTabCount; ++position) {
-        const auto step =
-            QFileInfo::exists(profilePath(position)) ? LoadProfile(position) : SaveProfile(position);
-        if (!step)
-            return step;
-    }
-    return {};
+    return ProfileFile::ensureAll(m_folder);
 }
 
 int TProfilForm::openOn(int tab)
@@ -542,7 +535,7 @@ void TProfilForm::StringGrid1DblClick()
             return;
         }
     }
-    m_casForm->setWindowTitle(entry(TextEntry::TimeDialogTitle));
+    m_casForm->setTitle(entry(TextEntry::TimeDialogTitle));
     m_casForm->setTime(preset);
     if (m_casForm->exec() != QDialog::Accepted)
         return;

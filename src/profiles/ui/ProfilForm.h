@@ -47,8 +47,8 @@ public:
     // Tab names from the profile names and every caption the text table gives.
     void applyTexts();
 
-    // Makes sure all ten profile files exist: an existing one is read into the
-    // controls, a missing one is written from them. Stops at the first error.
+    // Makes sure all ten profile files of the program folder exist, by the
+    // core's rule (ProfileFile::ensureAll); the controls do not change.
     Result<void> createProfiles();
 
     // Shows the editor modally on that tab (0 … 9) and returns the QDialog result.

@@ -1,4 +1,4 @@
-#include "transfer/AddressRange.h"
+#include "devices/AddressRange.h"
 
 #include <QTest>
 

@@ -5,10 +5,15 @@
 class QSocketNotifier;
 
 // Turns SIGTERM and SIGINT into a Qt signal on the main thread, so that a
-// session logout, `kill` or Ctrl-C in a terminal closes the program the same
-// way as its close box: the device list is saved. The signal handler only
-// writes the signal's number into a socket pair (the one thing it may safely
-// do); the main thread reads it from there.
+// session logout, `kill` or Ctrl-C in a terminal ends the program in order:
+// the main window closes as by its close box (the device list is saved), the
+// command-line tool leaves its event loop. The signal handler only writes the
+// signal's number into a socket pair (the one thing it may safely do); the
+// main thread reads it from there. The pair is non-blocking, so a handler
+// never waits on a full pair, and close-on-exec, so no started program
+// inherits it. The handlers that were there before come back when the
+// bridge goes. One instance per process owns the handlers; a second one
+// stays inactive.
 class TerminationSignals : public QObject
 {
     Q_OBJECT

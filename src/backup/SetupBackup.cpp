@@ -1,0 +1,94 @@
+#include "backup/SetupBackup.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/PlatformMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+Result<QByteArray> readLimited(const SetupFiles::Member &member)
+{
+    QFile file(member.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error {PlatformMessages::cannotOpenFile(member.path, file.errorString())};
+    if (file.size() > member.maxBytes) {
+        return Error {QStringLiteral("\"%1\" is %2 bytes; a backup holds at most %3.")
+                          .arg(member.path)
+                          .arg(file.size())
+                          .arg(member.maxBytes)};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Error {PlatformMessages::cannotOpenFile(member.path, file.errorString())};
+    return bytes;
+}
+
+} // namespace
+
+Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Selection selection,
+                                                     bool withLog)
+{
+    QList<ZipWriter::Entry> entries;
+    for (const SetupFiles::Member &member : files.members()) {
+        const bool exists = QFileInfo::exists(member.path);
+        if (selection == Selection::Backup) {
+            if (member.kind == SetupFiles::Kind::Log && !withLog)
+                continue;
+            if (!exists && member.required) {
+                return Error {PlatformMessages::cannotOpenFile(member.path,
+                                                               QStringLiteral("The file does not exist."))};
+            }
+        }
+        if (!exists)
+            continue;
+        if (selection == Selection::Backup) {
+            if (auto usable = SetupFiles::checkReadable(member.kind, member.path); !usable)
+                return Error {
+                    QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, usable.error().message)};
+        }
+        auto bytes = readLimited(member);
+        if (!bytes)
+            return bytes.error();
+        entries.append({member.entryName, *bytes, QFileInfo(member.path).lastModified()});
+    }
+    return entries;
+}
+
+Result<void> SetupBackup::write(const SetupFiles &files, const QString &zipPath, bool withLog)
+{
+    const auto entries = collect(files, Selection::Backup, withLog);
+    if (!entries)
+        return entries.error();
+    const auto archive = ZipWriter::build(*entries);
+    if (!archive)
+        return archive.error();
+    return AtomicFile::write(zipPath, *archive);
+}
+
+Result<QList<ZipWriter::Entry>> SetupBackup::current(const SetupFiles &files)
+{
+    return collect(files, Selection::Everything, true);
+}
+
+Result<QString> SetupBackup::writeSafetyCopy(const SetupFiles &files, const QList<ZipWriter::Entry> &entries,
+                                             const QDateTime &now)
+{
+    const QString folder = QDir(files.folder()).filePath(QLatin1String(kSafetyFolder));
+    if (!QDir().mkpath(folder))
+        return Error {
+            PlatformMessages::cannotCreateFile(folder, QStringLiteral("The folder cannot be created."))};
+    const QString stem = QStringLiteral("Tikvora-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = QDir(folder).filePath(stem + QStringLiteral(".zip"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1-%2.zip").arg(stem).arg(n));
+
+    const auto archive = ZipWriter::build(entries);
+    if (!archive)
+        return archive.error();
+    if (auto written = AtomicFile::write(path, *archive); !written)
+        return written.error();
+    return path;
+}

@@ -1,0 +1,85 @@
+#include "backup/SetupFiles.h"
+
+#include "devices/DeviceList.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+#include "profiles/ProfileFile.h"
+#include "settings/Settings.h"
+#include "texts/TextTable.h"
+#include "transfer/TransferLog.h"
+
+#include <QDir>
+
+SetupFiles SetupFiles::inFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    return SetupFiles(folder, dir.filePath(QLatin1String(Settings::kFileName)),
+                      dir.filePath(QLatin1String(TransferLog::kFileName)));
+}
+
+SetupFiles::SetupFiles(const QString &folder, const QString &settingsPath, const QString &logPath)
+    : m_folder(folder)
+{
+    const QDir dir(folder);
+    const auto inDir = [&](const QString &name) {
+        return dir.filePath(name);
+    };
+    const QString listName = QLatin1String(DeviceList::kFileName);
+    m_members.append({listName, inDir(listName), Kind::DeviceList, true, kMaxListBytes});
+    for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
+        m_members.append({ProfileFile::fileName(number), ProfileFile::path(folder, number), Kind::Profile,
+                          true, kMaxProfileBytes});
+    }
+    m_members.append({QLatin1String(Settings::kFileName), settingsPath, Kind::Settings, false, kMaxIniBytes});
+    const QString textsName = QLatin1String(TextTable::kFileName);
+    m_members.append({textsName, inDir(textsName), Kind::Texts, true, kMaxIniBytes});
+    m_members.append(
+        {QLatin1String(TransferLog::kFileName), logPath, Kind::Log, false, TransferLog::kMaxBytes});
+}
+
+const SetupFiles::Member *SetupFiles::find(const QString &entryName) const
+{
+    for (const Member &member : m_members) {
+        if (member.entryName == entryName)
+            return &member;
+    }
+    return nullptr;
+}
+
+Result<void> SetupFiles::checkReadable(Kind kind, const QString &path)
+{
+    switch (kind) {
+    case Kind::DeviceList: {
+        DeviceList list;
+        return list.load(path, TextTable());
+    }
+    case Kind::Profile: {
+        const auto outcome = ProfileFile::read(path, Profile::defaults());
+        if (outcome.error)
+            return *outcome.error;
+        return {};
+    }
+    case Kind::Settings: {
+        const auto ini = IniFile::load(path);
+        if (!ini)
+            return ini.error();
+        return {};
+    }
+    case Kind::Texts: {
+        const auto ini = IniFile::load(path);
+        if (!ini)
+            return ini.error();
+        // Without its section every text of the windows would be empty.
+        if (ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
+            return Error {QStringLiteral("It has no section [%1].").arg(QLatin1String(TextTable::kSection))};
+        return {};
+    }
+    case Kind::Log: {
+        const auto lines = TextFile::read(path);
+        if (!lines)
+            return lines.error();
+        return {};
+    }
+    }
+    return {};
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QList>
+#include <QString>
+
+// The files that make up the program's set-up in its folder, as a backup
+// archive holds them: the device list, the ten profiles, the settings file,
+// the text table and, when asked for, the log. Inside an archive each has a
+// fixed name, so that a backup made by the program in one folder restores
+// into another, whatever its executable is called.
+class SetupFiles
+{
+public:
+    // Ceilings on what a backup may hold; restoring refuses anything bigger
+    // before it writes a byte. Each is far above what the program writes: a
+    // list of 100,000 clocks is about 5 MB, a profile 1 KB, a text table
+    // 20 KB; the log never grows past its own limit.
+    static constexpr qint64 kMaxListBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxProfileBytes = 1024 * 1024;
+    static constexpr qint64 kMaxIniBytes = 4 * 1024 * 1024;
+
+    enum class Kind
+    {
+        DeviceList,
+        Profile,
+        Settings,
+        Texts,
+        Log,
+    };
+
+    struct Member
+    {
+        QString entryName; // the name inside an archive
+        QString path; // the file in the folder
+        Kind kind = Kind::DeviceList;
+        // A backup holds it; the settings file (absent until the port is
+        // first set) and the log are optional.
+        bool required = true;
+        qint64 maxBytes = 0;
+    };
+
+    // The files of a folder as tikvora-cli and the portable program name them.
+    static SetupFiles inFolder(const QString &folder);
+    // The windows name the settings and log files after the executable.
+    SetupFiles(const QString &folder, const QString &settingsPath, const QString &logPath);
+
+    [[nodiscard]] const QString &folder() const { return m_folder; }
+    [[nodiscard]] const QList<Member> &members() const { return m_members; }
+    // nullptr for a name that is not one of the set-up's.
+    [[nodiscard]] const Member *find(const QString &entryName) const;
+
+    // Reads the file at `path` the way the program reads a member of this
+    // kind, and fails where the program could not use it: a device list or
+    // log that cannot be read, a profile that stops part-way, an INI file that
+    // cannot be read, a text table without its section.
+    static Result<void> checkReadable(Kind kind, const QString &path);
+
+private:
+    QString m_folder;
+    QList<Member> m_members;
+};

@@ -1,0 +1,35 @@
+#include "backup/ZipWriter.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QBuffer>
+
+Result<QByteArray> ZipWriter::build(const QList<Entry> &entries)
+{
+    QByteArray archive;
+    QBuffer buffer(&archive);
+    QuaZip zip(&buffer);
+    const auto failure = [](const QString &what, int code) {
+        return Error {QStringLiteral("The archive cannot be built: %1 (zip error %2).").arg(what).arg(code)};
+    };
+    if (!zip.open(QuaZip::mdCreate))
+        return failure(QStringLiteral("no archive"), zip.getZipError());
+    for (const Entry &entry : entries) {
+        QuaZipNewInfo info(entry.name);
+        if (entry.modified.isValid())
+            info.dateTime = entry.modified;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, info))
+            return failure(entry.name, file.getZipError());
+        const bool written = file.write(entry.bytes) == entry.bytes.size();
+        file.close();
+        if (!written || file.getZipError() != 0)
+            return failure(entry.name, file.getZipError());
+    }
+    zip.close();
+    if (zip.getZipError() != 0)
+        return failure(QStringLiteral("central directory"), zip.getZipError());
+    return archive;
+}

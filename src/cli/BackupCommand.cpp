@@ -1,0 +1,60 @@
+#include "cli/BackupCommand.h"
+
+#include "backup/SetupBackup.h"
+#include "backup/SetupFiles.h"
+#include "cli/CliExit.h"
+#include "cli/CliFolder.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+namespace {
+
+const QString kWithLogOption = QStringLiteral("with-log");
+
+int usageError(const QString &reason)
+{
+    return CliExit::usageError(BackupCommand::kName, BackupCommand::usage(), reason);
+}
+
+int failure(const QString &message)
+{
+    QTextStream(stderr) << "tikvora-cli backup: " << message << '\n';
+    return CliExit::kFailure;
+}
+
+} // namespace
+
+QString BackupCommand::usage()
+{
+    return QStringLiteral("  tikvora-cli backup FILE [--dir FOLDER] [--with-log]\n"
+                          "      Writes FOLDER's set-up to the zip archive FILE: List.txt, the ten\n"
+                          "      profiles, the text table and the settings file, and the log with\n"
+                          "      --with-log. FOLDER defaults to the program folder. Exit status 0\n"
+                          "      when written, 1 when a file is missing, cannot be used or is too\n"
+                          "      big, or FILE cannot be written, 2 for a usage error.\n");
+}
+
+void BackupCommand::setUp(QCommandLineParser &parser)
+{
+    CliFolder::setUp(parser);
+    parser.addOption({kWithLogOption, QStringLiteral("put the log in the archive too")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the zip archive to write"));
+}
+
+int BackupCommand::run(const QCommandLineParser &parser)
+{
+    if (parser.positionalArguments().size() != kMaxArguments)
+        return usageError(QStringLiteral("needs the FILE to write"));
+    const QString file = parser.positionalArguments().first();
+    const QString folder = CliFolder::from(parser);
+
+    const auto lock = CliFolder::lock(folder);
+    if (!lock)
+        return failure(lock.error().message);
+    if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
+        !written)
+        return failure(written.error().message);
+    QTextStream(stdout) << "backed up " << folder << " to " << file << '\n';
+    return CliExit::kSuccess;
+}

@@ -1,0 +1,28 @@
+#include "cli/CliFolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kDirOption = QStringLiteral("dir");
+}
+
+void CliFolder::setUp(QCommandLineParser &parser)
+{
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+}
+
+QString CliFolder::from(const QCommandLineParser &parser)
+{
+    const QString folder =
+        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+Result<CliFolder::Lock> CliFolder::lock(const QString &folder)
+{
+    Q_UNUSED(folder);
+    return Lock {};
+}

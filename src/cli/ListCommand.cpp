@@ -1,0 +1,141 @@
+#include "cli/ListCommand.h"
+
+#include "cli/CliExit.h"
+#include "cli/CliFolder.h"
+#include "devices/DeviceCsv.h"
+#include "devices/DeviceList.h"
+#include "platform/PlatformMessages.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const QString kSeparatorOption = QStringLiteral("separator");
+const QString kAppendOption = QStringLiteral("append");
+
+int usageError(const QString &reason)
+{
+    return CliExit::usageError(ListCommand::kName, ListCommand::usage(), reason);
+}
+
+int failure(const QString &message)
+{
+    QTextStream(stderr) << "tikvora-cli list: " << message << '\n';
+    return CliExit::kFailure;
+}
+
+// The folder's list; a missing one is an error, so that a wrong --dir is
+// not taken for an empty list.
+Result<void> loadList(DeviceList &list, const QString &path, const TextTable &texts)
+{
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
+        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
+    return list.load(path, texts);
+}
+
+int exportList(const QString &folder, const QString &file, QChar separator)
+{
+    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
+    DeviceList list;
+    if (auto loaded = loadList(list, QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
+        !loaded)
+        return failure(loaded.error().message);
+    if (auto written = DeviceCsv::write(file, list, separator); !written)
+        return failure(written.error().message);
+    const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
+    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to " << file
+                        << '\n';
+    return CliExit::kSuccess;
+}
+
+int importList(const QString &folder, const QString &file, bool append)
+{
+    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
+    const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
+    DeviceList list;
+    if (auto loaded = loadList(list, listPath, texts); !loaded)
+        return failure(loaded.error().message);
+
+    const auto import = DeviceCsv::read(file, texts);
+    if (!import)
+        return failure(texts.entry(ImportRefused) + u'\n' + import.error().message);
+    if (!import->problems.isEmpty())
+        return failure(DeviceCsv::describeAll(import->problems, texts));
+
+    if (append)
+        list.appendRecords(import->records);
+    else
+        list.replaceRecords(import->records);
+    if (auto saved = list.save(listPath); !saved)
+        return failure(saved.error().message);
+    const qsizetype clocks = import->records.size();
+    QTextStream(stdout) << (append ? "added " : "replaced the list with ") << clocks
+                        << (clocks == 1 ? " clock" : " clocks") << " from " << file << '\n';
+    return CliExit::kSuccess;
+}
+
+} // namespace
+
+QString ListCommand::usage()
+{
+    return QStringLiteral("  tikvora-cli list export FILE [--dir FOLDER] [--separator ;|,]\n"
+                          "      Writes FOLDER's device list to FILE as CSV (UTF-8 with a byte-order\n"
+                          "      mark, header mark;address;description;profile;status), separated by\n"
+                          "      \";\" unless --separator names \",\".\n"
+                          "  tikvora-cli list import FILE [--dir FOLDER] [--append]\n"
+                          "      Reads such a file, with the separator of its header, and replaces\n"
+                          "      FOLDER's device list with its clocks, or adds them below the last\n"
+                          "      one with --append; then saves List.txt. Every line is checked first\n"
+                          "      (fields, address or range, one of the ten profile names); any\n"
+                          "      problem is printed with its line number and nothing changes.\n"
+                          "      FOLDER defaults to the program folder. Exit status 0 when done, 1\n"
+                          "      when the list could not be read, written or imported, 2 for a\n"
+                          "      usage error.\n");
+}
+
+void ListCommand::setUp(QCommandLineParser &parser)
+{
+    CliFolder::setUp(parser);
+    parser.addOption(
+        {kSeparatorOption, QStringLiteral("the export's separator"), QStringLiteral("SEPARATOR")});
+    parser.addOption({kAppendOption, QStringLiteral("add the imported clocks to the list")});
+    parser.addPositionalArgument(QStringLiteral("export|import"), QStringLiteral("what to do"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the CSV file"));
+}
+
+int ListCommand::run(const QCommandLineParser &parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != kMaxArguments)
+        return usageError(QStringLiteral("needs export or import and a FILE"));
+    const QString &action = arguments.at(0);
+    const QString &file = arguments.at(1);
+    const QString folder = CliFolder::from(parser);
+
+    if (action == QLatin1String("export")) {
+        if (parser.isSet(kAppendOption))
+            return usageError(QStringLiteral("--append is for import"));
+        const QString separator = parser.isSet(kSeparatorOption) ? parser.value(kSeparatorOption)
+                                                                 : QString(DeviceCsv::kDefaultSeparator);
+        if (separator.size() != 1 || !DeviceCsv::isExportSeparator(separator.at(0)))
+            return usageError(QStringLiteral("the separator is \";\" or \",\""));
+        const auto lock = CliFolder::lock(folder);
+        if (!lock)
+            return failure(lock.error().message);
+        return exportList(folder, file, separator.at(0));
+    }
+    if (action == QLatin1String("import")) {
+        if (parser.isSet(kSeparatorOption))
+            return usageError(QStringLiteral("an import takes the separator from the file's header"));
+        const auto lock = CliFolder::lock(folder);
+        if (!lock)
+            return failure(lock.error().message);
+        return importList(folder, file, parser.isSet(kAppendOption));
+    }
+    return usageError(QStringLiteral("unknown action %1").arg(action));
+}

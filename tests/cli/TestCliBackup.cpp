@@ -1,0 +1,172 @@
+#include "backup/ZipWriter.h"
+#include "platform/TextFile.h"
+
+#include "../support/TransferFixture.h"
+#include "CliProcess.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestFiles.h"
+
+using TestFiles::readBytes;
+using TestFiles::tree;
+using TestFiles::writeBytes;
+
+// tikvora-cli backup and restore, run as processes: the set-up goes into one
+// archive and comes back byte for byte; a bad archive changes nothing.
+class TestCliBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A program folder; `variant` changes the list, the port, the log and
+    // profile 5.
+    static bool makeSetup(const QString &folder, int variant)
+    {
+        const QDir dir(folder);
+        Profile changed = TransferFixture::profile(5);
+        changed.brightness = variant;
+        const QStringList list {
+            "",     "IP adresa", "Popis", "Profil", "Stav", "1", QStringLiteral("10.0.0.%1").arg(variant),
+            "Hala", "Profil 5",  ""};
+        return (QFile::exists(dir.filePath("TikvoraText.ini")) || TransferFixture::copyTexts(folder)) &&
+            TransferFixture::writeProfiles(folder) &&
+            ProfileFile::write(ProfileFile::path(folder, 5), changed).ok() &&
+            TextFile::write(dir.filePath("List.txt"), list).ok() &&
+            writeBytes(dir.filePath("Tikvora.INI"),
+                       QStringLiteral("[PC]\r\nPort=%1\r\n").arg(variant).toLatin1()) &&
+            writeBytes(dir.filePath("Tikvora.Log"), QStringLiteral("log %1\r\n").arg(variant).toLatin1());
+    }
+
+private slots:
+    void backupThenRestoreReproducesEveryFile()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(makeSetup(dir.path(), 1));
+        const auto original = tree(dir.path());
+        const QString archive = elsewhere.filePath("set-up.zip");
+
+        const auto backup = CliProcess::run({"backup", archive, "--with-log", "--dir", dir.path()});
+        QCOMPARE(backup.err, QString());
+        QCOMPARE(backup.exitCode, 0);
+        QCOMPARE(backup.out, "backed up " + dir.path() + " to " + archive + '\n');
+        QVERIFY(tree(dir.path()) == original);
+
+        QVERIFY(makeSetup(dir.path(), 2));
+        const auto changed = tree(dir.path());
+        QVERIFY(changed != original);
+        const auto restore = CliProcess::run({"restore", archive, "--dir", dir.path()});
+        QCOMPARE(restore.err, QString());
+        QCOMPARE(restore.exitCode, 0);
+        const QString safetyCopy = restore.out.section("; the previous set-up is in ", 1).trimmed();
+        QVERIFY2(safetyCopy.startsWith(dir.filePath("Backups/Tikvora-")), qPrintable(restore.out));
+
+        auto restored = tree(dir.path());
+        QCOMPARE(restored.erase("Backups"), std::size_t(1));
+        QCOMPARE(restored.erase(QDir(dir.path()).relativeFilePath(safetyCopy)), std::size_t(1));
+        QVERIFY(restored == original);
+
+        // The safety copy takes the folder back to the changed set-up.
+        QCOMPARE(CliProcess::run({"restore", safetyCopy, "--dir", dir.path()}).exitCode, 0);
+        for (const auto &[name, bytes] : changed)
+            QVERIFY2(readBytes(dir.filePath(name)) == bytes, qPrintable(name));
+    }
+
+    // Taking the set-up to another PC: a folder with nothing of it yet.
+    void restoreIntoAnotherFolder()
+    {
+        QTemporaryDir from;
+        QTemporaryDir to;
+        QVERIFY(makeSetup(from.path(), 3));
+        const QString archive = from.filePath("b.zip");
+        QCOMPARE(CliProcess::run({"backup", archive, "--dir", from.path()}).exitCode, 0);
+        QCOMPARE(CliProcess::run({"restore", archive, "--dir", to.path()}).exitCode, 0);
+        for (const char *name : {"List.txt", "Profile5.txt", "Tikvora.INI", "TikvoraText.ini"})
+            QVERIFY2(readBytes(to.filePath(name)) == readBytes(from.filePath(name)), qPrintable(name));
+        QVERIFY(!QFile::exists(to.filePath("Tikvora.Log"))); // left out without --with-log
+    }
+
+    void badArchivesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a zip") << QByteArray("just text\r\n") << "is not a zip archive";
+        const auto climbing = ZipWriter::build({{"List.txt", "x", {}}, {"../x", "x", {}}});
+        QVERIFY(climbing.ok());
+        QTest::newRow("../x") << *climbing << "\"../x\" leads outside the program folder";
+        const auto partial = ZipWriter::build({{"List.txt", "\r\n\r\n\r\n\r\n\r\n", {}}});
+        QTest::newRow("only the list") << *partial << "lacks \"Profile1.txt\"";
+    }
+    void badArchivesChangeNothing()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(makeSetup(dir.path(), 4));
+        const QString path = elsewhere.filePath("bad.zip");
+        QVERIFY(writeBytes(path, archive));
+        const auto before = tree(dir.path());
+
+        const auto run = CliProcess::run({"restore", path, "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith("tikvora-cli restore: nothing was changed: "), qPrintable(run.err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY(tree(dir.path()) == before);
+        QVERIFY(!QFile::exists(elsewhere.filePath("x")));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("backup without FILE") << QStringList {"backup"} << 2 << "needs the FILE to write";
+        QTest::newRow("restore without FILE") << QStringList {"restore"} << 2 << "needs the FILE to restore";
+        QTest::newRow("restore with --with-log")
+            << QStringList {"restore", "b.zip", "--with-log"} << 2 << "unexpected argument --with-log";
+        QTest::newRow("backup of a folder without profile 7")
+            << QStringList {"backup", "b.zip"} << 1 << "Profile7.txt";
+        QTest::newRow("restore of a missing archive")
+            << QStringList {"restore", "none.zip"} << 1 << "Cannot open file";
+    }
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(makeSetup(dir.path(), 5));
+        QVERIFY(QFile::remove(dir.filePath("Profile7.txt")));
+        for (QString &argument : arguments) {
+            if (argument.endsWith(".zip"))
+                argument = elsewhere.filePath(argument);
+        }
+        const auto before = tree(dir.path());
+        const auto run = CliProcess::run(arguments + QStringList {"--dir", dir.path()});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QVERIFY(tree(dir.path()) == before);
+        QVERIFY(tree(elsewhere.path()).empty());
+    }
+
+    void restoreIntoAFolderThatDoesNotExist()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeSetup(dir.path(), 6));
+        const QString archive = dir.filePath("b.zip");
+        QCOMPARE(CliProcess::run({"backup", archive, "--dir", dir.path()}).exitCode, 0);
+        const auto run = CliProcess::run({"restore", archive, "--dir", dir.filePath("typo")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("The folder does not exist."), qPrintable(run.err));
+        QVERIFY(!QFile::exists(dir.filePath("typo")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliBackup)
+#include "TestCliBackup.moc"

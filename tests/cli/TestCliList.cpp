@@ -1,0 +1,189 @@
+#include "platform/TextFile.h"
+
+#include "../support/TransferFixture.h"
+#include "CliProcess.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestFiles.h"
+
+using TestFiles::readBytes;
+using TestFiles::tree;
+using TestFiles::writeBytes;
+
+// tikvora-cli list export and import, run as processes on a program folder.
+class TestCliList : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QString listPath() const { return file("List.txt"); }
+
+    // Three clocks, one with a status, one with awkward text, in UTF-8.
+    bool writeList()
+    {
+        QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+        lines +=
+            {"1", "10.0.0.1", "Hala; \"sever\"", "Profil 1", "17.05.2024 14:00:00 -> Nastavenie odoslané"};
+        lines += {"", "192.168.1.10-12", "Dvor, Šťúrova", "Profil 10", ""};
+        lines += {"", "host.local", "", "Profil 2", ""};
+        return TextFile::write(listPath(), lines, TextEncoding::Utf8).ok();
+    }
+
+    QByteArray header() const
+    {
+        return QByteArray("\xEF\xBB\xBFmark;address;description;profile;status\r\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(TransferFixture::copyTexts(m_dir.path()));
+    }
+
+    void init() { QVERIFY(writeList()); }
+
+    void exportThenImportChangesNothing_data()
+    {
+        QTest::addColumn<QStringList>("separatorOption");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("default ';'") << QStringList {} << QByteArray("mark;address;");
+        QTest::newRow("--separator ,") << QStringList {"--separator", ","} << QByteArray("mark,address,");
+        QTest::newRow("--separator=;") << QStringList {"--separator=;"} << QByteArray("mark;address;");
+    }
+    void exportThenImportChangesNothing()
+    {
+        QFETCH(QStringList, separatorOption);
+        QFETCH(QByteArray, firstLine);
+        const QByteArray before = readBytes(listPath());
+        const QString csv = file("list.csv");
+
+        const auto exported =
+            CliProcess::run(QStringList {"list", "export", csv, "--dir", m_dir.path()} + separatorOption);
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(exported.out, "exported 3 clocks to " + csv + '\n');
+        const QByteArray bytes = readBytes(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF" + firstLine));
+        QCOMPARE(bytes.count("\r\n"), 4);
+
+        const auto imported = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(imported.err, QString());
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.out, "replaced the list with 3 clocks from " + csv + '\n');
+        QCOMPARE(readBytes(listPath()), before);
+        QCOMPARE(CliProcess::run({"list", "export", csv, "--dir", m_dir.path()}).exitCode, 0);
+    }
+
+    void importReplacesOrAppends()
+    {
+        const QString csv = file("two.csv");
+        QVERIFY(writeBytes(csv, header() + "1;10.1.0.1;A;Profil 3;\r\n;10.1.0.2;B;Profil 4;ok\r\n"));
+
+        QCOMPARE(CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"}).exitCode, 0);
+        auto lines = TextFile::read(listPath());
+        QVERIFY(lines.ok());
+        QCOMPARE(lines->lines.size(), 6 * 5);
+        QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.0.0.1"}));
+        QCOMPARE(lines->lines.mid(20),
+                 (QStringList {"1", "10.1.0.1", "A", "Profil 3", "", "", "10.1.0.2", "B", "Profil 4", "ok"}));
+        QCOMPARE(lines->encoding, TextEncoding::Utf8);
+
+        const auto replaced = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(replaced.exitCode, 0);
+        lines = TextFile::read(listPath());
+        QCOMPARE(lines->lines.size(), 3 * 5);
+        QCOMPARE(lines->lines.first(5),
+                 (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
+        QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.1.0.1"}));
+    }
+
+    // Every problem is printed with its line; List.txt keeps every byte.
+    void importErrorsLeaveTheListUnchanged()
+    {
+        const QString csv = file("bad.csv");
+        QVERIFY(writeBytes(csv,
+                           header() +
+                               "1;10.1.0.1;A;Profil 3;\r\n"
+                               ";10.1.0.x-4;B;Profil 4;\r\n"
+                               ";10.1.0.5;C;Profil 4\r\n"
+                               ";10.1.0.6;D;Profil 44;\r\n"));
+        const QByteArray before = readBytes(listPath());
+        for (const QStringList &extra : {QStringList {}, QStringList {"--append"}}) {
+            const auto run =
+                CliProcess::run(QStringList {"list", "import", csv, "--dir", m_dir.path()} + extra);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, QString());
+            QCOMPARE(run.err,
+                     QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                             "Riadok 3: Chybná adresa: \"10.1.0.x-4\" 'x' is not a valid integer value\n"
+                             "Riadok 4: Počet polí nie je 5: 4\n"
+                             "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+            QCOMPARE(readBytes(listPath()), before);
+        }
+    }
+
+    void failuresChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no action") << QStringList {"list"} << 2 << "needs export or import and a FILE";
+        QTest::newRow("no file") << QStringList {"list", "export"} << 2
+                                 << "needs export or import and a FILE";
+        QTest::newRow("unknown action")
+            << QStringList {"list", "merge", "x.csv"} << 2 << "unknown action merge";
+        QTest::newRow("a third argument")
+            << QStringList {"list", "export", "x.csv", "y"} << 2 << "unexpected argument y";
+        QTest::newRow("--append on export")
+            << QStringList {"list", "export", "x.csv", "--append"} << 2 << "--append is for import";
+        QTest::newRow("tab separator") << QStringList {"list", "export", "x.csv", "--separator", "\t"} << 2
+                                       << "the separator is \";\" or \",\"";
+        QTest::newRow("two characters") << QStringList {"list", "export", "x.csv", "--separator", ";;"} << 2
+                                        << "the separator is \";\" or \",\"";
+        QTest::newRow("--separator on import") << QStringList {"list", "import", "x.csv", "--separator", ","}
+                                               << 2 << "an import takes the separator from the file's header";
+        QTest::newRow("missing csv") << QStringList {"list", "import", "none.csv"} << 1 << "Cannot open file";
+        QTest::newRow("export into a folder")
+            << QStringList {"list", "export", "sub"} << 1 << "Cannot create file";
+    }
+    void failuresChangeNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        QVERIFY(QDir(m_dir.path()).mkpath("sub"));
+        for (QString &argument : arguments) {
+            if (argument.endsWith(".csv") || argument == "sub")
+                argument = file(argument);
+        }
+        const auto before = tree(m_dir.path());
+        const auto run = CliProcess::run(arguments + QStringList {"--dir", m_dir.path()});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QVERIFY(tree(m_dir.path()) == before);
+    }
+
+    // A mistyped --dir is not taken for an empty list.
+    void aFolderWithoutAListIsAnError()
+    {
+        QTemporaryDir empty;
+        const QString csv = file("x.csv");
+        QVERIFY(writeBytes(csv, header()));
+        for (const char *action : {"export", "import"}) {
+            const auto run = CliProcess::run({"list", action, csv, "--dir", empty.path()});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains("Cannot open file") && run.err.contains("List.txt"),
+                     qPrintable(run.err));
+            QVERIFY(tree(empty.path()).empty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliList)
+#include "TestCliList.moc"

@@ -1,0 +1,224 @@
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <optional>
+
+// The folders of src/ are the program's layers. This suite reads every
+// quoted #include there and fails on one that reaches up, sideways into a
+// sibling, or across from the tools into the windows, and on any pair of
+// classes that include each other. Adding a folder means adding its row here.
+namespace {
+
+enum class Branch
+{
+    Core,
+    Tools,
+    Windows
+};
+
+struct Layer
+{
+    const char *folder;
+    int level;
+    Branch branch;
+};
+
+// Lowest first. A folder may include its own files, the core below its level,
+// and its own branch below its level; never a folder of its own level.
+constexpr Layer kLayers[] = {
+    {"platform", 0, Branch::Core},   {"texts", 1, Branch::Core},          {"settings", 1, Branch::Core},
+    {"profiles", 2, Branch::Core},   {"devices", 2, Branch::Core},        {"transfer", 3, Branch::Core},
+    {"backup", 4, Branch::Core},     {"simulator", 4, Branch::Tools},     {"cli", 5, Branch::Tools},
+    {"widgets", 4, Branch::Windows}, {"profiles/ui", 5, Branch::Windows}, {"devices/ui", 5, Branch::Windows},
+    {"app", 6, Branch::Windows},
+};
+
+std::optional<Layer> layerOf(const QString &folder)
+{
+    for (const Layer &layer : kLayers) {
+        if (folder == QLatin1String(layer.folder))
+            return layer;
+    }
+    return std::nullopt;
+}
+
+QString folderOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), 0, -2);
+}
+
+// A class's module: its header and its source file count as one.
+QString moduleOf(const QString &path)
+{
+    return path.section(QLatin1Char('.'), 0, 0);
+}
+
+// Files are paths below src/ ("transfer/TransferRun.cpp"), each with the
+// quoted includes it names in the same form.
+using IncludeMap = QHash<QString, QStringList>;
+
+QStringList layerViolations(const IncludeMap &files)
+{
+    QStringList found;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString from = folderOf(it.key());
+        const auto fromLayer = layerOf(from);
+        if (!fromLayer) {
+            found.append(QStringLiteral("%1: folder %2 has no layer").arg(it.key(), from));
+            continue;
+        }
+        for (const QString &include : it.value()) {
+            const QString to = folderOf(include);
+            if (to == from)
+                continue;
+            const auto toLayer = layerOf(to);
+            const bool allowed = toLayer && toLayer->level < fromLayer->level &&
+                (toLayer->branch == Branch::Core || toLayer->branch == fromLayer->branch);
+            if (!allowed)
+                found.append(QStringLiteral("%1 includes %2").arg(it.key(), include));
+        }
+    }
+    found.sort();
+    return found;
+}
+
+// Classes that include each other, within a folder or across.
+QStringList moduleCycles(const IncludeMap &files)
+{
+    QHash<QString, QSet<QString>> edges;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString from = moduleOf(it.key());
+        for (const QString &include : it.value()) {
+            const QString to = moduleOf(include);
+            if (to != from)
+                edges[from].insert(to);
+        }
+    }
+    enum class Mark
+    {
+        Open,
+        Done
+    };
+    QHash<QString, Mark> marks;
+    QStringList found;
+    QStringList path;
+    std::function<void(const QString &)> visit = [&](const QString &module) {
+        marks.insert(module, Mark::Open);
+        path.append(module);
+        for (const QString &next : edges.value(module)) {
+            const auto mark = marks.constFind(next);
+            if (mark == marks.cend())
+                visit(next);
+            else if (*mark == Mark::Open)
+                found.append(path.mid(path.indexOf(next)).join(QLatin1String(" -> ")) +
+                             QLatin1String(" -> ") + next);
+        }
+        path.removeLast();
+        marks.insert(module, Mark::Done);
+    };
+    QStringList modules = edges.keys();
+    modules.sort();
+    for (const QString &module : modules) {
+        if (!marks.contains(module))
+            visit(module);
+    }
+    return found;
+}
+
+IncludeMap readTree(const QString &root)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+/[^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    IncludeMap files;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        QStringList includes;
+        auto matches = include.globalMatch(QString::fromUtf8(file.readAll()));
+        while (matches.hasNext())
+            includes.append(matches.next().captured(1));
+        files.insert(path.mid(root.size() + 1), includes);
+    }
+    return files;
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The rules themselves, on small made-up trees.
+    void rules_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("own folder") << "transfer/A.cpp"
+                                    << "transfer/B.h" << true;
+        QTest::newRow("core below") << "transfer/A.cpp"
+                                    << "platform/B.h" << true;
+        QTest::newRow("core reaching up") << "devices/A.cpp"
+                                          << "transfer/B.h" << false;
+        QTest::newRow("core sibling") << "devices/A.cpp"
+                                      << "profiles/B.h" << false;
+        QTest::newRow("core into the windows") << "transfer/A.cpp"
+                                               << "widgets/B.h" << false;
+        QTest::newRow("windows on core") << "app/A.cpp"
+                                         << "transfer/B.h" << true;
+        QTest::newRow("windows on shared widgets") << "devices/ui/A.cpp"
+                                                   << "widgets/B.h" << true;
+        QTest::newRow("one subsystem's windows in another's") << "devices/ui/A.cpp"
+                                                              << "profiles/ui/B.h" << false;
+        QTest::newRow("shell on subsystem windows") << "app/A.cpp"
+                                                    << "profiles/ui/B.h" << true;
+        QTest::newRow("tool on the simulator") << "cli/A.cpp"
+                                               << "simulator/B.h" << true;
+        QTest::newRow("tool into the windows") << "cli/A.cpp"
+                                               << "widgets/B.h" << false;
+        QTest::newRow("windows on the simulator") << "app/A.cpp"
+                                                  << "simulator/B.h" << false;
+        QTest::newRow("a folder without a layer") << "misc/A.cpp"
+                                                  << "platform/B.h" << false;
+    }
+    void rules()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, include);
+        QFETCH(bool, allowed);
+        QCOMPARE(layerViolations({{file, {include}}}).isEmpty(), allowed);
+    }
+
+    void cyclesAreFound()
+    {
+        const IncludeMap pair {{QStringLiteral("transfer/Host.cpp"), {QStringLiteral("transfer/Link.h")}},
+                               {QStringLiteral("transfer/Link.cpp"), {QStringLiteral("transfer/Host.h")}}};
+        QCOMPARE(moduleCycles(pair).size(), 1);
+        const IncludeMap chain {{QStringLiteral("transfer/Host.cpp"), {QStringLiteral("transfer/Link.h")}},
+                                {QStringLiteral("transfer/Link.cpp"), {QStringLiteral("platform/Result.h")}}};
+        QVERIFY(moduleCycles(chain).isEmpty());
+    }
+
+    // The program's own tree.
+    void sourceTreeKeepsItsLayers()
+    {
+        const IncludeMap files = readTree(QStringLiteral(SOURCE_DIR "/src"));
+        QVERIFY(files.size() > 50);
+        const QStringList violations = layerViolations(files);
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+        const QStringList cycles = moduleCycles(files);
+        QVERIFY2(cycles.isEmpty(), qPrintable(cycles.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "TestLayers.moc"

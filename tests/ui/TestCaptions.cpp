@@ -1,0 +1,115 @@
+#include "MainFormHarness.h"
+
+#include "app/Tabb.h"
+#include "app/ViewForm.h"
+#include "profiles/ui/CasForm.h"
+#include "profiles/ui/ProfilForm.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "widgets/DesignFonts.h"
+
+#include "support/ClippedTexts.h"
+
+#include <QFontInfo>
+#include <QPlainTextEdit>
+
+// Every window with the delivered Slovak and English texts, in the faces the
+// windows are laid out for: no caption, heading or field may be cut off.
+class TestCaptions : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString slovak() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"); }
+    static QString english() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
+
+    // The demo's first profile (breaks and shift changes), its kind labels
+    // in the language of the text file, so the grid shows that language's
+    // widest words.
+    static void writeProfile(MainFormHarness &h, const QString &textFile)
+    {
+        auto lines = TextFile::read(QStringLiteral(SOURCE_DIR "/data/demo/Profile1.txt"));
+        QVERIFY(lines.ok());
+        const TextTable texts = TextTable::load(textFile);
+        for (QString &line : lines->lines) {
+            if (line == QStringLiteral("Prestávka"))
+                line = texts.entry(BreakKind);
+            else if (line == QStringLiteral("Zmena"))
+                line = texts.entry(ShiftChangeKind);
+        }
+        QVERIFY(TextFile::write(h.file(QStringLiteral("Profile1.txt")), lines->lines).ok());
+    }
+
+private slots:
+    void initTestCase() { DesignFonts::install(); }
+
+    void theDesignedFacesAreThere()
+    {
+        MainFormHarness h;
+        QVERIFY(h.create());
+        QCOMPARE(QFontInfo(h.windows->profilForm()->font()).family(), QString("Tahoma"));
+        QCOMPARE(QFontInfo(h.windows->casForm()->font()).family(), QString("Tahoma"));
+        // Arial is fontconfig's to replace, with the metric-compatible face.
+        QCOMPARE(QFontInfo(h.windows->abb()->font()).family(), QString("Liberation Sans"));
+        auto *memo = h.windows->viewForm()->findChild<QPlainTextEdit *>(QStringLiteral("Zapisnik"));
+        QCOMPARE(QFontInfo(memo->font()).family(), QString("Liberation Sans"));
+    }
+
+    void nothingIsCutOff_data()
+    {
+        QTest::addColumn<QString>("textFile");
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"ProfilForm", "CasForm", "VlozForm", "NastavForm", "abb"}) {
+            QTest::addRow("slovak %s", window) << slovak() << QString::fromLatin1(window);
+            QTest::addRow("english %s", window) << english() << QString::fromLatin1(window);
+        }
+    }
+    void nothingIsCutOff()
+    {
+        QFETCH(QString, textFile);
+        QFETCH(QString, window);
+        MainFormHarness h;
+        QVERIFY(QFile::copy(textFile, h.file(QStringLiteral("TikvoraText.ini"))));
+        writeProfile(h, textFile);
+        QVERIFY(h.start());
+        auto *dialog = h.main()->findChild<QDialog *>(window);
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QStringList clipped = ClippedTexts::find(dialog);
+        dialog->hide();
+        QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    }
+
+    // The check finds what it is there for: a caption too long for its place.
+    void anOverlongCaptionIsFound()
+    {
+        MainFormHarness h;
+        QStringList entries = MainFormHarness::textEntries();
+        entries[BreakStartLabel] = QStringLiteral("Začiatok prestávky pre všetky zmeny v hale aj v sklade");
+        entries[DaylightSavingCheckBox] = QStringLiteral("Letný čas podľa zóny");
+        entries[NewProfileCaption] = QStringLiteral("Predvolený profil");
+        h.writeTexts(entries);
+        QVERIFY(h.start());
+        TProfilForm *editor = h.windows->profilForm();
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QStringList clipped = ClippedTexts::find(editor);
+        editor->hide();
+        const QStringList expected {"Label6:", "CheckBox:", "Button1:"};
+        for (const QString &control : expected) {
+            const bool found = std::any_of(clipped.begin(), clipped.end(),
+                                           [&](const QString &line) { return line.startsWith(control); });
+            QVERIFY2(found, qPrintable(control + u'\n' + clipped.join(u'\n')));
+        }
+        for (const QString &line : clipped) {
+            const bool known = std::any_of(expected.begin(), expected.end(),
+                                           [&](const QString &control) { return line.startsWith(control); });
+            QVERIFY2(known, qPrintable(line));
+        }
+    }
+};
+
+QTEST_MAIN(TestCaptions)
+#include "TestCaptions.moc"
