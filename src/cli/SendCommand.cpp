@@ -1,12 +1,12 @@
 #include "cli/SendCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/CliFolder.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/RegularFile.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
-#include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
@@ -120,7 +120,7 @@ int SendCommand::run(const QCommandLineParser &parser)
     const auto texts = TextTable::read(textsPath);
     if (!texts)
         return unreadable(texts.error().message);
-    const auto lock = ProgramFolder::take(folder, *texts);
+    const auto lock = CliFolder::lock(folder, *texts);
     if (!lock)
         return unreadable(lock.error().message);
     const auto settings = Settings::loadPort(settingsPath);

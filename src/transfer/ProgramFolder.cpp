@@ -9,7 +9,9 @@
 
 QStringList ProgramFolder::writtenFiles(const QString &settingsName, const QString &logName)
 {
-    QStringList names {QLatin1String(DeviceList::kFileName), settingsName, logName};
+    // The text table too: a restore of a backup writes it.
+    QStringList names {QLatin1String(DeviceList::kFileName), settingsName, logName,
+                       QLatin1String(TextTable::kFileName)};
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number)
         names.append(ProfileFile::fileName(number));
     return names;

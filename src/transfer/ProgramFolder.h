@@ -22,7 +22,7 @@ public:
     // The files the program writes into its folder: the device list, the ten
     // profiles, the settings file and the log file (their names as given;
     // the command-line tool's are Settings::kFileName and
-    // TransferLog::kFileName).
+    // TransferLog::kFileName), and the text table, which a restore writes.
     static QStringList writtenFiles(const QString &settingsName, const QString &logName);
 
     // Takes the lock and clears the leftovers of writtenFiles(). When another

@@ -86,11 +86,11 @@ private slots:
     void leftoversAreRemovedByTheHolderOnly()
     {
         QTemporaryDir dir;
-        const QStringList ours {"List.txt.AbC123", "Profile10.txt.x1y2z3", "Profile1.txt.QWErty",
-                                "Tikvora.Log.000000", "Tikvora.INI.zzzzzz"};
-        const QStringList others {
-            "List.txt",         "List.txt.bak",           "List.txt.abcdefg",    "List.txt.ab-cde",
-            "notes.txt.abcdef", "TikvoraText.ini.abcdef", "Profile11.txt.abcdef"};
+        const QStringList ours {"List.txt.AbC123",    "Profile10.txt.x1y2z3", "Profile1.txt.QWErty",
+                                "Tikvora.Log.000000", "Tikvora.INI.zzzzzz",   "TikvoraText.ini.abcdef"};
+        const QStringList others {"List.txt",           "List.txt.bak",     "List.txt.abcdefg",
+                                  "List.txt.ab-cde",    "notes.txt.abcdef", "Profile11.txt.abcdef",
+                                  "Tikvora.lock.abcdef"};
         // Another program's write may be in flight: a refused take removes nothing.
         QProcess holder;
         holder.start(writer(), {"hold", dir.path()});
@@ -125,6 +125,72 @@ private slots:
         QVERIFY(!(*lock)->isHeld());
         readOnly.release();
         QVERIFY(QFile::exists(dir.filePath("List.txt.AbC123")));
+    }
+
+    // Every command that works on the folder's set-up is refused while
+    // another program holds the folder, and changes nothing. An export takes
+    // the lock too, so that it never reads a list that is being saved.
+    void commandsThatChangeTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FOLDER and OTHER stand for the paths
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("send") << QStringList {"send", "--dir", "FOLDER"} << 2;
+        QTest::newRow("list import") << QStringList {"list", "import", "OTHER/in.csv", "--dir", "FOLDER"}
+                                     << 1;
+        QTest::newRow("list export") << QStringList {"list", "export", "OTHER/out.csv", "--dir", "FOLDER"}
+                                     << 1;
+        QTest::newRow("backup") << QStringList {"backup", "OTHER/out.zip", "--dir", "FOLDER"} << 1;
+        QTest::newRow("restore") << QStringList {"restore", "OTHER/in.zip", "--dir", "FOLDER"} << 1;
+    }
+    void commandsThatChangeTheFolderAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        QVERIFY(ProgramRuns::makeFolder(dir.path(), 1, 2));
+        QVERIFY(writeBytes(other.filePath("in.csv"), "mark;address;description;profile;status\r\n"));
+        QProcess backup; // an archive of this very set-up, for a restore
+        backup.start(ProgramRuns::cli(), {"backup", other.filePath("in.zip"), "--dir", dir.path()});
+        QVERIFY(backup.waitForFinished(10000));
+        QCOMPARE(backup.exitCode(), 0);
+
+        QProcess holder;
+        holder.start(writer(), {"hold", dir.path()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        const QByteArray listBefore = readBytes(dir.filePath("List.txt"));
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+        QProcess command;
+        command.start(
+            ProgramRuns::cli(),
+            arguments.replaceInStrings("FOLDER", dir.path()).replaceInStrings("OTHER", other.path()));
+        QVERIFY(command.waitForFinished(10000));
+        const QString said = QString::fromUtf8(command.readAllStandardError());
+        QCOMPARE(command.exitCode(), exitCode);
+        QVERIFY2(said.contains(QStringLiteral("process %1").arg(holder.processId())), qPrintable(said));
+        QVERIFY2(said.contains(TransferFixture::texts().entry(FolderInUse)), qPrintable(said));
+        QCOMPARE(readBytes(dir.filePath("List.txt")), listBefore);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files), (QStringList {"in.csv", "in.zip"}));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+
+    // The commands that only read the folder need no lock.
+    void readingCommandsNeedNoLock()
+    {
+        QTemporaryDir dir;
+        QVERIFY(ProgramRuns::makeFolder(dir.path(), 1, 1));
+        QProcess holder;
+        holder.start(writer(), {"hold", dir.path()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QProcess messages;
+        messages.start(ProgramRuns::cli(), {"messages", "--dir", dir.path(), "1"});
+        QVERIFY(messages.waitForFinished(10000));
+        QCOMPARE(messages.exitCode(), 0);
+        QCOMPARE(messages.readAllStandardOutput().count('\n'), 3);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
     }
 
     // A send in a read-only folder still sends; it says why the log and the
