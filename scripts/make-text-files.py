@@ -93,6 +93,31 @@ SLOVAK = {
     85: "Chybná adresa",
     86: "Nastavenie sa nepodarilo odoslať",
     87: "Protokol prenosu sa nedá zapísať",
+    # Sending to many clocks: the communication dialog's second field, the
+    # report of a stopped run, the action that marks the clocks that failed,
+    # and the progress view.
+    88: "Spojenia naraz:",
+    89: "Prenos zastavený",
+    90: "Označiť &chybné",
+    91: "Označiť chybné|Označiť hodiny, ktorým posledný prenos neodoslal nastavenie",
+    92: "&Zastaviť",
+    93: "Hotovo:",
+    94: "Chybné:",
+    95: "Počet spojení musí byť od 1 do 64",
+    # Warnings about a profile and the device list; %1, %2, %3 are filled in.
+    100: "Riadky %1 a %2 nie sú v časovom poradí",
+    101: "Riadky %1 a %2 majú rovnaký čas %3",
+    102: "Prestávka v riadku %1 zasahuje do riadku %2 o %3",
+    103: "Prestávka v riadku %1 trvá cez polnoc",
+    104: "Riadok %1: čas „%2“ nie je v tvare HH:MM, hodiny ho prečítajú inak",
+    105: "Riadok %1: dĺžku „%2“ hodiny neprijmú, zadajte riadok znova",
+    106: "Riadok súboru %1: editor ukazuje „%2“, hodiny dostanú „%3“; profil raz uložte v editore",
+    107: "Riadok súboru %1: „%2“ hodiny neprijmú a profil sa neodošle; profil raz uložte v editore",
+    108: "Riadok súboru %1: „%2“ nie je číslo, profil sa nedá načítať",
+    109: "Riadok súboru %1 chýba, profil sa nedá načítať ani odoslať",
+    110: "Riadok %1: označené hodiny majú neznámy profil „%2“",
+    111: "Riadok %1: adresa „%2“ nie je platná",
+    112: "Riadok %1: adresa %2 je už v riadku %3",
     # Export and import of the device list, backup and restore of the set-up.
     130: "&Export...",
     131: "Export|Uloženie zoznamu do súboru CSV",
@@ -115,7 +140,7 @@ SLOVAK = {
     148: "Obnova zo zálohy zlyhala:",
     149: "Predchádzajúce nastavenie je uložené v",
     # Start-up refused: another program works on the same folder.
-    150: "Priečinok programu už používa iný spustený program Tikvora.",
+    150: "Priečinok programu už používa iný spustený program Tikvora",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -197,6 +222,27 @@ ENGLISH = {
     85: "Bad address",
     86: "Settings not sent",
     87: "The transfer log cannot be written",
+    88: "Connections at once:",
+    89: "Transfer stopped",
+    90: "Mark &failed",
+    91: "Mark failed|Mark the clocks the last transfer did not configure",
+    92: "&Stop",
+    93: "Done:",
+    94: "Failed:",
+    95: "Connections must be 1 to 64",
+    100: "Rows %1 and %2 are out of time order",
+    101: "Rows %1 and %2 have the same time %3",
+    102: "The break in row %1 runs into row %2 at %3",
+    103: "The break in row %1 runs past midnight",
+    104: 'Row %1: the time "%2" is not HH:MM, so the clock reads it otherwise',
+    105: 'Row %1: the clock cannot take the length "%2", enter the row again',
+    106: 'File line %1: the editor shows "%2", the clock receives "%3"; save the profile once from the editor',
+    107: 'File line %1: the clock cannot take "%2", so the profile is not sent; save it once from the editor',
+    108: 'File line %1: "%2" is not a number, so the profile cannot be read',
+    109: "File line %1 is missing, so the profile can be neither read nor sent",
+    110: 'Row %1: the marked clock\'s profile "%2" is none of the ten',
+    111: 'Row %1: the address "%2" is not valid',
+    112: "Row %1: the address %2 is also in row %3",
     130: "&Export...",
     131: "Export|Save the list as a CSV file",
     132: "&Import...",
@@ -217,7 +263,7 @@ ENGLISH = {
     147: "The backup could not be written:",
     148: "The restore failed:",
     149: "The previous set-up was saved in",
-    150: "Another running Tikvora program is already using the program folder.",
+    150: "Another running Tikvora program is already using the program folder",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -2,7 +2,10 @@
 # Draws the README's pictures without a display: docs/screenshot.png, the main
 # window on the demo folder after a send to the clock simulator, and
 # docs/profile-editor-sk.png and docs/profile-editor-en.png, the profile
-# editor on the demo's first profile with the Slovak and the English texts.
+# editor on the demo's first profile with the Slovak and the English texts;
+# and docs/profile-editor.png, the editor with its day timeline, the siren
+# pictures and a warning (profile 1's shift change at 14:00 moved to 11:50,
+# inside a break).
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER]   (default: build/release/portable)
 set -euo pipefail
@@ -48,3 +51,12 @@ for language in sk en; do
   "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
   echo "screenshot: wrote $picture"
 done
+
+# Row 4's time is line 17 of the profile file.
+folder="$work/editor-warning"
+mkdir -p "$folder"
+cp data/demo/* "$portable/TikvoraText.ini" "$folder/"
+LC_ALL=C sed -i '17s/^14:00/11:50/' "$folder/Profile1.txt"
+picture="docs/profile-editor.png"
+"$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
+echo "screenshot: wrote $picture"

@@ -14,6 +14,7 @@
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
+#include "transfer/FailedClocks.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferHost.h"
@@ -70,13 +71,13 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
-    {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", nullptr, "ActLog"},
+    {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
     {"ActKomunikacia", "ActProfil", nullptr, "ActVysli"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec", "ActUpravit", nullptr, "ActProfil",
-    "ActLog",    nullptr,   "ActVysli",   nullptr, "ActObsah",
+    "ActPridat", "ActPrec",  "ActUpravit", nullptr, "ActProfil", "ActLog",
+    nullptr,     "ActVysli", "ActChybne",  nullptr, "ActObsah",
 };
 
 // The property that holds an action's tooltip text, which may be empty:
@@ -98,6 +99,9 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      SelectAllCaption, &TMainForm::ActVsetkoExecute},
     {"ActZrus", "Upravy", "&Zrušiť výber", "Zrušiť predchádzajúci výber", ImageList::kNone,
      ClearSelectionCaption, &TMainForm::ActZrusExecute},
+    {"ActChybne", "Upravy", "Označiť &chybné",
+     "Označiť chybné|Označiť hodiny, ktorým posledný prenos neodoslal nastavenie", ImageList::kRetry,
+     MarkFailedCaption, &TMainForm::ActChybneExecute},
     {"ActLog", "Upravy", "Zo&braziť log...", "Log file|Zobraziť logovací súbor", ImageList::kLog, LogCaption,
      &TMainForm::ActLogExecute},
     {"ActObsah", "Pomoc", "&Sprievodca", "Obsah|Príručka ovládania sw", ImageList::kHelp, HelpCaption,
@@ -126,7 +130,7 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     : QMainWindow(parent), m_options(options), m_settingsPath(Settings::settingsPath(options.executablePath)),
       m_logPath(TransferLog::logPath(options.executablePath)),
       m_listPath(options.dataFile(QString::fromLatin1(DeviceList::kFileName))),
-      m_port(Settings::kDefaultPort), m_zaznam(new DeviceGrid),
+      m_port(Settings::kDefaultPort), m_connections(Settings::kDefaultConnections), m_zaznam(new DeviceGrid),
       m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
       m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, options.programFolder, m_logPath))
 {
@@ -195,6 +199,8 @@ Result<void> TMainForm::construct()
         return port.error();
     m_port = *port;
     m_transferHost->setPort(m_port);
+    m_connections = Settings::readConnections(m_settingsPath);
+    m_transferHost->setConnections(m_connections);
     if (auto loaded = m_list.load(m_listPath, m_texts); !loaded)
         return loaded.error();
     m_zaznam->setModel(&m_list);
@@ -204,6 +210,13 @@ Result<void> TMainForm::construct()
 void TMainForm::setWindows(const Windows &windows)
 {
     m_windows = windows;
+    if (TViewForm *viewer = m_windows.viewForm) {
+        TransferHost *host = m_transferHost.get();
+        connect(host, &TransferHost::runStarted, viewer, &TViewForm::runStarted);
+        connect(host, &TransferHost::progressChanged, viewer, &TViewForm::setProgress);
+        connect(host, &TransferHost::runFinished, viewer, &TViewForm::runFinished);
+        connect(viewer, &TViewForm::stopRequested, host, &TransferHost::requestStop);
+    }
 }
 
 void TMainForm::setProfileEditor(ProfileEditor editor)
@@ -287,6 +300,11 @@ void TMainForm::createStatusBar()
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
+}
+
+QString TMainForm::text(int entry, const QString &design) const
+{
+    return entry >= FirstEntryWithBuiltIn ? m_texts.entryOr(entry, design) : m_texts.entry(entry);
 }
 
 QAction *TMainForm::action(const char *name) const
@@ -384,6 +402,7 @@ void TMainForm::startTransfer()
         return;
     m_transferThread = std::make_unique<TPrenosTCP>(m_transferHost->link());
     m_transferThread->setTiming(m_transferTiming);
+    m_transferThread->setPause(m_transferPause);
     m_transferThread->start();
 }
 
@@ -391,8 +410,8 @@ void TMainForm::stopTransfer()
 {
     if (!m_transferThread)
         return;
-    // The thread ends at its next safe point (a second or two at most, while
-    // a connection attempt runs out); nothing it does waits for this thread.
+    // The thread cuts its run short at once (its log lines reach the file
+    // first); nothing it does waits for this thread.
     m_transferThread->stop();
     m_transferThread->wait();
     m_transferThread.reset();
@@ -405,19 +424,25 @@ void TMainForm::LoadTextTable()
     setWindowTitle(PlainText::windowTitle(m_texts.entry(MainTitle)));
     for (const ActionDesign &design : kActionDesigns) {
         QAction *act = action(design.name);
-        act->setText(m_texts.entry(design.captionEntry));
-        setHint(act, m_texts.entry(design.captionEntry + 1));
+        act->setText(text(design.captionEntry, QString::fromUtf8(design.caption)));
+        setHint(act, text(design.captionEntry + 1, QString::fromUtf8(design.hint)));
     }
     for (int m = 0; m < 4; ++m)
         m_menus[m]->setTitle(m_texts.entry(kMenuEntries[m]));
 
     if (m_profileEditor.applyTexts)
         m_profileEditor.applyTexts(m_texts);
-    if (m_windows.nastavForm)
-        m_windows.nastavForm->setTexts(m_texts.entry(CommunicationTitle), m_texts.entry(PortLabel),
-                                       m_texts.entry(CancelCaption));
-    if (m_windows.viewForm)
-        m_windows.viewForm->setTitleText(m_texts.entry(LogViewerTitle));
+    if (TNastavForm *nastav = m_windows.nastavForm) {
+        nastav->setTexts(m_texts.entry(CommunicationTitle), m_texts.entry(PortLabel),
+                         m_texts.entry(CancelCaption));
+        nastav->setConnectionsLabel(text(ConnectionsLabel, nastav->connectionsLabel()));
+    }
+    if (TViewForm *viewer = m_windows.viewForm) {
+        viewer->setTitleText(m_texts.entry(LogViewerTitle));
+        viewer->setProgressTexts(text(ProgressDoneLabel, viewer->doneText()),
+                                 text(ProgressFailedLabel, viewer->failedText()),
+                                 text(StopCaption, viewer->stopCaption()));
+    }
     if (m_windows.vlozForm) {
         m_windows.vlozForm->setTexts(m_texts.entry(RecordTitle), m_texts.entry(AddressLabel),
                                      m_texts.entry(DescriptionLabel), m_texts.entry(ProfileLabel),
@@ -536,6 +561,20 @@ void TMainForm::ActZrusExecute()
         m_list.setCell(DeviceList::MarkColumn, row, QString());
 }
 
+void TMainForm::ActChybneExecute()
+{
+    // The last run of this program knows its failed clocks; before it, the
+    // status cells tell which marked clocks their last transfer left out.
+    QSet<quint64> failed;
+    if (const auto &rows = m_transferHost->lastFailedRows()) {
+        failed = QSet<quint64>(rows->begin(), rows->end());
+    } else {
+        for (const DeviceRecord &record : FailedClocks::markedWithFailedStatus(m_list, m_texts))
+            failed.insert(record.id);
+    }
+    m_list.markExactly(failed);
+}
+
 void TMainForm::ZaznamSelectCell(int column, int row)
 {
     if (column != DeviceList::MarkColumn || row < 1 || row >= m_list.rows())
@@ -553,6 +592,8 @@ void TMainForm::ActLogExecute()
         Prompts::showError(this, loaded.error().message);
         return;
     }
+    // A run that goes on can still be followed and stopped from here.
+    viewer->setProgressVisible(m_transferHost->isRunning());
     viewer->exec();
 }
 
@@ -582,16 +623,37 @@ void TMainForm::ActKomunikaciaExecute()
     if (!dialog)
         return;
     dialog->setPortText(QString::number(port()));
+    dialog->setConnectionsText(QString::number(connections()));
     if (dialog->exec() != QDialog::Accepted)
         return;
+    // Both fields are converted before either is stored: an error changes
+    // nothing.
     const Result<qint32> typed = IntegerText::parse(dialog->portText());
     if (!typed) {
         Prompts::showError(this, typed.error().message);
         return;
     }
+    const Result<qint32> typedConnections = IntegerText::parse(dialog->connectionsText());
+    if (!typedConnections) {
+        Prompts::showError(this, typedConnections.error().message);
+        return;
+    }
+    if (!Settings::validConnections(*typedConnections)) {
+        const QString design = QStringLiteral("Počet spojení musí byť od %1 do %2")
+                                   .arg(Settings::kMinConnections)
+                                   .arg(Settings::kMaxConnections);
+        Prompts::showError(
+            this, text(ConnectionsOutOfRange, design) + QStringLiteral(": ") + dialog->connectionsText());
+        return;
+    }
     m_port = *typed;
     m_transferHost->setPort(m_port);
-    if (auto written = Settings::writePort(m_settingsPath, *typed); !written)
+    m_connections = *typedConnections;
+    m_transferHost->setConnections(m_connections);
+    auto written = Settings::writePort(m_settingsPath, m_port);
+    if (written)
+        written = Settings::writeConnections(m_settingsPath, m_connections);
+    if (!written)
         Prompts::showError(this, written.error().message);
 }
 
@@ -604,8 +666,10 @@ void TMainForm::ActProfilExecute()
 void TMainForm::ActVysliExecute()
 {
     TViewForm *viewer = m_windows.viewForm;
-    if (viewer)
+    if (viewer) {
         viewer->clearLines();
+        viewer->setProgressVisible(true);
+    }
     m_transferHost->requestSend();
     if (viewer)
         viewer->exec();

@@ -22,6 +22,7 @@ class Tabb;
 class TNastavForm;
 class TPrenosTCP;
 class TransferHost;
+class TransferPause;
 class TViewForm;
 class TVlozForm;
 
@@ -73,8 +74,10 @@ public:
     };
     void setProfileEditor(ProfileEditor editor);
 
-    // The pacing of the transfer thread, before the first show (tests).
+    // The pacing of the transfer thread and its pauses, before the first
+    // show (tests).
     void setTransferTiming(const TransferTiming &timing) { m_transferTiming = timing; }
+    void setTransferPause(std::shared_ptr<TransferPause> pause) { m_transferPause = std::move(pause); }
 
     // Opens the help document with the desktop's viewer; true when started.
     using HelpOpener = std::function<bool(const QString &path)>;
@@ -87,6 +90,7 @@ public:
     const QString &settingsPath() const { return m_settingsPath; }
     const QString &logPath() const { return m_logPath; }
     qint32 port() const { return m_port; }
+    qint32 connections() const { return m_connections; }
     DeviceList &deviceList() { return m_list; }
     DeviceGrid *grid() const { return m_zaznam; }
     QLabel *statusPanel(int index) const { return m_statusPanels.at(index); }
@@ -112,6 +116,7 @@ public:
     void ActUpravitExecute();
     void ActVsetkoExecute();
     void ActZrusExecute();
+    void ActChybneExecute();
     void ActLogExecute();
     void ActObsahExecute();
     void ActAboutExecute();
@@ -140,6 +145,9 @@ private:
     void createToolBar();
     void createStatusBar();
     QAction *action(const char *name) const;
+    // The entry; for the texts added after the original hundred, the
+    // design's wording when an older text file leaves it empty.
+    QString text(int entry, const QString &design) const;
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();
@@ -164,6 +172,7 @@ private:
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
     qint32 m_port;
+    qint32 m_connections;
     bool m_shown = false;
 
     DeviceGrid *m_zaznam = nullptr;
@@ -180,5 +189,6 @@ private:
     // the thread after the host: each goes before what it uses.
     std::unique_ptr<TransferHost> m_transferHost;
     TransferTiming m_transferTiming;
+    std::shared_ptr<TransferPause> m_transferPause;
     std::unique_ptr<TPrenosTCP> m_transferThread;
 };

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QSize kClientSize(193, 117);
+// The designed 193 x 117, with room for the connections field under the port.
+constexpr QSize kClientSize(193, 162);
 constexpr QSize kButtonSize(55, 25);
 constexpr int kFieldWidth = 145;
 constexpr int kMargin = 24;
@@ -17,7 +18,9 @@ constexpr int kMargin = 24;
 
 TNastavForm::TNastavForm(QWidget *parent)
     : FixedDialog(parent), m_portLabel(new QLabel(QStringLiteral("Port:"), this)),
-      m_comboBox(new QLineEdit(this)), m_button2(new QPushButton(QStringLiteral("OK"), this)),
+      m_comboBox(new QLineEdit(this)),
+      m_connectionsLabel(new QLabel(QStringLiteral("Spojenia naraz:"), this)),
+      m_connections(new QLineEdit(this)), m_button2(new QPushButton(QStringLiteral("OK"), this)),
       m_button3(new QPushButton(QStringLiteral("Zrušiť"), this))
 {
     setObjectName(QStringLiteral("NastavForm"));
@@ -27,6 +30,11 @@ TNastavForm::TNastavForm(QWidget *parent)
     m_portLabel->setBuddy(m_comboBox);
     m_comboBox->setObjectName(QStringLiteral("ComboBox"));
     m_comboBox->setFixedWidth(kFieldWidth);
+    m_connectionsLabel->setObjectName(QStringLiteral("ConnectionsLabel"));
+    m_connectionsLabel->setTextFormat(Qt::PlainText);
+    m_connectionsLabel->setBuddy(m_connections);
+    m_connections->setObjectName(QStringLiteral("Connections"));
+    m_connections->setFixedWidth(kFieldWidth);
     for (QPushButton *button : {m_button2, m_button3}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -46,6 +54,9 @@ TNastavForm::TNastavForm(QWidget *parent)
     layout->setSpacing(2);
     layout->addWidget(m_portLabel);
     layout->addWidget(m_comboBox);
+    layout->addSpacing(8);
+    layout->addWidget(m_connectionsLabel);
+    layout->addWidget(m_connections);
     layout->addSpacing(20);
     layout->addLayout(buttons);
     layout->addStretch();
@@ -54,6 +65,7 @@ TNastavForm::TNastavForm(QWidget *parent)
     // The OK button comes first so that it has the focus when the dialog opens.
     setTabOrder(m_button2, m_button3);
     setTabOrder(m_button3, m_comboBox);
+    setTabOrder(m_comboBox, m_connections);
 }
 
 void TNastavForm::setTexts(const QString &title, const QString &portLabel, const QString &cancelCaption)
@@ -71,6 +83,26 @@ void TNastavForm::setPortText(const QString &text)
 QString TNastavForm::portText() const
 {
     return m_comboBox->text();
+}
+
+void TNastavForm::setConnectionsLabel(const QString &label)
+{
+    m_connectionsLabel->setText(label);
+}
+
+QString TNastavForm::connectionsLabel() const
+{
+    return m_connectionsLabel->text();
+}
+
+void TNastavForm::setConnectionsText(const QString &text)
+{
+    m_connections->setText(text);
+}
+
+QString TNastavForm::connectionsText() const
+{
+    return m_connections->text();
 }
 
 void TNastavForm::showEvent(QShowEvent *event)

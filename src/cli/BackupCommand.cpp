@@ -4,6 +4,7 @@
 #include "backup/SetupFiles.h"
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -19,7 +20,7 @@ int usageError(const QString &reason)
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli backup: " << message << '\n';
+    QTextStream(stderr) << "tikvora-cli backup: " << ConsoleText::escaped(message) << '\n';
     return CliExit::kFailure;
 }
 
@@ -55,6 +56,7 @@ int BackupCommand::run(const QCommandLineParser &parser)
     if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
-    QTextStream(stdout) << "backed up " << folder << " to " << file << '\n';
+    QTextStream(stdout) << ConsoleText::escaped(QStringLiteral("backed up %1 to %2").arg(folder, file))
+                        << '\n';
     return CliExit::kSuccess;
 }

@@ -1,6 +1,7 @@
 #include "cli/ClockCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/ConsoleText.h"
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
 #include "simulator/ClockSimulator.h"
@@ -51,8 +52,8 @@ QString ClockCommand::usage()
 {
     return QStringLiteral("  tikvora-cli clock [--listen ADDRESS:PORT] [--count N]\n"
                           "      A clock simulator: accepts connections on ADDRESS:PORT (default\n"
-                          "      %1) and prints, when each one ends, what a clock would\n"
-                          "      take from it. Sends nothing back. Stops after N connections or on\n"
+                          "      %1) and prints, as it reads them, what a clock takes\n"
+                          "      from each. Sends nothing back. Stops after N connections or on\n"
                           "      Ctrl-C.\n")
         .arg(QLatin1String(kDefaultListen));
 }
@@ -86,8 +87,10 @@ int ClockCommand::run(const QCommandLineParser &parser)
                      [] { QCoreApplication::quit(); });
     ClockSimulator simulator;
     if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening) {
-        QTextStream(stderr) << "tikvora-cli clock: cannot listen on " << listen << ": "
-                            << listening.error().message << '\n';
+        QTextStream(stderr) << ConsoleText::escaped(
+                                   QStringLiteral("tikvora-cli clock: cannot listen on %1: %2")
+                                       .arg(listen, listening.error().message))
+                            << '\n';
         return CliExit::kFailure;
     }
 
@@ -97,12 +100,28 @@ int ClockCommand::run(const QCommandLineParser &parser)
         : simulator.address().toString();
     out << "listening on " << shown << ':' << simulator.port() << Qt::endl;
 
+    // Lines are printed as they are decoded. When connections overlap, a
+    // line that continues another connection than the line before it is
+    // preceded by that connection's number.
+    int lastNumber = 0;
+    QObject::connect(&simulator, &ClockSimulator::lineTold, &simulator, [&](int number, const QString &line) {
+        if (number != lastNumber && lastNumber != 0 && !line.startsWith(QStringLiteral("connection ")))
+            out << "connection " << number << ":\n";
+        lastNumber = number;
+        out << ConsoleText::escaped(line) << Qt::endl;
+    });
+    QObject::connect(
+        &simulator, &ClockSimulator::acceptFailed, &simulator, [](const QString &reason, int retryMs) {
+            QTextStream(stderr) << ConsoleText::escaped(
+                                       QStringLiteral("tikvora-cli clock: cannot accept a connection: %1; "
+                                                      "trying again in %2 ms")
+                                           .arg(reason)
+                                           .arg(retryMs))
+                                << Qt::endl;
+        });
     int closed = 0;
     QObject::connect(&simulator, &ClockSimulator::connectionClosed, &simulator,
-                     [&](int, const QStringList &lines, const QByteArray &) {
-                         for (const QString &line : lines)
-                             out << line << '\n';
-                         out.flush();
+                     [&](int, const QStringList &, const QByteArray &) {
                          if (count > 0 && ++closed >= count)
                              QCoreApplication::quit();
                      });

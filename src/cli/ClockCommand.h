@@ -7,9 +7,9 @@ class QCommandLineParser;
 // tikvora-cli clock [--listen ADDRESS:PORT] [--count N]
 //
 // A clock simulator: accepts connections (127.0.0.1:10001 unless told
-// otherwise), and for each one, when it ends, prints what a clock would have
-// taken from it. It sends nothing back, takes any bytes, and stops after N
-// connections or on Ctrl-C.
+// otherwise) and prints, as it decodes them, what a clock takes from each.
+// It sends nothing back, takes any bytes, and stops after N connections or on
+// Ctrl-C.
 class ClockCommand
 {
 public:

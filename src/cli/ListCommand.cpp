@@ -2,6 +2,7 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
 #include "devices/DeviceCsv.h"
 #include "devices/DeviceList.h"
 #include "platform/RegularFile.h"
@@ -22,10 +23,20 @@ int usageError(const QString &reason)
     return CliExit::usageError(ListCommand::kName, ListCommand::usage(), reason);
 }
 
+// One line each, every line escaped on its own: the breaks between them are
+// the command's, a break inside one came from the file.
+int failure(const QStringList &lines)
+{
+    QStringList shown;
+    for (const QString &line : lines)
+        shown << ConsoleText::escaped(line);
+    QTextStream(stderr) << "tikvora-cli list: " << shown.join(u'\n') << '\n';
+    return CliExit::kFailure;
+}
+
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli list: " << message << '\n';
-    return CliExit::kFailure;
+    return failure(QStringList {message});
 }
 
 // The folder's list; a missing one is an error, so that a wrong --dir is
@@ -47,8 +58,8 @@ int exportList(const QString &folder, const QString &file, QChar separator)
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to " << file
-                        << '\n';
+    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to "
+                        << ConsoleText::escaped(file) << '\n';
     return CliExit::kSuccess;
 }
 
@@ -62,9 +73,13 @@ int importList(const QString &folder, const QString &file, bool append)
 
     const auto import = DeviceCsv::read(file, texts);
     if (!import)
-        return failure(texts.entry(ImportRefused) + u'\n' + import.error().message);
-    if (!import->problems.isEmpty())
-        return failure(DeviceCsv::describeAll(import->problems, texts));
+        return failure(QStringList {texts.entry(ImportRefused), import.error().message});
+    if (!import->problems.isEmpty()) {
+        QStringList lines {texts.entry(ImportRefused)};
+        for (const DeviceCsv::Problem &problem : import->problems)
+            lines << DeviceCsv::describe(problem, texts);
+        return failure(lines);
+    }
 
     if (append)
         list.appendRecords(import->records);
@@ -74,7 +89,8 @@ int importList(const QString &folder, const QString &file, bool append)
         return failure(saved.error().message);
     const qsizetype clocks = import->records.size();
     QTextStream(stdout) << (append ? "added " : "replaced the list with ") << clocks
-                        << (clocks == 1 ? " clock" : " clocks") << " from " << file << '\n';
+                        << (clocks == 1 ? " clock" : " clocks") << " from " << ConsoleText::escaped(file)
+                        << '\n';
     return CliExit::kSuccess;
 }
 

@@ -1,29 +1,15 @@
 #include "cli/MessagesCommand.h"
 
 #include "cli/CliExit.h"
-#include "platform/IntegerText.h"
+#include "cli/ConsoleText.h"
+#include "cli/ProfileChoice.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QTextStream>
 
-#include <optional>
-
 namespace {
-
-// The profile's number as the user typed it: 1 .. 10, digits only.
-std::optional<int> profileNumber(const QString &text)
-{
-    const auto number = IntegerText::parse(text, IntegerText::Mode::CommandLine);
-    if (!number || *number < 1 || *number > ProfileFile::kProfileCount)
-        return std::nullopt;
-    return *number;
-}
-
-const QString kDirOption = QStringLiteral("dir");
-const QString kFileOption = QStringLiteral("file");
 
 int usageError(const QString &reason)
 {
@@ -44,42 +30,25 @@ QString MessagesCommand::usage()
 
 void MessagesCommand::setUp(QCommandLineParser &parser)
 {
-    parser.addOption(
-        {kDirOption, QStringLiteral("the folder of the profile files"), QStringLiteral("FOLDER")});
-    parser.addOption({kFileOption, QStringLiteral("one profile file"), QStringLiteral("PATH")});
-    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("the profile number, 1 .. 10"));
+    ProfileChoice::setUp(parser);
 }
 
 int MessagesCommand::run(const QCommandLineParser &parser)
 {
-    const QStringList numbers = parser.positionalArguments();
-    QString path;
-    if (parser.isSet(kFileOption)) {
-        if (parser.isSet(kDirOption) || !numbers.isEmpty())
-            return usageError(QStringLiteral("--file takes no --dir and no profile number"));
-        path = parser.value(kFileOption);
-    } else {
-        if (numbers.isEmpty())
-            return usageError(QStringLiteral("a profile number or --file is needed"));
-        const auto number = profileNumber(numbers.first());
-        if (!number) {
-            return usageError(QStringLiteral("the profile number must be 1 .. %1, not %2")
-                                  .arg(QString::number(ProfileFile::kProfileCount), numbers.first()));
-        }
-        const QString folder =
-            parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
-        path = ProfileFile::path(folder, *number);
-    }
+    const auto choice = ProfileChoice::from(parser);
+    if (!choice)
+        return usageError(choice.error().message);
+    const QString &path = choice->path;
 
     QTextStream err(stderr);
     const auto profile = ProfileFile::readLines(path);
     if (!profile) {
-        err << profile.error().message << '\n';
+        err << ConsoleText::escaped(profile.error().message) << '\n';
         return CliExit::kFailure;
     }
     const auto messages = ClockMessages::build(*profile);
     if (!messages) {
-        err << ProfileFile::errorInFile(path, messages.error().message) << '\n';
+        err << ConsoleText::escaped(ProfileFile::errorInFile(path, messages.error().message)) << '\n';
         return CliExit::kFailure;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/ProfileChoice.h"
+
 #include <QString>
 
 class QCommandLineParser;
@@ -13,8 +15,7 @@ public:
     MessagesCommand() = delete;
 
     static constexpr const char *kName = "messages";
-    // The profile number.
-    static constexpr int kMaxArguments = 1;
+    static constexpr int kMaxArguments = ProfileChoice::kMaxArguments;
 
     // The command's synopsis and what it does, indented for a usage text.
     static QString usage();

@@ -4,6 +4,7 @@
 #include "backup/SetupRestore.h"
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
 #include "platform/PlatformMessages.h"
 
 #include <QCommandLineParser>
@@ -20,7 +21,7 @@ int usageError(const QString &reason)
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli restore: " << message << '\n';
+    QTextStream(stderr) << "tikvora-cli restore: " << ConsoleText::escaped(message) << '\n';
     return CliExit::kFailure;
 }
 
@@ -65,7 +66,9 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     const auto safetyCopy = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
     if (!safetyCopy)
         return failure(safetyCopy.error().message);
-    QTextStream(stdout) << "restored " << folder << " from " << file << "; the previous set-up is in "
-                        << *safetyCopy << '\n';
+    QTextStream(stdout) << ConsoleText::escaped(
+                               QStringLiteral("restored %1 from %2; the previous set-up is in %3")
+                                   .arg(folder, file, *safetyCopy))
+                        << '\n';
     return CliExit::kSuccess;
 }

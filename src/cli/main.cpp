@@ -1,10 +1,13 @@
 #include "cli/BackupCommand.h"
+#include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
+#include "cli/ConsoleText.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
+#include "cli/ShowCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/TextCodec.h"
 
@@ -41,6 +44,8 @@ const std::array kCommands {
     entry<ListCommand>(), // the device list as CSV
     entry<BackupCommand>(), // the set-up into a zip archive
     entry<RestoreCommand>(), // and back
+    entry<ShowCommand>(), // a profile as a person reads it
+    entry<CheckCommand>(), // the folder before a send
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -61,7 +66,7 @@ QString usage()
 
 int usageError(const QString &reason)
 {
-    QTextStream(stderr) << "tikvora-cli: " << reason << '\n' << usage();
+    QTextStream(stderr) << "tikvora-cli: " << ConsoleText::escaped(reason) << '\n' << usage();
     return CliExit::kUsage;
 }
 
@@ -89,7 +94,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tikvora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIKVORA_VERSION));
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
-        QTextStream(stderr) << codec.error().message << '\n';
+        QTextStream(stderr) << ConsoleText::escaped(codec.error().message) << '\n';
         return CliExit::kFailure;
     }
 

@@ -2,11 +2,42 @@
 
 #include "platform/IntegerText.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr qsizetype kNumberDotWindow = 4;
+// 0.0.0.0/8, "this network": a connection there reaches this computer.
+constexpr quint32 kThisNetworkMask = 0xFF000000;
+constexpr int kCodePointDigits = 4;
+constexpr int kHexadecimal = 16;
+
+// Any spelling that a connection would take for this computer: 0.0.0.0 and
+// its short forms ("0", "0x0", "0.0"), the rest of 0.0.0.0/8, the IPv6 "::"
+// and 0.0.0.0/8 mapped into IPv6.
+bool meansThisComputer(const QString &address)
+{
+    QHostAddress host;
+    if (!host.setAddress(address))
+        return false;
+    bool isIPv4 = false;
+    const quint32 ipv4 = host.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        return (ipv4 & kThisNetworkMask) == 0;
+    return host.isEqual(QHostAddress::AnyIPv6, QHostAddress::StrictConversion);
 }
+
+std::optional<QChar> firstControl(const QString &text)
+{
+    const auto *const found =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (found == text.end())
+        return std::nullopt;
+    return *found;
+}
+} // namespace
 
 qsizetype AddressRange::numberDot(const QString &address)
 {
@@ -18,13 +49,39 @@ qsizetype AddressRange::numberDot(const QString &address)
     return -1;
 }
 
+Result<void> AddressRange::checkAddress(const QString &address)
+{
+    if (meansThisComputer(address))
+        return Error {QStringLiteral("'%1' is not a clock's address but this computer's").arg(address)};
+    return {};
+}
+
+Result<void> AddressRange::checkWalk() const
+{
+    AddressRange walk = *this;
+    do {
+        if (auto checked = checkAddress(walk.address()); !checked)
+            return checked;
+    } while (walk.advance());
+    return {};
+}
+
 Result<AddressRange> AddressRange::parse(const QString &cell)
 {
+    if (const auto control = firstControl(cell)) {
+        return Error {QStringLiteral("the address holds the control character U+%1")
+                          .arg(QString::number(control->unicode(), kHexadecimal)
+                                   .toUpper()
+                                   .rightJustified(kCodePointDigits, QLatin1Char('0')))};
+    }
+
     AddressRange range;
     const qsizetype dash = cell.indexOf(QLatin1Char('-'));
     if (dash < 0) {
         // One address; the cell is taken as it stands.
         range.m_address = cell;
+        if (auto checked = range.checkWalk(); !checked)
+            return checked.error();
         return range;
     }
 
@@ -33,6 +90,8 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
     const auto end = IntegerText::parse(cell.mid(dash + 1));
     if (!end)
         return end.error();
+    if (*end > kMaxRangeEnd)
+        return Error {QStringLiteral("the range end %1 is above %2").arg(*end).arg(kMaxRangeEnd)};
     range.m_end = *end;
 
     if (const qsizetype dot = numberDot(range.m_address); dot >= 0) {
@@ -42,6 +101,8 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
         range.m_start = *start;
     }
     range.m_current = range.m_start;
+    if (auto checked = range.checkWalk(); !checked)
+        return checked.error();
     return range;
 }
 

@@ -73,12 +73,19 @@ void DeviceList::emitRowChanged(int row)
         emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
 }
 
+void DeviceList::forgetRowIds()
+{
+    m_rowOfIdValid = false;
+    m_rowOfId.clear();
+}
+
 void DeviceList::copyRow(int from, int to)
 {
     if (!validRow(from) || !validRow(to) || from == to)
         return;
     m_rows[to].cells = m_rows.at(from).cells;
     m_rows[to].id = m_nextId++;
+    forgetRowIds();
     emitRowChanged(to);
 }
 
@@ -87,6 +94,7 @@ void DeviceList::clearRow(int row)
     if (!validRow(row))
         return;
     m_rows[row] = newRow();
+    forgetRowIds();
     emitRowChanged(row);
 }
 
@@ -98,10 +106,12 @@ void DeviceList::setRows(int count)
         beginInsertRows(QModelIndex(), current - 1, count - 2);
         while (m_rows.size() < count)
             m_rows.append(newRow());
+        forgetRowIds();
         endInsertRows();
     } else if (count < current) {
         beginRemoveRows(QModelIndex(), count - 1, current - 2);
         m_rows.resize(count);
+        forgetRowIds();
         endRemoveRows();
     }
 }
@@ -112,6 +122,7 @@ void DeviceList::insertRow(int row)
         return;
     beginInsertRows(QModelIndex(), row - 1, row - 1);
     m_rows.insert(row, newRow());
+    forgetRowIds();
     endInsertRows();
 }
 
@@ -127,6 +138,7 @@ std::optional<int> DeviceList::removeRow(int row)
     const bool wasLast = row == rows() - 1;
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     m_rows.removeAt(row);
+    forgetRowIds();
     endRemoveRows();
     return wasLast ? row - 1 : row;
 }
@@ -184,6 +196,7 @@ void DeviceList::appendRecords(const QList<Cells> &records)
     beginInsertRows(QModelIndex(), first - 1, first - 1 + static_cast<int>(records.size()) - 1);
     for (const Cells &cells : records)
         m_rows.append(recordRow(cells));
+    forgetRowIds();
     endInsertRows();
 }
 
@@ -209,24 +222,43 @@ quint64 DeviceList::rowId(int row) const
 
 int DeviceList::rowOfId(quint64 id) const
 {
-    for (int row = 0; row < rows(); ++row) {
-        if (m_rows.at(row).id == id)
-            return row;
+    if (!m_rowOfIdValid) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(m_rows.size());
+        for (int row = 0; row < rows(); ++row)
+            m_rowOfId.insert(m_rows.at(row).id, row);
+        m_rowOfIdValid = true;
     }
-    return -1;
+    return m_rowOfId.value(id, -1);
+}
+
+DeviceRecord DeviceList::record(int row) const
+{
+    if (!validRow(row))
+        return {};
+    const Row &r = m_rows.at(row);
+    return DeviceRecord {r.id, r.cells.at(MarkColumn), r.cells.at(AddressColumn), r.cells.at(ProfileColumn)};
 }
 
 QList<DeviceRecord> DeviceList::markedSnapshot() const
 {
     QList<DeviceRecord> marked;
     for (int row = 1; row < rows(); ++row) {
-        if (!isMarked(row))
-            continue;
-        const Row &r = m_rows.at(row);
-        marked.append(DeviceRecord {r.id, r.cells.at(MarkColumn), r.cells.at(AddressColumn),
-                                    r.cells.at(ProfileColumn)});
+        if (isMarked(row))
+            marked.append(record(row));
     }
     return marked;
+}
+
+void DeviceList::markExactly(const QSet<quint64> &ids)
+{
+    // Only rows whose state changes are written: an unmarked row keeps
+    // whatever unmarked text it holds.
+    for (int row = 1; row < rows(); ++row) {
+        const bool wanted = ids.contains(m_rows.at(row).id);
+        if (wanted != isMarked(row))
+            setCell(MarkColumn, row, wanted ? QString::fromLatin1(kMarked) : QString());
+    }
 }
 
 TextEncoding DeviceList::encoding() const
@@ -238,32 +270,38 @@ void DeviceList::resetTo(QList<Row> rows, bool hasRecords, TextEncoding encoding
 {
     beginResetModel();
     m_rows = std::move(rows);
+    forgetRowIds();
     m_hasRecords = hasRecords;
     m_encoding = encoding;
     endResetModel();
 }
 
+DeviceList::Row DeviceList::headerFromTexts(const TextTable &texts)
+{
+    Row header = newRow();
+    header.cells.at(AddressColumn) = texts.entry(AddressHeading);
+    header.cells.at(DescriptionColumn) = texts.entry(DescriptionHeading);
+    header.cells.at(ProfileColumn) = texts.entry(ProfileHeading);
+    header.cells.at(StatusColumn) = texts.entry(StatusHeading);
+    return header;
+}
+
 Result<void> DeviceList::load(const QString &path, const TextTable &texts)
 {
-    const auto headerFromTexts = [&] {
-        Row header = newRow();
-        header.cells.at(AddressColumn) = texts.entry(AddressHeading);
-        header.cells.at(DescriptionColumn) = texts.entry(DescriptionHeading);
-        header.cells.at(ProfileColumn) = texts.entry(ProfileHeading);
-        header.cells.at(StatusColumn) = texts.entry(StatusHeading);
-        return header;
-    };
-
     if (!QFileInfo::exists(path)) {
-        resetTo({headerFromTexts(), newRow()}, false, TextEncoding::Ansi);
+        resetTo({headerFromTexts(texts), newRow()}, false, TextEncoding::Ansi);
         return {};
     }
 
     auto file = TextFile::read(path, kMaxFileBytes);
     if (!file)
         return file.error();
-    const QStringList &lines = file->lines;
+    loadLines(file->lines, file->encoding, texts);
+    return {};
+}
 
+void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts)
+{
     // A hand-edited file may end in a row without all its lines (a marked
     // clock without a status line): the row is kept, its missing cells
     // empty. Lines that are all blank are only the file's trailing space.
@@ -286,7 +324,7 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
     // A file too short for a header row gets the header of a new list; a
     // header row from the file is kept as it is, even with empty cells.
     if (loaded.isEmpty())
-        loaded.append(headerFromTexts());
+        loaded.append(headerFromTexts(texts));
     if (loaded.size() < kMinRows)
         loaded.append(newRow());
 
@@ -300,11 +338,15 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
                                  [](const QString &text) { return !text.isEmpty(); });
     }
 
-    resetTo(std::move(loaded), hasRecords, file->encoding);
-    return {};
+    resetTo(std::move(loaded), hasRecords, encoding);
 }
 
 Result<void> DeviceList::save(const QString &path) const
+{
+    return TextFile::write(path, lines(), m_encoding, kMaxFileBytes);
+}
+
+QStringList DeviceList::lines() const
 {
     QStringList lines;
     lines.reserve(m_rows.size() * kColumns);
@@ -312,7 +354,7 @@ Result<void> DeviceList::save(const QString &path) const
         for (const QString &text : row.cells)
             lines.append(oneLine(text));
     }
-    return TextFile::write(path, lines, m_encoding, kMaxFileBytes);
+    return lines;
 }
 
 int DeviceList::rowCount(const QModelIndex &parent) const

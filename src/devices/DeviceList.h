@@ -5,8 +5,11 @@
 #include "platform/TextEncoding.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -113,11 +116,19 @@ public:
     void setHasRecords(bool hasRecords);
 
     quint64 rowId(int row) const;
-    // -1 when no row has the id any more.
+    // -1 when no row has the id any more. Looked up in a map, which is made
+    // again after rows were inserted or removed: a run's statuses find their
+    // rows without a search through the list.
     int rowOfId(quint64 id) const;
+
+    // What a send needs of a record row.
+    DeviceRecord record(int row) const;
 
     // The marked record rows, top to bottom, as a send takes them.
     QList<DeviceRecord> markedSnapshot() const;
+
+    // Marks exactly the rows with these ids and unmarks all others.
+    void markExactly(const QSet<quint64> &ids);
 
     // Reads List.txt: five lines a row. A last row that lacks some of its
     // lines is kept with those cells empty, unless all its lines are blank.
@@ -126,6 +137,8 @@ public:
     // that exists but cannot be read, or is larger than kMaxFileBytes, is an
     // error with the platform's message, and the list stays as it was.
     Result<void> load(const QString &path, const TextTable &texts);
+    // What load() makes of the lines of a file that exists.
+    void loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts);
 
     // Writes the whole list, CR LF after every line, atomically, in the
     // encoding the file was read in (its byte-order mark included); a list
@@ -133,6 +146,8 @@ public:
     // larger than kMaxFileBytes is not written (it would not be read back):
     // the error says so and the old file stays.
     Result<void> save(const QString &path) const;
+    // The lines that save() writes.
+    QStringList lines() const;
 
     // The encoding that save() writes.
     TextEncoding encoding() const;
@@ -153,13 +168,19 @@ private:
     };
 
     Row newRow();
+    Row headerFromTexts(const TextTable &texts);
     Row recordRow(const Cells &cells);
     bool validRow(int row) const;
     static bool validColumn(int column);
     void emitRowChanged(int row);
     void resetTo(QList<Row> rows, bool hasRecords, TextEncoding encoding);
 
+    // Rows moved or ids changed: the map of ids is made again when asked.
+    void forgetRowIds();
+
     QList<Row> m_rows;
+    mutable QHash<quint64, int> m_rowOfId;
+    mutable bool m_rowOfIdValid = false;
     bool m_hasRecords = false;
     TextEncoding m_encoding = TextEncoding::Ansi;
     quint64 m_nextId = 1;

@@ -47,6 +47,9 @@ struct RawFile
 {
     TextEncoding encoding = TextEncoding::Ansi;
     qsizetype markSize = 0;
+    // Where the text ends: a UTF-16 file cut to an odd length ends in half a
+    // character, which belongs to no line and stays last when text is added.
+    qsizetype textEnd = 0;
     QList<RawLine> lines;
 };
 
@@ -135,7 +138,8 @@ Result<RawFile> scan(const QByteArray &bytes)
         return {};
     };
 
-    const qsizetype size = bytes.size();
+    const qsizetype size = bytes.size() - (bytes.size() - file.markSize) % unit;
+    file.textEnd = size;
     qsizetype start = file.markSize;
     qsizetype i = start;
     while (i + unit <= size) {
@@ -187,8 +191,13 @@ Result<IniFile> IniFile::load(const QString &path)
     const auto bytes = RegularFile::readAll(path, kMaxFileBytes);
     if (!bytes)
         return bytes.error();
+    return fromBytes(*bytes);
+}
 
-    auto raw = scan(*bytes);
+Result<IniFile> IniFile::fromBytes(const QByteArray &bytes)
+{
+    IniFile ini;
+    auto raw = scan(bytes);
     if (!raw)
         return raw.error();
     Section *current = nullptr;
@@ -228,6 +237,14 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return def;
 }
 
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Section &section : m_sections)
+        names.append(section.name);
+    return names;
+}
+
 QStringList IniFile::keys(const QString &section) const
 {
     QStringList names;
@@ -242,10 +259,6 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
                                   const QString &value)
 {
     const Error unableToWrite {PlatformMessages::unableToWrite(path)};
-    const QString sectionName = oneLine(trimBlanks(section));
-    const QString keyName = oneLine(trimBlanks(key));
-    const QString newValue = oneLine(value);
-
     QByteArray bytes;
     if (const QFileInfo existing(path); existing.exists()) {
         // Too large to be read whole is too large to be rewritten: the file
@@ -257,9 +270,22 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
             return unableToWrite;
         bytes = std::move(*read);
     }
+    const auto result = withString(bytes, section, key, value);
+    if (!result || !AtomicFile::write(path, *result))
+        return unableToWrite;
+    return {};
+}
+
+Result<QByteArray> IniFile::withString(const QByteArray &bytes, const QString &section, const QString &key,
+                                       const QString &value)
+{
+    const QString sectionName = oneLine(trimBlanks(section));
+    const QString keyName = oneLine(trimBlanks(key));
+    const QString newValue = oneLine(value);
+
     auto raw = scan(bytes);
     if (!raw)
-        return unableToWrite;
+        return raw.error();
     const TextEncoding encoding = raw->encoding;
     const QList<RawLine> &lines = raw->lines;
 
@@ -300,7 +326,7 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
         const RawLine &line = lines.at(keyLine);
         auto changed = encode(line.text.left(keyValueStart) + newValue);
         if (!changed)
-            return unableToWrite;
+            return changed.error();
         result = bytes.left(line.begin) + *changed + bytes.sliced(line.end);
     } else if (header >= 0) {
         const RawLine &after = lines.at(lastFilled);
@@ -308,18 +334,15 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
         auto added = encode((hasBreak ? QString() : QStringLiteral("\r\n")) + keyName + u'=' + newValue +
                             QStringLiteral("\r\n"));
         if (!added)
-            return unableToWrite;
+            return added.error();
         result = bytes.left(after.next) + *added + bytes.sliced(after.next);
     } else {
         const bool endsOpen = !lines.isEmpty() && lines.back().next == lines.back().end;
         auto added = encode((endsOpen ? QStringLiteral("\r\n") : QString()) + u'[' + sectionName +
                             QStringLiteral("]\r\n") + keyName + u'=' + newValue + QStringLiteral("\r\n"));
         if (!added)
-            return unableToWrite;
-        result = bytes + *added;
+            return added.error();
+        result = bytes.left(raw->textEnd) + *added + bytes.sliced(raw->textEnd);
     }
-
-    if (!AtomicFile::write(path, result))
-        return unableToWrite;
-    return {};
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,13 @@ public:
     // cannot be read, or is larger than kMaxFileBytes, gives the platform's
     // "Cannot open file" text with the reason.
     static Result<IniFile> load(const QString &path);
+    // What load() makes of the file's bytes.
+    static Result<IniFile> fromBytes(const QByteArray &bytes);
 
     QString readString(const QString &section, const QString &key, const QString &def = {}) const;
+
+    // The names of the sections, in file order, as written there.
+    QStringList sections() const;
 
     // The names of the keys of a section, in file order, as written there.
     QStringList keys(const QString &section) const;
@@ -46,6 +52,10 @@ public:
     // larger than kMaxFileBytes is not read and not replaced, and says so.
     static Result<void> writeString(const QString &path, const QString &section, const QString &key,
                                     const QString &value);
+    // The bytes that writeString() puts in place of the file's `bytes` (empty
+    // for a missing file).
+    static Result<QByteArray> withString(const QByteArray &bytes, const QString &section, const QString &key,
+                                         const QString &value);
 
 private:
     struct Entry

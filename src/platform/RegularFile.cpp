@@ -65,23 +65,32 @@ Result<QByteArray> RegularFile::readAll(const QString &path, qint64 maxBytes)
 Result<QByteArray> RegularFile::readHead(QIODevice &device, const QString &path, qint64 count)
 {
     QByteArray bytes;
+    if (auto read = appendHead(device, path, count, bytes); !read)
+        return read.error();
+    return bytes;
+}
+
+Result<void> RegularFile::appendHead(QIODevice &device, const QString &path, qint64 count, QByteArray &bytes)
+{
+    const qsizetype start = bytes.size();
     qint64 chunkSize = std::min(kChunkBytes, count);
     if (!device.isSequential()) {
         const qint64 left = std::max<qint64>(0, device.size() - device.pos());
-        bytes.reserve(std::min(left, count));
+        bytes.reserve(start + std::min(left, count));
         // One more byte than the file holds finds its end in a single read.
         chunkSize = std::min(chunkSize, left + 1);
     }
-    QByteArray chunk(chunkSize, Qt::Uninitialized);
-    while (bytes.size() < count) {
-        const qint64 got = device.read(chunk.data(), std::min<qint64>(chunk.size(), count - bytes.size()));
+    QByteArray chunk(std::max<qint64>(chunkSize, 0), Qt::Uninitialized);
+    while (bytes.size() - start < count) {
+        const qint64 got =
+            device.read(chunk.data(), std::min<qint64>(chunk.size(), count - (bytes.size() - start)));
         if (got < 0)
             return readError(path, device);
         if (got == 0)
             break;
         bytes.append(chunk.constData(), got);
     }
-    return bytes;
+    return {};
 }
 
 Error RegularFile::tooLarge(const QString &path, qint64 maxBytes)

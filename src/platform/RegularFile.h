@@ -35,6 +35,9 @@ public:
 
     // Up to `count` bytes from where the device stands; fewer at its end.
     static Result<QByteArray> readHead(QIODevice &device, const QString &path, qint64 count);
+    // The same, appended to `bytes` (one buffer for what it holds and what
+    // is read).
+    static Result<void> appendHead(QIODevice &device, const QString &path, qint64 count, QByteArray &bytes);
 
     // The refusal of a file above its limit: names the file and the limit.
     static Error tooLarge(const QString &path, qint64 maxBytes);

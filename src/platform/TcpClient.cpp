@@ -1,13 +1,13 @@
 #include "platform/TcpClient.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTcpSocket>
-#include <QTimer>
+
+#include <utility>
 
 namespace {
 // A peer that never stops sending must not keep the close waiting for ever.
-constexpr int kMaxInputReads = 256;
+constexpr int kMaxCloseReads = 256;
 
 QString timedOutText()
 {
@@ -20,51 +20,33 @@ QString notConnectedText()
 }
 } // namespace
 
-TcpClient::TcpClient() = default;
-
-TcpClient::TcpClient(TcpClient &&other) noexcept = default;
-TcpClient &TcpClient::operator=(TcpClient &&other) noexcept = default;
+TcpClient::TcpClient(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &TcpClient::onTimeout);
+}
 
 TcpClient::~TcpClient()
 {
-    disconnect();
+    abort();
 }
 
-Result<void> TcpClient::connectToHost()
+void TcpClient::connectToHost(Done done)
 {
-    disconnect();
-    m_socket = std::make_unique<QTcpSocket>();
-    QTcpSocket *socket = m_socket.get();
-
-    // The socket's own blocking wait would look a name up without any limit;
-    // a local loop with one timer bounds the look-up and the connection alike.
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    bool timedOut = false;
-    QObject::connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
-    QObject::connect(socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-
-    socket->connectToHost(m_host, m_port);
-    const auto settled = [socket] {
-        return socket->state() == QAbstractSocket::ConnectedState ||
-            socket->state() == QAbstractSocket::UnconnectedState;
-    };
-    if (!settled()) {
-        timer.start(m_connectTimeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        return {};
-
-    const Error error = timedOut ? Error {timedOutText()} : socketError();
-    disconnect();
-    return error;
+    abort();
+    m_inputDiscarded = 0;
+    m_socket = new QTcpSocket(this);
+    // Qt stops reading from the system when this much waits unread, so a
+    // flood stays in the system's buffers until it is thrown away here.
+    m_socket->setReadBufferSize(kInputChunkBytes);
+    connect(m_socket, &QAbstractSocket::connected, this, &TcpClient::onConnected);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &TcpClient::onError);
+    connect(m_socket, &QIODevice::bytesWritten, this, &TcpClient::onBytesWritten);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &TcpClient::onDisconnected);
+    connect(m_socket, &QIODevice::readyRead, this, &TcpClient::discardInput);
+    begin(Pending::Connect, std::move(done), m_connectTimeoutMs);
+    m_socket->connectToHost(m_host, m_port);
 }
 
 bool TcpClient::isConnected() const
@@ -72,50 +54,152 @@ bool TcpClient::isConnected() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-Result<void> TcpClient::write(const QByteArray &bytes)
+void TcpClient::write(const QByteArray &bytes, Done done)
 {
-    if (!isConnected())
-        return socketError();
-    if (m_socket->write(bytes) != bytes.size())
-        return socketError();
-    while (m_socket->bytesToWrite() > 0) {
-        if (!m_socket->waitForBytesWritten(m_writeTimeoutMs))
-            return socketError();
+    if (!isConnected() || m_socket->write(bytes) != bytes.size()) {
+        completeLater(std::move(done), socketError());
+        return;
     }
-    return {};
+    if (m_socket->bytesToWrite() == 0) {
+        completeLater(std::move(done), {});
+        return;
+    }
+    begin(Pending::Write, std::move(done), m_writeTimeoutMs);
 }
 
-void TcpClient::clearInput()
+void TcpClient::closeGracefully(Done done)
 {
-    if (!m_socket)
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) {
+        completeLater(std::move(done), {});
         return;
-    m_socket->readAll();
-    // Take in what the system still holds for us, without waiting for more.
-    for (int reads = 0; reads < kMaxInputReads && isConnected(); ++reads) {
+    }
+    // Bytes the system holds for us that the event loop has not taken yet
+    // would turn the close into a reset: take them now, without waiting for
+    // more, and no more often than a flood allows.
+    discardInput();
+    for (int reads = 0; reads < kMaxCloseReads && m_socket && isConnected(); ++reads) {
         if (!m_socket->waitForReadyRead(0))
             break;
-        m_socket->readAll();
+        discardInput();
     }
-    m_socket->readAll();
-}
-
-Result<void> TcpClient::closeGracefully()
-{
-    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState)
-        return {};
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) {
+        completeLater(std::move(done), {});
+        return;
+    }
+    begin(Pending::Close, std::move(done), m_writeTimeoutMs);
     m_socket->disconnectFromHost();
-    if (m_socket->state() != QAbstractSocket::UnconnectedState &&
-        !m_socket->waitForDisconnected(m_writeTimeoutMs))
-        return socketError();
-    return {};
+    if (m_pending == Pending::Close && m_socket->state() == QAbstractSocket::UnconnectedState)
+        complete({});
 }
 
-void TcpClient::disconnect()
+void TcpClient::abort()
+{
+    ++m_generation;
+    m_timer.stop();
+    m_pending = Pending::None;
+    m_done = nullptr;
+    if (!m_socket)
+        return;
+    QTcpSocket *socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    socket->abort();
+    // This may run inside one of the socket's own signals.
+    socket->deleteLater();
+}
+
+void TcpClient::begin(Pending pending, Done done, int timeoutMs)
+{
+    m_pending = pending;
+    m_done = std::move(done);
+    m_timer.start(timeoutMs);
+}
+
+void TcpClient::complete(Result<void> result)
+{
+    m_timer.stop();
+    m_pending = Pending::None;
+    completeLater(std::exchange(m_done, nullptr), std::move(result));
+}
+
+void TcpClient::completeLater(Done done, Result<void> result)
+{
+    if (!done)
+        return;
+    // Queued on this object: dropped with it, so a completion never reaches
+    // an owner that has destroyed the client meanwhile; one that has called
+    // abort() since does not get it either.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = m_generation, done = std::move(done), result = std::move(result)] {
+            if (generation == m_generation)
+                done(result);
+        },
+        Qt::QueuedConnection);
+}
+
+void TcpClient::onConnected()
+{
+    if (m_pending == Pending::Connect)
+        complete({});
+}
+
+void TcpClient::onError()
+{
+    switch (m_pending) {
+    case Pending::Connect: {
+        const Error error = socketError();
+        Done done = std::exchange(m_done, nullptr);
+        abort();
+        completeLater(std::move(done), error);
+        break;
+    }
+    case Pending::Write:
+        complete(socketError());
+        break;
+    case Pending::Close: // the disconnection follows, or the time-out
+    case Pending::None: // the next operation reports it
+        break;
+    }
+}
+
+void TcpClient::onBytesWritten()
+{
+    if (m_pending == Pending::Write && m_socket->bytesToWrite() == 0)
+        complete({});
+}
+
+void TcpClient::onDisconnected()
+{
+    if (m_pending == Pending::Close)
+        complete({});
+    else if (m_pending == Pending::Write)
+        complete(socketError());
+}
+
+void TcpClient::onTimeout()
+{
+    const Pending pending = m_pending;
+    Done done = std::exchange(m_done, nullptr);
+    m_pending = Pending::None;
+    // A connection that did not come about, or would not end, is dropped;
+    // after a write that timed out the connection stays, its bytes queued.
+    if (pending != Pending::Write)
+        abort();
+    completeLater(std::move(done), Error {timedOutText()});
+}
+
+void TcpClient::discardInput()
 {
     if (!m_socket)
         return;
-    m_socket->abort();
-    m_socket.reset();
+    // skip() reads and throws away, a buffer at a time; reading gives Qt
+    // room to take the next chunk from the system.
+    while (const qint64 available = m_socket->bytesAvailable()) {
+        const qint64 skipped = m_socket->skip(available);
+        if (skipped <= 0)
+            break;
+        m_inputDiscarded += skipped;
+    }
 }
 
 Error TcpClient::socketError() const

@@ -3,29 +3,41 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
-#include <memory>
+#include <functional>
 
 class QTcpSocket;
 
-// A blocking TCP client for a worker thread (or a program without windows):
-// every call returns when its work is done or has failed. Failures carry the
-// socket layer's own wording ("Connection refused", "Socket operation timed
-// out", "Host not found", ...), which is what the transfer log shows.
-// Use it on one thread only: the thread it connects on.
-class TcpClient
+// An asynchronous TCP client for a thread that runs an event loop, so that one
+// thread serves many connections at once. Each operation returns at once and
+// later calls its completion on this thread, never from inside the call.
+// Failures carry the socket layer's own wording ("Connection refused",
+// "Socket operation timed out", "Host not found", ...), which is what the
+// transfer log shows. One operation at a time; destroying the client drops
+// the connection, and a completion still pending is then never called.
+//
+// Whatever the peer sends is thrown away as it arrives, at most
+// kInputChunkBytes at a time: memory stays bounded however much a peer
+// sends, and the close finds no unread input (which would turn an orderly
+// close into a reset on most systems).
+class TcpClient : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int kDefaultConnectTimeoutMs = 1000;
     static constexpr int kDefaultWriteTimeoutMs = 1000;
+    static constexpr qint64 kInputChunkBytes = qint64 {16} * 1024;
 
-    TcpClient();
-    ~TcpClient();
+    using Done = std::function<void(Result<void>)>;
+
+    explicit TcpClient(QObject *parent = nullptr);
+    ~TcpClient() override;
     TcpClient(const TcpClient &) = delete;
     TcpClient &operator=(const TcpClient &) = delete;
-    TcpClient(TcpClient &&other) noexcept;
-    TcpClient &operator=(TcpClient &&other) noexcept;
 
     void setHost(const QString &host) { m_host = host; }
     [[nodiscard]] const QString &host() const { return m_host; }
@@ -33,32 +45,56 @@ public:
     [[nodiscard]] quint16 port() const { return m_port; }
     // The time-out covers the name look-up as well as the connection itself.
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
+    // How long a write may wait for the system to take its bytes, and a close
+    // for the connection to end.
     void setWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
 
     // Connects to host:port; any earlier connection is dropped first.
-    Result<void> connectToHost();
+    void connectToHost(Done done);
     [[nodiscard]] bool isConnected() const;
 
-    // Writes the whole array and waits until the system has taken it.
-    Result<void> write(const QByteArray &bytes);
-
-    // Throws away whatever the peer has sent that was not read, so that the
-    // close that follows is an orderly one (a close with unread input resets
-    // the connection on most systems).
-    void clearInput();
+    // Writes the whole array; done once the system has taken all of it.
+    void write(const QByteArray &bytes, Done done);
 
     // Sends what is still queued, then ends the connection in order.
-    Result<void> closeGracefully();
+    void closeGracefully(Done done);
 
-    // Drops the connection at once, whatever its state. Never fails.
-    void disconnect();
+    // Drops the connection at once, whatever its state; a pending completion
+    // is not called. Never fails.
+    void abort();
+
+    // Bytes the peer sent since the connection was made, all thrown away.
+    [[nodiscard]] qint64 inputDiscarded() const { return m_inputDiscarded; }
 
 private:
+    enum class Pending
+    {
+        None,
+        Connect,
+        Write,
+        Close,
+    };
+
+    void begin(Pending pending, Done done, int timeoutMs);
+    // Ends the pending operation and calls its completion from the event loop.
+    void complete(Result<void> result);
+    void completeLater(Done done, Result<void> result);
+    void onConnected();
+    void onError();
+    void onBytesWritten();
+    void onDisconnected();
+    void onTimeout();
+    void discardInput();
     [[nodiscard]] Error socketError() const;
 
     QString m_host;
     quint16 m_port = 0;
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
-    std::unique_ptr<QTcpSocket> m_socket;
+    QTcpSocket *m_socket = nullptr;
+    QTimer m_timer;
+    Pending m_pending = Pending::None;
+    Done m_done;
+    qint64 m_inputDiscarded = 0;
+    quint64 m_generation = 0; // counts abort()s
 };

@@ -13,8 +13,22 @@ Error missingCodePage()
                       .arg(QLatin1String(TextCodec::kAnsiCodePage))};
 }
 
-// ICU stands in 0x1A for a character the code page lacks; the program has
-// always written "?" there, so encode again one character at a time.
+// The code page's encoder, made once per thread: making one looks the code
+// page up, which costs more than encoding a log line.
+QStringEncoder &ansiEncoder()
+{
+    thread_local QStringEncoder encoder(TextCodec::kAnsiCodePage);
+    encoder.resetState();
+    return encoder;
+}
+
+// ICU stands in 0x1A for a character the code page lacks. A reused encoder
+// does not reliably report that as an error, so the stand-in itself is
+// looked for.
+constexpr char kIcuStandIn = '\x1A';
+
+// The program has always written "?" for such a character: encode again one
+// character at a time.
 QByteArray encodeAnsiReplacing(const QString &text)
 {
     QByteArray out;
@@ -23,9 +37,10 @@ QByteArray encodeAnsiReplacing(const QString &text)
         qsizetype length = 1;
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             length = 2;
-        QStringEncoder encoder(TextCodec::kAnsiCodePage);
-        const QByteArray one = encoder.encode(QStringView(text).mid(i, length));
-        out += encoder.hasError() ? QByteArray("?") : one;
+        const QStringView one = QStringView(text).mid(i, length);
+        const QByteArray bytes = ansiEncoder().encode(one);
+        const bool standIn = bytes == QByteArray(1, kIcuStandIn) && one != QStringView(u"\x1A");
+        out += standIn ? QByteArray("?") : bytes;
         i += length - 1;
     }
     return out;
@@ -95,11 +110,11 @@ Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
 
 Result<QByteArray> TextCodec::toAnsi(const QString &text)
 {
-    QStringEncoder encoder(kAnsiCodePage);
+    QStringEncoder &encoder = ansiEncoder();
     if (!encoder.isValid())
         return missingCodePage();
     QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    if (bytes.contains(kIcuStandIn))
         bytes = encodeAnsiReplacing(text);
     return bytes;
 }

@@ -4,28 +4,28 @@
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
-namespace {
-
-Result<TextFile::Lines> decodeLines(const Result<QByteArray> &bytes)
-{
-    if (!bytes)
-        return bytes.error();
-    auto decoded = TextCodec::decode(*bytes);
-    if (!decoded)
-        return decoded.error();
-    return TextFile::Lines {TextFile::splitLines(decoded->text), decoded->encoding};
-}
-
-} // namespace
-
 Result<TextFile::Lines> TextFile::read(const QString &path, qint64 maxBytes)
 {
-    return decodeLines(RegularFile::readAll(path, maxBytes));
+    const auto bytes = RegularFile::readAll(path, maxBytes);
+    if (!bytes)
+        return bytes.error();
+    return fromBytes(*bytes);
 }
 
 Result<TextFile::Lines> TextFile::read(QIODevice &device, const QString &path, qint64 maxBytes)
 {
-    return decodeLines(RegularFile::readAll(device, path, maxBytes));
+    const auto bytes = RegularFile::readAll(device, path, maxBytes);
+    if (!bytes)
+        return bytes.error();
+    return fromBytes(*bytes);
+}
+
+Result<TextFile::Lines> TextFile::fromBytes(const QByteArray &bytes)
+{
+    auto decoded = TextCodec::decode(bytes);
+    if (!decoded)
+        return decoded.error();
+    return Lines {splitLines(decoded->text), decoded->encoding};
 }
 
 QStringList TextFile::splitLines(const QString &text)

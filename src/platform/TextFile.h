@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,9 @@ public:
     static Result<Lines> read(const QString &path, qint64 maxBytes = kMaxBytes);
     // The same from a device open for reading; `path` names it in errors.
     static Result<Lines> read(QIODevice &device, const QString &path, qint64 maxBytes = kMaxBytes);
+
+    // What read() makes of the file's bytes: decoded, then split.
+    static Result<Lines> fromBytes(const QByteArray &bytes);
 
     // Splits text into lines; a break at the very end adds no empty line.
     static QStringList splitLines(const QString &text);

@@ -4,13 +4,11 @@
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
-#include "profiles/ProfileLines.h"
+#include "profiles/ProfileLineRules.h"
 #include "profiles/TimeZones.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -43,12 +41,14 @@ public:
         return *value;
     }
 
-    Result<int> clamped(int number, int maximum) const
+    // The editor's reading of a number line: the strict conversion, held
+    // within the line's limit.
+    Result<int> limited(int number, int limit) const
     {
         auto value = integer(number);
         if (!value)
             return value;
-        return std::clamp(*value, 0, maximum);
+        return *ProfileLineRules::editorNumber(m_lines.at(number - 1), limit);
     }
 
 private:
@@ -62,58 +62,98 @@ private:
     const QStringList &m_lines;
 };
 
-using namespace ProfileLines;
+using ProfileLineRules::EditorReading;
+using ProfileLineRules::Field;
 
-// Fills `profile` field by field in file order, so that on a failure it holds
-// exactly the lines before the failing one.
+// Where a line's value goes in the profile; `index` is the schedule row or
+// the siren field.
+void store(Profile &profile, Field field, int index, const QString &text)
+{
+    ScheduleRow &row = profile.schedule.at(index);
+    switch (field) {
+    case Field::RowLabel:
+        row.label = text;
+        break;
+    case Field::RowTime:
+        row.time = text;
+        break;
+    case Field::RowLength:
+        row.length = text;
+        break;
+    case Field::RowKind:
+        row.kind = text;
+        break;
+    case Field::TimeServer:
+        profile.timeServer = text;
+        break;
+    default:
+        break;
+    }
+}
+
+void store(Profile &profile, Field field, int index, int value)
+{
+    switch (field) {
+    case Field::Brightness:
+        profile.brightness = value;
+        break;
+    case Field::SirenDuration:
+        profile.siren.at(index) = value;
+        break;
+    case Field::Volume:
+        profile.volume = value;
+        break;
+    default:
+        break;
+    }
+}
+
+// Fills `profile` line by line in file order, each line as the editor's
+// rule for it says, so that on a failure it holds exactly the lines before
+// the failing one.
 Result<void> readInto(const LineReader &reader, Profile &profile)
 {
-    for (int row = 0; row < Profile::kScheduleRows; ++row) {
-        const int first = firstLine(row);
-        QString *cells[] = {&profile.schedule[row].label, &profile.schedule[row].time,
-                            &profile.schedule[row].length, &profile.schedule[row].kind};
-        for (int cell = 0; cell < 4; ++cell) {
-            auto text = reader.text(first + cell);
+    for (int line = 1; line <= Profile::kLineCount; ++line) {
+        const ProfileLineRules::LineRule &rule = *ProfileLineRules::ruleAt(line);
+        const int index = rule.indexOf(line);
+        switch (rule.editor) {
+        case EditorReading::Skipped:
+            break;
+        case EditorReading::Text: {
+            auto text = reader.text(line);
             if (!text)
                 return text.error();
-            *cells[cell] = *text;
+            store(profile, rule.field, index, *text);
+            break;
         }
-        // The fifth line of a row only separates rows.
+        case EditorReading::LimitedNumber: {
+            auto value = reader.limited(line, rule.limit);
+            if (!value)
+                return value.error();
+            store(profile, rule.field, index, *value);
+            break;
+        }
+        case EditorReading::OnlyOneIsOn: {
+            auto text = reader.text(line);
+            if (!text)
+                return text.error();
+            profile.daylightSaving = *text == QLatin1String("1");
+            break;
+        }
+        case EditorReading::ZoneIndex: {
+            // A file without the index line shows the default zone.
+            if (!reader.has(line)) {
+                profile.zoneIndex = TimeZones::kDefaultIndex;
+                break;
+            }
+            auto value = reader.integer(line);
+            if (!value)
+                return value.error();
+            profile.zoneIndex = *value >= 0 && *value < TimeZones::kCount ? *value : -1;
+            break;
+        }
+        }
     }
-
-    auto brightness = reader.clamped(kBrightnessLine, Profile::kBrightnessMax);
-    if (!brightness)
-        return brightness.error();
-    profile.brightness = *brightness;
-    for (int field = 0; field < Profile::kSirenFields; ++field) {
-        auto duration = reader.clamped(kFirstSirenLine + field, Profile::kDurationMax);
-        if (!duration)
-            return duration.error();
-        profile.siren[field] = *duration;
-    }
-    auto volume = reader.clamped(kVolumeLine, Profile::kVolumeMax);
-    if (!volume)
-        return volume.error();
-    profile.volume = *volume;
-
-    auto server = reader.text(kTimeServerLine);
-    if (!server)
-        return server.error();
-    profile.timeServer = *server;
-    auto daylightSaving = reader.text(kDaylightSavingLine);
-    if (!daylightSaving)
-        return daylightSaving.error();
-    profile.daylightSaving = *daylightSaving == QLatin1String("1");
-
-    // The zone label (line 120) is rewritten from the index on the next save.
-    if (!reader.has(kZoneIndexLine)) {
-        profile.zoneIndex = TimeZones::kDefaultIndex;
-        return {};
-    }
-    auto index = reader.integer(kZoneIndexLine);
-    if (!index)
-        return index.error();
-    profile.zoneIndex = *index >= 0 && *index < TimeZones::kCount ? *index : -1;
     return {};
 }
 
@@ -146,13 +186,17 @@ Result<QStringList> ProfileFile::readLines(const QString &path)
 
 ProfileFile::ReadOutcome ProfileFile::read(const QString &path, const Profile &base)
 {
-    ReadOutcome outcome {base, std::nullopt};
     const auto lines = readLines(path);
-    if (!lines) {
-        outcome.error = lines.error();
-        return outcome;
-    }
-    const LineReader reader(path, *lines);
+    if (!lines)
+        return ReadOutcome {base, lines.error(), std::nullopt};
+    return fromLines(path, *lines, base);
+}
+
+ProfileFile::ReadOutcome ProfileFile::fromLines(const QString &path, const QStringList &lines,
+                                                const Profile &base)
+{
+    ReadOutcome outcome {base, std::nullopt, lines};
+    const LineReader reader(path, lines);
     if (auto read = readInto(reader, outcome.profile); !read)
         outcome.error = read.error();
     return outcome;

@@ -37,17 +37,22 @@ public:
     {
         Profile profile;
         std::optional<Error> error;
+        // The file's lines, when it could be opened and decoded.
+        std::optional<QStringList> lines;
     };
     // Reads a file in line order: cells as text, numbers through the strict
     // conversion and kept within the controls' limits, daylight saving only for
     // exactly "1", the zone index only when the file has that line (item 301
     // otherwise, no zone outside the list). Reading stops at the first line
-    // that is missing or is not a number where one is needed: `error` then
+    // that is missing or is not a number where one is needed (each line as
+    // ProfileLineRules gives the editor's reading): `error` then
     // names the file, the line and the reason, and `profile` is what was read
     // before that line laid over `base`. The editor passes the default profile
     // as `base`, so saving after a failure never carries another profile's
     // values into this file.
     static ReadOutcome read(const QString &path, const Profile &base);
+    // What read() makes of the file's lines; `path` names the file in the error.
+    static ReadOutcome fromLines(const QString &path, const QStringList &lines, const Profile &base);
 
     // The start-up step that makes sure all ten files exist: in order 1 .. 10,
     // an existing file is read, a missing one is written with the profile read

@@ -34,3 +34,24 @@ quint16 Settings::wirePort(qint32 port)
 {
     return static_cast<quint16>(static_cast<quint32>(port) & 0xFFFFU);
 }
+
+qint32 Settings::readConnections(const QString &iniPath)
+{
+    const auto ini = IniFile::load(iniPath);
+    if (!ini)
+        return kDefaultConnections;
+    const QString text = ini->readString(QLatin1String(kSection), QLatin1String(kConnectionsKey));
+    const qint32 connections = IntegerText::parseOr(text, kDefaultConnections);
+    return validConnections(connections) ? connections : kDefaultConnections;
+}
+
+Result<void> Settings::writeConnections(const QString &iniPath, qint32 connections)
+{
+    return IniFile::writeString(iniPath, QLatin1String(kSection), QLatin1String(kConnectionsKey),
+                                QString::number(connections));
+}
+
+bool Settings::validConnections(qint32 connections)
+{
+    return connections >= kMinConnections && connections <= kMaxConnections;
+}

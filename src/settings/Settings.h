@@ -4,8 +4,10 @@
 
 #include <QString>
 
-// The settings file: the executable's path with ".INI" (Tikvora.INI), whose
-// only setting is the clocks' TCP port, key "Port" of section "PC".
+// The settings file: the executable's path with ".INI" (Tikvora.INI), section
+// "PC": key "Port", the clocks' TCP port, and key "Connections", how many
+// clocks a send serves at once. Other keys are left as they are, so a file
+// stays readable by programs that know only the port.
 class Settings
 {
 public:
@@ -14,6 +16,11 @@ public:
     static constexpr qint32 kDefaultPort = 10001;
     static constexpr const char *kSection = "PC";
     static constexpr const char *kPortKey = "Port";
+    static constexpr const char *kConnectionsKey = "Connections";
+    // One connection at a time is the clocks' original pacing.
+    static constexpr qint32 kDefaultConnections = 1;
+    static constexpr qint32 kMinConnections = 1;
+    static constexpr qint32 kMaxConnections = 64;
     static constexpr const char *kExtension = ".INI";
     // The settings file of the program in the portable folder.
     static constexpr const char *kFileName = "Tikvora.INI";
@@ -31,6 +38,15 @@ public:
 
     // Stores the port in decimal; fails with "Unable to write to <path>".
     static Result<void> writePort(const QString &iniPath, qint32 port);
+
+    // The stored number of connections at once, as the port is read; a
+    // number outside kMinConnections .. kMaxConnections gives the default.
+    static qint32 readConnections(const QString &iniPath);
+
+    // Stores the number in decimal; fails as writePort() does.
+    static Result<void> writeConnections(const QString &iniPath, qint32 connections);
+
+    static bool validConnections(qint32 connections);
 
     // The port the clocks are contacted on: the low 16 bits, so 70000 is
     // 4464 and -1 is 65535.

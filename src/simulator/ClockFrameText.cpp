@@ -1,11 +1,13 @@
 #include "simulator/ClockFrameText.h"
 
+#include "profiles/ProfileWording.h"
+
 #include <algorithm>
 
 namespace {
 constexpr qsizetype kBlock = 6;
-constexpr int kSirenPatterns = 3;
-constexpr int kSirenDurations = 5;
+constexpr int kSirenPatterns = ProfileWording::kSirenPatterns;
+constexpr int kSirenDurations = ProfileWording::kSirenDurations;
 constexpr qsizetype kServerNumbers = 4;
 constexpr qsizetype kServerDigits = 3;
 constexpr char kEmptySlot[] = "2400";
@@ -42,14 +44,6 @@ QString wrongSize(qsizetype size, const QString &expected)
     return QStringLiteral("body of %1 bytes, expected %2").arg(size).arg(expected);
 }
 
-QString tenths(const QByteArray &digits)
-{
-    const int value = digits.toInt();
-    return QStringLiteral("%1.%2 s").arg(value / 10).arg(value % 10);
-}
-
-const char *const kPatternNames[kSirenPatterns] = {"break start", "break end", "shift change"};
-const char *const kDurationNames[kSirenDurations] = {"on", "off", "on", "off", "on"};
 } // namespace
 
 QStringList ClockFrameText::describe(const ClockFrameReader::Item &item)
@@ -82,22 +76,16 @@ QStringList ClockFrameText::schedule(const QByteArray &body)
     if (!allDigits(body))
         return {cannotRead("schedule", QStringLiteral("not all digits: ") + printable(body))};
 
-    QStringList lines {QStringLiteral("schedule:")};
+    QStringList lines {ProfileWording::scheduleHeading()};
     for (int entry = 0; entry < kScheduleEntries; ++entry) {
         const QByteArray block = body.mid(entry * kBlock, kBlock);
         const QByteArray time = block.left(4);
         const QByteArray length = block.mid(4);
-        QString what;
         if (time == kEmptySlot)
-            what = QStringLiteral("--:--  empty");
-        else if (length.toInt() == 0)
-            what = QStringLiteral("%1:%2  shift change")
-                       .arg(QLatin1String(time.left(2)), QLatin1String(time.mid(2)));
+            lines << ProfileWording::emptyEntry(entry + 1);
         else
-            what = QStringLiteral("%1:%2  break %3")
-                       .arg(QLatin1String(time.left(2)), QLatin1String(time.mid(2)))
-                       .arg(length.toInt());
-        lines << QStringLiteral("%1. %2").arg(entry + 1, 3).arg(what);
+            lines << ProfileWording::scheduleEntry(
+                entry + 1, QLatin1String(time.left(2)) + u':' + QLatin1String(time.mid(2)), length.toInt());
     }
     return lines;
 }
@@ -123,35 +111,19 @@ QStringList ClockFrameText::settings(const QByteArray &body)
     if (!allDigits(volume + siren + server))
         return {cannotRead("settings", QStringLiteral("not all digits: ") + printable(body))};
 
-    QStringList lines {QStringLiteral("volume: %1").arg(QLatin1String(volume))};
+    QStringList lines {ProfileWording::volume(QLatin1String(volume))};
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
-        QStringList parts;
-        for (int d = 0; d < kSirenDurations; ++d) {
-            const qsizetype pos = (qsizetype(pattern) * kSirenDurations + d) * 2;
-            parts << QStringLiteral("%1 %2").arg(QLatin1String(kDurationNames[d]), tenths(siren.mid(pos, 2)));
-        }
-        lines << QStringLiteral("siren, %1: %2").arg(QLatin1String(kPatternNames[pattern]), parts.join(", "));
+        QList<int> tenths;
+        for (int d = 0; d < kSirenDurations; ++d)
+            tenths << siren.mid((qsizetype(pattern) * kSirenDurations + d) * 2, 2).toInt();
+        lines << ProfileWording::sirenPattern(pattern, tenths);
     }
     QStringList numbers;
     for (qsizetype n = 0; n < kServerNumbers; ++n)
         numbers << QString::number(server.mid(n * kServerDigits, kServerDigits).toInt());
-    lines << QStringLiteral("time server: %1").arg(numbers.join(QLatin1Char('.')));
-
-    if (daylight == "1")
-        lines << QStringLiteral("daylight saving: on");
-    else if (daylight == "0")
-        lines << QStringLiteral("daylight saving: off");
-    else
-        lines << QStringLiteral("daylight saving: unreadable \"%1\"").arg(printable(daylight));
-
-    if (zone.isEmpty())
-        lines << QStringLiteral("zone offset: none");
-    else if ((zone.at(0) == '+' || zone.at(0) == '-') && allDigits(zone.mid(1)))
-        lines << QStringLiteral("zone offset: %1%2:%3")
-                     .arg(QLatin1Char(zone.at(0)))
-                     .arg(QLatin1String(zone.mid(1, 2)), QLatin1String(zone.mid(3, 2)));
-    else
-        lines << QStringLiteral("zone offset: unreadable \"%1\"").arg(printable(zone));
+    lines << ProfileWording::timeServer(numbers.join(QLatin1Char('.')));
+    lines << ProfileWording::daylightSaving(printable(daylight));
+    lines << ProfileWording::zoneOffset(printable(zone));
     return lines;
 }
 
@@ -162,5 +134,5 @@ QStringList ClockFrameText::brightness(const QByteArray &body)
     const auto byte = static_cast<unsigned char>(body.at(0));
     if ((byte & kBrightnessFlag) == 0)
         return {cannotRead("brightness", QStringLiteral("byte %1 lacks bit 7").arg(printable(body)))};
-    return {QStringLiteral("brightness: %1").arg(byte & kBrightnessMask)};
+    return {ProfileWording::brightness(byte & kBrightnessMask)};
 }

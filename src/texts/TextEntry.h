@@ -115,8 +115,39 @@ enum TextEntry : int
     NotSent = 86,
     LogUnwritable = 87,
 
-    // 88 to 199 are free for new texts.
-    FirstFreeEntry = 88,
+    // Sending to many clocks: connections at once, the progress view and its
+    // stop, and sending again to the clocks that failed. An older text file
+    // lacks these; the windows and reports then keep a built-in wording.
+    FirstEntryWithBuiltIn = 88,
+    ConnectionsLabel = 88,
+    RunStopped = 89,
+    MarkFailedCaption = 90,
+    MarkFailedHint = 91,
+    StopCaption = 92,
+    ProgressDoneLabel = 93,
+    ProgressFailedLabel = 94,
+    ConnectionsOutOfRange = 95,
+
+    // 96 to 99, 113 to 129 and 150 to 199 are free for new texts.
+    FirstFreeEntry = 96,
+
+    // Warnings about a profile (ProfileCheck), each with its values in
+    // order; shown under the profile editor's timeline and by tikvora-cli.
+    RowsOutOfOrder = 100, // rows a, b
+    RowsSameTime = 101, // rows a, b, the time
+    BreakRunsIntoNext = 102, // break row, next row, its time
+    BreakPastMidnight = 103, // break row
+    TimeNotReadable = 104, // row, the time text
+    LengthNotTaken = 105, // row, the length text
+    ShownDifferently = 106, // file line, what the editor shows, what the clock receives
+    NotTakenByClock = 107, // file line, its text
+    NotANumber = 108, // file line, its text
+    LineMissing = 109, // file line
+
+    // Findings about the device list (DeviceListCheck), shown by tikvora-cli.
+    UnknownMarkedProfile = 110, // row, the profile name
+    AddressNotValid = 111, // row, the address cell
+    AddressTwice = 112, // row, the address, the earlier row
 
     // The device list's CSV export and import and the backup of the set-up:
     // captions and hints of their actions (the hint is the next entry).

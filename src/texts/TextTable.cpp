@@ -34,6 +34,12 @@ const QString &TextTable::entry(int k) const
     return m_entries.at(k);
 }
 
+QString TextTable::entryOr(int k, const QString &fallback) const
+{
+    const QString &text = entry(k);
+    return text.isEmpty() ? fallback : text;
+}
+
 QString TextTable::profileName(int number) const
 {
     if (number < 1 || number > kProfileCount)

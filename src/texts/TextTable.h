@@ -38,6 +38,10 @@ public:
     // The empty text outside 0 to kEntryCount - 1.
     const QString &entry(int k) const;
 
+    // The entry, or the fallback when it is empty: for the texts added after
+    // the original hundred, which an older text file leaves empty.
+    QString entryOr(int k, const QString &fallback) const;
+
     // The display name of profile 1 to 10 (entry 48 + number); empty for any
     // other number.
     QString profileName(int number) const;

@@ -2,13 +2,15 @@
 
 #include "platform/IntegerText.h"
 #include "platform/TextCodec.h"
-#include "profiles/ProfileLines.h"
+#include "profiles/ProfileLineRules.h"
+
+#include <QHash>
 
 #include <array>
 
 namespace {
 
-constexpr int kScheduleRows = 20;
+constexpr int kScheduleRows = Profile::kScheduleRows;
 using namespace ProfileLines;
 
 constexpr int kTimeServerNumbers = 4;
@@ -17,7 +19,6 @@ constexpr quint32 kBrightnessFlag = 0x80;
 
 const char kEmptySlotMark = '_';
 const QByteArray kEmptySlotTime("2400");
-const QByteArray kNoZoneOffset("+0000");
 
 QByteArray frame(const QByteArray &command, const QByteArray &body)
 {
@@ -89,33 +90,30 @@ QByteArray timeServerField(const QByteArray &line)
     return field;
 }
 
-// From a label such as "(GMT+1:00)": sign, two-digit hour, minutes. A label
-// without a sign ("(GMT0:00)") is +0; one without a ":" before its last
-// character gives no offset at all. Positions outside the label count as
-// absent, never as a sign or a digit.
-QByteArray zoneOffset(const QByteArray &label)
+using ProfileLineRules::ClockReading;
+static_assert(ClockMessages::kMinimumLines == ProfileLineRules::kNeededLines);
+
+// The settings message's fields, by the line each is taken from.
+constexpr std::array<int, 19> kSettingsLines {
+    kVolumeLine,          kFirstSirenLine,      kFirstSirenLine + 1,  kFirstSirenLine + 2,
+    kFirstSirenLine + 3,  kFirstSirenLine + 4,  kFirstSirenLine + 5,  kFirstSirenLine + 6,
+    kFirstSirenLine + 7,  kFirstSirenLine + 8,  kFirstSirenLine + 9,  kFirstSirenLine + 10,
+    kFirstSirenLine + 11, kFirstSirenLine + 12, kFirstSirenLine + 13, kLastSirenLine,
+    kTimeServerLine,      kDaylightSavingLine,  kZoneLabelLine,
+};
+
+bool isNumber(ClockReading reading)
 {
-    const qsizetype colon = label.indexOf(':');
-    if (colon < 0 || colon == label.size() - 1)
-        return {};
-    const auto isSign = [&](qsizetype i) {
-        return i >= 0 && (label.at(i) == '+' || label.at(i) == '-');
-    };
-    const QByteArray minutes = label.mid(colon + 1, 2);
-    const QByteArray unit = colon >= 1 ? label.mid(colon - 1, 1) : QByteArray();
-    if (isSign(colon - 2))
-        return label.mid(colon - 2, 1) + '0' + unit + minutes;
-    if (isSign(colon - 3))
-        return label.mid(colon - 3, 1) + label.mid(colon - 2, 1) + unit + minutes;
-    return "+0" + unit + minutes;
+    return reading == ClockReading::TwoDigitNumber || reading == ClockReading::BrightnessByte;
 }
 
+// Takes each line as ProfileLineRules says the clock messages take it.
 class Builder
 {
 public:
     explicit Builder(const QStringList &lines) : m_lines(lines) { }
 
-    Result<ClockMessages> build() const
+    Result<ClockMessages> build()
     {
         if (m_lines.size() < ClockMessages::kMinimumLines) {
             return Error {QStringLiteral("line %1 is missing: the profile has %2 lines")
@@ -126,22 +124,13 @@ public:
         // Every line that can make the profile unusable is checked before
         // anything is built, lowest line first, so the error names the first
         // bad line and no partial message ever leaves here.
-        std::array<qint32, kScheduleRows> lengths {};
-        for (int row = 0; row < kScheduleRows; ++row) {
-            auto value = number(lengthLine(row));
+        for (int line = 1; line <= ClockMessages::kMinimumLines; ++line) {
+            if (!isNumber(ProfileLineRules::ruleAt(line)->clock))
+                continue;
+            const auto value = ProfileLineRules::clockNumber(text(line));
             if (!value)
-                return value.error();
-            lengths[row] = *value;
-        }
-        auto brightnessValue = number(kBrightnessLine);
-        if (!brightnessValue)
-            return brightnessValue.error();
-        std::array<qint32, kLastSirenLine - kFirstSirenLine + 1> durations {};
-        for (int line = kFirstSirenLine; line <= kLastSirenLine; ++line) {
-            auto value = number(line);
-            if (!value)
-                return value.error();
-            durations[line - kFirstSirenLine] = *value;
+                return failure(line, value.error().message);
+            m_numbers.insert(line, *value);
         }
         auto server = bytes(kTimeServerLine);
         if (!server)
@@ -154,41 +143,30 @@ public:
         }
 
         ClockMessages messages;
-
         QByteArray schedule;
         for (int row = 0; row < kScheduleRows; ++row) {
-            auto time = bytes(timeLine(row));
-            if (!time)
-                return time.error();
-            schedule += timeField(*time) + twoDigit(lengths[row]);
+            for (int line : {timeLine(row), lengthLine(row)}) {
+                auto taken = field(line);
+                if (!taken)
+                    return taken.error();
+                schedule += *taken;
+            }
         }
         messages.schedule = frame("X", schedule);
 
         QByteArray settings;
-        auto volume = bytes(kVolumeLine);
-        if (!volume)
-            return volume.error();
-        settings += *volume;
-        for (qint32 duration : durations)
-            settings += twoDigit(duration);
-        settings += timeServerField(*server);
-        auto daylightSaving = bytes(kDaylightSavingLine);
-        if (!daylightSaving)
-            return daylightSaving.error();
-        settings += *daylightSaving;
-        if (m_lines.size() < kZoneLabelLine) {
-            settings += kNoZoneOffset;
-        } else {
-            auto label = bytes(kZoneLabelLine);
-            if (!label)
-                return label.error();
-            settings += zoneOffset(*label);
+        for (int line : kSettingsLines) {
+            auto taken = field(line);
+            if (!taken)
+                return taken.error();
+            settings += *taken;
         }
         messages.settings = frame("V", settings);
 
-        const char brightness =
-            static_cast<char>((static_cast<quint32>(*brightnessValue) & 0xFF) | kBrightnessFlag);
-        messages.brightness = frame("B1", QByteArray(1, brightness));
+        auto brightness = field(kBrightnessLine);
+        if (!brightness)
+            return brightness.error();
+        messages.brightness = frame("B1", *brightness);
         return messages;
     }
 
@@ -198,12 +176,32 @@ private:
     // The line as it goes to the clock: in the 8-bit code page.
     Result<QByteArray> bytes(int line) const { return TextCodec::toAnsi(text(line)); }
 
-    Result<qint32> number(int line) const
+    // What the message carries of one line.
+    Result<QByteArray> field(int line) const
     {
-        const auto value = IntegerText::parse(text(line), IntegerText::Mode::Decimal);
-        if (!value)
-            return failure(line, value.error().message);
-        return *value;
+        const ClockReading reading = ProfileLineRules::ruleAt(line)->clock;
+        if (reading == ClockReading::TwoDigitNumber)
+            return twoDigit(m_numbers.value(line));
+        if (reading == ClockReading::BrightnessByte) {
+            const auto low = static_cast<quint32>(m_numbers.value(line)) & 0xFF;
+            return QByteArray(1, static_cast<char>(low | kBrightnessFlag));
+        }
+        if (reading == ClockReading::ZoneOffset && m_lines.size() < line)
+            return QByteArray(ProfileLineRules::kNoZoneOffset);
+
+        auto taken = bytes(line);
+        if (!taken)
+            return taken;
+        switch (reading) {
+        case ClockReading::Time:
+            return timeField(*taken);
+        case ClockReading::DottedAddress:
+            return timeServerField(*taken);
+        case ClockReading::ZoneOffset:
+            return TextCodec::toAnsi(ProfileLineRules::clockZoneOffset(text(line)));
+        default:
+            return taken;
+        }
     }
 
     static Error failure(int line, const QString &reason)
@@ -212,11 +210,13 @@ private:
     }
 
     const QStringList &m_lines;
+    QHash<int, qint32> m_numbers; // every number line, by line
 };
 
 } // namespace
 
 Result<ClockMessages> ClockMessages::build(const QStringList &lines)
 {
-    return Builder(lines).build();
+    Builder builder(lines);
+    return builder.build();
 }

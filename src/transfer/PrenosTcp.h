@@ -5,47 +5,41 @@
 #include <QThread>
 
 #include <memory>
-#include <optional>
 
 class TransferLink;
-struct TransferOrder;
+class TransferPause;
 
-// The transfer thread. Once a poll interval it asks its host on the main
-// thread for a send request (the hand-off); when there is one it performs a
-// run with the marked rows taken at that moment, then goes back to polling.
+// The transfer thread. It runs an event loop with a worker that performs the
+// runs its host posts: a send request reaches it at once, and one thread
+// serves many connections side by side with asynchronous sockets and timers.
 //
 // Nothing here blocks on the main thread: reports are queued calls to the
-// host, and the hand-off's answer is awaited in short slices that look at the
-// stop request and at whether the host still exists. So the main thread may
-// stop the thread and wait for it at any time, and may destroy the host
-// first: the run then ends at its next safe point (before an address or in a
-// pause) and reaches nothing that is gone.
+// host. So the main thread may stop the thread and wait for it at any time,
+// and may destroy the host first: the thread then cuts its run short at
+// once, the run's log lines reach the log file, and nothing that is gone is
+// reached.
 class TPrenosTCP : public QThread
 {
     Q_OBJECT
 
 public:
     explicit TPrenosTCP(std::shared_ptr<TransferLink> link, QObject *parent = nullptr);
-    // Stops the thread and waits for it (a few seconds at worst: a connection
-    // attempt or a write in progress runs out its time limit).
+    // Stops the thread and waits for it.
     ~TPrenosTCP() override;
 
     // Before start().
     void setTiming(const TransferTiming &timing) { m_timing = timing; }
+    // Before start(); tests hold or shorten the pauses. Default: the clocks'.
+    void setPause(std::shared_ptr<TransferPause> pause);
 
-    // Asks the thread to end; returns at once.
-    void stop() { requestInterruption(); }
+    // Asks the thread to end, cutting a run short; returns at once.
+    void stop();
 
 protected:
     void run() override;
 
 private:
-    [[nodiscard]] bool shouldStop() const;
-    // Sleeps up to ms; false when the thread should end.
-    [[nodiscard]] bool idle(int ms) const;
-    std::optional<TransferOrder> handOff();
-    void perform(TransferOrder order);
-
     std::shared_ptr<TransferLink> m_link;
     TransferTiming m_timing;
+    std::shared_ptr<TransferPause> m_pause;
 };

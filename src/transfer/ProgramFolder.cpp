@@ -25,7 +25,7 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, c
         const QString &heading = texts.entry(FolderInUse);
         if (heading.isEmpty())
             return lock.error();
-        return Error {heading + QLatin1Char('\n') + lock.error().message};
+        return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
     (*lock)->removeLeftovers(writtenFiles(settingsName, logName));
     return lock;

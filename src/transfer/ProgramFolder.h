@@ -27,8 +27,8 @@ public:
 
     // Takes the lock and clears the leftovers of writtenFiles(). When another
     // program holds the folder, the error is text-table entry FolderInUse
-    // (when the table has it) above the lock's own words, which name the
-    // other program.
+    // (when the table has it), ": " and the lock's own words, which name the
+    // other program: one line, for an error box and a terminal alike.
     static Result<std::unique_ptr<FolderLock>> take(const QString &folder, const TextTable &texts,
                                                     const QString &settingsName, const QString &logName);
     // The same for the command-line tool's file names.

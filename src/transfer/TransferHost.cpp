@@ -3,6 +3,7 @@
 #include "devices/DeviceList.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLink.h"
+#include "transfer/TransferWorker.h"
 
 TransferHost::TransferHost(DeviceList &list, const TextTable &texts, QString folder, QString logPath,
                            QObject *parent)
@@ -12,7 +13,21 @@ TransferHost::TransferHost(DeviceList &list, const TextTable &texts, QString fol
 
 TransferHost::~TransferHost()
 {
+    m_link->postToWorker([](TransferWorker &worker) { worker.end(); });
     m_link->detach();
+}
+
+void TransferHost::requestSend()
+{
+    m_sendRequested = true;
+    dispatch();
+}
+
+void TransferHost::requestStop()
+{
+    m_sendRequested = false;
+    if (m_running)
+        m_link->postToWorker([](TransferWorker &worker) { worker.stopRun(); });
 }
 
 void TransferHost::setPort(qint32 port)
@@ -25,12 +40,43 @@ std::optional<TransferOrder> TransferHost::takeOrder()
     if (!m_sendRequested)
         return std::nullopt;
     m_sendRequested = false;
-    return TransferOrder {m_list.markedSnapshot(), m_texts, m_folder, m_logPath};
+    return TransferOrder {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections};
+}
+
+void TransferHost::dispatch()
+{
+    if (!m_workerReady || m_running || !m_sendRequested)
+        return;
+    auto order = takeOrder();
+    const bool posted =
+        m_link->postToWorker([order = std::move(*order)](TransferWorker &worker) { worker.perform(order); });
+    if (posted)
+        m_running = true;
+    else
+        m_sendRequested = true; // the thread has gone; the next one takes it
+}
+
+void TransferHost::workerReady()
+{
+    m_workerReady = true;
+    m_running = false;
+    dispatch();
+}
+
+void TransferHost::workerGone()
+{
+    m_workerReady = false;
+    m_running = false;
 }
 
 void TransferHost::deliverRunStarted()
 {
     emit runStarted();
+}
+
+void TransferHost::deliverProgress(const TransferProgress &progress)
+{
+    emit progressChanged(progress.done, progress.failed, progress.total);
 }
 
 void TransferHost::deliverLogLine(const QString &text)
@@ -49,5 +95,8 @@ void TransferHost::deliverStatus(quint64 rowId, const QString &text)
 
 void TransferHost::deliverRunFinished(const TransferSummary &summary)
 {
+    m_running = false;
+    m_lastFailedRows = summary.failedRows;
     emit runFinished(summary.attempts, summary.failures);
+    dispatch();
 }

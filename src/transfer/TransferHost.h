@@ -1,8 +1,11 @@
 #pragma once
 
+#include "transfer/TransferEvents.h"
 #include "transfer/TransferOrder.h"
+#include "transfer/TransferProgress.h"
 #include "transfer/TransferSummary.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -14,11 +17,12 @@ class TextTable;
 class TransferLink;
 
 // The transfer thread's counterpart on the main thread. It holds the send
-// request, takes the order of a run from the device list when the thread
-// asks for it, and carries the thread's reports to the list and, through its
-// signals, to the windows. All of it runs on the main thread; the thread
-// reaches it only through the link, by queued calls.
-class TransferHost : public QObject
+// request, hands the thread the order of a run (the marked rows taken from
+// the device list at that moment) as soon as the thread is free, and carries
+// the thread's reports to the list and, through its signals, to the windows.
+// All of it runs on the main thread; the thread reaches it only through the
+// link, by queued calls.
+class TransferHost : public QObject, public TransferEvents
 {
     Q_OBJECT
 
@@ -26,32 +30,54 @@ public:
     // list and texts belong to the main window and must outlive the host.
     TransferHost(DeviceList &list, const TextTable &texts, QString folder, QString logPath,
                  QObject *parent = nullptr);
+    // Tells the thread to end; it cuts its run short.
     ~TransferHost() override;
 
     [[nodiscard]] std::shared_ptr<TransferLink> link() const { return m_link; }
 
-    // The send action. During a run it asks for exactly one run more, however
-    // often it is called.
-    void requestSend() { m_sendRequested = true; }
+    // The send action: the run starts at once, or when the one going on
+    // ends. During a run it asks for exactly one run more, however often it
+    // is called.
+    void requestSend();
     [[nodiscard]] bool sendRequested() const { return m_sendRequested; }
+
+    // The stop of the progress view: the run going on starts no further
+    // clock and ends with the stopped report; a send asked for meanwhile is
+    // dropped.
+    void requestStop();
+
+    [[nodiscard]] bool isRunning() const { return m_running; }
+    // A transfer thread is there to take a send at once.
+    [[nodiscard]] bool isThreadReady() const { return m_workerReady; }
 
     // The port setting (its low 16 bits are used); read at every connection.
     void setPort(qint32 port);
+    // Clocks served at once, from the next run on.
+    void setConnections(int connections) { m_connections = connections; }
 
-    // The hand-off: clears the send request and, when it was set, gives the
-    // order of a run, the marked rows taken from the list right now.
+    // Clears the send request and, when it was set, gives the order of a
+    // run: the marked rows taken from the list right now.
     std::optional<TransferOrder> takeOrder();
 
-    // Reports of the thread, delivered in order.
-    void deliverRunStarted();
-    void deliverLogLine(const QString &text);
+    // The rows whose last pass failed in the last run that ended in this
+    // program; nullopt before the first.
+    [[nodiscard]] const std::optional<QList<quint64>> &lastFailedRows() const { return m_lastFailedRows; }
+
+    // From the thread, delivered in order.
+    void workerReady() override;
+    void workerGone() override;
+    void deliverRunStarted() override;
+    void deliverProgress(const TransferProgress &progress) override;
+    void deliverLogLine(const QString &text) override;
     // Writes the status cell of the row that holds the clock now; a clock
     // whose row was removed meanwhile gets nothing.
-    void deliverStatus(quint64 rowId, const QString &text);
-    void deliverRunFinished(const TransferSummary &summary);
+    void deliverStatus(quint64 rowId, const QString &text) override;
+    void deliverRunFinished(const TransferSummary &summary) override;
 
 signals:
     void runStarted();
+    // Addresses done (sent or failed) of the run's total, and failed.
+    void progressChanged(qint64 done, qint64 failed, qint64 total);
     // A report text, as the log viewer shows it.
     void logLine(const QString &text);
     // The status cell of list row `row` now holds `text`.
@@ -59,10 +85,17 @@ signals:
     void runFinished(int attempts, int failures);
 
 private:
+    // Hands the order over when a send is requested and the thread is free.
+    void dispatch();
+
     DeviceList &m_list;
     const TextTable &m_texts;
     QString m_folder;
     QString m_logPath;
+    int m_connections = 1;
     bool m_sendRequested = false;
+    bool m_workerReady = false;
+    bool m_running = false;
+    std::optional<QList<quint64>> m_lastFailedRows;
     std::shared_ptr<TransferLink> m_link;
 };

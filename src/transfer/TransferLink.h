@@ -7,29 +7,37 @@
 #include <functional>
 
 class QObject;
-class TransferHost;
+class TransferEvents;
+class TransferWorker;
 
 // What the transfer thread and its host on the main thread share. It outlives
-// both (each holds it by shared_ptr), so either may go first: once the host is
-// gone, posts are dropped and the thread sees it and ends.
+// both (each holds it by shared_ptr), so either may go first: once one side
+// is gone, posts to it are dropped.
 //
-// The thread never waits for the main thread without a time limit, and the
-// main thread never waits for the thread while holding the lock, so closing
-// the program cannot deadlock: posts are queued and return at once.
+// Neither side ever waits for the other: every call across is a queued call,
+// run later by the other side's event loop, so closing the program cannot
+// deadlock.
 class TransferLink
 {
 public:
     // context is the host as a QObject: the queued calls run on its thread.
-    // Taking it apart from the host keeps this file free of the host's header.
-    TransferLink(TransferHost *host, QObject *context);
+    TransferLink(TransferEvents *host, QObject *context);
 
     // Runs call(host) later on the host's thread, in posting order. False
     // when the host is gone (nothing is then run).
-    bool post(std::function<void(TransferHost &)> call);
+    bool post(std::function<void(TransferEvents &)> call);
 
     [[nodiscard]] bool hostAlive() const;
     // The host's destructor: from now on nothing reaches it.
     void detach();
+
+    // The transfer thread's worker, attached while the thread's event loop
+    // runs; context is the worker as a QObject.
+    void attachWorker(TransferWorker *worker, QObject *context);
+    void detachWorker();
+    // Runs call(worker) later on the transfer thread. False when no worker
+    // is attached.
+    bool postToWorker(std::function<void(TransferWorker &)> call);
 
     // The port setting as the host last set it; the thread reads it at every
     // connection.
@@ -38,7 +46,9 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    TransferHost *m_host;
+    TransferEvents *m_host;
     QObject *m_context;
+    TransferWorker *m_worker = nullptr;
+    QObject *m_workerContext = nullptr;
     std::atomic<qint32> m_port;
 };

@@ -30,9 +30,24 @@ void TransferLog::setClock(std::function<QDateTime()> now)
     };
 }
 
+namespace {
+const QString kStampFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+const QString kStampArrow = QStringLiteral(" -> ");
+} // namespace
+
 QString TransferLog::timeStamp(const QDateTime &when)
 {
-    return when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" -> ");
+    return when.toString(kStampFormat) + kStampArrow;
+}
+
+std::optional<QString> TransferLog::reportText(const QString &stamped)
+{
+    const qsizetype dateTimeLength = kStampFormat.size();
+    if (stamped.size() < dateTimeLength + kStampArrow.size() ||
+        QStringView(stamped).mid(dateTimeLength, kStampArrow.size()) != kStampArrow ||
+        !QDateTime::fromString(stamped.left(dateTimeLength), kStampFormat).isValid())
+        return std::nullopt;
+    return stamped.mid(dateTimeLength + kStampArrow.size());
 }
 
 QString TransferLog::stamped(const QString &text) const
@@ -40,12 +55,24 @@ QString TransferLog::stamped(const QString &text) const
     return timeStamp(m_now()) + text;
 }
 
-Result<void> TransferLog::writeLine(const QString &text)
+Result<QByteArray> TransferLog::lineBytes(const QString &text) const
 {
     auto line = TextCodec::toAnsi(stamped(text));
     if (!line)
         return line.error();
+    return *line + "\r\n";
+}
 
+Result<void> TransferLog::writeLine(const QString &text)
+{
+    auto line = lineBytes(text);
+    if (!line)
+        return line.error();
+    return prepend(*line);
+}
+
+Result<void> TransferLog::prepend(const QByteArray &lines)
+{
     std::unique_ptr<QFile> old;
     if (QFileInfo::exists(m_path)) {
         auto opened = RegularFile::open(m_path);
@@ -54,23 +81,20 @@ Result<void> TransferLog::writeLine(const QString &text)
         old = std::move(*opened);
     }
     const auto target = AtomicFile::saveFile(m_path);
-    return prepend(*line + "\r\n", old.get(), *target, m_path);
+    return prepend(lines, old.get(), *target, m_path);
 }
 
 Result<void> TransferLog::prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
                                   const QString &path)
 {
-    QByteArray bytes = lines;
+    QByteArray bytes = lines.left(kMaxBytes);
     if (old) {
         if (!old->isSequential() && old->size() > kMaxBytes)
             return RegularFile::tooLarge(path, kMaxBytes);
-        // Only what can survive the cut is worth reading.
-        auto kept = RegularFile::readHead(*old, path, std::max<qint64>(0, kMaxBytes - bytes.size()));
-        if (!kept)
-            return kept.error();
-        bytes += *kept;
+        // Only what can survive the cut is worth reading, and it is read
+        // straight behind the new lines: one buffer of the file's size.
+        if (auto kept = RegularFile::appendHead(*old, path, kMaxBytes - bytes.size(), bytes); !kept)
+            return kept;
     }
-    if (bytes.size() > kMaxBytes)
-        bytes.truncate(kMaxBytes);
     return AtomicFile::write(target, path, bytes);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -38,6 +39,10 @@ public:
     // The time stamp of now followed by the text: a status cell's content.
     QString stamped(const QString &text) const;
 
+    // The report text of a time-stamped text; nullopt when the text does not
+    // begin with a time stamp (a status no run has written).
+    static std::optional<QString> reportText(const QString &stamped);
+
     // Puts the time-stamped text in front of the file as one line ending in
     // CR LF, keeps the file's first kMaxBytes bytes, and replaces the file
     // atomically, so a crash leaves the old or the new file, never an empty
@@ -46,10 +51,18 @@ public:
     // than kMaxBytes, which this program did not write: it is left alone.
     Result<void> writeLine(const QString &text);
 
-    // The file step of writeLine on given devices: `lines` (whole lines, CR
-    // LF included) go in front of what `old` holds (nullptr: no file yet),
-    // the result is cut to kMaxBytes and written through `target`. `path`
-    // names the file in errors.
+    // A line as the file holds it: the time-stamped text in the 8-bit code
+    // page, CR LF at its end.
+    Result<QByteArray> lineBytes(const QString &text) const;
+
+    // Puts lines (lineBytes(), newest first) in front of the file in one
+    // rewrite, as writeLine() does for one.
+    Result<void> prepend(const QByteArray &lines);
+
+    // The file step of prepend() on given devices: the lines go in front of
+    // what `old` holds (nullptr: no file yet), the result is cut to
+    // kMaxBytes and written through `target`. `path` names the file in
+    // errors.
     static Result<void> prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
                                 const QString &path);
 

@@ -15,4 +15,5 @@ struct TransferOrder
     TextTable texts;
     QString folder; // the program folder, holding the profile files
     QString logPath; // the transfer log; empty: no log file
+    int connections = 1; // clocks served at once
 };

@@ -1,122 +1,148 @@
 #include "transfer/TransferPass.h"
 
 #include "platform/TcpClient.h"
-#include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "transfer/RunProfiles.h"
+#include "transfer/TransferPause.h"
+#include "transfer/TransferReporter.h"
 #include "transfer/TransferTexts.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <algorithm>
 #include <array>
 
 namespace {
-// How often a pause looks at the stop request.
-constexpr int kStopSliceMs = 20;
+constexpr int kMessageCount = 3;
 } // namespace
 
 TransferPass::TransferPass(const Context &context, DeviceRecord record, QString address,
-                           std::optional<Error> addressError)
-    : m_context(context), m_record(std::move(record)), m_address(std::move(address)),
-      m_addressError(std::move(addressError))
+                           std::optional<Error> addressError, TransferReporter &reporter, QObject *parent)
+    : QObject(parent), m_context(context), m_record(std::move(record)), m_address(std::move(address)),
+      m_addressError(std::move(addressError)), m_reporter(reporter)
 { }
 
-Result<ClockMessages> TransferPass::messagesFor(const TextTable &texts, const QString &folder,
-                                                const QString &profileName)
-{
-    const int number = texts.profileNumber(profileName);
-    // Without a match there is nothing this clock may be sent: another
-    // clock's profile would configure it wrongly.
-    if (number == 0)
-        return Error {TransferTexts::withDetail(texts, UnknownProfile,
-                                                QLatin1Char('"') + profileName + QLatin1Char('"'))};
+TransferPass::~TransferPass() = default;
 
-    const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
-    if (!lines)
-        return Error {TransferTexts::withDetail(texts, ProfileUnreadable, lines.error().message)};
-    auto messages = ClockMessages::build(*lines);
-    if (!messages) {
-        return Error {TransferTexts::withDetail(
-            texts, ProfileUnreadable,
-            ProfileFile::errorInFile(ProfileFile::fileName(number), messages.error().message))};
+void TransferPass::start()
+{
+    m_reporter.logLine(texts().entry(RunAddress) + QLatin1Char(' ') + m_address + QStringLiteral("  ") +
+                       m_record.profileName);
+
+    if (m_addressError) {
+        fail(TransferTexts::withDetail(texts(), BadAddress, m_addressError->message));
+        return;
     }
-    return messages;
+    auto messages = m_context.profiles->messagesFor(m_record.profileName);
+    if (!messages) {
+        fail(messages.error().message);
+        return;
+    }
+    m_messages = std::move(*messages);
+
+    m_client = new TcpClient(this);
+    m_client->setPort(m_context.port ? m_context.port() : quint16(0));
+    m_client->setHost(m_address);
+    m_client->setConnectTimeout(m_context.timing.connectTimeoutMs);
+    m_client->connectToHost([this](const Result<void> &connected) {
+        if (!connected || !m_client->isConnected())
+            fail(texts().entry(ConnectFailed));
+        else
+            sendMessage(0);
+    });
 }
 
-TransferPass::Outcome TransferPass::run(TransferReporter &reporter)
+const TextTable &TransferPass::texts() const
 {
-    const TextTable &texts = *m_context.texts;
-    reporter.logLine(texts.entry(RunAddress) + QLatin1Char(' ') + m_address + QStringLiteral("  ") +
-                     m_record.profileName);
+    return *m_context.texts;
+}
 
-    if (m_addressError)
-        return fail(reporter, TransferTexts::withDetail(texts, BadAddress, m_addressError->message));
-    const auto messages = messagesFor(texts, m_context.folder, m_record.profileName);
-    if (!messages)
-        return fail(reporter, messages.error().message);
-
-    TcpClient client;
-    client.setPort(m_context.port ? m_context.port() : quint16(0));
-    client.setHost(m_address);
-    client.setConnectTimeout(m_context.timing.connectTimeoutMs);
-    if (!client.connectToHost().ok() || !client.isConnected())
-        return fail(reporter, texts.entry(ConnectFailed));
-
-    const std::array<const QByteArray *, 3> sequence {&messages->schedule, &messages->settings,
-                                                      &messages->brightness};
-    bool allWritten = true;
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        if (auto written = client.write(*sequence[i]); !written) {
-            reporter.logLine(written.error().message);
-            allWritten = false;
+void TransferPass::sendMessage(int index)
+{
+    const std::array<const QByteArray *, kMessageCount> sequence {
+        &m_messages->schedule, &m_messages->settings, &m_messages->brightness};
+    m_client->write(*sequence.at(index), [this, index](const Result<void> &written) {
+        // A message that is not taken is reported; the others are still sent.
+        if (!written) {
+            m_reporter.logLine(written.error().message);
+            m_allWritten = false;
         }
-        if (i + 1 < sequence.size() && !pause(m_context.timing.messagePauseMs)) {
-            client.disconnect();
-            return Outcome::Stopped;
-        }
-    }
+        if (index + 1 < kMessageCount)
+            pause(m_context.timing.messagePauseMs, [this, index] { sendMessage(index + 1); });
+        else
+            reportResult();
+    });
+}
 
+void TransferPass::reportResult()
+{
     // A message the system would not take means the clock has not got its
     // configuration, whatever the rest did.
-    const QString result = allWritten ? texts.entry(Sent) : TransferTexts::text(texts, NotSent);
-    reporter.logLine(result);
-    reporter.statusCell(m_record.id, result);
-    const bool stopping = !pause(m_context.timing.messagePauseMs);
-
-    client.clearInput();
-    if (auto closed = client.closeGracefully(); !closed && !stopping)
-        reporter.logLine(closed.error().message);
-    client.disconnect();
-    if (!stopping)
-        rest();
-    return allWritten ? Outcome::Sent : Outcome::Failed;
+    const QString result = m_allWritten ? texts().entry(Sent) : TransferTexts::text(texts(), NotSent);
+    m_reporter.logLine(result);
+    m_reporter.statusCell(m_record.id, result);
+    pause(m_context.timing.messagePauseMs, [this] { close(); });
 }
 
-void TransferPass::rest() const
+void TransferPass::close()
 {
-    [[maybe_unused]] const bool completed = pause(m_context.timing.passPauseMs);
+    m_client->closeGracefully([this](const Result<void> &closed) {
+        if (!closed)
+            m_reporter.logLine(closed.error().message);
+        m_client->abort();
+        done(m_allWritten ? Outcome::Sent : Outcome::Failed);
+    });
 }
 
-TransferPass::Outcome TransferPass::fail(TransferReporter &reporter, const QString &text)
+void TransferPass::fail(const QString &text)
 {
-    reporter.logLine(text);
-    reporter.statusCell(m_record.id, text);
-    rest();
-    return Outcome::Failed;
+    if (m_client)
+        m_client->abort();
+    m_reporter.logLine(text);
+    m_reporter.statusCell(m_record.id, text);
+    done(Outcome::Failed);
 }
 
-bool TransferPass::pause(int ms) const
+void TransferPass::done(Outcome outcome)
 {
-    const auto stopped = [this] {
-        return m_context.stopRequested && m_context.stopRequested();
-    };
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 left = ms; left > 0; left = ms - timer.elapsed()) {
-        if (stopped())
-            return false;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kStopSliceMs)));
+    emit reported(outcome);
+    if (m_skipRest) {
+        finishLater();
+        return;
     }
-    return !stopped();
+    m_resting = true;
+    pause(m_context.timing.passPauseMs, [this] {
+        m_resting = false;
+        finishNow();
+    });
+}
+
+void TransferPass::skipRest()
+{
+    m_skipRest = true;
+    if (m_resting) {
+        m_pause.reset();
+        m_resting = false;
+        finishLater();
+    }
+}
+
+void TransferPass::finishLater()
+{
+    // Never from inside the caller: the run may be walking its passes.
+    QMetaObject::invokeMethod(this, &TransferPass::finishNow, Qt::QueuedConnection);
+}
+
+void TransferPass::finishNow()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished();
+}
+
+void TransferPass::pause(int ms, std::function<void()> then)
+{
+    // The pause before has ended; this may run inside its call.
+    if (m_pause)
+        m_pause.release()->deleteLater();
+    m_pause = m_context.pause->start(ms, std::move(then));
 }

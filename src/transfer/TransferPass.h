@@ -2,62 +2,90 @@
 
 #include "devices/DeviceRecord.h"
 #include "platform/Result.h"
-#include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
-#include "transfer/TransferReporter.h"
 #include "transfer/TransferTiming.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-// One address of one marked row: find its profile, connect, send the three
-// messages, report, disconnect. A pass keeps all its state to itself and
-// reports only through the reporter it is given, so that passes could run
-// side by side, each with its own reporter.
-class TransferPass
+class RunProfiles;
+class TcpClient;
+class TextTable;
+class TransferPause;
+class TransferReporter;
+
+// One address of one marked row: report it, take its profile's messages,
+// connect, send the three messages with their pauses, report the result,
+// close, and pause before the next clock. It runs on its thread's event loop
+// and never waits there, so many passes go on side by side; it keeps all its
+// state to itself and reports only through the reporter it is given.
+// Destroying it drops its connection and ends its pauses at once.
+class TransferPass : public QObject
 {
+    Q_OBJECT
+
 public:
-    // What every pass of a run shares; read only.
+    // What every pass of a run shares; read only, and it outlives the pass.
     struct Context
     {
         const TextTable *texts = nullptr;
-        QString folder;
+        const RunProfiles *profiles = nullptr;
         std::function<quint16()> port; // read at each connection
         TransferTiming timing;
-        std::function<bool()> stopRequested; // looked at in the pauses
+        TransferPause *pause = nullptr;
     };
 
     enum class Outcome
     {
         Sent, // the clock took all three messages
         Failed, // not contacted, not reached, or a message not taken
-        Stopped, // a stop came between the messages; nothing more reported
     };
 
     // addressError: the row's address cell could not be read as a range;
-    // the pass then reports it and contacts nobody.
+    // the pass then reports it and contacts nobody. The reporter outlives
+    // the pass.
     TransferPass(const Context &context, DeviceRecord record, QString address,
-                 std::optional<Error> addressError = std::nullopt);
+                 std::optional<Error> addressError, TransferReporter &reporter, QObject *parent = nullptr);
+    ~TransferPass() override;
 
-    // The profile's messages: the last of the ten profile names equal to
-    // the row's profile name selects the file. The error is the report text.
-    static Result<ClockMessages> messagesFor(const TextTable &texts, const QString &folder,
-                                             const QString &profileName);
+    void start();
+    // No pause after this clock (the run starts no clock after it); a pause
+    // already begun ends now.
+    void skipRest();
 
-    // Ends with the pause after every address, which a stop cuts short.
-    Outcome run(TransferReporter &reporter);
+    [[nodiscard]] quint64 rowId() const { return m_record.id; }
+
+signals:
+    // The pass has made its last report.
+    void reported(TransferPass::Outcome outcome);
+    // And its pause after the clock is over: the next clock may start.
+    void finished();
 
 private:
-    // Sleeps, looking at the stop request; false when it came.
-    [[nodiscard]] bool pause(int ms) const;
-    // The pause after every address.
-    void rest() const;
-    Outcome fail(TransferReporter &reporter, const QString &text);
+    [[nodiscard]] const TextTable &texts() const;
+    void sendMessage(int index);
+    void reportResult();
+    void close();
+    void fail(const QString &text);
+    void done(Outcome outcome);
+    void finishLater();
+    void finishNow();
+    void pause(int ms, std::function<void()> then);
 
     const Context &m_context;
     DeviceRecord m_record;
     QString m_address;
     std::optional<Error> m_addressError;
+    TransferReporter &m_reporter;
+    std::optional<ClockMessages> m_messages;
+    TcpClient *m_client = nullptr;
+    std::unique_ptr<QObject> m_pause;
+    bool m_allWritten = true;
+    bool m_resting = false;
+    bool m_skipRest = false;
+    bool m_finished = false;
 };

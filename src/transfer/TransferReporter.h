@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/TransferProgress.h"
+
 #include <QString>
 
 // Where the reports of a run go: the log viewer, the command line's output
@@ -15,4 +17,8 @@ public:
     // The new content of the status cell of the row with this id: the time
     // stamp and the report text. A row that is gone by now is left alone.
     virtual void statusCell(quint64 rowId, const QString &text) = 0;
+
+    // After the start report and after every address; not a report, so it
+    // reaches neither the log nor a status cell.
+    virtual void progress(const TransferProgress &progress) { Q_UNUSED(progress); }
 };

@@ -3,37 +3,43 @@
 #include "devices/AddressRange.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
+#include "transfer/RunProfiles.h"
 #include "transfer/TransferLog.h"
-#include "transfer/TransferPass.h"
+#include "transfer/TransferLogBatch.h"
+#include "transfer/TransferPause.h"
 #include "transfer/TransferTexts.h"
 
-namespace {
+#include <QEventLoop>
+
+#include <algorithm>
+
 // Puts every log line into the log file as well, stamps the status cells,
 // and passes both on. A log file that cannot be written is said once.
-class LoggingReporter : public TransferReporter
+class TransferRun::LoggingReporter : public TransferReporter
 {
 public:
     LoggingReporter(TransferReporter &screen, const TextTable &texts, const QString &logPath,
                     std::function<QDateTime()> now)
-        : m_screen(screen), m_texts(texts), m_log(logPath), m_logged(!logPath.isEmpty()),
-          m_now(std::move(now))
+        : m_screen(screen), m_texts(texts), m_now(std::move(now))
     {
         if (!m_now)
             m_now = [] {
                 return QDateTime::currentDateTime();
             };
-        m_log.setClock(m_now);
+        if (!logPath.isEmpty()) {
+            TransferLog log(logPath);
+            log.setClock(m_now);
+            m_log = std::make_unique<TransferLogBatch>(std::move(log));
+        }
     }
 
     void logLine(const QString &text) override
     {
         m_screen.logLine(text);
-        if (!m_logged)
+        if (!m_log)
             return;
-        if (auto written = m_log.writeLine(text); !written && !m_failureShown) {
-            m_failureShown = true;
-            m_screen.logLine(TransferTexts::withDetail(m_texts, LogUnwritable, written.error().message));
-        }
+        m_log->add(text);
+        showFailure();
     }
 
     void statusCell(quint64 rowId, const QString &text) override
@@ -41,74 +47,265 @@ public:
         m_screen.statusCell(rowId, TransferLog::timeStamp(m_now()) + text);
     }
 
+    void progress(const TransferProgress &progress) override { m_screen.progress(progress); }
+
+    // Everything reported is in the log file when this returns.
+    void flush()
+    {
+        if (!m_log)
+            return;
+        m_log->flush();
+        showFailure();
+    }
+
 private:
+    void showFailure()
+    {
+        if (m_failureShown)
+            return;
+        if (const auto failure = m_log->takeError()) {
+            m_failureShown = true;
+            m_screen.logLine(TransferTexts::withDetail(m_texts, LogUnwritable, failure->message));
+        }
+    }
+
     TransferReporter &m_screen;
     const TextTable &m_texts;
-    TransferLog m_log;
-    bool m_logged;
-    bool m_failureShown = false;
     std::function<QDateTime()> m_now;
+    std::unique_ptr<TransferLogBatch> m_log;
+    bool m_failureShown = false;
 };
-} // namespace
 
-TransferRun::TransferRun(TransferOrder order, TransferReporter &reporter)
-    : m_order(std::move(order)), m_reporter(reporter)
+// Holds back one pass's reports until it has made them all, so that passes
+// side by side do not mix their lines.
+class TransferRun::GroupReporter : public TransferReporter
+{
+public:
+    void logLine(const QString &text) override { m_held.push_back({std::nullopt, text}); }
+    void statusCell(quint64 rowId, const QString &text) override { m_held.push_back({rowId, text}); }
+
+    void passOn(TransferReporter &to)
+    {
+        for (const auto &[rowId, text] : m_held) {
+            if (rowId)
+                to.statusCell(*rowId, text);
+            else
+                to.logLine(text);
+        }
+        m_held.clear();
+    }
+
+private:
+    struct Report
+    {
+        std::optional<quint64> rowId; // a status cell; a log line without
+        QString text;
+    };
+    std::vector<Report> m_held;
+};
+
+TransferRun::TransferRun(TransferOrder order, TransferReporter &reporter, QObject *parent)
+    : QObject(parent), m_order(std::move(order)), m_reporter(reporter), m_pause(TransferPause::timer())
 { }
+
+TransferRun::~TransferRun()
+{
+    abort();
+}
+
+void TransferRun::setPause(std::shared_ptr<TransferPause> pause)
+{
+    m_pause = pause ? std::move(pause) : TransferPause::timer();
+}
+
+void TransferRun::start()
+{
+    if (m_state != State::Ready)
+        return;
+    m_state = State::Running;
+    const TextTable &texts = m_order.texts;
+    m_connections = std::clamp(m_order.connections, Settings::kMinConnections, Settings::kMaxConnections);
+    m_log = std::make_unique<LoggingReporter>(m_reporter, texts, m_order.logPath, m_now);
+    m_log->logLine(texts.entry(RunStart));
+
+    m_progress.total = countAddresses();
+    if (m_progress.total > 0)
+        m_profiles = std::make_unique<RunProfiles>(texts, m_order.folder);
+    m_context.texts = &texts;
+    m_context.profiles = m_profiles.get();
+    m_context.port = m_port ? m_port : [] {
+        return Settings::wirePort(Settings::kDefaultPort);
+    };
+    m_context.timing = m_timing;
+    m_context.pause = m_pause.get();
+    reportProgress();
+    fill();
+}
+
+void TransferRun::stop()
+{
+    if (m_state == State::Ready)
+        start();
+    if (m_state != State::Running || m_stopping)
+        return;
+    m_stopping = true;
+    m_summary.stopped = true;
+    for (const Running &running : m_passes)
+        running.pass->skipRest();
+    // Nothing under way: the run ends here.
+    fill();
+}
+
+void TransferRun::abort()
+{
+    if (m_state != State::Running)
+        return;
+    m_state = State::Ended;
+    // Destroying a pass drops its connection and ends its pauses.
+    for (Running &running : m_passes) {
+        running.pass->disconnect(this);
+        delete running.pass;
+        // What a grouped pass had reported goes to the log all the same.
+        if (running.group)
+            running.group->passOn(*m_log);
+    }
+    m_passes.clear();
+    m_log->flush();
+    emit aborted();
+}
 
 TransferSummary TransferRun::run()
 {
-    const TextTable &texts = m_order.texts;
-    LoggingReporter reporter(m_reporter, texts, m_order.logPath, m_now);
-    TransferSummary summary;
+    QEventLoop loop;
+    connect(this, &TransferRun::finished, &loop, &QEventLoop::quit);
+    connect(this, &TransferRun::aborted, &loop, &QEventLoop::quit);
+    start();
+    if (isRunning())
+        loop.exec();
+    return m_summary;
+}
 
-    TransferPass::Context context;
-    context.texts = &texts;
-    context.folder = m_order.folder;
-    context.port = m_port ? m_port : [] {
-        return Settings::wirePort(Settings::kDefaultPort);
-    };
-    context.timing = m_timing;
-    context.stopRequested = [this] {
-        return stopRequested();
-    };
-
-    reporter.logLine(texts.entry(RunStart));
-    for (const DeviceRecord &record : std::as_const(m_order.records)) {
+qint64 TransferRun::countAddresses() const
+{
+    qint64 count = 0;
+    for (const DeviceRecord &record : m_order.records) {
         if (record.mark != QLatin1String(kMarked))
             continue;
+        const auto range = AddressRange::parse(record.address);
+        count += range ? range->passCount() : 1;
+    }
+    return count;
+}
+
+std::optional<TransferRun::Address> TransferRun::nextAddress()
+{
+    while (m_row < m_order.records.size()) {
+        const DeviceRecord &record = m_order.records.at(m_row);
+        if (m_range) {
+            if (!m_rangeStarted || m_range->advance()) {
+                m_rangeStarted = true;
+                return Address {record, m_range->address(), std::nullopt};
+            }
+            m_range.reset();
+            ++m_row;
+            continue;
+        }
+        if (record.mark != QLatin1String(kMarked)) {
+            ++m_row;
+            continue;
+        }
         auto range = AddressRange::parse(record.address);
         if (!range) {
             // The cell cannot be walked: one attempt, reported, nobody contacted.
-            if (stopRequested()) {
-                summary.stopped = true;
-                return summary;
-            }
-            ++summary.attempts;
-            ++summary.failures;
-            TransferPass(context, record, record.address, range.error()).run(reporter);
-            continue;
+            ++m_row;
+            return Address {record, record.address, range.error()};
         }
-        do {
-            if (stopRequested()) {
-                summary.stopped = true;
-                return summary;
-            }
-            ++summary.attempts;
-            const auto outcome = TransferPass(context, record, range->address()).run(reporter);
-            if (outcome == TransferPass::Outcome::Failed)
-                ++summary.failures;
-            if (outcome == TransferPass::Outcome::Stopped) {
-                summary.stopped = true;
-                return summary;
-            }
-        } while (range->advance());
+        m_range.emplace(std::move(*range));
+        m_rangeStarted = false;
     }
-    if (stopRequested()) {
-        summary.stopped = true;
-        return summary;
+    return std::nullopt;
+}
+
+void TransferRun::fill()
+{
+    while (!m_stopping && m_passes.size() < static_cast<std::size_t>(m_connections)) {
+        auto next = nextAddress();
+        if (!next)
+            break;
+        startPass(std::move(*next));
+        if (m_state != State::Running)
+            return;
     }
-    reporter.logLine(texts.entry(RunEnd));
-    reporter.logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(summary.attempts) +
-                     texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(summary.failures));
-    return summary;
+    if (m_passes.empty())
+        finish();
+}
+
+void TransferRun::startPass(Address address)
+{
+    ++m_summary.attempts;
+    std::unique_ptr<GroupReporter> group;
+    if (m_connections > 1)
+        group = std::make_unique<GroupReporter>();
+    TransferReporter &reporter = group ? static_cast<TransferReporter &>(*group) : *m_log;
+    auto *pass = new TransferPass(m_context, std::move(address.record), std::move(address.address),
+                                  std::move(address.addressError), reporter, this);
+    connect(pass, &TransferPass::reported, this,
+            [this, pass](TransferPass::Outcome outcome) { passReported(pass, outcome); });
+    connect(pass, &TransferPass::finished, this, [this, pass] { passFinished(pass); });
+    m_passes.push_back(Running {pass, std::move(group)});
+    pass->start();
+}
+
+void TransferRun::passReported(TransferPass *pass, TransferPass::Outcome outcome)
+{
+    const auto running =
+        std::find_if(m_passes.begin(), m_passes.end(), [pass](const Running &r) { return r.pass == pass; });
+    if (running != m_passes.end() && running->group)
+        running->group->passOn(*m_log);
+    const bool failed = outcome == TransferPass::Outcome::Failed;
+    if (failed)
+        ++m_summary.failures;
+    m_lastFailed.insert(pass->rowId(), failed);
+    ++m_progress.done;
+    m_progress.failed = m_summary.failures;
+    reportProgress();
+    if (m_stopping)
+        pass->skipRest();
+}
+
+void TransferRun::passFinished(TransferPass *pass)
+{
+    const auto running =
+        std::find_if(m_passes.begin(), m_passes.end(), [pass](const Running &r) { return r.pass == pass; });
+    if (running == m_passes.end())
+        return;
+    m_passes.erase(running);
+    pass->disconnect(this);
+    // It is still inside its own signal.
+    pass->deleteLater();
+    fill();
+}
+
+void TransferRun::finish()
+{
+    if (m_state != State::Running)
+        return;
+    const TextTable &texts = m_order.texts;
+    if (m_stopping)
+        m_log->logLine(TransferTexts::text(texts, RunStopped));
+    m_log->logLine(texts.entry(RunEnd));
+    m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
+                   texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
+    m_log->flush();
+    for (const DeviceRecord &record : std::as_const(m_order.records)) {
+        if (m_lastFailed.value(record.id, false))
+            m_summary.failedRows.append(record.id);
+    }
+    m_state = State::Ended;
+    emit finished(m_summary);
+}
+
+void TransferRun::reportProgress()
+{
+    m_log->progress(m_progress);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QList>
+#include <QtGlobal>
+
 // What a run did, as its summary line counts it.
 struct TransferSummary
 {
     int attempts = 0; // addresses tried
     int failures = 0; // addresses that did not take their configuration
-    bool stopped = false; // the run was cut short at a safe point
+    bool stopped = false; // the operator stopped it: later addresses were left out
+    // The rows whose last pass in this run failed, by row id, top to bottom.
+    QList<quint64> failedRows;
 };

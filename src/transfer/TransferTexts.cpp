@@ -15,6 +15,8 @@ QString TransferTexts::builtIn(int entry)
         return QStringLiteral("Nastavenie sa nepodarilo odoslať");
     case LogUnwritable:
         return QStringLiteral("Protokol prenosu sa nedá zapísať");
+    case RunStopped:
+        return QStringLiteral("Prenos zastavený");
     default:
         return {};
     }
@@ -22,8 +24,7 @@ QString TransferTexts::builtIn(int entry)
 
 QString TransferTexts::text(const TextTable &table, int entry)
 {
-    const QString &text = table.entry(entry);
-    return text.isEmpty() ? builtIn(entry) : text;
+    return table.entryOr(entry, builtIn(entry));
 }
 
 QString TransferTexts::withDetail(const TextTable &table, int entry, const QString &detail)

@@ -6,12 +6,12 @@
 
 // The report texts of a run. The texts this program added for its own
 // reports (unknown profile, unreadable profile, bad address, messages not
-// taken, log not written) have a Slovak wording of their own, used when the
-// text file lacks the entry, so that a failure never shows as an empty line.
-// These built-in wordings are the one copy of delivered texts kept in code:
-// an installation keeps its own, older text file, which has no entries 83 to
-// 87. They are the delivered file's Slovak wording (scripts/make-text-files.py
-// is the source; a test holds the two equal).
+// taken, log not written, run stopped) have a Slovak wording of their own,
+// used when the text file lacks the entry, so that a report never shows as an
+// empty line. These built-in wordings are the one copy of delivered texts kept
+// in code: an installation keeps its own, older text file, which has no
+// entries 83 to 89. They are the delivered file's Slovak wording
+// (scripts/make-text-files.py is the source; a test holds the two equal).
 class TransferTexts
 {
 public:

@@ -7,10 +7,8 @@ struct TransferTiming
     static constexpr int kMessagePauseMs = 200; // after each message and before closing
     static constexpr int kPassPauseMs = 1000; // after every address
     static constexpr int kConnectTimeoutMs = 1000; // name look-up and connection
-    static constexpr int kPollMs = 1000; // the thread's look for a send request
 
     int messagePauseMs = kMessagePauseMs;
     int passPauseMs = kPassPauseMs;
     int connectTimeoutMs = kConnectTimeoutMs;
-    int pollMs = kPollMs;
 };

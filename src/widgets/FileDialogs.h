@@ -28,5 +28,5 @@ public:
                           const QString &suggestedName = QString());
 
     // Test seam: replaces the choosers; an empty handler restores them.
-    static void setHandler(Handler handler);
+    static void setHandler(Handler replacement);
 };

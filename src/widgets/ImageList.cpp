@@ -29,6 +29,7 @@ constexpr Picture kPictures[] = {
     {ImageList::kLog, "text-x-generic", "log"},
     {ImageList::kProfile, "preferences-system", "profile"},
     {ImageList::kSend, "mail-send", "send"},
+    {ImageList::kRetry, "view-refresh", "retry"},
     {ImageList::kHelp, "help-contents", "help"},
 };
 
@@ -62,5 +63,5 @@ QIcon ImageList::programIcon()
 QPixmap ImageList::logo()
 {
     registerResources();
-    return QPixmap(QStringLiteral(":/images/logo.png"));
+    return {QStringLiteral(":/images/logo.png")};
 }

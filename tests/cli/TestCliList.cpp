@@ -103,6 +103,23 @@ private slots:
         QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.1.0.1"}));
     }
 
+    // A problem quotes the file, control characters and line breaks in a
+    // quoted field included: each is shown as <XX>, one line per problem.
+    void importProblemsShowControlCharactersEscaped()
+    {
+        const QString csv = file("control.csv");
+        QVERIFY(writeBytes(
+            csv, header() + ";\"10.1.0.1\x1B[2J\r\nx\";A;Profil 3;\r\n;10.1.0.2;B;Profil\a 44;\r\n"));
+        const auto run = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(
+            run.err,
+            QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                    "Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" the address holds the control "
+                    "character U+001B\n"
+                    "Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
+    }
+
     // Every problem is printed with its line; List.txt keeps every byte.
     void importErrorsLeaveTheListUnchanged()
     {

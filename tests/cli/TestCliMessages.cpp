@@ -168,6 +168,49 @@ private slots:
         QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
     }
 
+    // Control characters from a file or the command line would drive the
+    // terminal (ESC starts its commands, BEL rings, NUL hides what follows):
+    // every one is shown as <XX>.
+    void controlCharactersAreShownEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("brightness"); // the bytes of line 101
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("ESC") << QByteArray("\x1B[2J\x1B[31m") << QByteArray("Profile2.txt")
+                             << QByteArray("'<1B>[2J<1B>[31m' is not a valid decimal integer");
+        QTest::newRow("BEL") << QByteArray("5\a") << QByteArray("Profile2.txt")
+                             << QByteArray("'5<07>' is not a valid decimal integer");
+        QTest::newRow("NUL") << QByteArray("5\0hidden", 8) << QByteArray("Profile2.txt")
+                             << QByteArray("'5<00>hidden' is not a valid decimal integer");
+        QTest::newRow("DEL and tab") << QByteArray("\x7F\t") << QByteArray("Profile2.txt")
+                                     << QByteArray("'<7F><09>' is not a valid decimal integer");
+        // U+009B, a one-character ESC [ for some terminals, from a UTF-8 file.
+        QTest::newRow("C1 control") << QByteArray("\xC2\x9B"
+                                                  "31m")
+                                    << QByteArray("Profile2.txt")
+                                    << QByteArray("'<9B>31m' is not a valid decimal integer");
+        QTest::newRow("in the file's name")
+            << QByteArray("50") << QByteArray("\x1B]0;title\a.txt") << QByteArray("<1B>]0;title<07>.txt");
+    }
+    void controlCharactersAreShownEscaped()
+    {
+        QFETCH(QByteArray, brightness);
+        QFETCH(QByteArray, fileName);
+        QFETCH(QByteArray, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromUtf8(fileName));
+        const QByteArray mark = brightness.startsWith("\xC2") ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        QVERIFY(writeBytes(
+            path, mark + QByteArray(defaultFile()).replace("\r\n50\r\n", "\r\n" + brightness + "\r\n")));
+        const QString named = fileName == "Profile2.txt" ? path : path + "x";
+        const Run result = run({"messages", "--file", named});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(shown), result.err.constData());
+        QVERIFY(result.err.endsWith('\n'));
+        for (char c : result.err.chopped(1))
+            QVERIFY2(static_cast<unsigned char>(c) >= 0x20, result.err.constData());
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");

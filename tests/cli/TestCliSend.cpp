@@ -11,8 +11,14 @@
 #include <QTest>
 
 #include "TestFiles.h"
+#include <QScopeGuard>
+
+#include <csignal>
 #include <memory>
+#include <poll.h>
+#include <pty.h>
 #include <thread>
+#include <unistd.h>
 
 using TestFiles::readBytes;
 
@@ -83,18 +89,52 @@ private:
         return run;
     }
 
-    // A port free on every address given (all clocks of a run share it).
-    static quint16 commonPort(const QStringList &addresses)
+    // Simulated clocks in this process, one per address, all on one port
+    // (a run contacts every clock on the same port): the first takes the
+    // port the system gives it, the others listen on that one.
+    static quint16 listenAll(std::vector<std::unique_ptr<ClockSimulator>> &clocks,
+                             const QStringList &addresses)
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            LoopbackListener first(qPrintable(addresses.first()));
-            bool free = first.isListening();
-            for (const QString &address : addresses.mid(1)) {
-                LoopbackListener other(qPrintable(address), first.port());
-                free = free && other.isListening();
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            clocks.clear();
+            quint16 port = 0;
+            for (const QString &address : addresses) {
+                auto clock = std::make_unique<ClockSimulator>();
+                if (!clock->listen(QHostAddress(address), port).ok())
+                    break;
+                port = clock->port();
+                clocks.push_back(std::move(clock));
             }
-            if (free)
-                return first.port();
+            if (clocks.size() == std::size_t(addresses.size()))
+                return port;
+        }
+        return 0;
+    }
+
+    // tikvora-cli clock processes, one per address with its --count, on the
+    // port the first one reports.
+    static quint16 startClockProcesses(std::vector<std::unique_ptr<QProcess>> &clocks,
+                                       const QList<QPair<QString, int>> &addresses)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            clocks.clear();
+            quint16 port = 0;
+            for (const auto &[address, count] : addresses) {
+                auto clock = std::make_unique<QProcess>();
+                clock->start(cli(),
+                             {"clock", "--listen", QStringLiteral("%1:%2").arg(address).arg(port), "--count",
+                              QString::number(count)});
+                if (!clock->waitForReadyRead(5000))
+                    break;
+                const QByteArray first = clock->readLine().trimmed();
+                const QByteArray prefix = "listening on " + address.toLatin1() + ':';
+                if (!first.startsWith(prefix))
+                    break;
+                port = quint16(first.mid(prefix.size()).toUInt());
+                clocks.push_back(std::move(clock));
+            }
+            if (clocks.size() == std::size_t(addresses.size()))
+                return port;
         }
         return 0;
     }
@@ -120,20 +160,10 @@ private slots:
     // and the statuses saved in List.txt.
     void rangeToTheSimulators()
     {
-        const QStringList addresses {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
-        const quint16 port = commonPort(addresses);
-        QVERIFY(port != 0);
         std::vector<std::unique_ptr<QProcess>> clocks;
-        for (const QString &address : addresses) {
-            auto clock = std::make_unique<QProcess>();
-            const QString count = address == "127.0.0.2" ? "2" : "1";
-            clock->start(
-                cli(),
-                {"clock", "--listen", QStringLiteral("%1:%2").arg(address).arg(port), "--count", count});
-            QVERIFY(clock->waitForReadyRead(5000));
-            QVERIFY(clock->readLine().startsWith("listening on " + address.toLatin1()));
-            clocks.push_back(std::move(clock));
-        }
+        const quint16 port =
+            startClockProcesses(clocks, {{"127.0.0.1", 1}, {"127.0.0.2", 2}, {"127.0.0.3", 1}});
+        QVERIFY(port != 0);
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path(), port,
                            {{"1", "127.0.0.1-3", "Hala", "Profil 2", "old status"},
@@ -146,6 +176,8 @@ private slots:
                  (QStringList {t(RunStart), address("127.0.0.1", 2), t(Sent), address("127.0.0.2", 2),
                                t(Sent), address("127.0.0.3", 2), t(Sent), address("127.0.0.2", 7), t(Sent),
                                t(RunEnd), summary(4, 0)}));
+        // Not a terminal: no progress count.
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
 
         QStringList printed;
         for (auto &clock : clocks) {
@@ -183,13 +215,13 @@ private slots:
     void exactBytesToEveryAddress()
     {
         const QStringList addresses {"127.0.0.1", "127.0.0.2"};
-        const quint16 port = commonPort(addresses);
         QList<QPair<QString, QByteArray>> received;
         std::vector<std::unique_ptr<ClockSimulator>> clocks;
-        for (const QString &address : addresses) {
-            clocks.push_back(std::make_unique<ClockSimulator>());
-            QVERIFY(clocks.back()->listen(QHostAddress(address), port).ok());
-            connect(clocks.back().get(), &ClockSimulator::connectionClosed, this,
+        const quint16 port = listenAll(clocks, addresses);
+        QVERIFY(port != 0);
+        for (std::size_t i = 0; i < clocks.size(); ++i) {
+            const QString address = addresses.at(qsizetype(i));
+            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
                     [&, address](int, const QStringList &, const QByteArray &bytes) {
                         received << qMakePair(address, bytes);
                     });
@@ -208,21 +240,30 @@ private slots:
     // and the run goes on to the next clock.
     void troubleOnTheWay()
     {
-        const QStringList addresses {"127.0.0.1", "127.0.0.4", "127.0.0.5",
-                                     "127.0.0.6", "127.0.0.7", "127.0.0.8"};
-        const quint16 port = commonPort(addresses);
-        QVERIFY(port != 0);
-        ClockSimulator good;
-        QVERIFY(good.listen(QHostAddress("127.0.0.1"), port).ok());
-        // 127.0.0.4: nothing listens (refused).
-        SilentListener silent("127.0.0.5", port); // never answers
-        QVERIFY(silent.filler.isValid());
-        VanishingPeer resets("127.0.0.6", port, true);
-        VanishingPeer closes("127.0.0.7", port, false);
-        LoopbackListener talks("127.0.0.8", port);
+        // All on the port the good clock was given. 127.0.0.4: nothing
+        // listens (refused).
+        std::unique_ptr<ClockSimulator> good;
+        std::unique_ptr<SilentListener> silent; // never answers
+        std::unique_ptr<VanishingPeer> resets;
+        std::unique_ptr<VanishingPeer> closes;
+        std::unique_ptr<LoopbackListener> talks;
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 20 && !talks; ++attempt) {
+            good = std::make_unique<ClockSimulator>();
+            QVERIFY(good->listen(QHostAddress("127.0.0.1"), 0).ok());
+            port = good->port();
+            silent = std::make_unique<SilentListener>("127.0.0.5", port);
+            resets = std::make_unique<VanishingPeer>("127.0.0.6", port, true);
+            closes = std::make_unique<VanishingPeer>("127.0.0.7", port, false);
+            auto listener = std::make_unique<LoopbackListener>("127.0.0.8", port);
+            if (silent->filler.isValid() && resets->isListening() && closes->isListening() &&
+                listener->isListening())
+                talks = std::move(listener);
+        }
+        QVERIFY(talks);
         LoopbackSocket::Received heard;
         std::thread talking([&] {
-            LoopbackSocket socket = talks.accept(20000);
+            LoopbackSocket socket = talks->accept(20000);
             socket.send("status: fine, thanks");
             heard = socket.receiveAll(20000);
         });
@@ -272,7 +313,7 @@ private slots:
         QVERIFY2(run.elapsedMs >= 1000, qPrintable(QString::number(run.elapsedMs)));
         QCOMPARE(heard.bytes, TransferFixture::bytesOf(3));
         QVERIFY(heard.ended && !heard.reset);
-        QTRY_COMPARE(good.connectionCount(), 1);
+        QTRY_COMPARE(good->connectionCount(), 1);
 
         DeviceList list;
         QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
@@ -294,6 +335,14 @@ private slots:
         QTest::newRow("unknown option")
             << QStringList {"--fast"} << "" << QByteArray("unexpected argument --fast");
         QTest::newRow("dir twice") << QStringList {"--dir", "/"} << "" << QByteArray("--dir given twice");
+        QTest::newRow("connections above 64") << QStringList {"--connections", "65"} << ""
+                                              << QByteArray("--connections must be 1 to 64, not 65");
+        QTest::newRow("connections zero")
+            << QStringList {"--connections=0"} << "" << QByteArray("--connections must be 1 to 64, not 0");
+        QTest::newRow("connections not a number")
+            << QStringList {"--connections", "all"} << "" << QByteArray("'all' is not a valid integer value");
+        QTest::newRow("failed with a value")
+            << QStringList {"--failed=yes"} << "" << QByteArray("Unexpected value after '--failed'");
         QTest::newRow("no list") << QStringList() << "remove list" << QByteArray("Cannot open file");
         QTest::newRow("list cannot be read")
             << QStringList() << "list is a folder" << QByteArray("Cannot open file");
@@ -340,6 +389,203 @@ private slots:
                                " 1 1"}));
     }
 
+    // Several connections: every clock gets its messages, each clock's
+    // reports stay together, the counts are right, and the clock never sees
+    // more than K connections at once.
+    void severalConnectionsAtOnce()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        QList<QByteArray> received;
+        connect(&clock, &ClockSimulator::connectionClosed, this,
+                [&](int, const QStringList &, const QByteArray &bytes) { received << bytes; });
+        QList<Row> rows;
+        for (int profile = 1; profile <= 8; ++profile)
+            rows << Row {"1", "127.0.0.1", "", QStringLiteral("Profil %1").arg(profile), ""};
+        rows << Row {"1", "127.0.0.9", "", "Profil 9", ""}; // refused
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path(), clock.port(), rows));
+        // The settings file's number is overridden by the option. A pause
+        // after each clock lets the clock see each connection end before
+        // the next one comes.
+        QFile ini(dir.filePath("Tikvora.INI"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("Connections=1\r\n");
+        ini.close();
+        const Run run = send({"--dir", dir.path(), "--connections", "3"}, "0,200");
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out.first(), t(RunStart));
+        QCOMPARE(run.out.mid(run.out.size() - 2), (QStringList {t(RunEnd), summary(9, 1)}));
+        QList<QStringList> groups;
+        for (qsizetype i = 1; i + 2 < run.out.size(); i += 2)
+            groups << run.out.mid(i, 2);
+        QCOMPARE(groups.size(), 9);
+        for (int profile = 1; profile <= 8; ++profile)
+            QVERIFY(groups.contains(QStringList {address("127.0.0.1", profile), t(Sent)}));
+        QVERIFY(groups.contains(QStringList {address("127.0.0.9", 9), t(ConnectFailed)}));
+        QTRY_COMPARE(received.size(), 8);
+        QCOMPARE(clock.peakOpenCount(), 3);
+        for (int profile = 1; profile <= 8; ++profile)
+            QVERIFY(received.contains(TransferFixture::bytesOf(profile)));
+    }
+
+    // --failed: the marked clocks whose status says their last transfer
+    // failed, and no other; the marks stay as they were.
+    void failedSendsExactlyTheFailedClocks()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        QList<QByteArray> received;
+        connect(&clock, &ClockSimulator::connectionClosed, this,
+                [&](int, const QStringList &, const QByteArray &bytes) { received << bytes; });
+        const QString stamp = QStringLiteral("01.02.2025 09:05:03 -> ");
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path(), clock.port(),
+                           {{"1", "127.0.0.1", "sent", "Profil 1", stamp + t(Sent)},
+                            {"1", "127.0.0.1", "refused", "Profil 2", stamp + t(ConnectFailed)},
+                            {"", "127.0.0.1", "not marked", "Profil 3", stamp + t(ConnectFailed)},
+                            {"1", "127.0.0.1", "never sent", "Profil 4", ""},
+                            {"1", "127.0.0.1", "by hand", "Profil 5", "broken"},
+                            {"1", "127.0.0.1", "not taken", "Profil 6", stamp + t(NotSent)}}));
+        const Run run = send({"--dir", dir.path(), "--failed"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+                 (QStringList {t(RunStart), address("127.0.0.1", 2), t(Sent), address("127.0.0.1", 6),
+                               t(Sent), t(RunEnd), summary(2, 0)}));
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(received, (QList<QByteArray> {TransferFixture::bytesOf(2), TransferFixture::bytesOf(6)}));
+        DeviceList list;
+        QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
+        const QStringList marks {"1", "1", "", "1", "1", "1"};
+        for (int row = 1; row <= 6; ++row)
+            QCOMPARE(list.cell(DeviceList::MarkColumn, row), marks.at(row - 1));
+        QVERIFY(list.cell(DeviceList::StatusColumn, 2).endsWith(" -> " + t(Sent)));
+        QCOMPARE(list.cell(DeviceList::StatusColumn, 3), stamp + t(ConnectFailed));
+        QCOMPARE(list.cell(DeviceList::StatusColumn, 5), QString("broken"));
+
+        // Nothing failed now: nothing to send.
+        const Run again = send({"--dir", dir.path(), "--failed"});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.out, (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
+    }
+
+    // Ctrl-C or SIGTERM: the clock under way finishes, no other starts, and
+    // the list and the log are saved; the exit status says the run was not
+    // whole. The pause after a clock is long enough that only the stop can
+    // end the run in time.
+    void aSignalStopsTheRun_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void aSignalStopsTheRun()
+    {
+        QFETCH(int, signalNumber);
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path(), clock.port(),
+                           {{"1", "127.0.0.1", "first", "Profil 1", "old"},
+                            {"1", "127.0.0.1", "second", "Profil 2", "old"},
+                            {"1", "127.0.0.1", "third", "Profil 3", "old"}}));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
+        process.setProcessEnvironment(environment);
+        process.start(cli(), {"send", "--dir", dir.path()});
+        QVERIFY(process.waitForStarted(5000));
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains(t(Sent).toUtf8()), 60000);
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        out += process.readAllStandardOutput();
+        const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines,
+                 (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), "Prenos zastavený", t(RunEnd),
+                               summary(1, 0)}));
+
+        DeviceList list;
+        QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
+        QVERIFY(list.cell(DeviceList::StatusColumn, 1).endsWith(" -> " + t(Sent)));
+        QCOMPARE(list.cell(DeviceList::StatusColumn, 2), QString("old"));
+        const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
+        QVERIFY(log.ok());
+        QCOMPARE(log->lines.size(), 6);
+        QVERIFY(log->lines.first().endsWith(" -> " + summary(1, 0)));
+        QCOMPARE(clock.connectionCount(), 1);
+    }
+
+    // On a terminal, standard error counts the clocks done on one line.
+    void progressOnATerminal()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path(), clock.port(),
+                           {{"1", "127.0.0.1", "", "Profil 1", ""}, {"1", "127.0.0.9", "", "Profil 2", ""}}));
+        int master = -1;
+        int terminal = -1;
+        QCOMPARE(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+        const auto closeBoth = qScopeGuard([&] {
+            ::close(master);
+            ::close(terminal);
+        });
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+        process.start(cli(), {"send", "--dir", dir.path()});
+        QVERIFY(process.waitForStarted(5000));
+        QByteArray err;
+        // The terminal's side fills while the process runs: read it as it comes.
+        const auto readTerminal = [&] {
+            char buffer[4096];
+            for (;;) {
+                pollfd p {master, POLLIN, 0};
+                if (::poll(&p, 1, 0) <= 0)
+                    break;
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                err.append(buffer, qsizetype(n));
+            }
+            return err.endsWith('\n');
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readTerminal() && process.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.contains("\r0 of 2 clocks done, 0 failed\x1b[K"), err.constData());
+        QVERIFY2(err.contains("\r2 of 2 clocks done, 1 failed\x1b[K"), err.constData());
+        // The reports themselves went to standard output, whole.
+        const QStringList out =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), 7);
+    }
+
+    // Reports quote the list's cells, which may hold control characters: on
+    // the terminal each is shown as <XX>, never sent to it as it is.
+    void controlCharactersAreShownEscaped()
+    {
+        QTemporaryDir dir;
+        const QString withNul = QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral("x");
+        QVERIFY(makeFolder(dir.path(), 1,
+                           {{"1", "127.0.0.1\x1B[2J", "", "Profil 1", ""},
+                            {"1", "127.0.0.1", "", "Profil\a 1", ""},
+                            {"1", withNul, "", "Profil 1", ""}}));
+        const Run run = send({"--dir", dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out,
+                 (QStringList {t(RunStart), t(RunAddress) + " 127.0.0.1<1B>[2J  Profil 1",
+                               "Chybná adresa: the address holds the control character U+001B",
+                               t(RunAddress) + " 127.0.0.1  Profil<07> 1", "Neznámy profil: \"Profil<07> 1\"",
+                               t(RunAddress) + " 127.0.0.1<00>x  Profil 1",
+                               "Chybná adresa: the address holds the control character U+0000", t(RunEnd),
+                               summary(3, 3)}));
+    }
+
     void help()
     {
         QProcess process;
@@ -347,7 +593,7 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(process.readAllStandardOutput().startsWith(
-            "Usage:\n  tikvora-cli send [--dir FOLDER] [--port P]"));
+            "Usage:\n  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed]"));
     }
 };
 

@@ -35,13 +35,15 @@ private slots:
             << "10.0.0.08-10" << QStringList {"10.0.0.08", "10.0.0.9", "10.0.0.10"};
         QTest::newRow("into three digits")
             << "10.0.0.99-101" << QStringList {"10.0.0.99", "10.0.0.100", "10.0.0.101"};
-        QTest::newRow("four digits lose the dot")
-            << "1.2.3.998-1001" << QStringList {"1.2.3.998", "1.2.3.999", "1.2.3.1000", "1.2.3.1000"};
+        QTest::newRow("up to 255") << "10.0.0.254-255" << QStringList {"10.0.0.254", "10.0.0.255"};
         QTest::newRow("second dash: end is no number") << "10.0.0.1-3-5" << QStringList();
         QTest::newRow("negative end") << "10.0.0.1--4" << QStringList {"10.0.0.1"};
         QTest::newRow("hexadecimal end") << "10.0.0.1-$3" << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"};
         QTest::newRow("empty cell") << "" << QStringList {""};
         QTest::newRow("name without range") << "clock.example" << QStringList {"clock.example"};
+        QTest::newRow("loopback is a clock's address") << "127.0.0.1" << QStringList {"127.0.0.1"};
+        QTest::newRow("IPv6 loopback") << "::1" << QStringList {"::1"};
+        QTest::newRow("just above this network") << "1.0.0.0" << QStringList {"1.0.0.0"};
     }
     void addresses()
     {
@@ -82,11 +84,67 @@ private slots:
         QCOMPARE(range.error().message, message);
     }
 
-    void hugeRangeIsCountedNotListed()
+    void largestRangeIsCountedNotListed()
     {
-        const auto range = AddressRange::parse(QStringLiteral("10.0.0.1-2147483647"));
+        const auto range = AddressRange::parse(QStringLiteral("10.0.0.0-255"));
         QVERIFY(range.ok());
-        QCOMPARE(range->passCount(), qint64(2147483647));
+        QCOMPARE(range->passCount(), AddressRange::kMaxPasses);
+        const auto sameAddress = AddressRange::parse(QStringLiteral("clock-255"));
+        QVERIFY(sameAddress.ok());
+        QCOMPARE(sameAddress->passCount(), AddressRange::kMaxPasses);
+    }
+
+    // Addresses that no clock can have: the cell fails as a whole, before any
+    // of its addresses is used, with the reason.
+    void badAddresses_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("message");
+        const QString thisComputer = QStringLiteral("'%1' is not a clock's address but this computer's");
+        // 0.0.0.0 is a new record's address, and a connection there reaches
+        // this computer, where a simulator may well be listening.
+        QTest::newRow("new record's address") << "0.0.0.0" << thisComputer.arg("0.0.0.0");
+        QTest::newRow("short form 0") << "0" << thisComputer.arg("0");
+        QTest::newRow("short form 0x0") << "0x0" << thisComputer.arg("0x0");
+        QTest::newRow("short form 0.0") << "0.0" << thisComputer.arg("0.0");
+        QTest::newRow("zeros padded") << "000.000.000.000" << thisComputer.arg("000.000.000.000");
+        QTest::newRow("blank before") << " 0.0.0.0" << thisComputer.arg(" 0.0.0.0");
+        QTest::newRow("rest of this network") << "0.1.2.3" << thisComputer.arg("0.1.2.3");
+        QTest::newRow("IPv6 any") << "::" << thisComputer.arg("::");
+        QTest::newRow("IPv6 mapped") << "::ffff:0.0.0.0" << thisComputer.arg("::ffff:0.0.0.0");
+        QTest::newRow("range from it") << "0.0.0.0-3" << thisComputer.arg("0.0.0.0");
+        QTest::newRow("range that walks into it") << "0.0.0.$1-3" << thisComputer.arg("0.0.0.2");
+
+        // A NUL used to cut the address short on its way to the connection,
+        // which then went to the part before it.
+        const QString control = QStringLiteral("the address holds the control character U+%1");
+        QTest::newRow("NUL") << QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral("evil")
+                             << control.arg("0000");
+        QTest::newRow("ESC") << "127.0.0.1\x1B[2J" << control.arg("001B");
+        QTest::newRow("BEL in a range") << "127.0.0.1-3\a" << control.arg("0007");
+        QTest::newRow("tab") << "127.0.0.1\t" << control.arg("0009");
+        QTest::newRow("line break") << "127.0.0.1\n10.0.0.1" << control.arg("000A");
+        QTest::newRow("DEL") << "127.0.0.1\x7F" << control.arg("007F");
+        QTest::newRow("C1 control") << QStringLiteral("127.0.0.1") + QChar(0x85) << control.arg("0085");
+
+        // A range end above 255 used to make that many passes: days of
+        // time-outs for "127.0.0.1-100000".
+        QTest::newRow("end 100000") << "127.0.0.1-100000"
+                                    << "the range end 100000 is above 255";
+        QTest::newRow("end 256") << "127.0.0.1-256"
+                                 << "the range end 256 is above 255";
+        QTest::newRow("hexadecimal end 256") << "clock-$100"
+                                             << "the range end 256 is above 255";
+        QTest::newRow("largest end") << "10.0.0.1-2147483647"
+                                     << "the range end 2147483647 is above 255";
+    }
+    void badAddresses()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, message);
+        const auto range = AddressRange::parse(cell);
+        QVERIFY(!range.ok());
+        QCOMPARE(range.error().message, message);
     }
 };
 

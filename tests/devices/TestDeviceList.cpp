@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
 
@@ -34,6 +36,13 @@ private:
         list.setRows(int(addresses.size()) + 1);
         for (int r = 1; r < list.rows(); ++r)
             list.setCell(DeviceList::AddressColumn, r, addresses.at(r - 1));
+    }
+    static QStringList marks(const DeviceList &list)
+    {
+        QStringList marks;
+        for (int r = 1; r < list.rows(); ++r)
+            marks << list.cell(DeviceList::MarkColumn, r);
+        return marks;
     }
     static QStringList addresses(const DeviceList &list)
     {
@@ -339,6 +348,91 @@ private slots:
         QCOMPARE(list.rowOfId(z), -1);
         list.removeRow(0);
         QCOMPARE(list.rows(), 2);
+    }
+
+    // The map from ids to rows is made again after every change that moves
+    // rows or gives them new ids: each lookup agrees with the list itself.
+    void rowOfIdAfterEveryKindOfChange()
+    {
+        DeviceList list;
+        fill(list, {"a", "b", "c", "d", "e"});
+        const auto agrees = [&list] {
+            for (int r = 0; r < list.rows(); ++r) {
+                if (list.rowOfId(list.rowId(r)) != r)
+                    return false;
+            }
+            return true;
+        };
+        const std::vector<std::pair<const char *, std::function<void()>>> changes {
+            {"insert",
+             [&] {
+                 list.insertRow(2);
+             }},
+            {"insert at the end",
+             [&] {
+                 list.insertRow(list.rows());
+             }},
+            {"remove",
+             [&] {
+                 list.removeRow(1);
+             }},
+            {"copy",
+             [&] {
+                 list.copyRow(2, 3);
+             }},
+            {"clear",
+             [&] {
+                 list.clearRow(2);
+             }},
+            {"more rows",
+             [&] {
+                 list.setRows(9);
+             }},
+            {"fewer rows",
+             [&] {
+                 list.setRows(4);
+             }},
+            {"cell",
+             [&] {
+                 list.setCell(DeviceList::AddressColumn, 1, "x");
+             }},
+            {"load",
+             [&] {
+                 QVERIFY(list.load(fixture("fifteen-lines.txt"), m_texts).ok());
+             }},
+        };
+        QVERIFY(agrees());
+        for (const auto &[name, change] : changes) {
+            const quint64 before = list.rowId(1);
+            QVERIFY(list.rowOfId(before) == 1); // the map is made before the change
+            change();
+            QVERIFY2(agrees(), name);
+        }
+        QCOMPARE(list.rowOfId(0), -1);
+    }
+
+    // Marks exactly the given clocks, wherever their rows are now, and
+    // unmarks the others; an unmarked row keeps its unmarked text.
+    void markExactly()
+    {
+        DeviceList list;
+        QAbstractItemModelTester tester(&list);
+        fill(list, {"a", "b", "c", "d"});
+        list.setCell(DeviceList::MarkColumn, 1, "1");
+        list.setCell(DeviceList::MarkColumn, 2, "x");
+        list.setCell(DeviceList::MarkColumn, 3, "1");
+        const quint64 b = list.rowId(2);
+        const quint64 d = list.rowId(4);
+        list.insertRow(1);
+        QSignalSpy changed(&list, &DeviceList::dataChanged);
+        list.markExactly({b, d, 12345});
+        QCOMPARE(marks(list), (QStringList {"", "", "1", "", "1"}));
+        QCOMPARE(changed.count(), 4); // a and c unmarked, b and d marked
+        list.markExactly({});
+        QCOMPARE(marks(list), (QStringList {"", "", "", "", ""}));
+        list.setCell(DeviceList::MarkColumn, 1, "x");
+        list.markExactly({});
+        QCOMPARE(list.cell(DeviceList::MarkColumn, 1), QString("x"));
     }
 
     // The operator's rows: where an added clock goes and which status and

@@ -57,7 +57,7 @@ private slots:
         const TextTable texts = TransferFixture::texts();
         QVERIFY(!texts.entry(FolderInUse).isEmpty());
         const QString worded = ProgramFolder::take(dir.path(), texts).error().message;
-        QCOMPARE(worded, texts.entry(FolderInUse) + u'\n' + bare);
+        QCOMPARE(worded, texts.entry(FolderInUse) + ": " + bare);
     }
 
     void lockOfAKilledProgramIsTakenOver()

@@ -152,6 +152,7 @@ private slots:
         QVERIFY(ini.ok());
         QCOMPARE(ini->keys("a"), (QStringList {"x", "Y"}));
         QCOMPARE(ini->keys("C"), QStringList());
+        QCOMPARE(ini->sections(), (QStringList {"A", "B"}));
     }
 
     void readsHandWrittenFile()
@@ -261,6 +262,52 @@ private slots:
         QVERIFY(writeBytes(path, utf16 + be("[A]\r\nx=1")));
         QVERIFY(IniFile::writeString(path, "PC", "Port", "2").ok());
         QCOMPARE(readBytes(path), QByteArray(utf16 + be("[A]\r\nx=1\r\n[PC]\r\nPort=2\r\n")));
+    }
+
+    // Found by fuzzing: a UTF-16 file cut to an odd length got the new text
+    // one byte out of step, so the value written did not read back. The half
+    // character at the end stays last.
+    void utf16FileOfOddLength_data()
+    {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("LE, section added") << false << "PC"
+                                           << "Port";
+        QTest::newRow("LE, key added") << false << "A"
+                                       << "y";
+        QTest::newRow("LE, key changed") << false << "A"
+                                         << "x";
+        QTest::newRow("BE, section added") << true << "PC"
+                                           << "Port";
+        QTest::newRow("BE, key changed") << true << "A"
+                                         << "x";
+    }
+    void utf16FileOfOddLength()
+    {
+        QFETCH(bool, bigEndian);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        const auto utf16 = [&](const QString &text) {
+            QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+            for (QChar c : text) {
+                const char high = char(c.unicode() >> 8);
+                const char low = char(c.unicode() & 0xFF);
+                bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+            }
+            return bytes;
+        };
+        const QByteArray half("\x41", 1);
+        const auto written = IniFile::withString(utf16("[A]\r\nx=1\r\n[B]\r\nz=3") + half, section, key, "7");
+        QVERIFY(written.ok());
+        QCOMPARE(written->size() % 2, 1);
+        QVERIFY(written->endsWith(half));
+        const auto ini = IniFile::fromBytes(*written);
+        QVERIFY(ini.ok());
+        QCOMPARE(ini->readString(section, key), QStringLiteral("7"));
+        QCOMPARE(ini->readString("B", "z"), QStringLiteral("3"));
+        if (key != "x")
+            QCOMPARE(ini->readString("A", "x"), QStringLiteral("1"));
     }
 
     void writeFailureNamesTheFile()

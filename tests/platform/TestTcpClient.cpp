@@ -3,21 +3,60 @@
 #include "../support/LoopbackPeer.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
-#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+// Only a guard against a hang: every operation ends well before it on its own.
+constexpr int kHangGuardMs = 30000;
+
+// Starts one operation and runs this thread's event loop until it completes.
+Result<void> await(const std::function<void(TcpClient::Done)> &operation)
+{
+    std::optional<Result<void>> result;
+    QEventLoop loop;
+    operation([&](const Result<void> &done) {
+        result = done;
+        loop.quit();
+    });
+    QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
+    if (!result)
+        loop.exec();
+    return result.value_or(Result<void>(Error {QStringLiteral("no completion")}));
+}
+
+std::unique_ptr<TcpClient> clientFor(quint16 port, const QString &host = QStringLiteral("127.0.0.1"))
+{
+    auto client = std::make_unique<TcpClient>();
+    client->setHost(host);
+    client->setPort(port);
+    return client;
+}
+
+Result<void> connectClient(TcpClient &client)
+{
+    return await([&](TcpClient::Done done) { client.connectToHost(std::move(done)); });
+}
+
+Result<void> write(TcpClient &client, const QByteArray &bytes)
+{
+    return await([&](TcpClient::Done done) { client.write(bytes, std::move(done)); });
+}
+
+Result<void> closeClient(TcpClient &client)
+{
+    return await([&](TcpClient::Done done) { client.closeGracefully(std::move(done)); });
+}
+} // namespace
 
 class TestTcpClient : public QObject
 {
     Q_OBJECT
-
-private:
-    static TcpClient clientFor(quint16 port, const QString &host = QStringLiteral("127.0.0.1"))
-    {
-        TcpClient client;
-        client.setHost(host);
-        client.setPort(port);
-        return client;
-    }
 
 private slots:
     void writesWholeArraysThenClosesInOrder_data()
@@ -31,22 +70,19 @@ private slots:
         QFETCH(QString, host);
         LoopbackListener listener;
         QVERIFY(listener.isListening());
-        TcpClient client;
-        client.setHost(host);
-        client.setPort(listener.port());
-        const auto connected = client.connectToHost();
+        auto client = clientFor(listener.port(), host);
+        const auto connected = connectClient(*client);
         QVERIFY2(connected.ok(), qPrintable(connected.ok() ? QString() : connected.error().message));
-        QVERIFY(client.isConnected());
+        QVERIFY(client->isConnected());
         LoopbackSocket peer = listener.accept();
         QVERIFY(peer.isValid());
 
         const QByteArray big(200000, 'x'); // more than one socket buffer takes at once
-        QVERIFY(client.write("first").ok());
-        QVERIFY(client.write(big).ok());
-        client.clearInput();
-        QVERIFY(client.closeGracefully().ok());
-        client.disconnect();
-        QVERIFY(!client.isConnected());
+        QVERIFY(write(*client, "first").ok());
+        QVERIFY(write(*client, big).ok());
+        QVERIFY(closeClient(*client).ok());
+        client->abort();
+        QVERIFY(!client->isConnected());
 
         const auto received = peer.receiveAll(5000);
         QCOMPARE(received.bytes.size(), 5 + big.size());
@@ -55,36 +91,34 @@ private slots:
         QVERIFY(!received.reset);
     }
 
-    // Input the program never reads must not turn its close into a reset,
-    // which could make the clock drop what it was sent.
-    void unreadInputIsClearedBeforeClosing_data()
+    // Whatever the peer sends is thrown away as it arrives, however much it
+    // is: memory stays bounded, and the close finds no unread input, which
+    // would turn it into a reset that could make the clock drop what it got.
+    void inputIsThrownAwayAsItArrives_data()
     {
-        QTest::addColumn<bool>("clear");
-        QTest::addColumn<bool>("reset");
-        QTest::newRow("cleared: orderly end") << true << false;
-        QTest::newRow("left unread: the system resets") << false << true;
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("a few bytes") << qint64(20);
+        QTest::newRow("a flood, many times the read buffer") << qint64(64) * TcpClient::kInputChunkBytes;
     }
-    void unreadInputIsClearedBeforeClosing()
+    void inputIsThrownAwayAsItArrives()
     {
-        QFETCH(bool, clear);
-        QFETCH(bool, reset);
+        QFETCH(qint64, size);
         LoopbackListener listener;
-        TcpClient client = clientFor(listener.port());
-        QVERIFY(client.connectToHost().ok());
+        auto client = clientFor(listener.port());
+        QVERIFY(connectClient(*client).ok());
         LoopbackSocket peer = listener.accept();
-        QVERIFY(client.write("message").ok());
-        QVERIFY(peer.send("hello from the clock"));
-        // The peer's bytes travel to the client's system; no event loop runs
-        // meanwhile, as on the transfer thread, so the socket has not read them.
-        QThread::msleep(50);
-        if (clear)
-            client.clearInput();
-        QVERIFY(client.closeGracefully().ok());
-        client.disconnect();
+        QVERIFY(write(*client, "message").ok());
+        // The peer sends on its own thread: the system takes the flood only
+        // as fast as the client throws it away.
+        std::thread sender([&peer, size] { peer.send(QByteArray(size, 'z')); });
+        QTRY_COMPARE_WITH_TIMEOUT(client->inputDiscarded(), size, kHangGuardMs);
+        sender.join();
+        QVERIFY(closeClient(*client).ok());
+        client->abort();
         const auto received = peer.receiveAll(5000);
-        QCOMPARE(received.reset, reset);
-        if (!reset)
-            QCOMPARE(received.bytes, QByteArray("message"));
+        QVERIFY(!received.reset);
+        QVERIFY(received.ended);
+        QCOMPARE(received.bytes, QByteArray("message"));
     }
 
     void refusedConnection()
@@ -94,14 +128,13 @@ private slots:
             LoopbackListener listener;
             port = listener.port();
         }
-        TcpClient client = clientFor(port);
-        const auto connected = client.connectToHost();
+        auto client = clientFor(port);
+        const auto connected = connectClient(*client);
         QVERIFY(!connected.ok());
         QCOMPARE(connected.error().message, QStringLiteral("Connection refused"));
-        QVERIFY(!client.isConnected());
-        QVERIFY(!client.write("x").ok());
-        client.clearInput();
-        QVERIFY(client.closeGracefully().ok());
+        QVERIFY(!client->isConnected());
+        QVERIFY(!write(*client, "x").ok());
+        QVERIFY(closeClient(*client).ok());
     }
 
     void unansweredConnectionTimesOut()
@@ -109,16 +142,16 @@ private slots:
         SilentListener silent;
         QVERIFY(silent.listener.isListening());
         QVERIFY(silent.filler.isValid());
-        TcpClient client = clientFor(silent.listener.port());
-        client.setConnectTimeout(300);
+        auto client = clientFor(silent.listener.port());
+        client->setConnectTimeout(300);
         QElapsedTimer timer;
         timer.start();
-        const auto connected = client.connectToHost();
+        const auto connected = connectClient(*client);
         const qint64 elapsed = timer.elapsed();
         QVERIFY(!connected.ok());
         QCOMPARE(connected.error().message, QStringLiteral("Socket operation timed out"));
-        QVERIFY2(elapsed >= 290 && elapsed < 1500, qPrintable(QString::number(elapsed)));
-        QVERIFY(!client.isConnected());
+        QVERIFY2(elapsed >= 290, qPrintable(QString::number(elapsed)));
+        QVERIFY(!client->isConnected());
     }
 
     void writeToAPeerThatHasGone_data()
@@ -135,38 +168,65 @@ private slots:
         QFETCH(bool, reset);
         QFETCH(bool, writeFirst);
         LoopbackListener listener;
-        TcpClient client = clientFor(listener.port());
-        QVERIFY(client.connectToHost().ok());
+        auto client = clientFor(listener.port());
+        QVERIFY(connectClient(*client).ok());
         if (writeFirst)
-            QVERIFY(client.write("first").ok());
+            QVERIFY(write(*client, "first").ok());
         LoopbackSocket peer = listener.accept();
         reset ? peer.resetClose() : peer.close();
-        QThread::msleep(50);
-        // The first write may still be taken by the system; by the next ones
-        // the peer's answer has arrived and they fail with its wording.
-        QString message;
-        for (int i = 0; i < 3 && message.isEmpty(); ++i) {
-            const auto written = client.write(QByteArray(1000, 'x'));
-            if (!written.ok())
-                message = written.error().message;
-            QThread::msleep(50);
-        }
-        QVERIFY(!message.isEmpty());
+        // The client learns of it from its event loop, with the peer's wording.
+        QTRY_VERIFY_WITH_TIMEOUT(!client->isConnected(), kHangGuardMs);
+        const auto written = write(*client, QByteArray(1000, 'x'));
+        QVERIFY(!written.ok());
+        const QString message = written.error().message;
         QVERIFY2(message.contains("closed") || message.contains("reset"), qPrintable(message));
         // Whatever the wording, closing what is left must not fail or hang.
-        client.clearInput();
-        QVERIFY(client.closeGracefully().ok());
-        client.disconnect();
+        QVERIFY(closeClient(*client).ok());
+        client->abort();
     }
 
     void reconnectAfterFailure()
     {
         LoopbackListener listener;
-        TcpClient client = clientFor(1);
-        QVERIFY(!client.connectToHost().ok());
-        client.setPort(listener.port());
-        QVERIFY(client.connectToHost().ok());
-        QVERIFY(client.isConnected());
+        auto client = clientFor(1);
+        QVERIFY(!connectClient(*client).ok());
+        client->setPort(listener.port());
+        QVERIFY(connectClient(*client).ok());
+        QVERIFY(client->isConnected());
+    }
+
+    // A completion comes from the event loop, never from inside the call,
+    // and never after the client was told to drop the connection or was
+    // destroyed.
+    void completionsComeLaterOrNotAtAll_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("aborted") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void completionsComeLaterOrNotAtAll()
+    {
+        QFETCH(bool, destroy);
+        auto client = clientFor(1);
+        int calls = 0;
+        client->write("x", [&](const Result<void> &) { ++calls; });
+        QCOMPARE(calls, 0);
+        QTRY_COMPARE(calls, 1);
+
+        SilentListener silent;
+        client->setPort(silent.listener.port());
+        client->setConnectTimeout(50);
+        client->connectToHost([&](const Result<void> &) { ++calls; });
+        client->write("y", [&](const Result<void> &) { ++calls; }); // fails at once: not connected
+        if (destroy)
+            client.reset();
+        else
+            client->abort();
+        // Dropping the connection stopped its time-out; whatever was queued
+        // is delivered now, or dropped.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, 1);
     }
 };
 

@@ -79,11 +79,27 @@ private slots:
         QCOMPARE(readBytes(path), bytes);
     }
 
+    // The encoder is made once and used again: every call is on its own,
+    // whatever the one before met. The code page's own 0x1A stays.
+    void unmappableCharacterBecomesQuestionMark_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("mapped and not") << QStringLiteral("a€Ж😀b") << QByteArray("a\x80??b");
+        QTest::newRow("after a miss, all mapped") << QStringLiteral("ščť") << QByteArray("\x9A\xE8\x9D");
+        QTest::newRow("a miss again") << QStringLiteral("Ж") << QByteArray("?");
+        QTest::newRow("the control character 0x1A") << QStringLiteral("a\x1A") << QByteArray("a\x1A");
+        QTest::newRow("0x1A beside a miss") << QStringLiteral("\x1AЖ") << QByteArray("\x1A?");
+    }
     void unmappableCharacterBecomesQuestionMark()
     {
-        auto bytes = TextCodec::toAnsi(QStringLiteral("a€Ж😀b"));
-        QVERIFY(bytes.ok());
-        QCOMPARE(*bytes, QByteArray("a\x80??b"));
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        for (int time = 0; time < 2; ++time) {
+            const auto encoded = TextCodec::toAnsi(text);
+            QVERIFY(encoded.ok());
+            QCOMPARE(*encoded, bytes);
+        }
     }
 
     void missingFileReportsPathAndReason()

@@ -2,7 +2,10 @@
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
+#include "texts/TextEntry.h"
+#include "widgets/DayTimeline.h"
 #include "widgets/Prompts.h"
+#include "widgets/SirenStrip.h"
 
 #include "TestTexts.h"
 
@@ -30,6 +33,7 @@ using TestFiles::readBytes;
 using TestFiles::writeBytes;
 
 Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(QList<DayTimeline::Entry>)
 
 namespace {
 
@@ -157,6 +161,34 @@ private:
             return widget;
         }
         QTableWidget *grid() const { return control<QTableWidget>("StringGrid1"); }
+        DayTimeline *timeline() const { return control<DayTimeline>("Timeline"); }
+        // The entries of the findings shown under the timeline.
+        QList<int> warningEntries() const
+        {
+            QList<int> entries;
+            for (const Finding &finding : form.warnings())
+                entries << finding.entry;
+            return entries;
+        }
+        // Sets the selected row through the schedule dialog, as the operator does.
+        bool enterRow(int row, const QTime &time, int breakLength)
+        {
+            bool opened = false;
+            WhenShown answer(&cas, [&] {
+                opened = true;
+                cas.findChild<QTimeEdit *>(QStringLiteral("VlozCas"))->setTime(time);
+                cas.findChild<QCheckBox *>(QStringLiteral("CheckBox"))->setChecked(breakLength > 0);
+                if (breakLength > 0) {
+                    auto *length = cas.findChild<SpinEdit *>(QStringLiteral("VlozDlzka"));
+                    length->setFocus();
+                    length->selectAll();
+                    QTest::keyClicks(length, QString::number(breakLength));
+                }
+                QTest::mouseClick(cas.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+            });
+            doubleClickCell(1, row);
+            return opened;
+        }
         QTabBar *tabs() const { return control<QTabBar>("TabControl"); }
         SpinEdit *spin(int number) const
         {
@@ -236,7 +268,8 @@ private slots:
         Editor editor;
         TProfilForm &form = editor.form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Profile"));
-        QCOMPARE(form.size(), QSize(564, 573));
+        // The controls' window, grown by the timeline and the warnings line below them.
+        QCOMPARE(form.size(), QSize(564, 573 + TProfilForm::kOverviewHeight));
 
         QCOMPARE(editor.tabs()->count(), 10);
         for (int tab = 0; tab < 10; ++tab)
@@ -271,6 +304,164 @@ private slots:
         }
         QCOMPARE(editor.control<QPushButton>("Button5")->text(), QStringLiteral("OK"));
         QCOMPARE(editor.control<QLabel>("Label5")->text(), QStringLiteral("Time Zones:"));
+    }
+
+    // The controls of the fixed layout stay where they are; the timeline and
+    // the warnings line lie below them, the siren pictures beside the fields.
+    void controlsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(16, 32, 209, 528);
+        QTest::newRow("GroupBox2") << "GroupBox2" << QRect(242, 32, 305, 273);
+        QTest::newRow("GroupBox3") << "GroupBox3" << QRect(242, 311, 305, 73);
+        QTest::newRow("GroupBox4") << "GroupBox4" << QRect(242, 390, 305, 128);
+        QTest::newRow("Button1") << "Button1" << QRect(258, 535, 55, 25);
+        QTest::newRow("Button6") << "Button6" << QRect(375, 535, 55, 25);
+        QTest::newRow("Button5") << "Button5" << QRect(457, 535, 55, 25);
+        QTest::newRow("CSpinEdit1") << "CSpinEdit1" << QRect(63, 65, 39, 22);
+        QTest::newRow("CSpinEdit8") << "CSpinEdit8" << QRect(133, 135, 39, 22);
+        QTest::newRow("CSpinEdit15") << "CSpinEdit15" << QRect(203, 205, 39, 22);
+        QTest::newRow("CSpinEdit16") << "CSpinEdit16" << QRect(133, 244, 39, 22);
+    }
+    void controlsKeepTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        Editor editor;
+        QCOMPARE(editor.control<QWidget>(qPrintable(name))->geometry(), geometry);
+
+        const int controlsBottom = QRect(258, 535, 55, 25).bottom();
+        for (const char *below : {"Timeline", "WarningIcon", "WarningLine"}) {
+            const QRect rect = editor.control<QWidget>(below)->geometry();
+            QVERIFY2(rect.top() > controlsBottom, below);
+            QVERIFY2(editor.form.rect().contains(rect), below);
+        }
+        // Each picture and total inside the siren group, clear of its other children.
+        auto *siren = editor.control<QGroupBox>("GroupBox2");
+        for (int pattern = 1; pattern <= 3; ++pattern) {
+            for (const QString &added : {QStringLiteral("SirenStrip%1"), QStringLiteral("SirenTotal%1")}) {
+                auto *piece = editor.control<QWidget>(qPrintable(added.arg(pattern)));
+                QCOMPARE(piece->parentWidget(), siren);
+                QVERIFY(siren->rect().contains(piece->geometry()));
+                for (auto *other : siren->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (other != piece)
+                        QVERIFY2(!other->geometry().intersects(piece->geometry()),
+                                 qPrintable(piece->objectName() + " on " + other->objectName()));
+                }
+            }
+        }
+    }
+
+    // The timeline follows every change of the schedule at once: an entry
+    // made in the schedule dialog, Delete, a tab change and a new profile.
+    void timelineFollowsTheSchedule()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList second = defaultLines();
+        second[line(2)] = QStringLiteral("06:00"); // row 1, a shift change
+        editor.writeProfile(2, second);
+        QVERIFY(editor.show());
+        QCOMPARE(editor.timeline()->entries(), QList<DayTimeline::Entry> {});
+
+        QVERIFY(editor.enterRow(3, QTime(12, 30), 30));
+        QCOMPARE(editor.row(3), (QStringList {"3.", "12:30", "30", "Prestávka"}));
+        QCOMPARE(editor.timeline()->entries(), (QList<DayTimeline::Entry> {{3, 12 * 60 + 30, 30, false}}));
+        QVERIFY(editor.warningEntries().isEmpty());
+        QVERIFY(editor.control<QLabel>("WarningIcon")->isHidden());
+
+        // A shift change inside the break: both rows are marked and the line says why.
+        editor.clickCell(1, 5);
+        QVERIFY(editor.enterRow(5, QTime(12, 45), 0));
+        QCOMPARE(editor.timeline()->entries(),
+                 (QList<DayTimeline::Entry> {{3, 12 * 60 + 30, 30, true}, {5, 12 * 60 + 45, 0, true}}));
+        QCOMPARE(editor.warningEntries(), QList<int> {BreakRunsIntoNext});
+        QVERIFY(!editor.control<QLabel>("WarningIcon")->isHidden());
+        QCOMPARE(editor.control<QLabel>("WarningLine")->toolTip(), QStringLiteral("T102 text"));
+
+        // Delete empties row 5: the mark goes with it.
+        editor.clickCell(1, 5);
+        QTest::keyClick(editor.grid(), Qt::Key_Delete);
+        QCOMPARE(editor.timeline()->entries(), (QList<DayTimeline::Entry> {{3, 12 * 60 + 30, 30, false}}));
+        QVERIFY(editor.control<QLabel>("WarningLine")->toolTip().isEmpty());
+
+        editor.clickTab(1);
+        QCOMPARE(editor.timeline()->entries(), (QList<DayTimeline::Entry> {{1, 6 * 60, 0, false}}));
+        editor.clickTab(0);
+        QCOMPARE(editor.timeline()->entries(), (QList<DayTimeline::Entry> {{3, 12 * 60 + 30, 30, false}}));
+
+        m_answer = true;
+        editor.clickButton("Button1");
+        QCOMPARE(editor.timeline()->entries(), QList<DayTimeline::Entry> {});
+    }
+
+    // The row number shows for the entry under the mouse.
+    void timelineShowsTheRowUnderTheMouse()
+    {
+        Editor editor;
+        QStringList lines = defaultLines();
+        lines[line(12)] = QStringLiteral("09:00"); // row 3, a break of 15
+        lines[line(13)] = QStringLiteral("15");
+        lines[line(37)] = QStringLiteral("14:00"); // row 8, a shift change
+        editor.writeDefaults();
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        DayTimeline *timeline = editor.timeline();
+        QCOMPARE(timeline->hoveredRow(), 0);
+        for (const DayTimeline::Entry &entry : timeline->entries()) {
+            QTest::mouseMove(timeline, timeline->entryRect(entry).center());
+            QCOMPARE(timeline->hoveredRow(), entry.row);
+        }
+        QTest::mouseMove(timeline, QPoint(2, 2));
+        QCOMPARE(timeline->hoveredRow(), 0);
+    }
+
+    // A hand-edited file: the editor shows the limits, the clock would get
+    // the file's own text. The warning stays until the profile is saved.
+    void fileWarningsUntilTheProfileIsSaved()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(101)] = QStringLiteral("150");
+        lines[line(117)] = QStringLiteral(" 3");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        const QList<Finding> expected {{ShownDifferently, {"101", "100", "150"}, {}, 101},
+                                       {ShownDifferently, {"117", "3", " 3"}, {}, 117}};
+        QCOMPARE(editor.form.warnings(), expected);
+        QCOMPARE(editor.control<QLabel>("WarningLine")->toolTip(), QStringLiteral("T106 text\nT106 text"));
+
+        editor.clickTab(1);
+        editor.clickTab(0);
+        QCOMPARE(editor.form.warnings(), QList<Finding> {});
+    }
+
+    // Each siren pattern drawn to one scale, with its total under it, as the fields change.
+    void sirenPicturesFollowTheFields()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        auto *strip = editor.control<SirenStrip>("SirenStrip2");
+        QCOMPARE(strip->durations(), (QList<int> {5, 5, 5, 5, 5}));
+        QCOMPARE(editor.control<QLabel>("SirenTotal2")->text(), QStringLiteral("2.5 s"));
+
+        SpinEdit *field = editor.spin(7); // break end, OFF 1
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("40"));
+        QCOMPARE(strip->durations(), (QList<int> {5, 40, 5, 5, 5}));
+        QCOMPARE(editor.control<QLabel>("SirenTotal2")->text(), QStringLiteral("6.0 s"));
+        QCOMPARE(editor.control<QLabel>("SirenTotal1")->text(), QStringLiteral("2.5 s"));
+        // The longest pattern fills its strip; the others are drawn to the same scale.
+        for (const char *name : {"SirenStrip1", "SirenStrip2", "SirenStrip3"})
+            QCOMPARE(editor.control<SirenStrip>(name)->scale(), 60);
+        const QList<QRect> segments = strip->segmentRects();
+        QCOMPARE(segments.size(), 5);
+        QCOMPARE(segments.last().bottom(), strip->rect().adjusted(1, 1, -1, -1).bottom());
+        QVERIFY(qAbs(segments.at(1).height() - 8 * segments.at(0).height()) <= 8);
     }
 
     void textsFromTheTable_data()
@@ -340,8 +531,12 @@ private slots:
             QVERIFY(!form.cell(column, 0).isEmpty());
         for (auto *group : form.findChildren<QGroupBox *>())
             QVERIFY2(!group->title().isEmpty(), qPrintable(group->objectName()));
-        for (auto *label : form.findChildren<QLabel *>() + cas.findChildren<QLabel *>())
+        // The warnings line and its icon are no captions: empty while there is nothing to warn about.
+        for (auto *label : form.findChildren<QLabel *>() + cas.findChildren<QLabel *>()) {
+            if (label->objectName().startsWith(QLatin1String("Warning")))
+                continue;
             QVERIFY2(!label->text().isEmpty(), qPrintable(label->objectName()));
+        }
         for (auto *button : form.findChildren<QPushButton *>() + cas.findChildren<QPushButton *>())
             QVERIFY2(!button->text().isEmpty(), qPrintable(button->objectName()));
         for (auto *box : form.findChildren<QCheckBox *>() + cas.findChildren<QCheckBox *>())

@@ -102,6 +102,50 @@ private slots:
                  QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
     }
 
+    // Connections at once: read as the port is, and only 1 to 64 count.
+    void readConnections_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("no key") << QByteArray("[PC]\r\nPort=4000\r\n") << Settings::kDefaultConnections;
+        QTest::newRow("decimal") << QByteArray("[PC]\r\nPort=4000\r\nConnections=16\r\n") << 16;
+        QTest::newRow("names without regard to case") << QByteArray("[pc]\r\nCONNECTIONS=8\r\n") << 8;
+        QTest::newRow("hex") << QByteArray("[PC]\r\nConnections=0x40\r\n") << 64;
+        QTest::newRow("lowest") << QByteArray("[PC]\r\nConnections=1\r\n") << 1;
+        QTest::newRow("zero") << QByteArray("[PC]\r\nConnections=0\r\n") << Settings::kDefaultConnections;
+        QTest::newRow("above 64") << QByteArray("[PC]\r\nConnections=65\r\n")
+                                  << Settings::kDefaultConnections;
+        QTest::newRow("negative") << QByteArray("[PC]\r\nConnections=-4\r\n")
+                                  << Settings::kDefaultConnections;
+        QTest::newRow("letters") << QByteArray("[PC]\r\nConnections=many\r\n")
+                                 << Settings::kDefaultConnections;
+    }
+    void readConnections()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, connections);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.INI");
+        QVERIFY(writeBytes(path, content));
+        QCOMPARE(Settings::readConnections(path), connections);
+        QCOMPARE(readBytes(path), content);
+        QCOMPARE(Settings::readConnections(dir.filePath("missing.INI")), Settings::kDefaultConnections);
+    }
+
+    // The new key sits beside the port, which keeps its line: a program that
+    // knows only the port reads the file as before.
+    void writeConnectionsBesideThePort()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.INI");
+        QVERIFY(writeBytes(path, "[PC]\r\nPort=4000\r\n"));
+        QVERIFY(Settings::writeConnections(path, 32).ok());
+        QCOMPARE(readBytes(path), QByteArray("[PC]\r\nPort=4000\r\nConnections=32\r\n"));
+        QCOMPARE(Settings::readPort(path), 4000);
+        QCOMPARE(Settings::readConnections(path), 32);
+        QVERIFY(!Settings::writeConnections(dir.filePath("missing/Tikvora.INI"), 2).ok());
+    }
+
     void wirePort_data()
     {
         QTest::addColumn<int>("port");

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -185,5 +186,116 @@ private:
     LoopbackListener m_listener;
     std::atomic<bool> m_stop {false};
     std::atomic<int> m_count {0};
+    std::thread m_thread;
+};
+
+// A clock that sends bytes back without end, as fast as the connection takes
+// them, while it reads what it is sent, until the sender closes. Serves one
+// connection.
+class FloodingPeer
+{
+public:
+    static constexpr qsizetype kChunk = 64 * 1024;
+
+    explicit FloodingPeer(const char *address)
+        : m_listener(address), m_thread([this] {
+              LoopbackSocket socket = m_listener.accept(20000);
+              if (!socket.isValid())
+                  return;
+              const QByteArray chunk(kChunk, 'F');
+              char buffer[4096];
+              while (!m_stop.load()) {
+                  pollfd p {socket.fd(), POLLIN | POLLOUT, 0};
+                  if (::poll(&p, 1, 50) <= 0)
+                      continue;
+                  if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+                      const ssize_t n = ::recv(socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+                      if (n > 0) {
+                          m_received.append(buffer, qsizetype(n));
+                          continue;
+                      }
+                      if (n == 0 || errno != EAGAIN) {
+                          (n == 0 ? m_ended : m_reset) = true;
+                          break;
+                      }
+                  }
+                  if (p.revents & POLLOUT) {
+                      const ssize_t n = ::send(socket.fd(), chunk.constData(), size_t(chunk.size()),
+                                               MSG_NOSIGNAL | MSG_DONTWAIT);
+                      if (n > 0)
+                          m_sent.fetch_add(n);
+                  }
+              }
+              m_done.store(true);
+          })
+    { }
+    ~FloodingPeer()
+    {
+        m_stop.store(true);
+        m_thread.join();
+    }
+    [[nodiscard]] bool isListening() const { return m_listener.isListening(); }
+    [[nodiscard]] quint16 port() const { return m_listener.port(); }
+    [[nodiscard]] qint64 sent() const { return m_sent.load(); }
+    // Once done: what it got, and how the connection ended.
+    [[nodiscard]] bool done() const { return m_done.load(); }
+    [[nodiscard]] const QByteArray &received() const { return m_received; }
+    [[nodiscard]] bool ended() const { return m_ended; }
+    [[nodiscard]] bool reset() const { return m_reset; }
+
+private:
+    LoopbackListener m_listener;
+    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_done {false};
+    std::atomic<qint64> m_sent {0};
+    QByteArray m_received;
+    bool m_ended = false;
+    bool m_reset = false;
+    std::thread m_thread;
+};
+
+// A clock that notes when each piece of what it is sent arrives, until the
+// sender closes. Serves one connection.
+class TimingPeer
+{
+public:
+    struct Arrival
+    {
+        qint64 atMs; // since the connection was accepted
+        QByteArray bytes; // empty: the orderly end
+    };
+
+    explicit TimingPeer(const char *address)
+        : m_listener(address), m_thread([this] {
+              LoopbackSocket socket = m_listener.accept(20000);
+              if (!socket.isValid())
+                  return;
+              QElapsedTimer clock;
+              clock.start();
+              char buffer[4096];
+              for (;;) {
+                  const ssize_t n = ::recv(socket.fd(), buffer, sizeof buffer, 0);
+                  if (n < 0)
+                      break;
+                  m_arrivals.append(Arrival {clock.elapsed(), QByteArray(buffer, qsizetype(n))});
+                  if (n == 0)
+                      break;
+              }
+          })
+    { }
+    ~TimingPeer() { join(); }
+    [[nodiscard]] bool isListening() const { return m_listener.isListening(); }
+    [[nodiscard]] quint16 port() const { return m_listener.port(); }
+    // Waits for the connection's end; then the arrivals are there.
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    [[nodiscard]] const QList<Arrival> &arrivals() const { return m_arrivals; }
+
+private:
+    LoopbackListener m_listener;
+    QList<Arrival> m_arrivals;
     std::thread m_thread;
 };

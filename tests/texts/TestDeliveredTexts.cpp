@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -26,7 +27,8 @@ private:
     // the unused rest stay empty.
     static bool mustHaveText(int k)
     {
-        return k <= 38 || (k >= 40 && k <= 87) || (k >= ExportCaption && k <= SafetyBackupNote) ||
+        return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
+            (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ExportCaption && k <= SafetyBackupNote) ||
             k == FolderInUse;
     }
 
@@ -134,6 +136,11 @@ private slots:
         const TextTable texts = TextTable::load(slovakPath());
         for (const auto &[k, text] : designed)
             QCOMPARE(texts.entry(k), text);
+        // The connections limits the message names are the program's.
+        QVERIFY(texts.entry(ConnectionsOutOfRange)
+                    .endsWith(QStringLiteral("od %1 do %2")
+                                  .arg(Settings::kMinConnections)
+                                  .arg(Settings::kMaxConnections)));
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
     }

@@ -35,6 +35,18 @@ private slots:
         QCOMPARE(edgeTexts().entry(entry), text);
     }
 
+    // An entry left empty (missing, or empty in the file) gives the fallback;
+    // one with text gives its text.
+    void entryOrFallback()
+    {
+        const TextTable texts = edgeTexts();
+        QCOMPARE(texts.entryOr(0, "fallback"), QStringLiteral("Zelkor - Tikvora"));
+        QCOMPARE(texts.entryOr(5, "fallback"), QStringLiteral("fallback"));
+        QCOMPARE(texts.entryOr(34, "fallback"), QStringLiteral("fallback"));
+        QCOMPARE(texts.entryOr(200, "fallback"), QStringLiteral("fallback"));
+        QCOMPARE(texts.entryOr(33, "fallback"), QStringLiteral("  Naozaj? "));
+    }
+
     void profileNames()
     {
         const TextTable texts = edgeTexts();

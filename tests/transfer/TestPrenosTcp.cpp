@@ -4,26 +4,24 @@
 #include "transfer/PrenosTcp.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLink.h"
+#include "transfer/TransferTexts.h"
 
+#include "../support/HeldPause.h"
 #include "../support/TransferFixture.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-TransferTiming quick(int passPauseMs = 0)
-{
-    TransferTiming timing;
-    timing.messagePauseMs = 0;
-    timing.passPauseMs = passPauseMs;
-    timing.pollMs = 10;
-    return timing;
-}
+// Only a guard against a hang: the thread ends well before it.
+constexpr int kHangGuardMs = 60000;
 } // namespace
 
+// The transfer thread with its host on the main thread. The pauses are the
+// test's own (HeldPause), so a run stops exactly where a test wants it and
+// nothing depends on how fast the machine is.
 class TestPrenosTcp : public QObject
 {
     Q_OBJECT
@@ -44,6 +42,13 @@ private:
             list.setCell(DeviceList::ProfileColumn, i + 1, QStringLiteral("Profil %1").arg(profile));
         }
         list.setHasRecords(true);
+    }
+
+    static void startThread(TPrenosTCP &thread, TransferHost &host, std::shared_ptr<TransferPause> pause)
+    {
+        thread.setPause(std::move(pause));
+        thread.start();
+        QTRY_VERIFY_WITH_TIMEOUT(host.isThreadReady(), kHangGuardMs);
     }
 
     QString t(int entry) const { return m_texts.entry(entry); }
@@ -72,17 +77,19 @@ private slots:
         QSignalSpy started(&host, &TransferHost::runStarted);
         QSignalSpy finished(&host, &TransferHost::runFinished);
         QSignalSpy statuses(&host, &TransferHost::statusChanged);
+        QSignalSpy progress(&host, &TransferHost::progressChanged);
         const int before = m_clock.connectionCount();
 
         TPrenosTCP thread(host.link());
-        thread.setTiming(quick());
-        thread.start();
-        QTest::qWait(100); // several polls without a request: no run
+        startThread(thread, host, HeldPause::instant());
+        // A thread without a request does nothing: there is no poll to wait for.
         QCOMPARE(started.count(), 0);
+        QVERIFY(!host.isRunning());
 
         host.requestSend();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QVERIFY(host.isRunning());
         QVERIFY(!host.sendRequested());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
         QCOMPARE(started.count(), 1);
         QCOMPARE(finished.first(), (QVariantList {1, 0}));
         QCOMPARE(lines,
@@ -96,10 +103,31 @@ private slots:
         QCOMPARE(status.size(), 23 + t(Sent).size());
         QVERIFY(status.endsWith(" -> " + t(Sent)));
         QCOMPARE(list.cell(DeviceList::StatusColumn, 2), QString());
+        // Progress: none done of one at the start, then one done.
+        QCOMPARE(progress.first(), (QVariantList {qint64(0), qint64(0), qint64(1)}));
+        QCOMPARE(progress.last(), (QVariantList {qint64(1), qint64(0), qint64(1)}));
         QTRY_COMPARE(m_clock.connectionCount(), before + 1);
 
-        QTest::qWait(100); // the request was taken: no second run
-        QCOMPARE(finished.count(), 1);
+        // The request was taken: no second run.
+        QVERIFY(!host.isRunning());
+        QVERIFY(!host.sendRequested());
+        QCOMPARE(host.lastFailedRows(), std::optional<QList<quint64>>(QList<quint64>()));
+    }
+
+    // A send asked for before the thread is there waits for it.
+    void aRequestWaitsForTheThread()
+    {
+        DeviceList list;
+        TransferHost host(list, m_texts, m_dir.path(), {});
+        QSignalSpy finished(&host, &TransferHost::runFinished);
+        host.requestSend();
+        QVERIFY(host.sendRequested());
+        QVERIFY(!host.isRunning());
+        TPrenosTCP thread(host.link());
+        thread.setPause(HeldPause::instant());
+        thread.start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        QVERIFY(!host.sendRequested());
     }
 
     void sendsDuringARunGiveExactlyOneMoreRun()
@@ -110,20 +138,20 @@ private slots:
         host.setPort(m_clock.port());
         QSignalSpy started(&host, &TransferHost::runStarted);
         QSignalSpy finished(&host, &TransferHost::runFinished);
+        const auto pause = HeldPause::holdingAll();
         TPrenosTCP thread(host.link());
-        thread.setTiming(quick(150)); // a run of three addresses takes about half a second
-        thread.start();
+        startThread(thread, host, pause);
 
         host.requestSend();
-        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first run
         host.requestSend();
-        QTest::qWait(50);
         host.requestSend();
-        QCOMPARE(finished.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
-        QTest::qWait(300);
+        QCOMPARE(started.count(), 1);
+        pause->setHolding(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
+        QVERIFY(!host.isRunning());
+        QVERIFY(!host.sendRequested());
         QCOMPARE(started.count(), 2);
-        QCOMPARE(finished.count(), 2);
     }
 
     // The run works from the rows marked when it started; each status lands
@@ -138,20 +166,24 @@ private slots:
         QStringList lines;
         connect(&host, &TransferHost::logLine, this, [&](const QString &line) { lines << line; });
         QSignalSpy finished(&host, &TransferHost::runFinished);
+        const TransferTiming timing;
+        const auto pause = HeldPause::holdingLength(timing.passPauseMs);
         TPrenosTCP thread(host.link());
-        thread.setTiming(quick(300));
-        thread.start();
+        thread.setTiming(timing);
+        startThread(thread, host, pause);
 
         host.requestSend();
-        QTRY_VERIFY_WITH_TIMEOUT(lines.contains(t(Sent)), 5000);
-        QCOMPARE(lines.count(t(Sent)), 1);
-        // While the first clock is served: a row inserted on top, the third
-        // clock removed, and the second clock's mark taken off.
+        // After the first clock, before the second.
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+        QTRY_COMPARE(lines.count(t(Sent)), 1);
+        // Meanwhile: a row inserted on top, the third clock removed, and the
+        // second clock's mark taken off.
         list.insertRow(1);
         list.setCell(DeviceList::AddressColumn, 1, "inserted");
         list.removeRow(4);
         list.setCell(DeviceList::MarkColumn, 3, "0");
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        pause->setHolding(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
 
         QCOMPARE(finished.first(), (QVariantList {3, 0}));
         QCOMPARE(list.rows(), 4);
@@ -163,9 +195,45 @@ private slots:
         QCOMPARE(lines.count(t(Sent)), 3);
     }
 
-    // Closing the program during a run: the thread is told to stop and the
-    // host, the list and the texts go at once. The thread must end soon and
-    // touch none of them.
+    // The progress view's stop: the clock under way finishes, none starts
+    // after it, and the run ends with the stopped report and the summary; a
+    // send asked for meanwhile is dropped.
+    void stopFromTheHost()
+    {
+        DeviceList list;
+        fill(list, {{"1", "127.0.0.1", 1}, {"1", "127.0.0.9", 2}, {"1", "127.0.0.1", 3}});
+        TransferHost host(list, m_texts, m_dir.path(), {});
+        host.setPort(m_clock.port());
+        QStringList lines;
+        connect(&host, &TransferHost::logLine, this, [&](const QString &line) { lines << line; });
+        QSignalSpy finished(&host, &TransferHost::runFinished);
+        const TransferTiming timing;
+        const auto pause = HeldPause::holdingLength(timing.passPauseMs);
+        TPrenosTCP thread(host.link());
+        thread.setTiming(timing);
+        startThread(thread, host, pause);
+
+        host.requestSend();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // after the first clock
+        pause->releaseAll();
+        // The second clock is refused; stop while it rests.
+        QTRY_VERIFY_WITH_TIMEOUT(pause->held() == 1 && lines.contains(t(ConnectFailed)), kHangGuardMs);
+        host.requestSend();
+        host.requestStop();
+        QVERIFY(!host.sendRequested());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        QCOMPARE(finished.first(), (QVariantList {2, 1}));
+        QCOMPARE(lines.mid(lines.size() - 3),
+                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd),
+                               t(SummaryAttempts) + " 2" + t(SummaryFailures) + " 1"}));
+        QCOMPARE(host.lastFailedRows(), std::optional<QList<quint64>>(QList<quint64> {list.rowId(2)}));
+        QVERIFY(!host.isRunning());
+        QCOMPARE(list.cell(DeviceList::StatusColumn, 3), QString());
+    }
+
+    // Closing the program during a run: the host, the list and the texts go
+    // while the run waits in a pause. The thread ends, reaches none of them,
+    // and the log file holds every line reported, whole.
     void closingDuringARun_data()
     {
         QTest::addColumn<bool>("stopFirst");
@@ -175,31 +243,39 @@ private slots:
     void closingDuringARun()
     {
         QFETCH(bool, stopFirst);
-        auto list = std::make_unique<DeviceList>();
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
+        // The list stays, to show that nothing reaches it after the close.
+        DeviceList list;
+        fill(list, {{"1", "127.0.0.1-20", 1}});
         auto texts = std::make_unique<TextTable>(m_texts);
-        fill(*list, {{"1", "127.0.0.1-20", 1}});
-        auto host = std::make_unique<TransferHost>(*list, *texts, m_dir.path(), QString());
+        auto host = std::make_unique<TransferHost>(list, *texts, m_dir.path(), log);
         host->setPort(m_clock.port());
         QSignalSpy started(host.get(), &TransferHost::runStarted);
+        QSignalSpy changed(&list, &DeviceList::dataChanged);
+        const auto pause = HeldPause::holdingAll();
         TPrenosTCP thread(host->link());
-        TransferTiming timing;
-        timing.pollMs = 10;
-        thread.setTiming(timing); // the real pauses: a long run
-        thread.start();
+        startThread(thread, *host, pause);
         host->requestSend();
-        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
-        QTest::qWait(300); // inside the first pass
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kHangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first clock
 
-        QElapsedTimer timer;
-        timer.start();
         if (stopFirst)
             thread.stop();
         host.reset();
         texts.reset();
-        list.reset();
-        QVERIFY(thread.wait(5000));
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
-        QTest::qWait(50); // reports still queued are dropped, not delivered
+        QVERIFY(thread.wait(kHangGuardMs));
+        // Reports still queued are dropped with the host, not delivered.
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(list.cell(DeviceList::StatusColumn, 1), QString());
+        QCOMPARE(pause->held(), 0);
+        const auto file = TextFile::read(log);
+        QVERIFY(file.ok());
+        QCOMPARE(file->lines.size(), 2);
+        QVERIFY(file->lines.at(0).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
+        QVERIFY(file->lines.at(1).endsWith(" -> " + t(RunStart)));
+        QTRY_COMPARE(m_clock.openCount(), 0); // its connection was dropped
     }
 
     void stoppingAnIdleThread()
@@ -207,35 +283,32 @@ private slots:
         DeviceList list;
         TransferHost host(list, m_texts, m_dir.path(), {});
         TPrenosTCP thread(host.link());
-        thread.start(); // the real poll interval
-        QTest::qWait(50);
-        QElapsedTimer timer;
-        timer.start();
+        startThread(thread, host, HeldPause::holdingAll());
         thread.stop();
-        QVERIFY(thread.wait(2000));
-        QVERIFY(timer.elapsed() < 500);
+        QVERIFY(thread.wait(kHangGuardMs));
+        QCoreApplication::processEvents();
+        QVERIFY(!host.isThreadReady());
     }
 
-    // Destroying the thread object stops it and waits.
+    // Destroying the thread object stops it and waits; the run is cut short
+    // and its end never reported.
     void destroyingTheThreadStopsIt()
     {
         DeviceList list;
         fill(list, {{"1", "127.0.0.1-20", 1}});
         TransferHost host(list, m_texts, m_dir.path(), {});
         host.setPort(m_clock.port());
-        QSignalSpy started(&host, &TransferHost::runStarted);
         QSignalSpy finished(&host, &TransferHost::runFinished);
+        const auto pause = HeldPause::holdingAll();
         auto thread = std::make_unique<TPrenosTCP>(host.link());
-        thread->setTiming(quick(100));
-        thread->start();
+        startThread(*thread, host, pause);
         host.requestSend();
-        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
-        QElapsedTimer timer;
-        timer.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
         thread.reset();
-        QVERIFY(timer.elapsed() < 1500);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 0);
+        QVERIFY(!host.isRunning());
+        QVERIFY(!host.isThreadReady());
     }
 };
 

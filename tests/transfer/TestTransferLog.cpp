@@ -1,4 +1,5 @@
 #include "transfer/TransferLog.h"
+#include "transfer/TransferLogBatch.h"
 
 #include "TestFiles.h"
 #include "support/FailingDevice.h"
@@ -69,6 +70,34 @@ private slots:
                  QStringLiteral("05.03.2024 14:07:09 -> Nastavenie odoslané"));
     }
 
+    // The text of a status cell a run wrote; none for a cell no run wrote.
+    void reportText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a report") << "05.03.2024 14:07:09 -> Chyba spojenia" << true << "Chyba spojenia";
+        QTest::newRow("the stamp alone") << "05.03.2024 14:07:09 -> " << true << "";
+        QTest::newRow("an arrow in the text") << "05.03.2024 14:07:09 -> a -> b" << true << "a -> b";
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("typed by hand") << "old status" << false << "";
+        QTest::newRow("no such day") << "31.02.2024 14:07:09 -> x" << false << "";
+        QTest::newRow("no arrow") << "05.03.2024 14:07:09 :: x" << false << "";
+        QTest::newRow("cut short") << "05.03.2024 14:07:09 ->" << false << "";
+    }
+    void reportText()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, stamped);
+        QFETCH(QString, text);
+        const auto report = TransferLog::reportText(cell);
+        QCOMPARE(report.has_value(), stamped);
+        if (stamped)
+            QCOMPARE(*report, text);
+        QCOMPARE(TransferLog::reportText(TransferLog::timeStamp(QDateTime::currentDateTime()) + "x"),
+                 std::optional<QString>("x"));
+    }
+
     void linesGoInFrontInTheCodePage()
     {
         QTemporaryDir dir;
@@ -107,6 +136,75 @@ private slots:
         QVERIFY(log.writeLine(text).ok());
         QCOMPARE(readBytes(path).size(), TransferLog::kMaxBytes);
         QVERIFY(readBytes(path).endsWith("\r\n" + QByteArray(TransferLog::kMaxBytes - 40, 'o')));
+    }
+
+    // A burst of lines costs the file two rewrites at most, not one per
+    // line: the first line at once, the rest together (or all together when
+    // the first rewrite had not begun). The format is the same.
+    void batchWritesABurstInTwoRewrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        QVERIFY(writeBytes(path, "earlier\r\n"));
+        TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+        for (int i = 1; i <= 1000; ++i)
+            batch.add(QStringLiteral("line %1").arg(i));
+        batch.flush();
+        QVERIFY2(batch.rewrites() >= 1 && batch.rewrites() <= 2,
+                 qPrintable(QString::number(batch.rewrites())));
+        QVERIFY(!batch.takeError());
+        const QByteArray bytes = readBytes(path);
+        const qint64 firstRewrite =
+            batch.rewrites() == 2 ? qint64(QByteArray("earlier\r\n").size()) + 23 + 8 : 0;
+        QCOMPARE(batch.bytesWritten(), bytes.size() + firstRewrite);
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), 1002); // and the empty piece after the last break
+        QCOMPARE(lines.at(0), QByteArray("01.02.2025 09:05:03 -> line 1000\r"));
+        QCOMPARE(lines.at(999), QByteArray("01.02.2025 09:05:03 -> line 1\r"));
+        QCOMPARE(lines.at(1000), QByteArray("earlier\r"));
+    }
+
+    // Without a flush each line still reaches the file, within the interval.
+    void batchWritesWithoutBeingAsked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+        batch.add("first");
+        batch.add("second");
+        QTRY_COMPARE(readBytes(path),
+                     QByteArray("01.02.2025 09:05:03 -> second\r\n"
+                                "01.02.2025 09:05:03 -> first\r\n"));
+        QCOMPARE(batch.rewrites(), 2);
+    }
+
+    // Lines still collected when the batch goes are written first.
+    void batchWritesWhatIsLeftWhenItGoes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        {
+            TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+            batch.add("first");
+            batch.add("second");
+        }
+        QCOMPARE(readBytes(path),
+                 QByteArray("01.02.2025 09:05:03 -> second\r\n"
+                            "01.02.2025 09:05:03 -> first\r\n"));
+    }
+
+    void batchTellsAFailedRewriteOnce()
+    {
+        QTemporaryDir dir;
+        TransferLogBatch batch(logAt(dir.filePath("missing/Tikvora.Log"), at(2025, 2, 1, 9, 5, 3)));
+        batch.add("first");
+        batch.add("second");
+        batch.flush();
+        const auto error = batch.takeError();
+        QVERIFY(error);
+        QVERIFY(error->message.startsWith(QStringLiteral("Cannot create file \"")));
+        QVERIFY(!batch.takeError());
+        QCOMPARE(batch.rewrites(), 0);
     }
 
     // The caller is told and goes on; nothing half-written is left behind.

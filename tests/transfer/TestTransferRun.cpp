@@ -1,15 +1,18 @@
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
+#include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferTexts.h"
 
+#include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
 #include "../support/TransferFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
-#include <QThread>
+
+#include <sys/resource.h>
 
 #include <memory>
 #include <thread>
@@ -19,9 +22,12 @@ using TransferFixture::Recorder;
 namespace {
 const QDateTime kNow(QDate(2025, 2, 1), QTime(9, 5, 3));
 const QString kStamp = QStringLiteral("01.02.2025 09:05:03 -> ");
+// Only a guard against a hang: a run under test ends well before it.
+constexpr int kHangGuardMs = 60000;
 
 // Simulated clocks on several loopback addresses, all on one port (a run
-// contacts every clock on the same port).
+// contacts every clock on the same port): the first takes the port the
+// system gives it, the others listen on that one.
 class Clocks : public QObject
 {
 public:
@@ -52,6 +58,7 @@ public:
         return false;
     }
     quint16 port() const { return m_port; }
+    ClockSimulator &clock(int index) const { return *m_clocks.at(std::size_t(index)); }
     // (address, bytes) of every connection that has ended, in order.
     QList<QPair<QString, QByteArray>> received() const { return m_received; }
     int connections() const
@@ -73,32 +80,25 @@ DeviceRecord record(quint64 id, const QString &address, int profile = 1, const Q
     return DeviceRecord {id, mark, address, QStringLiteral("Profil %1").arg(profile)};
 }
 
-TransferTiming fastTiming()
+TransferTiming realConnectTimeout()
 {
     TransferTiming timing;
-    timing.messagePauseMs = 0;
-    timing.passPauseMs = 0;
-    timing.connectTimeoutMs = 1000;
-    timing.pollMs = 10;
+    timing.connectTimeoutMs = TransferTiming::kConnectTimeoutMs;
     return timing;
 }
 
-// Runs on a thread of its own, as in the program, while this thread's event
-// loop serves the simulated clocks.
-TransferSummary runAside(TransferRun &run, int limitMs = 30000)
+long peakMemoryKiB()
 {
-    TransferSummary summary;
-    std::unique_ptr<QThread> thread(QThread::create([&] { summary = run.run(); }));
-    thread->start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!thread->isFinished() && timer.elapsed() < limitMs)
-        QTest::qWait(5);
-    thread->wait();
-    return summary;
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 } // namespace
 
+// Runs of the transfer on this thread's event loop, which serves the
+// simulated clocks as well. The pauses are the test's own: they end at once,
+// or hold the run exactly where a test wants it; only realPacing uses the
+// clock's.
 class TestTransferRun : public QObject
 {
     Q_OBJECT
@@ -117,15 +117,23 @@ private:
         return t(SummaryAttempts) + ' ' + QString::number(attempts) + t(SummaryFailures) + ' ' +
             QString::number(failures);
     }
-    TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}) const
+    TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
-        return TransferOrder {std::move(records), m_texts, m_dir.path(), logPath};
+        return TransferOrder {std::move(records), m_texts, m_dir.path(), logPath, connections};
     }
-    static void prepare(TransferRun &run, quint16 port, const TransferTiming &timing = fastTiming())
+    static void prepare(TransferRun &run, quint16 port,
+                        std::shared_ptr<TransferPause> pause = HeldPause::instant(),
+                        const TransferTiming &timing = realConnectTimeout())
     {
         run.setTiming(timing);
+        run.setPause(std::move(pause));
         run.setPortSource([port] { return port; });
         run.setClock([] { return kNow; });
+    }
+    // The events of one pass that answered, as the Recorder shows them.
+    QStringList sentPass(quint64 id, const QString &to, int profile) const
+    {
+        return {address(to, profile), t(Sent), QStringLiteral("status %1: ").arg(id) + kStamp + t(Sent)};
     }
 
 private slots:
@@ -147,6 +155,7 @@ private slots:
         QCOMPARE(summary(0, 0), QStringLiteral("Počet pokusov: 0, chýb: 0"));
         QCOMPARE(result.attempts, 0);
         QVERIFY(!result.stopped);
+        QVERIFY(!run.isRunning());
     }
 
     void clockThatAnswers()
@@ -156,16 +165,18 @@ private slots:
         Recorder recorder;
         TransferRun run(order({record(7, "127.0.0.2", 3)}), recorder);
         prepare(run, clocks.port());
-        const auto result = runAside(run);
+        const auto result = run.run();
         QCOMPARE(recorder.events(),
-                 (QStringList {t(RunStart), address("127.0.0.2", 3), t(Sent), "status 7: " + kStamp + t(Sent),
-                               t(RunEnd), summary(1, 0)}));
+                 (QStringList {t(RunStart)} + sentPass(7, "127.0.0.2", 3) +
+                  QStringList {t(RunEnd), summary(1, 0)}));
         QCOMPARE(result.attempts, 1);
         QCOMPARE(result.failures, 0);
+        QVERIFY(result.failedRows.isEmpty());
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(3));
     }
 
+    // One connection at a time: the clocks' original run, report for report.
     void rangeAndMarks()
     {
         Clocks clocks;
@@ -176,14 +187,11 @@ private slots:
                    record(3, "127.0.0.1", 1, "x"), record(4, "127.0.0.1", 1, ""), record(5, "127.0.0.3", 4)}),
             recorder);
         prepare(run, clocks.port());
-        const auto result = runAside(run);
-        const QString sentStatus = kStamp + t(Sent);
+        const auto result = run.run();
         QCOMPARE(recorder.events(),
-                 (QStringList {t(RunStart), address("127.0.0.1", 2), t(Sent), "status 1: " + sentStatus,
-                               address("127.0.0.2", 2), t(Sent), "status 1: " + sentStatus,
-                               address("127.0.0.3", 2), t(Sent), "status 1: " + sentStatus,
-                               address("127.0.0.3", 4), t(Sent), "status 5: " + sentStatus, t(RunEnd),
-                               summary(4, 0)}));
+                 (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 2) + sentPass(1, "127.0.0.2", 2) +
+                  sentPass(1, "127.0.0.3", 2) + sentPass(5, "127.0.0.3", 4) +
+                  QStringList {t(RunEnd), summary(4, 0)}));
         QCOMPARE(result.attempts, 4);
         QTRY_COMPARE(clocks.received().size(), 4);
         const QList<QPair<QString, QByteArray>> expected {{"127.0.0.1", TransferFixture::bytesOf(2)},
@@ -215,6 +223,17 @@ private slots:
         QTest::newRow("range start not a number") << "127.0.0.a-3"
                                                   << "Profil 1"
                                                   << "Chybná adresa: 'a' is not a valid integer value";
+        // These used to reach the simulated clock on this computer.
+        QTest::newRow("new record's address 0.0.0.0")
+            << "0.0.0.0"
+            << "Profil 1"
+            << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's";
+        QTest::newRow("NUL after the address")
+            << QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral("x") << "Profil 1"
+            << "Chybná adresa: the address holds the control character U+0000";
+        QTest::newRow("range end above 255") << "127.0.0.1-100000"
+                                             << "Profil 1"
+                                             << "Chybná adresa: the range end 100000 is above 255";
     }
     void clockNotContacted()
     {
@@ -227,15 +246,15 @@ private slots:
         TransferRun run(order({DeviceRecord {9, "1", cell, profileName}, record(10, "127.0.0.1", 1)}),
                         recorder);
         prepare(run, clocks.port());
-        const auto result = runAside(run);
+        const auto result = run.run();
         const QString line = t(RunAddress) + ' ' + cell + "  " + profileName;
         QCOMPARE(recorder.events().mid(0, 4),
                  (QStringList {t(RunStart), line, reason, "status 9: " + kStamp + reason}));
         // The run goes on with the next clock.
         QCOMPARE(recorder.events().mid(4),
-                 (QStringList {address("127.0.0.1"), t(Sent), "status 10: " + kStamp + t(Sent), t(RunEnd),
-                               summary(2, 1)}));
+                 (sentPass(10, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
         QCOMPARE(result.failures, 1);
+        QCOMPARE(result.failedRows, QList<quint64> {9});
         QTRY_COMPARE(clocks.connections(), 1);
     }
 
@@ -270,13 +289,47 @@ private slots:
         Recorder recorder;
         TransferRun run(TransferOrder {{record(3, "127.0.0.1", 5)}, m_texts, folder.path(), {}}, recorder);
         prepare(run, clocks.port());
-        const auto result = runAside(run);
+        const auto result = run.run();
         const QStringList events = recorder.events();
         QCOMPARE(events.size(), 6);
         QVERIFY2(events.at(2).startsWith(reason), qPrintable(events.at(2)));
         QCOMPARE(events.at(3), "status 3: " + kStamp + events.at(2));
         QCOMPARE(result.failures, 1);
         QCOMPARE(clocks.connections(), 0);
+    }
+
+    // Each profile is read once, when the run starts: a profile saved during
+    // a run reaches its clocks from the next run on.
+    void aProfileSavedDuringARunCountsFromTheNextRun()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TransferFixture::writeProfiles(folder.path()));
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        const TransferTiming timing = realConnectTimeout();
+        const auto pause = HeldPause::holdingLength(timing.passPauseMs);
+        Recorder recorder;
+        const TransferOrder twice {
+            {record(1, "127.0.0.1", 3), record(2, "127.0.0.1", 3)}, m_texts, folder.path(), {}};
+        TransferRun run(twice, recorder);
+        prepare(run, clocks.port(), pause, timing);
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // after the first clock
+        Profile changed = TransferFixture::profile(3);
+        changed.brightness = 99;
+        QVERIFY(ProfileFile::write(ProfileFile::path(folder.path(), 3), changed).ok());
+        pause->setHolding(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
+        QTRY_COMPARE(clocks.received().size(), 2);
+        QCOMPARE(clocks.received().at(1).second, TransferFixture::bytesOf(3));
+
+        TransferRun next(twice, recorder);
+        prepare(next, clocks.port());
+        next.run();
+        QTRY_COMPARE(clocks.received().size(), 4);
+        const auto messages = ClockMessages::build(changed.toLines());
+        QCOMPARE(clocks.received().at(2).second,
+                 messages->schedule + messages->settings + messages->brightness);
     }
 
     void lastMatchingProfileNameWins()
@@ -296,7 +349,7 @@ private slots:
                 {DeviceRecord {1, "1", "127.0.0.1", "Same"}}, TextTable::load(ini), folder.path(), {}},
             recorder);
         prepare(run, clocks.port());
-        runAside(run);
+        run.run();
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(4));
         // Texts missing from the table: the report parts that are not texts remain.
@@ -310,11 +363,11 @@ private slots:
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.4"), record(2, "127.0.0.1")}), recorder);
         prepare(run, clocks.port());
-        const auto result = runAside(run);
+        const auto result = run.run();
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart), address("127.0.0.4"), t(ConnectFailed),
-                               "status 1: " + kStamp + t(ConnectFailed), address("127.0.0.1"), t(Sent),
-                               "status 2: " + kStamp + t(Sent), t(RunEnd), summary(2, 1)}));
+                               "status 1: " + kStamp + t(ConnectFailed)} +
+                  sentPass(2, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
         QCOMPARE(result.failures, 1);
     }
 
@@ -324,12 +377,12 @@ private slots:
         QVERIFY(silent.filler.isValid());
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.5")}), recorder);
-        TransferTiming timing = fastTiming();
+        TransferTiming timing;
         timing.connectTimeoutMs = 300;
-        prepare(run, silent.listener.port(), timing);
+        prepare(run, silent.listener.port(), HeldPause::instant(), timing);
         QElapsedTimer timer;
         timer.start();
-        const auto result = runAside(run);
+        const auto result = run.run();
         QVERIFY(timer.elapsed() >= 300);
         QCOMPARE(recorder.lines().mid(2, 1), QStringList {t(ConnectFailed)});
         QCOMPARE(result.failures, 1);
@@ -343,22 +396,27 @@ private slots:
         QVERIFY(peer.isListening());
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.6")}), recorder);
-        TransferTiming timing = fastTiming();
-        timing.messagePauseMs = 300; // time for the reset to arrive between messages
-        prepare(run, peer.port(), timing);
-        const auto result = runAside(run);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, peer.port(), pause);
+        run.start();
+        // The first message is out; the clock resets before the second.
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.connections(), 1, kHangGuardMs);
+        pause->setHolding(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         const QStringList lines = recorder.lines();
         const QString notSent = TransferTexts::text(m_texts, NotSent);
         QCOMPARE(lines.first(), t(RunStart));
         QCOMPARE(lines.at(1), address("127.0.0.6"));
         const qsizetype result77 = lines.indexOf(notSent);
-        QVERIFY2(result77 >= 3 && result77 <= 5, qPrintable(lines.join('\n')));
+        QVERIFY2(result77 >= 3 && result77 <= 4, qPrintable(lines.join('\n')));
         for (qsizetype i = 2; i < result77; ++i)
-            QCOMPARE(lines.at(i), QStringLiteral("The remote host closed the connection"));
+            QVERIFY2(lines.at(i) == QStringLiteral("The remote host closed the connection") ||
+                         lines.at(i) == QStringLiteral("Connection reset by peer"),
+                     qPrintable(lines.at(i)));
         QVERIFY(!lines.contains(t(Sent)));
         QCOMPARE(recorder.statuses(), (QList<QPair<quint64, QString>> {{1, kStamp + notSent}}));
         QCOMPARE(lines.last(), summary(1, 1));
-        QCOMPARE(result.failures, 1);
     }
 
     void peerThatSendsBytesBack()
@@ -372,16 +430,43 @@ private slots:
         });
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.7", 2)}), recorder);
-        TransferTiming timing = fastTiming();
-        timing.messagePauseMs = 50;
-        prepare(run, listener.port(), timing);
-        const auto result = runAside(run);
+        prepare(run, listener.port());
+        const auto result = run.run();
         peer.join();
         QCOMPARE(result.failures, 0);
         QCOMPARE(recorder.lines().at(2), t(Sent));
         QCOMPARE(received.bytes, TransferFixture::bytesOf(2));
         QVERIFY(received.ended);
         QVERIFY(!received.reset);
+    }
+
+    // A clock that floods bytes back: they are thrown away as they come, so
+    // the pass's memory stays bounded, and the clock still gets its
+    // configuration and the connection's end. (Bytes that still arrive when
+    // the connection closes make the system end it with a reset: the clock's
+    // own doing, after it has read everything it was sent.)
+    void peerThatFloodsBytesBack()
+    {
+        FloodingPeer peer("127.0.0.8");
+        QVERIFY(peer.isListening());
+        Recorder recorder;
+        TransferRun run(order({record(1, "127.0.0.8", 4)}), recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, peer.port(), pause);
+        const long memoryBefore = peakMemoryKiB();
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+        // Far more than the system's buffers hold: only reading keeps it flowing.
+        constexpr qint64 kFlood = 64LL * 1024 * 1024;
+        QTRY_VERIFY_WITH_TIMEOUT(peer.sent() >= kFlood, kHangGuardMs);
+        pause->setHolding(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.done(), kHangGuardMs);
+        const long grownKiB = peakMemoryKiB() - memoryBefore;
+        QVERIFY2(grownKiB < 32 * 1024, qPrintable(QString::number(grownKiB)));
+        QCOMPARE(recorder.lines().at(2), t(Sent));
+        QCOMPARE(peer.received(), TransferFixture::bytesOf(4));
+        QVERIFY(peer.ended() || peer.reset());
     }
 
     void portIsReadForEveryConnection()
@@ -393,10 +478,10 @@ private slots:
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.1"), record(2, "127.0.0.1")}), recorder);
         prepare(run, 0);
-        std::atomic<int> calls {0};
+        int calls = 0;
         const quint16 ports[] = {first.port(), second.port()};
         run.setPortSource([&] { return ports[std::min(calls++, 1)]; });
-        runAside(run);
+        run.run();
         QTRY_COMPARE(first.received().size(), 1);
         QTRY_COMPARE(second.received().size(), 1);
     }
@@ -411,7 +496,8 @@ private slots:
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.1")}, log), recorder);
         prepare(run, clocks.port());
-        runAside(run);
+        run.run();
+        // The run ends once its last line is in the file.
         const auto file = TextFile::read(log);
         QVERIFY(file.ok());
         QStringList expected {summary(1, 0), t(RunEnd), t(Sent), address("127.0.0.1"), t(RunStart)};
@@ -430,71 +516,250 @@ private slots:
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.1"), record(2, "127.0.0.9")}, log), recorder);
         prepare(run, clocks.port());
-        const auto result = runAside(run);
-        const QStringList lines = recorder.lines();
+        const auto result = run.run();
+        QStringList lines = recorder.lines();
         QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines.at(0), t(RunStart));
-        QVERIFY2(lines.at(1).startsWith(TransferTexts::text(m_texts, LogUnwritable) + ": "),
-                 qPrintable(lines.at(1)));
-        QCOMPARE(lines.mid(2),
-                 (QStringList {address("127.0.0.1"), t(Sent), address("127.0.0.9"), t(ConnectFailed),
-                               t(RunEnd), summary(2, 1)}));
+        const QStringList failures = lines.filter(TransferTexts::text(m_texts, LogUnwritable) + ": ");
+        QCOMPARE(failures.size(), 1);
+        // The rewrites go on beside the run: the failure shows when it is known.
+        lines.removeOne(failures.first());
+        QCOMPARE(lines,
+                 (QStringList {t(RunStart), address("127.0.0.1"), t(Sent), address("127.0.0.9"),
+                               t(ConnectFailed), t(RunEnd), summary(2, 1)}));
         QCOMPARE(recorder.statuses().size(), 2);
         QCOMPARE(result.attempts, 2);
     }
 
-    void stopEndsTheRunBeforeTheNextAddress()
+    // The operator's stop: the clock under way gets all its messages, no
+    // further clock is started, the pause after the clock is left out, and
+    // the run ends with the stopped report, the end and the summary.
+    void stopLetsTheClockUnderWayFinish()
     {
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
         Recorder recorder;
-        TransferRun run(order({record(1, "127.0.0.1-5")}), recorder);
-        prepare(run, clocks.port());
-        run.setStopCheck([&] { return recorder.lines().contains(t(Sent)); });
-        const auto result = runAside(run);
-        QVERIFY(result.stopped);
-        QCOMPARE(result.attempts, 1);
-        QCOMPARE(recorder.lines(), (QStringList {t(RunStart), address("127.0.0.1"), t(Sent)}));
+        TransferRun run(order({record(1, "127.0.0.1-5")}, log), recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, clocks.port(), pause);
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // after the first message
+        run.stop();
+        QVERIFY(run.isRunning());
+        // The message pauses still hold; the pause after the clock never comes.
+        for (int released = 0; run.isRunning() && released < 3; ++released) {
+            QTRY_VERIFY_WITH_TIMEOUT(pause->held() == 1 || !run.isRunning(), kHangGuardMs);
+            pause->releaseAll();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
+                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0)}));
+        QCOMPARE(TransferTexts::text(m_texts, RunStopped), QStringLiteral("Prenos zastavený"));
+        QTRY_COMPARE(clocks.received().size(), 1);
+        QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(1));
+        const auto file = TextFile::read(log);
+        QCOMPARE(file->lines.size(), 6);
+        QVERIFY(file->lines.first().endsWith(summary(1, 0)));
     }
 
-    void stopCutsThePausesShort()
+    // Closing the program: the run ends at once, inside a pause; nothing more
+    // is reported, and what was reported is in the log file, whole.
+    void abortEndsTheRunAtOnce()
     {
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
         Recorder recorder;
-        TransferRun run(order({record(1, "127.0.0.1")}), recorder);
-        TransferTiming timing;
-        timing.messagePauseMs = 5000;
-        timing.passPauseMs = 5000;
-        prepare(run, clocks.port(), timing);
+        TransferRun run(order({record(1, "127.0.0.1-5")}, log), recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, clocks.port(), pause);
+        QObject::connect(&run, &TransferRun::finished, this, [] { QFAIL("an aborted run does not finish"); });
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+        run.abort();
+        QVERIFY(!run.isRunning());
+        QCOMPARE(pause->held(), 0); // the pause was cut short
+        QTRY_COMPARE(clocks.received().size(), 1); // the connection was dropped
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.events(), (QStringList {t(RunStart), address("127.0.0.1")}));
+        const auto file = TextFile::read(log);
+        QCOMPARE(file->lines, (QStringList {kStamp + address("127.0.0.1"), kStamp + t(RunStart)}));
+    }
+
+    // Several connections: passes start in list order, at most K at a time
+    // (counted at the clock), each pass's reports stay together, and the
+    // counts are those of the same run one at a time.
+    void severalConnectionsAtOnce_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+        QTest::newRow("more than the clocks") << 20;
+    }
+    void severalConnectionsAtOnce()
+    {
+        QFETCH(int, connections);
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        ClockSimulator &clock = clocks.clock(0);
+        QList<DeviceRecord> records;
+        for (int profile = 1; profile <= 7; ++profile)
+            records << record(quint64(profile), "127.0.0.1", profile);
+        records << record(8, "127.0.0.1", 11) // unknown profile: nobody contacted
+                << record(9, "127.0.0.4") // refused
+                << record(10, "127.0.0.1", 8, "0"); // not marked
+        TransferTiming timing = realConnectTimeout();
+        timing.messagePauseMs = 3;
+        timing.passPauseMs = 7;
+        const auto pause = HeldPause::holdingAll();
+        Recorder recorder;
+        TransferRun run(order(records, {}, connections), recorder);
+        prepare(run, clocks.port(), pause, timing);
+        run.start();
+        int contacted = 0;
+        while (run.isRunning()) {
+            // Every pass under way waits in a pause, and the clock has seen
+            // the end of every connection whose pass is past its close.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !run.isRunning() ||
+                    (pause->held() > 0 && clock.openCount() == pause->heldOfLength(timing.messagePauseMs)),
+                kHangGuardMs);
+            QVERIFY(pause->held() <= connections);
+            pause->releaseAll();
+            contacted = clock.connectionCount();
+        }
+        QCOMPARE(contacted, 7);
+        QCOMPARE(clock.peakOpenCount(), std::min(connections, 7));
+
+        // Start, then one group per pass, then end and summary.
+        const QStringList events = recorder.events();
+        QCOMPARE(events.first(), t(RunStart));
+        QCOMPARE(events.mid(events.size() - 2), (QStringList {t(RunEnd), summary(9, 2)}));
+        QList<QStringList> groups;
+        for (qsizetype i = 1; i < events.size() - 2; i += 3)
+            groups << events.mid(i, 3);
+        QCOMPARE(groups.size(), 9);
+        QList<QStringList> expected;
+        for (int profile = 1; profile <= 7; ++profile)
+            expected << sentPass(quint64(profile), "127.0.0.1", profile);
+        const QString unknown = "Neznámy profil: \"Profil 11\"";
+        expected << QStringList {address("127.0.0.1", 11), unknown, "status 8: " + kStamp + unknown}
+                 << QStringList {address("127.0.0.4"), t(ConnectFailed),
+                                 "status 9: " + kStamp + t(ConnectFailed)};
+        for (const QStringList &group : std::as_const(expected))
+            QVERIFY2(groups.count(group) == 1, qPrintable(group.join(" | ")));
+        QTRY_COMPARE(clocks.received().size(), 7);
+    }
+
+    // A clock that never answers costs its connection time-out, and the
+    // other connections go on meanwhile.
+    void aSilentClockHoldsUpNoOtherConnection()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        SilentListener silent("127.0.0.5", clocks.port());
+        QVERIFY(silent.filler.isValid());
+        Recorder recorder;
+        TransferRun run(order({record(1, "127.0.0.5"), record(2, "127.0.0.1", 2), record(3, "127.0.0.1", 3),
+                               record(4, "127.0.0.1", 4)},
+                              {}, 2),
+                        recorder);
+        prepare(run, clocks.port());
         QElapsedTimer timer;
         timer.start();
-        run.setStopCheck([&] { return timer.elapsed() > 200; });
-        const auto result = runAside(run);
-        QVERIFY(result.stopped);
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        const auto result = run.run();
+        QVERIFY(timer.elapsed() >= TransferTiming::kConnectTimeoutMs);
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(RunStart)} + sentPass(2, "127.0.0.1", 2) + sentPass(3, "127.0.0.1", 3) +
+                  sentPass(4, "127.0.0.1", 4) +
+                  QStringList {address("127.0.0.5"), t(ConnectFailed),
+                               "status 1: " + kStamp + t(ConnectFailed), t(RunEnd), summary(4, 1)}));
+        QCOMPARE(result.failedRows, QList<quint64> {1});
     }
 
-    // The pauses the clocks need: 3 x 200 ms around the messages and
-    // 1000 ms after the clock.
+    void stopWithSeveralConnections()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        Recorder recorder;
+        TransferRun run(order({record(1, "127.0.0.1", 1), record(2, "127.0.0.1", 2),
+                               record(3, "127.0.0.1", 3), record(4, "127.0.0.1", 4)},
+                              {}, 2),
+                        recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, clocks.port(), pause);
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 2, kHangGuardMs);
+        run.stop();
+        pause->setHolding(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
+        const QStringList events = recorder.events();
+        QCOMPARE(events.size(), 1 + 3 + 3 + 3);
+        QVERIFY(events.mid(1, 6) == sentPass(1, "127.0.0.1", 1) + sentPass(2, "127.0.0.1", 2) ||
+                events.mid(1, 6) == sentPass(2, "127.0.0.1", 2) + sentPass(1, "127.0.0.1", 1));
+        QCOMPARE(events.mid(7),
+                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0)}));
+        QTRY_COMPARE(clocks.connections(), 2);
+    }
+
+    // The rows whose last pass failed: for a range, the pass that reported
+    // last decides, as it decides the status cell.
+    void failedRowsOfARun()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.6"}));
+        Recorder recorder;
+        TransferRun run(order({record(1, "127.0.0.6"), record(2, "127.0.0.7"), record(3, "127.0.0.5-6"),
+                               record(4, "127.0.0.6-7"), record(5, "127.0.0.7", 1, "0"), record(6, "x-y")}),
+                        recorder);
+        prepare(run, clocks.port());
+        const auto result = run.run();
+        QCOMPARE(result.attempts, 7);
+        QCOMPARE(result.failures, 4);
+        QCOMPARE(result.failedRows, (QList<quint64> {2, 4, 6}));
+    }
+
+    // The pauses the clocks need, measured at the clock: 200 ms after the
+    // schedule and after the settings, 200 ms before closing, and 1000 ms
+    // after the clock before the run ends.
     void realPacing()
     {
-        Clocks clocks;
-        QVERIFY(clocks.listen({"127.0.0.1"}));
+        TimingPeer peer("127.0.0.1");
+        QVERIFY(peer.isListening());
         Recorder recorder;
-        TransferRun run(order({record(1, "127.0.0.1")}), recorder);
-        prepare(run, clocks.port(), TransferTiming());
+        TransferRun run(order({record(1, "127.0.0.1", 6)}), recorder);
+        prepare(run, peer.port(), TransferPause::timer(), TransferTiming());
         QElapsedTimer timer;
         timer.start();
-        const auto result = runAside(run);
+        const auto result = run.run();
         const qint64 elapsed = timer.elapsed();
+        peer.join();
         QCOMPARE(result.failures, 0);
-        QVERIFY2(elapsed >= 1600 && elapsed < 2600, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 3 * TransferTiming::kMessagePauseMs + TransferTiming::kPassPauseMs,
+                 qPrintable(QString::number(elapsed)));
+
+        const auto messages = ClockMessages::build(TransferFixture::profile(6).toLines());
+        const QList<TimingPeer::Arrival> arrivals = peer.arrivals();
+        QCOMPARE(arrivals.size(), 4);
+        QCOMPARE(arrivals.at(0).bytes, messages->schedule);
+        QCOMPARE(arrivals.at(1).bytes, messages->settings);
+        QCOMPARE(arrivals.at(2).bytes, messages->brightness);
+        QVERIFY(arrivals.at(3).bytes.isEmpty());
+        // A timer's few microseconds of slack are the clock's, not the run's.
+        constexpr qint64 kGapMs = TransferTiming::kMessagePauseMs - 5;
+        for (int i = 1; i < 4; ++i) {
+            const qint64 gap = arrivals.at(i).atMs - arrivals.at(i - 1).atMs;
+            QVERIFY2(gap >= kGapMs, qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gap)));
+        }
     }
 
     void builtInTextsMatchTheDeliveredFile()
     {
-        for (int entry : {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable}) {
+        for (int entry :
+             {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable, RunStopped}) {
             QVERIFY(!TransferTexts::builtIn(entry).isEmpty());
             QCOMPARE(t(entry), TransferTexts::builtIn(entry));
             QCOMPARE(TransferTexts::text(TextTable(), entry), TransferTexts::builtIn(entry));

@@ -182,7 +182,13 @@ private slots:
         QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Text 40"));
         QCOMPARE(h.windows->nastavForm()->findChild<QLabel *>("ComboBoxLabel")->text(), QString("Text 41"));
         QCOMPARE(h.windows->nastavForm()->cancelButton()->text(), QString("Text 42"));
+        QCOMPARE(h.windows->nastavForm()->connectionsLabel(), QString("Text 88"));
         QCOMPARE(h.windows->viewForm()->windowTitle(), QString("Text 43"));
+        QCOMPARE(action(h, "ActChybne")->text(), QString("Text 90"));
+        QCOMPARE(action(h, "ActChybne")->statusTip(), QString("Text 91"));
+        QCOMPARE(h.windows->viewForm()->stopCaption(), QString("Text 92"));
+        QCOMPARE(h.windows->viewForm()->doneText(), QString("Text 93"));
+        QCOMPARE(h.windows->viewForm()->failedText(), QString("Text 94"));
         TVlozForm *vloz = h.windows->vlozForm();
         QCOMPARE(vloz->windowTitle(), QString("Text 44"));
         QCOMPARE(vloz->findChild<QLabel *>("SimEditLabel")->text(), QString("Text 45"));
@@ -224,6 +230,12 @@ private slots:
         QVERIFY(h.start());
         QCOMPARE(h.main()->windowTitle(), QString());
         QCOMPARE(action(h, "ActPrec")->text(), QString());
+        // The texts added for sending to many clocks keep their design wording.
+        QCOMPARE(action(h, "ActChybne")->text(), QStringLiteral("Označiť &chybné"));
+        QCOMPARE(action(h, "ActChybne")->toolTip(), QStringLiteral("Označiť chybné"));
+        QCOMPARE(h.windows->nastavForm()->connectionsLabel(), QStringLiteral("Spojenia naraz:"));
+        QCOMPARE(h.windows->viewForm()->stopCaption(), QStringLiteral("&Zastaviť"));
+        QCOMPARE(h.windows->viewForm()->doneText(), QStringLiteral("Hotovo:"));
         QCOMPARE(h.windows->vlozForm()->profileBox()->count(), 10);
         QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString());
         // An empty short hint shows no tooltip, not the (empty) caption.
@@ -239,9 +251,9 @@ private slots:
         MainFormHarness h;
         QVERIFY(h.start());
         TMainForm *main = h.main();
-        const QStringList names {"ActEnd",    "ActPridat",      "ActPrec",   "ActUpravit",
-                                 "ActVsetko", "ActZrus",        "ActLog",    "ActObsah",
-                                 "ActAbout",  "ActKomunikacia", "ActProfil", "ActVysli"};
+        const QStringList names {"ActEnd",         "ActPridat", "ActPrec", "ActUpravit", "ActVsetko",
+                                 "ActZrus",        "ActChybne", "ActLog",  "ActObsah",   "ActAbout",
+                                 "ActKomunikacia", "ActProfil", "ActVysli"};
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);
             QVERIFY2(act, qPrintable(name));
@@ -258,15 +270,17 @@ private slots:
                 result << (act->isSeparator() ? QStringLiteral("-") : act->objectName());
             return result;
         };
-        QCOMPARE(
-            itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
-            (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "-", "ActLog"}));
+        QCOMPARE(itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
+                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "ActChybne",
+                               "-", "ActLog"}));
+        QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
+        QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
                  (QStringList {"ActKomunikacia", "ActProfil", "-", "ActVysli"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
         QCOMPARE(itemNames(toolBar->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
-                               "ActVysli", "-", "ActObsah"}));
+                               "ActVysli", "ActChybne", "-", "ActObsah"}));
         for (QAction *act : toolBar->actions()) {
             QWidget *widget = toolBar->widgetForAction(act);
             if (act->isSeparator())
@@ -586,6 +600,51 @@ private slots:
         });
         h.main()->ActKomunikaciaExecute();
         QCOMPARE(shown, QString::number(port));
+    }
+
+    // Connections at once, under the port: the same conversion and errors,
+    // its range, and nothing stored when either field is wrong.
+    void connectionsInTheDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("decimal") << "4" << 4 << "";
+        QTest::newRow("hexadecimal") << "0x10" << 16 << "";
+        QTest::newRow("highest") << "64" << 64 << "";
+        QTest::newRow("above 64") << "65" << 8 << "Text 95: 65";
+        QTest::newRow("zero") << "0" << 8 << "Text 95: 0";
+        QTest::newRow("not a number") << "x" << 8 << "'x' is not a valid integer value";
+        QTest::newRow("empty") << "" << 8 << "'' is not a valid integer value";
+    }
+    void connectionsInTheDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, connections);
+        QFETCH(QString, error);
+        MainFormHarness h;
+        h.writeTexts();
+        QVERIFY(TextFile::write(h.file("Tikvora.INI"), {"[PC]", "Port=4000", "Connections=8"}).ok());
+        QVERIFY(h.start());
+        QCOMPARE(h.main()->connections(), 8);
+        QString shown;
+        h.onNextDialog([&](QDialog *dialog) {
+            auto *nastav = qobject_cast<TNastavForm *>(dialog);
+            shown = nastav->connectionsText();
+            nastav->portEdit()->setText("5000");
+            nastav->connectionsEdit()->clear();
+            QTest::keyClicks(nastav->connectionsEdit(), typed);
+            QTest::mouseClick(nastav->okButton(), Qt::LeftButton);
+        });
+        h.main()->ActKomunikaciaExecute();
+        QCOMPARE(shown, QString("8"));
+        QCOMPARE(h.main()->connections(), connections);
+        QCOMPARE(h.errors, error.isEmpty() ? QStringList() : QStringList {error});
+        const auto ini = IniFile::load(h.file("Tikvora.INI"));
+        QCOMPARE(ini->readString("PC", "Connections"), QString::number(connections));
+        // A wrong field stores neither.
+        QCOMPARE(h.main()->port(), error.isEmpty() ? 5000 : 4000);
+        QCOMPARE(ini->readString("PC", "Port"), error.isEmpty() ? QString("5000") : QString("4000"));
     }
 
     void portThatCannotBeSavedIsStillUsed()

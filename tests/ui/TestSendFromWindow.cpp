@@ -10,14 +10,20 @@
 #include "profiles/ui/SpinEdit.h"
 #include "simulator/ClockSimulator.h"
 #include "transfer/ClockMessages.h"
+#include "transfer/TransferHost.h"
+
+#include "../support/HeldPause.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -37,13 +43,17 @@ private:
         QList<QStringList> lines;
     };
 
+    // Only a guard against a hang: every run here ends well before it.
+    static constexpr int kHangGuardMs = 60000;
+
     // Fast pacing: the pauses the clocks need are not what is tested here.
-    static TransferTiming fastTiming(int passPauseMs = 0)
+    // The pause after a clock has a length of its own, so a test can hold
+    // just that one.
+    static TransferTiming fastTiming()
     {
         TransferTiming timing;
         timing.messagePauseMs = 0;
-        timing.passPauseMs = passPauseMs;
-        timing.pollMs = 20;
+        timing.passPauseMs = 1;
         return timing;
     }
 
@@ -62,13 +72,34 @@ private:
         QVERIFY(TextFile::write(h.file("Tikvora.INI"), {"[PC]", QStringLiteral("Port=%1").arg(port)}).ok());
     }
 
-    static bool startFast(MainFormHarness &h, int passPauseMs = 0)
+    // The pauses end at once unless the test holds them.
+    static bool startFast(MainFormHarness &h, std::shared_ptr<TransferPause> pause = HeldPause::instant())
     {
         if (!h.create())
             return false;
-        h.main()->setTransferTiming(fastTiming(passPauseMs));
+        h.main()->setTransferTiming(fastTiming());
+        h.main()->setTransferPause(std::move(pause));
         h.main()->show();
         return QTest::qWaitForWindowExposed(h.main());
+    }
+
+    // List rows of clocks: (address, profile number, mark).
+    static void writeClocks(MainFormHarness &h, const QList<std::tuple<QString, int, QString>> &clocks)
+    {
+        QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
+        int number = 0;
+        for (const auto &[address, profile, mark] : clocks)
+            lines << mark << address << QStringLiteral("hodiny %1").arg(++number)
+                  << QStringLiteral("Profil %1").arg(profile) << "";
+        QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
+    }
+
+    static QStringList marks(MainFormHarness &h)
+    {
+        QStringList marks;
+        for (int row = 1; row < h.list().rows(); ++row)
+            marks << h.list().cell(DeviceList::MarkColumn, row);
+        return marks;
     }
 
     static QByteArray expectedBytes(MainFormHarness &h, int profile)
@@ -152,6 +183,9 @@ private slots:
         QVERIFY(received.connections.isEmpty());
     }
 
+    // A termination signal during a run: the run is held inside a pause after
+    // the first clock; the window closes, the run ends at once and the list
+    // keeps the status the run reported.
     void closingDuringARunEndsItAndKeepsWhatItReported()
     {
         ClockSimulator simulator;
@@ -159,34 +193,173 @@ private slots:
         listen(simulator, received);
         MainFormHarness h;
         h.writeTexts();
-        QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
-        for (int r = 1; r <= 5; ++r)
-            lines << "1"
-                  << "127.0.0.1" << QStringLiteral("hodiny %1").arg(r) << "Profil 1"
-                  << "";
-        QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
+        writeClocks(h, {{"127.0.0.1", 1, "1"}, {"127.0.0.1", 1, "1"}, {"127.0.0.1", 1, "1"}});
         writePort(h, simulator.port());
-        // A long pause after each clock: the run is surely in progress at the close.
-        QVERIFY(startFast(h, 10000));
+        const auto pause = HeldPause::holdingLength(fastTiming().passPauseMs);
+        QVERIFY(startFast(h, pause));
         TerminationSignals termination;
         connect(&termination, &TerminationSignals::received, h.main(), &TMainForm::closeLikeCloseBox);
 
-        QElapsedTimer closing;
         h.onNextDialog([&](QDialog *) {
+            QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
             QTRY_VERIFY(!h.list().cell(4, 1).isEmpty());
-            closing.start();
             ::raise(SIGTERM);
         });
         h.main()->ActVysliExecute();
         QVERIFY(h.handled);
-        QTRY_VERIFY(!h.main()->isVisible());
-        QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.main()->isVisible(), kHangGuardMs);
         QVERIFY(!h.main()->isTransferRunning());
+        QCOMPARE(pause->held(), 0);
 
         const auto saved = TextFile::read(h.file("List.txt"));
         QVERIFY(saved->lines.at(9).endsWith("-> Text 77"));
         QCOMPARE(saved->lines.at(14), QString());
-        QCOMPARE(received.connections.size(), 1);
+        QTRY_COMPARE(received.connections.size(), 1);
+        QCOMPARE(simulator.connectionCount(), 1);
+        // The log holds the run's lines so far, whole.
+        const auto log = TextFile::read(h.file("Tikvora.Log"));
+        QCOMPARE(log->lines.size(), 3);
+        QVERIFY(log->lines.first().endsWith("-> Text 77"));
+    }
+
+    // The progress view: bar and counts follow the run; Stop lets the clock
+    // under way finish, starts no other, and the run ends with the stopped
+    // report, the end and the summary.
+    void stopInTheProgressView()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        writeClocks(h, {{"127.0.0.1", 1, "1"}, {"127.0.0.9", 2, "1"}, {"127.0.0.1", 3, "1"}});
+        writePort(h, simulator.port());
+        const auto pause = HeldPause::holdingLength(fastTiming().passPauseMs);
+        QVERIFY(startFast(h, pause));
+
+        QStringList shown;
+        QString doneShown;
+        bool stopWasEnabled = false;
+        bool stopEnabledAfter = true;
+        bool panelShown = false;
+        int barValue = -1;
+        int barMaximum = -1;
+        h.onNextDialog([&](QDialog *dialog) {
+            const auto closeViewer = qScopeGuard([dialog] { dialog->close(); });
+            auto *viewer = qobject_cast<TViewForm *>(dialog);
+            QVERIFY(viewer);
+            panelShown = viewer->progressPanel()->isVisible();
+            // Held after the first clock: one done of three.
+            QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+            QTRY_COMPARE(viewer->progressBar()->value(), 1);
+            barMaximum = viewer->progressBar()->maximum();
+            doneShown = viewer->doneLabel()->text();
+            stopWasEnabled = viewer->stopButton()->isEnabled();
+            QTest::mouseClick(viewer->stopButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->lines().size() >= 6, kHangGuardMs);
+            shown = viewer->lines();
+            barValue = viewer->progressBar()->value();
+            stopEnabledAfter = viewer->stopButton()->isEnabled();
+        });
+        h.main()->ActVysliExecute();
+        QVERIFY(h.handled);
+        QVERIFY(panelShown);
+        QVERIFY(stopWasEnabled);
+        QVERIFY(!stopEnabledAfter);
+        QCOMPARE(barMaximum, 3);
+        QCOMPARE(barValue, 1);
+        QCOMPARE(doneShown, QString("Text 93 1 / 3"));
+        QCOMPARE(shown,
+                 (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 1", "Text 77", "Text 89", "Text 78",
+                               "Text 79 1Text 80 0"}));
+        QVERIFY(h.list().cell(4, 1).endsWith("-> Text 77"));
+        QCOMPARE(h.list().cell(4, 2), QString());
+        QTRY_COMPARE(received.connections.size(), 1);
+        QCOMPARE(simulator.connectionCount(), 1);
+        QTRY_VERIFY(!h.main()->transferHost()->isRunning());
+    }
+
+    // Connections from the settings file; the failed clocks of the run are
+    // marked by the retry action, and the next send goes to them alone.
+    void retryTheFailedClocks()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        // Rows 2 and 4 are refused; row 5 is not marked.
+        writeClocks(h,
+                    {{"127.0.0.1", 1, "1"},
+                     {"127.0.0.9", 2, "1"},
+                     {"127.0.0.1", 3, "1"},
+                     {"127.0.0.9", 4, "1"},
+                     {"127.0.0.1", 5, ""}});
+        QVERIFY(TextFile::write(h.file("Tikvora.INI"),
+                                {"[PC]", QStringLiteral("Port=%1").arg(simulator.port()), "Connections=3"})
+                    .ok());
+        QVERIFY(startFast(h));
+        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
+        h.onNextDialog([&](QDialog *dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+            dialog->close();
+        });
+        h.main()->ActVysliExecute();
+        QCOMPARE(finished.first(), (QVariantList {4, 2}));
+        QTRY_COMPARE(received.connections.size(), 2);
+        QCOMPARE(simulator.peakOpenCount() <= 3, true);
+
+        // Rows moved meanwhile: the marks follow their clocks.
+        h.list().insertRow(1);
+        h.main()->findChild<QAction *>("ActChybne")->trigger();
+        QCOMPARE(marks(h), (QStringList {"", "", "1", "", "1", ""}));
+
+        h.onNextDialog([&](QDialog *dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
+            dialog->close();
+        });
+        h.main()->ActVysliExecute();
+        QCOMPARE(finished.at(1), (QVariantList {2, 2}));
+        QCOMPARE(received.connections.size(), 2);
+        QVERIFY(h.list().cell(4, 3).endsWith("-> Text 76"));
+    }
+
+    // Before any run of this program, the statuses tell which marked clocks
+    // failed last time.
+    void retryFromTheStatusesOfAnEarlierStart()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
+        lines << "1"
+              << "a"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Text 77"
+              << "1"
+              << "b"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Text 76"
+              << ""
+              << "c"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Text 76"
+              << "1"
+              << "d"
+              << ""
+              << "Profil 1"
+              << "typed by hand"
+              << "1"
+              << "e"
+              << ""
+              << "Profil 1"
+              << "01.02.2025 09:05:03 -> Neznámy profil: \"x\"";
+        QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
+        QVERIFY(h.start());
+        h.main()->findChild<QAction *>("ActChybne")->trigger();
+        QCOMPARE(marks(h), (QStringList {"", "1", "", "", "1"}));
     }
 
     void afterAFailedSaveSendingStillWorks()

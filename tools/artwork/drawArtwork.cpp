@@ -1,6 +1,6 @@
 // Draws the program's own pictures: the tool-bar images, the program icon and
 // the About box logo. Run it after changing a drawing and commit the PNGs:
-//   QT_QPA_PLATFORM=offscreen build/dev/tools/artwork/tikvora-artwork src/app/ui/images
+//   QT_QPA_PLATFORM=offscreen build/dev/tools/artwork/tikvora-artwork src/app/images
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -78,6 +78,25 @@ void drawRemove(QPainter &p)
     badge(p, kRed, QPointF(11.5, 11.5), 4);
     p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(9.3, 11.5), QPointF(13.7, 11.5));
+}
+
+// Sending again to the clocks that failed: a clock with a circular arrow.
+void drawRetry(QPainter &p)
+{
+    clockBody(p, QRectF(0.5, 2.5, 12, 8));
+    badge(p, kAmber, QPointF(11.5, 11.5), 4);
+    p.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    const QRectF arc(9.5, 9.5, 4, 4);
+    p.drawArc(arc, 90 * 16, 270 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    QPainterPath head;
+    head.moveTo(11.3, 8.4);
+    head.lineTo(13.0, 9.5);
+    head.lineTo(11.3, 10.6);
+    head.closeSubpath();
+    p.drawPath(head);
 }
 
 void drawEdit(QPainter &p)
@@ -252,7 +271,7 @@ int main(int argc, char *argv[])
     };
     const Picture pictures[] = {
         {"add", drawAdd},         {"remove", drawRemove}, {"edit", drawEdit}, {"log", drawLog},
-        {"profile", drawProfile}, {"send", drawSend},     {"help", drawHelp},
+        {"profile", drawProfile}, {"send", drawSend},     {"help", drawHelp}, {"retry", drawRetry},
     };
     bool ok = true;
     for (const Picture &picture : pictures) {

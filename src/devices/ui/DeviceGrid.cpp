@@ -140,7 +140,7 @@ void DeviceGrid::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void DeviceGrid::keyboardSearch(const QString &)
+void DeviceGrid::keyboardSearch(const QString & /*search*/)
 {
     // Typing letters must not jump to a row: a move would toggle its mark.
 }

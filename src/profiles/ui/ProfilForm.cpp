@@ -2,13 +2,17 @@
 
 #include "platform/PlatformMessages.h"
 #include "profiles/Profile.h"
+#include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/SpinEdit.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "widgets/DayTimeline.h"
 #include "widgets/Prompts.h"
+#include "widgets/SirenStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -27,8 +33,18 @@
 
 namespace {
 
-constexpr int kClientWidth = 564;
-constexpr int kClientHeight = 573;
+constexpr int kClientHeight = TProfilForm::kControlsHeight + TProfilForm::kOverviewHeight;
+
+// The overview under the controls, as wide as the groups above it.
+constexpr int kOverviewLeft = 16;
+constexpr int kOverviewWidth = 531;
+constexpr int kTimelineTop = TProfilForm::kControlsHeight - 5;
+constexpr int kTimelineHeight = 56;
+constexpr int kWarningTop = kTimelineTop + kTimelineHeight + 2;
+constexpr int kWarningHeight = 18;
+constexpr int kIconSize = 16;
+constexpr int kIconGap = 4;
+const QString kWarningSeparator = QStringLiteral("  \u2022  ");
 
 // The schedule grid: a header row and a label column around the 20 rows.
 constexpr int kGridColumns = 4;
@@ -50,6 +66,13 @@ constexpr std::array<int, 3> kSirenColumnLeft {63, 133, 203};
 constexpr std::array<int, kSirenRows> kSirenRowTop {65, 100, 135, 170, 205};
 constexpr int kSirenFieldWidth = 39;
 constexpr int kSirenFieldHeight = 22;
+// Each pattern's picture runs down the left of its column, beside the
+// fields it draws; its total length stands under the column.
+constexpr int kStripWidth = 5;
+constexpr int kStripGap = 2;
+constexpr int kTotalTop = 229;
+constexpr int kTotalHeight = 14;
+constexpr int kTotalOverhang = 14; // the total is as wide as the column's header
 
 QString invalidTime(const QString &text)
 {
@@ -112,7 +135,8 @@ TProfilForm::TProfilForm(QWidget *parent)
       m_label5(new QLabel(QStringLiteral("Time Zones:"), m_groupBox4)),
       m_comboBox(new QComboBox(m_groupBox4)), m_button1(new QPushButton(QStringLiteral("Nový"), this)),
       m_button6(new QPushButton(QStringLiteral("Zrušiť"), this)),
-      m_button5(new QPushButton(QStringLiteral("OK"), this))
+      m_button5(new QPushButton(QStringLiteral("OK"), this)), m_timeline(new DayTimeline(this)),
+      m_warningIcon(new QLabel(this)), m_warningLine(new QLabel(this))
 {
     setObjectName(QStringLiteral("ProfilForm"));
     setWindowTitle(QStringLiteral("Profile"));
@@ -139,6 +163,7 @@ TProfilForm::TProfilForm(QWidget *parent)
     buildSiren();
     buildBrightness();
     buildSynchronisation();
+    buildOverview();
 
     const auto placeButton = [](QPushButton *button, const char *name, int left) {
         button->setObjectName(QString::fromLatin1(name));
@@ -159,6 +184,33 @@ TProfilForm::TProfilForm(QWidget *parent)
 
     showProfile(Profile::defaults());
     setHeaders();
+}
+
+void TProfilForm::buildOverview()
+{
+    m_timeline->setObjectName(QStringLiteral("Timeline"));
+    m_timeline->setGeometry(kOverviewLeft, kTimelineTop, kOverviewWidth, kTimelineHeight);
+    m_warningIcon->setObjectName(QStringLiteral("WarningIcon"));
+    m_warningIcon->setGeometry(kOverviewLeft, kWarningTop + (kWarningHeight - kIconSize) / 2, kIconSize,
+                               kIconSize);
+    m_warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kIconSize));
+    m_warningIcon->hide();
+    m_warningLine->setObjectName(QStringLiteral("WarningLine"));
+    const int textLeft = kOverviewLeft + kIconSize + kIconGap;
+    m_warningLine->setGeometry(textLeft, kWarningTop, kOverviewLeft + kOverviewWidth - textLeft,
+                               kWarningHeight);
+    m_warningLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(m_stringGrid1, &QTableWidget::itemChanged, this, [this] {
+        if (!m_showingProfile)
+            refreshSchedule();
+    });
+    for (SpinEdit *field : m_siren) {
+        connect(field, &QSpinBox::valueChanged, this, [this] {
+            if (!m_showingProfile)
+                refreshSiren();
+        });
+    }
 }
 
 void TProfilForm::buildSchedule()
@@ -261,6 +313,21 @@ void TProfilForm::buildSiren()
                            kSirenFieldWidth, kSirenFieldHeight);
         m_siren[index] = field;
     }
+    for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
+        const int left = kSirenColumnLeft.at(pattern);
+        auto *strip = new SirenStrip(Qt::Vertical, m_groupBox2);
+        strip->setObjectName(QStringLiteral("SirenStrip%1").arg(pattern + 1));
+        strip->setGeometry(left - kStripGap - kStripWidth, kSirenRowTop.front(), kStripWidth,
+                           kSirenRowTop.back() + kSirenFieldHeight - kSirenRowTop.front());
+        m_sirenStrips.at(pattern) = strip;
+        auto *total = new QLabel(m_groupBox2);
+        total->setObjectName(QStringLiteral("SirenTotal%1").arg(pattern + 1));
+        total->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        total->setGeometry(left - kTotalOverhang, kTotalTop, kSirenFieldWidth + 2 * kTotalOverhang,
+                           kTotalHeight);
+        m_sirenTotals.at(pattern) = total;
+    }
+
     m_volume = new SpinEdit(0, Profile::kVolumeMax, m_groupBox2);
     m_volume->setObjectName(QStringLiteral("CSpinEdit16"));
     m_volume->setGeometry(133, 244, kSirenFieldWidth, kSirenFieldHeight);
@@ -342,6 +409,7 @@ void TProfilForm::applyTexts()
     m_groupBox3->setTitle(entry(TextEntry::BrightnessGroup));
     m_groupBox4->setTitle(entry(TextEntry::SynchronisationGroup));
     TrackBarChange();
+    refreshSchedule();
 }
 
 Result<void> TProfilForm::createProfiles()
@@ -379,6 +447,7 @@ Result<void> TProfilForm::LoadProfile(int position)
     // Read over the default profile, not over what the controls showed: a
     // later save must never give this profile another profile's values.
     const auto outcome = ProfileFile::read(profilePath(position), Profile::defaults());
+    m_fileWarnings = outcome.lines ? ProfileCheck::lines(*outcome.lines) : QList<Finding>();
     showProfile(outcome.profile);
     if (outcome.error)
         return *outcome.error;
@@ -389,7 +458,13 @@ Result<void> TProfilForm::SaveProfile(int position)
 {
     if (position < 0 || position >= kTabCount)
         return Error {PlatformMessages::listIndexOutOfBounds(position)};
-    return ProfileFile::write(profilePath(position), profileFromControls());
+    auto written = ProfileFile::write(profilePath(position), profileFromControls());
+    if (written) {
+        // The file now says exactly what the controls show.
+        m_fileWarnings.clear();
+        refreshSchedule();
+    }
+    return written;
 }
 
 QString TProfilForm::cell(int column, int row) const
@@ -417,6 +492,7 @@ void TProfilForm::setHeaders()
 
 void TProfilForm::showProfile(const Profile &profile)
 {
+    m_showingProfile = true;
     for (int row = 1; row <= Profile::kScheduleRows; ++row) {
         const ScheduleRow &slot = profile.schedule[row - 1];
         setCell(0, row, slot.label);
@@ -432,6 +508,56 @@ void TProfilForm::showProfile(const Profile &profile)
     m_checkBox->setChecked(profile.daylightSaving);
     const bool known = profile.zoneIndex >= 0 && profile.zoneIndex < m_comboBox->count();
     m_comboBox->setCurrentIndex(known ? profile.zoneIndex : -1);
+    m_showingProfile = false;
+    refreshSchedule();
+    refreshSiren();
+}
+
+QList<Finding> TProfilForm::warnings() const
+{
+    return ProfileCheck::schedule(profileFromControls().schedule) + m_fileWarnings;
+}
+
+void TProfilForm::refreshSchedule()
+{
+    const QList<Finding> found = warnings();
+    QSet<int> marked;
+    QStringList texts;
+    static const TextTable noTexts;
+    for (const Finding &finding : found) {
+        for (int row : finding.rows)
+            marked.insert(row);
+        texts << finding.text(m_texts ? *m_texts : noTexts);
+    }
+
+    QList<DayTimeline::Entry> entries;
+    for (const ProfileCheck::DayEntry &entry : ProfileCheck::dayEntries(profileFromControls().schedule))
+        entries << DayTimeline::Entry {entry.row, entry.minute, entry.length, marked.contains(entry.row)};
+    m_timeline->setEntries(entries);
+
+    m_warningIcon->setVisible(!texts.isEmpty());
+    const QString line = texts.join(kWarningSeparator);
+    m_warningLine->setText(
+        m_warningLine->fontMetrics().elidedText(line, Qt::ElideRight, m_warningLine->width()));
+    m_warningLine->setToolTip(texts.join(QLatin1Char('\n')));
+}
+
+void TProfilForm::refreshSiren()
+{
+    int longest = 0;
+    for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
+        QList<int> durations;
+        for (int field = 0; field < ProfileWording::kSirenDurations; ++field)
+            durations << m_siren.at(pattern * ProfileWording::kSirenDurations + field)->value();
+        m_sirenStrips.at(pattern)->setDurations(durations);
+        longest = std::max(longest, m_sirenStrips.at(pattern)->total());
+    }
+    // One scale for all three, so that they compare.
+    for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
+        SirenStrip *strip = m_sirenStrips.at(pattern);
+        strip->setScale(longest);
+        m_sirenTotals.at(pattern)->setText(ProfileWording::seconds(strip->total()));
+    }
 }
 
 Profile TProfilForm::profileFromControls() const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "texts/Finding.h"
 #include "widgets/FixedDialog.h"
 
 #include <QString>
 
 #include <array>
 
+class DayTimeline;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -17,6 +19,7 @@ class QPushButton;
 class QSlider;
 class QTabBar;
 class QTableWidget;
+class SirenStrip;
 class SpinEdit;
 class TCasForm;
 class TextTable;
@@ -27,6 +30,11 @@ struct Profile;
 // entering one reads it; OK writes the current one and closes; cancel and the
 // close box write nothing. Enter and Esc do not close it.
 //
+// Under the controls, the current tab's day as a timeline, and the warnings
+// that ProfileCheck finds in it and in its file, with their rows marked in
+// the timeline; beside the siren columns, each pattern drawn to scale. All of
+// them follow every change at once and never stop a save.
+//
 // LoadProfile, SaveProfile and createProfiles only return what went wrong;
 // the editor's own handlers show it in the error box.
 class TProfilForm : public FixedDialog
@@ -36,6 +44,12 @@ class TProfilForm : public FixedDialog
 public:
     static constexpr int kTabCount = 10;
     static constexpr int kSirenFieldCount = 15;
+    static constexpr int kSirenPatterns = 3;
+    // The client area holds the controls in their places and, below them, the
+    // day's timeline and the warnings line: the window is that much taller.
+    static constexpr int kClientWidth = 564;
+    static constexpr int kControlsHeight = 573;
+    static constexpr int kOverviewHeight = 80;
 
     explicit TProfilForm(QWidget *parent = nullptr);
 
@@ -67,6 +81,11 @@ public:
     // The grid's cell in VCL order: column, then row (row 0 is the header).
     [[nodiscard]] QString cell(int column, int row) const;
 
+    // The current tab's warnings as the line under the timeline shows them:
+    // the schedule's as it stands, then those of the file as last read or
+    // written.
+    [[nodiscard]] QList<Finding> warnings() const;
+
 public slots:
     void Button1Click();
     void Button5Click();
@@ -80,6 +99,11 @@ private:
     void buildSiren();
     void buildBrightness();
     void buildSynchronisation();
+    void buildOverview();
+
+    // The timeline and the warnings line from the grid; the siren pictures from the fields.
+    void refreshSchedule();
+    void refreshSiren();
 
     void TabControlChange(int index);
     void StringGrid1SelectCell(int column, int row);
@@ -120,6 +144,17 @@ private:
     QPushButton *m_button1;
     QPushButton *m_button6;
     QPushButton *m_button5;
+    DayTimeline *m_timeline;
+    QLabel *m_warningIcon;
+    QLabel *m_warningLine;
+    std::array<SirenStrip *, kSirenPatterns> m_sirenStrips {};
+    std::array<QLabel *, kSirenPatterns> m_sirenTotals {};
+
+    // What the profile file said that the controls cannot show: findings in
+    // its lines as last read; none once the controls are written to it.
+    QList<Finding> m_fileWarnings;
+    // Set while a whole profile goes into the controls, which then refresh once.
+    bool m_showingProfile = false;
 
     // The tab whose profile the controls hold; a tab change writes this one.
     int m_shownTab = 0;

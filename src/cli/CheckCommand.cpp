@@ -1,0 +1,99 @@
+#include "cli/CheckCommand.h"
+
+#include "cli/CliExit.h"
+#include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
+#include "devices/DeviceList.h"
+#include "devices/DeviceListCheck.h"
+#include "platform/RegularFile.h"
+#include "profiles/ProfileCheck.h"
+#include "profiles/ProfileFile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kDirOption = QStringLiteral("dir");
+
+int usageError(const QString &reason)
+{
+    return CliExit::usageError(CheckCommand::kName, CheckCommand::usage(), reason);
+}
+
+// Prints "<file>: <text>" lines and counts them.
+class FindingPrinter
+{
+public:
+    explicit FindingPrinter(const TextTable &texts) : m_texts(texts), m_out(stdout) { }
+
+    void print(const QString &file, const QString &text)
+    {
+        m_out << ConsoleText::escaped(file + QStringLiteral(": ") + text) << '\n';
+        ++m_count;
+    }
+    void print(const QString &file, const QList<Finding> &findings)
+    {
+        for (const Finding &finding : findings)
+            print(file, finding.text(m_texts));
+    }
+    [[nodiscard]] int count() const { return m_count; }
+
+private:
+    const TextTable &m_texts;
+    QTextStream m_out;
+    int m_count = 0;
+};
+
+} // namespace
+
+QString CheckCommand::usage()
+{
+    return QStringLiteral("  tikvora-cli check [--dir FOLDER]\n"
+                          "      Checks FOLDER (by default the program folder) before a send: the ten\n"
+                          "      profiles as the profile editor's warnings do, and List.txt for marked\n"
+                          "      clocks with an unknown profile, addresses or ranges that are not\n"
+                          "      valid, and addresses given twice. One line per finding, naming the\n"
+                          "      file and the row or line. Exit status 0 when nothing was found, 1\n"
+                          "      when anything was, 2 for a usage error.\n");
+}
+
+void CheckCommand::setUp(QCommandLineParser &parser)
+{
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+}
+
+int CheckCommand::run(const QCommandLineParser &parser)
+{
+    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                    : QCoreApplication::applicationDirPath());
+    if (!QFileInfo(folder).isDir())
+        return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
+
+    const TextTable texts = FolderTexts::load(folder);
+    FindingPrinter printer(texts);
+    for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
+        const QString name = ProfileFile::fileName(number);
+        const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+        if (!lines)
+            printer.print(name, lines.error().message);
+        else
+            printer.print(name, ProfileCheck::file(*lines));
+    }
+
+    const QString listName = QLatin1String(DeviceList::kFileName);
+    const QString listPath = QDir(folder).filePath(listName);
+    DeviceList list;
+    // A missing list would load as a new, empty one; for a send it is missing.
+    if (const auto file = RegularFile::open(listPath); !file)
+        printer.print(listName, file.error().message);
+    else if (auto loaded = list.load(listPath, texts); !loaded)
+        printer.print(listName, loaded.error().message);
+    else
+        printer.print(listName, DeviceListCheck::check(list, texts));
+
+    return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
+}

@@ -1,0 +1,55 @@
+#include "cli/ProfileChoice.h"
+
+#include "platform/IntegerText.h"
+#include "profiles/ProfileFile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+const QString kDirOption = QStringLiteral("dir");
+const QString kFileOption = QStringLiteral("file");
+
+// The profile's number as the user typed it: 1 .. 10, digits only.
+std::optional<int> profileNumber(const QString &text)
+{
+    const auto number = IntegerText::parse(text, IntegerText::Mode::CommandLine);
+    if (!number || *number < 1 || *number > ProfileFile::kProfileCount)
+        return std::nullopt;
+    return *number;
+}
+
+} // namespace
+
+void ProfileChoice::setUp(QCommandLineParser &parser)
+{
+    parser.addOption(
+        {kDirOption, QStringLiteral("the folder of the profile files"), QStringLiteral("FOLDER")});
+    parser.addOption({kFileOption, QStringLiteral("one profile file"), QStringLiteral("PATH")});
+    parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("the profile number, 1 .. 10"));
+}
+
+Result<ProfileChoice> ProfileChoice::from(const QCommandLineParser &parser)
+{
+    const QStringList numbers = parser.positionalArguments();
+    if (parser.isSet(kFileOption)) {
+        if (parser.isSet(kDirOption) || !numbers.isEmpty())
+            return Error {QStringLiteral("--file takes no --dir and no profile number")};
+        const QString file = parser.value(kFileOption);
+        return ProfileChoice {file, QFileInfo(file).absolutePath()};
+    }
+    if (numbers.isEmpty())
+        return Error {QStringLiteral("a profile number or --file is needed")};
+    const auto number = profileNumber(numbers.first());
+    if (!number) {
+        return Error {QStringLiteral("the profile number must be 1 .. %1, not %2")
+                          .arg(QString::number(ProfileFile::kProfileCount), numbers.first())};
+    }
+    const QString folder =
+        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
+    return ProfileChoice {ProfileFile::path(folder, *number), folder};
+}

@@ -1,0 +1,39 @@
+#include "transfer/RunProfiles.h"
+
+#include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
+#include "transfer/TransferTexts.h"
+
+namespace {
+Result<ClockMessages> load(const TextTable &texts, const QString &folder, int number)
+{
+    const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+    if (!lines)
+        return Error {TransferTexts::withDetail(texts, ProfileUnreadable, lines.error().message)};
+    auto messages = ClockMessages::build(*lines);
+    if (!messages) {
+        return Error {TransferTexts::withDetail(
+            texts, ProfileUnreadable,
+            ProfileFile::errorInFile(ProfileFile::fileName(number), messages.error().message))};
+    }
+    return messages;
+}
+} // namespace
+
+RunProfiles::RunProfiles(const TextTable &texts, const QString &folder) : m_texts(texts)
+{
+    m_messages.reserve(ProfileFile::kProfileCount);
+    for (int k = 1; k <= ProfileFile::kProfileCount; ++k)
+        m_messages.push_back(load(texts, folder, k));
+}
+
+Result<ClockMessages> RunProfiles::messagesFor(const QString &profileName) const
+{
+    const int number = m_texts.profileNumber(profileName);
+    // Without a match there is nothing this clock may be sent: another
+    // clock's profile would configure it wrongly.
+    if (number == 0)
+        return Error {TransferTexts::withDetail(m_texts, UnknownProfile,
+                                                QLatin1Char('"') + profileName + QLatin1Char('"'))};
+    return m_messages.at(number - 1);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "texts/TextTable.h"
+#include "transfer/ClockMessages.h"
+
+#include <QString>
+
+#include <vector>
+
+// The messages of the ten profiles for one run. Each profile file is read and
+// turned into messages once, when the run starts: every clock of the run gets
+// its profile as it was then, a profile saved during a run takes effect from
+// the next run on, and a run of a thousand clocks reads ten files, not a
+// thousand.
+class RunProfiles
+{
+public:
+    // Reads all ten files now; one that cannot be used is kept as its error.
+    RunProfiles(const TextTable &texts, const QString &folder);
+
+    // The profile the name selects (TextTable::profileNumber). The error is
+    // the report text: an unknown name, or the file that could not be read
+    // or turned into messages.
+    [[nodiscard]] Result<ClockMessages> messagesFor(const QString &profileName) const;
+
+private:
+    TextTable m_texts;
+    std::vector<Result<ClockMessages>> m_messages; // profile k at k - 1
+};

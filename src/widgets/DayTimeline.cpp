@@ -1,0 +1,157 @@
+#include "widgets/DayTimeline.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMargin = 8; // room for the first and last hour label
+constexpr int kNumberBand = 13; // the hovered row's number above the day
+constexpr int kBarInset = 4; // bars are a little shorter than ticks
+constexpr int kHourLabelBand = 14;
+constexpr int kHourMark = 3;
+constexpr int kLabelEveryHours = 2;
+constexpr int kMinutesPerHour = 60;
+constexpr int kHours = DayTimeline::kMinutesPerDay / kMinutesPerHour;
+constexpr int kMinBarWidth = 2;
+constexpr int kTickWidth = 2;
+constexpr int kHitSlack = 3; // ticks are thin: they can be found a little beside them
+
+const QColor kWarningColor(0xC6, 0x28, 0x28);
+
+} // namespace
+
+DayTimeline::DayTimeline(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+}
+
+void DayTimeline::setEntries(const QList<Entry> &entries)
+{
+    if (entries == m_entries)
+        return;
+    m_entries = entries;
+    const bool hoveredStays = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                          [this](const Entry &entry) { return entry.row == m_hoveredRow; });
+    if (!hoveredStays)
+        m_hoveredRow = 0;
+    update();
+}
+
+QSize DayTimeline::sizeHint() const
+{
+    return {kHours * 20 + 2 * kMargin, 56};
+}
+
+QRect DayTimeline::dayRect() const
+{
+    return {kMargin, kNumberBand, width() - 2 * kMargin, height() - kNumberBand - kHourLabelBand - kHourMark};
+}
+
+double DayTimeline::xOf(int minute) const
+{
+    const QRect day = dayRect();
+    return day.left() + double(day.width()) * std::clamp(minute, 0, kMinutesPerDay) / kMinutesPerDay;
+}
+
+QRect DayTimeline::entryRect(const Entry &entry) const
+{
+    const QRect day = dayRect();
+    const int left = qRound(xOf(entry.minute));
+    if (entry.length <= 0)
+        return {left - kTickWidth / 2, day.top(), kTickWidth, day.height()};
+    // A break that runs past midnight is cut at the end of the day.
+    const int right = qRound(xOf(entry.minute + entry.length));
+    return {left, day.top() + kBarInset, std::max(kMinBarWidth, right - left), day.height() - 2 * kBarInset};
+}
+
+int DayTimeline::rowAt(const QPoint &point) const
+{
+    for (const bool ticks : {true, false}) {
+        for (const Entry &entry : m_entries) {
+            if ((entry.length <= 0) != ticks)
+                continue;
+            if (entryRect(entry).adjusted(-kHitSlack, 0, kHitSlack, 0).contains(point))
+                return entry.row;
+        }
+    }
+    return 0;
+}
+
+void DayTimeline::setHoveredRow(int row)
+{
+    if (row == m_hoveredRow)
+        return;
+    m_hoveredRow = row;
+    update();
+}
+
+void DayTimeline::mouseMoveEvent(QMouseEvent *event)
+{
+    setHoveredRow(rowAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void DayTimeline::leaveEvent(QEvent *event)
+{
+    setHoveredRow(0);
+    QWidget::leaveEvent(event);
+}
+
+void DayTimeline::paintEvent(QPaintEvent * /*event*/)
+{
+    QPainter painter(this);
+    const QPalette &colors = palette();
+    const QRect day = dayRect();
+
+    painter.fillRect(day, colors.color(QPalette::Base));
+    painter.setPen(colors.color(QPalette::Midlight));
+    for (int hour = 1; hour < kHours; ++hour) {
+        const int x = qRound(xOf(hour * kMinutesPerHour));
+        painter.drawLine(x, day.top() + 1, x, day.bottom());
+    }
+    painter.setPen(colors.color(QPalette::Mid));
+    painter.drawRect(day.adjusted(0, 0, -1, -1));
+
+    // Hour marks and every other hour's label under the day.
+    painter.setPen(colors.color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    for (int hour = 0; hour <= kHours; ++hour) {
+        const int x = qRound(xOf(hour * kMinutesPerHour));
+        painter.drawLine(x, day.bottom() + 1, x, day.bottom() + kHourMark);
+        if (hour % kLabelEveryHours != 0)
+            continue;
+        const QString label = QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+        const int labelWidth = metrics.horizontalAdvance(label);
+        painter.drawText(QRect(x - labelWidth, day.bottom() + kHourMark + 1, 2 * labelWidth, kHourLabelBand),
+                         Qt::AlignHCenter | Qt::AlignTop, label);
+    }
+
+    // Bars first, ticks over them; the hovered entry last, with its number.
+    const Entry *hovered = nullptr;
+    for (const bool ticks : {false, true}) {
+        for (const Entry &entry : m_entries) {
+            if ((entry.length <= 0) != ticks)
+                continue;
+            if (entry.row == m_hoveredRow)
+                hovered = &entry;
+            const QColor color = entry.marked ? kWarningColor
+                : ticks                       ? colors.color(QPalette::WindowText)
+                                              : colors.color(QPalette::Highlight);
+            painter.fillRect(entryRect(entry), color);
+        }
+    }
+    if (hovered) {
+        const QRect rect = entryRect(*hovered);
+        painter.setPen(colors.color(QPalette::WindowText));
+        painter.drawRect(rect.adjusted(-1, -1, 0, 0));
+        const QString number = QString::number(hovered->row);
+        const int numberWidth = metrics.horizontalAdvance(number) + 4;
+        QRect numberRect(rect.center().x() - numberWidth / 2, 0, numberWidth, kNumberBand);
+        numberRect.moveLeft(std::clamp(numberRect.left(), 0, width() - numberWidth));
+        painter.drawText(numberRect, Qt::AlignCenter, number);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+// A day from 00:00 to 24:00 as a strip: each entry a bar of its length (a
+// break) or a tick (an entry without a length, such as a shift change),
+// hour marks below, marked entries in the warning colour, and the row number
+// of the entry under the mouse above it.
+class DayTimeline : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinutesPerDay = 24 * 60;
+
+    struct Entry
+    {
+        int row = 0; // the number shown on hover
+        int minute = 0; // start, 0 … 1439
+        int length = 0; // minutes; 0 draws a tick
+        bool marked = false;
+
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    explicit DayTimeline(QWidget *parent = nullptr);
+
+    void setEntries(const QList<Entry> &entries);
+    [[nodiscard]] const QList<Entry> &entries() const { return m_entries; }
+
+    // The row of the entry drawn at `point`, 0 for none; a tick wins over a
+    // bar it lies on, so a shift change inside a break can still be found.
+    [[nodiscard]] int rowAt(const QPoint &point) const;
+    // The row whose number is shown, 0 for none.
+    [[nodiscard]] int hoveredRow() const { return m_hoveredRow; }
+    // Where an entry is drawn.
+    [[nodiscard]] QRect entryRect(const Entry &entry) const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    [[nodiscard]] double xOf(int minute) const;
+    [[nodiscard]] QRect dayRect() const;
+    void setHoveredRow(int row);
+
+    QList<Entry> m_entries;
+    int m_hoveredRow = 0;
+};

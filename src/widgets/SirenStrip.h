@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+// A siren pattern drawn to scale: its durations one after the other from the
+// top (or the left), the sounding ones filled and the silent ones empty, in
+// alternation starting with a sounding one. Several strips that share one
+// scale can be compared at a glance.
+class SirenStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SirenStrip(Qt::Orientation orientation = Qt::Vertical, QWidget *parent = nullptr);
+
+    // Durations in any one unit; negative ones count as 0.
+    void setDurations(const QList<int> &durations);
+    [[nodiscard]] const QList<int> &durations() const { return m_durations; }
+    [[nodiscard]] int total() const;
+
+    // The duration the whole strip stands for; a pattern longer than it is cut.
+    void setScale(int fullLength);
+    [[nodiscard]] int scale() const { return m_scale; }
+
+    // Where each duration is drawn, in order.
+    [[nodiscard]] QList<QRect> segmentRects() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Qt::Orientation m_orientation;
+    QList<int> m_durations;
+    int m_scale = 1;
+};

@@ -1,0 +1,268 @@
+#include "platform/TextFile.h"
+#include "profiles/Profile.h"
+#include "profiles/ProfileFile.h"
+#include "simulator/ClockFrameReader.h"
+#include "simulator/ClockFrameText.h"
+#include "texts/Finding.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "transfer/ClockMessages.h"
+
+#include "../support/TransferFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// tikvora-cli show and check, run as a technician runs them: the built
+// executable on a program folder.
+class TestCliCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    static QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
+
+    static Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), arguments);
+        Run result;
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    static QStringList outLines(const Run &result)
+    {
+        QStringList lines = result.out.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // Profile lines changed as "line=text" over the default profile.
+    static QStringList profileLines(const QStringList &changes)
+    {
+        QStringList lines = Profile::defaults().toLines();
+        for (const QString &change : changes)
+            lines[change.section(u'=', 0, 0).toInt() - 1] = change.section(u'=', 1);
+        return lines;
+    }
+
+    // A list of clocks given as "mark|address|profile".
+    static bool writeList(const QString &folder, const QStringList &rows)
+    {
+        QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
+        for (const QString &row : rows) {
+            const QStringList cells = row.split(u'|');
+            lines << cells.at(0) << cells.at(1) << "hala" << cells.at(2) << "";
+        }
+        return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
+    }
+
+    // A sound program folder: the texts, the ten default profiles, one clock.
+    static bool soundFolder(const QString &folder)
+    {
+        return TransferFixture::copyTexts(folder) && TransferFixture::writeProfiles(folder) &&
+            writeList(folder, {"1|10.0.0.1|Profil 1"});
+    }
+
+    static QString line(const QString &file, int entry, const QStringList &values, const TextTable &texts)
+    {
+        return file + QStringLiteral(": ") + Finding {entry, values, {}, 0}.text(texts);
+    }
+
+private slots:
+    // show prints the profile in the clock simulator's words: the lines it
+    // shares with the simulator are the simulator's lines for the messages
+    // the same profile gives.
+    void showUsesTheSimulatorsWords()
+    {
+        const Run result = run({"show", "--file", fixture("worked-example.txt")});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.exitCode, 0);
+        const QStringList shown = outLines(result);
+
+        QStringList lines;
+        QVERIFY(TextFile::read(fixture("worked-example.txt")).ok());
+        const auto messages = ClockMessages::build(TextFile::read(fixture("worked-example.txt"))->lines);
+        QVERIFY(messages.ok());
+        ClockFrameReader reader;
+        reader.feed(messages->schedule + messages->settings + messages->brightness);
+        reader.finish();
+        QStringList simulated;
+        for (const auto &item : reader.takeItems())
+            simulated << ClockFrameText::describe(item);
+
+        const QStringList expected {
+            "schedule:",         "  1. 07:00  break 10", "  2. 12:30  break 30", "  3. 14:00  shift change",
+            "  4. --:--  empty",
+        };
+        QCOMPARE(shown.mid(0, 5), expected);
+        QCOMPARE(shown.size(), 21 + 3 + 5);
+        // Schedule and siren patterns, then the settings in the simulator's order.
+        QCOMPARE(shown.mid(0, 21), simulated.mid(0, 21));
+        QCOMPARE(shown.mid(21, 3), simulated.mid(22, 3));
+        QCOMPARE(shown.at(24), simulated.at(21)); // volume
+        QCOMPARE(shown.at(25), simulated.last()); // brightness
+        QCOMPARE(shown.at(26), simulated.at(25)); // time server
+        QCOMPARE(shown.at(27), simulated.at(26)); // daylight saving
+        QCOMPARE(shown.at(28), QStringLiteral("time zone: (GMT+1:00) Europe/Bratislava"));
+    }
+
+    // The warnings follow the profile, worded from the texts of its folder.
+    void showEndsWithTheWarnings()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TransferFixture::copyTexts(dir.path()));
+        QVERIFY(TextFile::write(dir.filePath("Profile4.txt"),
+                                profileLines({"2=11:30", "3=30", "7=11:50", "117= 3"}))
+                    .ok());
+        const Run result = run({"show", "--dir", dir.path(), "4"});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.exitCode, 0);
+        const TextTable texts = TransferFixture::texts();
+        const QStringList shown = outLines(result);
+        QCOMPARE(shown.at(1), QStringLiteral("  1. 11:30  break 30"));
+        QCOMPARE(shown.at(2), QStringLiteral("  2. 11:50  shift change"));
+        QCOMPARE(shown.at(24), QStringLiteral("volume: 3")); // as the editor shows it
+        QCOMPARE(
+            shown.mid(29),
+            (QStringList {"warning: " + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
+                          "warning: " + Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0}.text(texts)}));
+    }
+
+    void showUnreadableProfile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TextFile::write(dir.filePath("Profile2.txt"), profileLines({"103=loud"})).ok());
+        const Run result = run({"show", "--dir", dir.path(), "2"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QString());
+        QVERIFY2(result.err.contains("line 103: 'loud' is not a valid integer value"),
+                 qPrintable(result.err));
+    }
+
+    // One folder with one finding of each kind, each in its own file and
+    // row, each named on its own line.
+    void checkFindsOneOfEachKind()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QVERIFY(TransferFixture::copyTexts(folder));
+        const QList<QStringList> profiles {
+            {"2=14:00", "7=06:00"}, // rows out of order
+            {"2=06:00", "7=06:00"}, // the same time twice
+            {"2=11:30", "3=30", "7=11:50"}, // a break into the next entry
+            {"2=23:50", "3=15"}, // a break past midnight
+            {"12=7:45"}, // a time the clock reads otherwise
+            {"3=x"}, // a length the clock cannot take
+            {"117= 3"}, // a line shown otherwise than received
+            {"101=$20"}, // a line the clock cannot take
+            {"103=loud"}, // a line that is not a number
+            {}, // cut short below
+        };
+        for (int k = 1; k <= 10; ++k) {
+            QStringList lines = profileLines(profiles.at(k - 1));
+            if (k == 10)
+                lines = lines.mid(0, 118);
+            QVERIFY(TextFile::write(ProfileFile::path(folder, k), lines).ok());
+        }
+        QVERIFY(writeList(
+            folder,
+            {"1|10.0.0.1|Profil 1", "1|10.0.0.2|Profil 11", "0|10.0.0.300|Profil 2", "1|10.0.0.1|Profil 3"}));
+
+        const Run result = run({"check", "--dir", folder});
+        QCOMPARE(result.err, QString());
+        const TextTable texts = TransferFixture::texts();
+        const QStringList expected {
+            line("Profile1.txt", RowsOutOfOrder, {"1", "2"}, texts),
+            line("Profile2.txt", RowsSameTime, {"1", "2", "06:00"}, texts),
+            line("Profile3.txt", BreakRunsIntoNext, {"1", "2", "11:50"}, texts),
+            line("Profile4.txt", BreakPastMidnight, {"1"}, texts),
+            line("Profile5.txt", TimeNotReadable, {"3", "7:45"}, texts),
+            line("Profile6.txt", LengthNotTaken, {"1", "x"}, texts),
+            line("Profile7.txt", ShownDifferently, {"117", "3", " 3"}, texts),
+            line("Profile8.txt", NotTakenByClock, {"101", "$20"}, texts),
+            line("Profile9.txt", NotANumber, {"103", "loud"}, texts),
+            line("Profile10.txt", LineMissing, {"119"}, texts),
+            line("List.txt", UnknownMarkedProfile, {"2", "Profil 11"}, texts),
+            line("List.txt", AddressNotValid, {"3", "10.0.0.300"}, texts),
+            line("List.txt", AddressTwice, {"4", "10.0.0.1", "1"}, texts),
+        };
+        QCOMPARE(outLines(result), expected);
+        QCOMPARE(result.exitCode, 1);
+        // The wording is the delivered text's, values filled in.
+        QVERIFY2(expected.first().startsWith(QStringLiteral("Profile1.txt: Riadky 1 a 2 ")),
+                 qPrintable(expected.first()));
+    }
+
+    void checkOfASoundFolderSaysNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(soundFolder(dir.path()));
+        const Run result = run({"check", "--dir", dir.path()});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    // Files that cannot be read are findings too, one line each.
+    void checkOfAnEmptyFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TransferFixture::copyTexts(dir.path()));
+        const Run result = run({"check", "--dir", dir.path()});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = outLines(result);
+        QCOMPARE(lines.size(), 11);
+        QVERIFY2(lines.first().startsWith("Profile1.txt: Cannot open file"), qPrintable(lines.first()));
+        QVERIFY2(lines.last().startsWith("List.txt: Cannot open file"), qPrintable(lines.last()));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("check with a number") << QStringList {"check", "1"};
+        QTest::newRow("check, no such folder") << QStringList {"check", "--dir", "/no/such/folder/here"};
+        QTest::newRow("check, --dir without a folder") << QStringList {"check", "--dir"};
+        QTest::newRow("check, unknown option") << QStringList {"check", "--file", "x"};
+        QTest::newRow("show without a profile") << QStringList {"show"};
+        QTest::newRow("show profile 11") << QStringList {"show", "11"};
+        QTest::newRow("show, --file and a profile") << QStringList {"show", "--file", "x.txt", "3"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QString());
+        QVERIFY2(result.err.contains("Usage:"), qPrintable(result.err));
+        QVERIFY2(result.err.contains("tikvora-cli " + arguments.first()), qPrintable(result.err));
+    }
+
+    void help()
+    {
+        const Run result = run({"--help"});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.out.contains("tikvora-cli show [--dir FOLDER] N"));
+        QVERIFY(result.out.contains("tikvora-cli show --file PATH"));
+        QVERIFY(result.out.contains("tikvora-cli check [--dir FOLDER]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliCheck)
+#include "TestCliCheck.moc"
