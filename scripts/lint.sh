@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Format and lint checks: fails on a file that clang-format would change, and
-# runs clang-tidy (warnings as errors) on the sources of src/ against the dev
+# (unless --format is given) runs clang-tidy (warnings as errors) on the sources of src/ against the dev
 # build's compile commands (configured here when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 echo "lint: clang-format: ${#sources[@]} files unchanged"
+[ "${1:-}" = "--format" ] && exit 0
 
 [ -f build/dev/compile_commands.json ] || cmake --preset dev >/dev/null
 mapfile -t units < <(git ls-files 'src/*.cpp')
