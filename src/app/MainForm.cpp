@@ -11,6 +11,7 @@
 #include "platform/FolderLock.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
@@ -30,7 +31,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -600,12 +600,10 @@ void TMainForm::ActLogExecute()
 void TMainForm::ActObsahExecute()
 {
     const QString path = helpPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Prompts::showError(this, PlatformMessages::cannotOpenFile(path, file.errorString()));
+    if (const auto file = RegularFile::open(path); !file) {
+        Prompts::showError(this, file.error().message);
         return;
     }
-    file.close();
     if (!m_openHelp || !m_openHelp(path))
         Prompts::showError(
             this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));
