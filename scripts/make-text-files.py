@@ -139,6 +139,8 @@ SLOVAK = {
     147: "Zálohu sa nepodarilo uložiť:",
     148: "Obnova zo zálohy zlyhala:",
     149: "Predchádzajúce nastavenie je uložené v",
+    # Start-up refused: another program works on the same folder.
+    150: "Priečinok programu už používa iný spustený program Tikvora",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -261,6 +263,7 @@ ENGLISH = {
     147: "The backup could not be written:",
     148: "The restore failed:",
     149: "The previous set-up was saved in",
+    150: "Another running Tikvora program is already using the program folder",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

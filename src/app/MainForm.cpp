@@ -8,13 +8,16 @@
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "platform/FolderLock.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "transfer/FailedClocks.h"
 #include "transfer/PrenosTcp.h"
+#include "transfer/ProgramFolder.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
 #include "widgets/FileDialogs.h"
@@ -28,7 +31,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -178,13 +180,27 @@ TMainForm::~TMainForm()
 
 Result<void> TMainForm::construct()
 {
-    m_port = Settings::readPort(m_settingsPath);
+    // The texts come first: they word the refusal of a folder in use, and a
+    // list without a header row of its own takes its headings from them.
+    auto texts = TextTable::read(dataFile(QString::fromLatin1(TextTable::kFileName)));
+    if (!texts)
+        return texts.error();
+    m_texts = std::move(*texts);
+    // Nothing of the folder is read for keeps before it is ours: another
+    // program could save over it meanwhile.
+    auto lock = ProgramFolder::take(programFolder(), m_texts, QFileInfo(m_settingsPath).fileName(),
+                                    QFileInfo(m_logPath).fileName());
+    if (!lock)
+        return lock.error();
+    m_folderLock = std::move(*lock);
+
+    const auto port = Settings::loadPort(m_settingsPath);
+    if (!port)
+        return port.error();
+    m_port = *port;
     m_transferHost->setPort(m_port);
     m_connections = Settings::readConnections(m_settingsPath);
     m_transferHost->setConnections(m_connections);
-    m_listIsNew = !QFileInfo::exists(m_listPath);
-    // The text table is read at first show; the headings of a new list are
-    // put in from there.
     if (auto loaded = m_list.load(m_listPath, m_texts); !loaded)
         return loaded.error();
     m_zaznam->setModel(&m_list);
@@ -405,8 +421,6 @@ void TMainForm::stopTransfer()
 
 void TMainForm::LoadTextTable()
 {
-    m_texts = TextTable::load(dataFile(QString::fromLatin1(TextTable::kFileName)));
-
     setWindowTitle(PlainText::windowTitle(m_texts.entry(MainTitle)));
     for (const ActionDesign &design : kActionDesigns) {
         QAction *act = action(design.name);
@@ -434,12 +448,6 @@ void TMainForm::LoadTextTable()
                                      m_texts.entry(DescriptionLabel), m_texts.entry(ProfileLabel),
                                      m_texts.entry(RecordCancelCaption));
         m_windows.vlozForm->setProfileNames(m_texts.profileNames());
-    }
-    if (m_listIsNew) {
-        m_list.setCell(DeviceList::AddressColumn, 0, m_texts.entry(AddressHeading));
-        m_list.setCell(DeviceList::DescriptionColumn, 0, m_texts.entry(DescriptionHeading));
-        m_list.setCell(DeviceList::ProfileColumn, 0, m_texts.entry(ProfileHeading));
-        m_list.setCell(DeviceList::StatusColumn, 0, m_texts.entry(StatusHeading));
     }
 }
 
@@ -592,12 +600,10 @@ void TMainForm::ActLogExecute()
 void TMainForm::ActObsahExecute()
 {
     const QString path = helpPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Prompts::showError(this, PlatformMessages::cannotOpenFile(path, file.errorString()));
+    if (const auto file = RegularFile::open(path); !file) {
+        Prompts::showError(this, file.error().message);
         return;
     }
-    file.close();
     if (!m_openHelp || !m_openHelp(path))
         Prompts::showError(
             this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));

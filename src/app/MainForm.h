@@ -13,6 +13,7 @@
 #include <memory>
 
 class DeviceGrid;
+class FolderLock;
 class SetupFiles;
 class QLabel;
 class QMenu;
@@ -45,8 +46,10 @@ public:
     explicit TMainForm(const StartOptions &options, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // The construction steps that read files: the port from the settings
-    // file and the device list. A device list that cannot be read fails.
+    // The construction steps that read files: the texts, the folder's lock
+    // (another program on the same folder fails the start), the port from
+    // the settings file and the device list. A file that exists but cannot
+    // be read fails, naming the file.
     Result<void> construct();
 
     // The dialogs the handlers show, created after the main window.
@@ -100,6 +103,7 @@ public:
 
     // Start-up and shut-down.
     void FormShow();
+    // Puts the texts, read at construction, into every window.
     void LoadTextTable();
     // A termination signal: ends open dialogs as cancelled, then closes
     // like the close box.
@@ -157,13 +161,15 @@ private:
     void startTransfer();
     void stopTransfer();
 
+    // Declared first, so released last: after the list is saved and the
+    // transfer thread has written its last log line.
+    std::unique_ptr<FolderLock> m_folderLock;
     StartOptions m_options;
     QString m_settingsPath;
     QString m_logPath;
     QString m_listPath;
     TextTable m_texts;
     DeviceList m_list;
-    bool m_listIsNew = false;
     bool m_listChangedSinceSave = false;
     qint32 m_port;
     qint32 m_connections;

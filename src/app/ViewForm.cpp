@@ -1,6 +1,7 @@
 #include "app/ViewForm.h"
 
 #include "platform/TextFile.h"
+#include "transfer/TransferLog.h"
 #include "widgets/PlainText.h"
 
 #include <QHBoxLayout>
@@ -138,7 +139,7 @@ void TViewForm::setTitleText(const QString &title)
 
 Result<void> TViewForm::loadFile(const QString &path)
 {
-    auto file = TextFile::read(path);
+    auto file = TextFile::read(path, TransferLog::kMaxBytes);
     if (!file)
         return file.error();
     m_zapisnik->setPlainText(file->lines.join(u'\n'));

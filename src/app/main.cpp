@@ -97,14 +97,24 @@ int main(int argc, char *argv[])
     if (const auto answered = answerWithoutStarting(options))
         return *answered;
 
+    // Set up before the windows: a termination while they are made then
+    // closes the program once it is up, as its close box would, instead of
+    // killing it halfway through its start (with the folder's lock taken).
+    // A start that fails ends at it, error box and all.
+    TerminationSignals termination;
+    const auto endStart =
+        QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+
     auto windows = MainWindows::create(*options);
     if (!windows) {
+        // On the terminal too, for a start from a shell or a script.
+        QTextStream(stderr) << "Tikvora: " << windows.error().message << '\n';
         Prompts::showError(nullptr, windows.error().message);
         return 1;
     }
     TMainForm *mainForm = (*windows)->mainForm();
 
-    TerminationSignals termination;
+    QObject::disconnect(endStart);
     QObject::connect(&termination, &TerminationSignals::received, mainForm, &TMainForm::closeLikeCloseBox);
 
     mainForm->show();

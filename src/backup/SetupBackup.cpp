@@ -2,28 +2,16 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 Result<QByteArray> readLimited(const SetupFiles::Member &member)
 {
-    QFile file(member.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(member.path, file.errorString())};
-    if (file.size() > member.maxBytes) {
-        return Error {QStringLiteral("\"%1\" is %2 bytes; a backup holds at most %3.")
-                          .arg(member.path)
-                          .arg(file.size())
-                          .arg(member.maxBytes)};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error {PlatformMessages::cannotOpenFile(member.path, file.errorString())};
-    return bytes;
+    return RegularFile::readAll(member.path, member.maxBytes);
 }
 
 } // namespace

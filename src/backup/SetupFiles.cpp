@@ -25,14 +25,15 @@ SetupFiles::SetupFiles(const QString &folder, const QString &settingsPath, const
         return dir.filePath(name);
     };
     const QString listName = QLatin1String(DeviceList::kFileName);
-    m_members.append({listName, inDir(listName), Kind::DeviceList, true, kMaxListBytes});
+    m_members.append({listName, inDir(listName), Kind::DeviceList, true, DeviceList::kMaxFileBytes});
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
         m_members.append({ProfileFile::fileName(number), ProfileFile::path(folder, number), Kind::Profile,
-                          true, kMaxProfileBytes});
+                          true, ProfileFile::kMaxFileBytes});
     }
-    m_members.append({QLatin1String(Settings::kFileName), settingsPath, Kind::Settings, false, kMaxIniBytes});
+    m_members.append(
+        {QLatin1String(Settings::kFileName), settingsPath, Kind::Settings, false, IniFile::kMaxFileBytes});
     const QString textsName = QLatin1String(TextTable::kFileName);
-    m_members.append({textsName, inDir(textsName), Kind::Texts, true, kMaxIniBytes});
+    m_members.append({textsName, inDir(textsName), Kind::Texts, true, IniFile::kMaxFileBytes});
     m_members.append(
         {QLatin1String(TransferLog::kFileName), logPath, Kind::Log, false, TransferLog::kMaxBytes});
 }
@@ -75,7 +76,7 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QString &path)
         return {};
     }
     case Kind::Log: {
-        const auto lines = TextFile::read(path);
+        const auto lines = TextFile::read(path, TransferLog::kMaxBytes);
         if (!lines)
             return lines.error();
         return {};

@@ -13,14 +13,6 @@
 class SetupFiles
 {
 public:
-    // Ceilings on what a backup may hold; restoring refuses anything bigger
-    // before it writes a byte. Each is far above what the program writes: a
-    // list of 100,000 clocks is about 5 MB, a profile 1 KB, a text table
-    // 20 KB; the log never grows past its own limit.
-    static constexpr qint64 kMaxListBytes = 64 * 1024 * 1024;
-    static constexpr qint64 kMaxProfileBytes = 1024 * 1024;
-    static constexpr qint64 kMaxIniBytes = 4 * 1024 * 1024;
-
     enum class Kind
     {
         DeviceList,
@@ -38,6 +30,9 @@ public:
         // A backup holds it; the settings file (absent until the port is
         // first set) and the log are optional.
         bool required = true;
+        // The most a backup holds of it: the limit of the program's own
+        // reader of the file, so that what is restored is read back.
+        // Restoring refuses anything bigger before it writes a byte.
         qint64 maxBytes = 0;
     };
 

@@ -1,12 +1,10 @@
 #include "backup/ZipReader.h"
 
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
-
-#include <QFile>
 
 namespace {
 
@@ -26,9 +24,10 @@ ZipReader::~ZipReader() = default;
 
 Result<void> ZipReader::open()
 {
-    // The platform's words for a file that is missing or unreadable.
-    if (QFile file(m_path); !file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(m_path, file.errorString())};
+    // The platform's words for a file that is missing or unreadable; a FIFO
+    // or a device is refused before the archive code would wait on it.
+    if (auto file = RegularFile::open(m_path); !file)
+        return file.error();
     m_zip = std::make_unique<QuaZip>(m_path);
     if (!m_zip->open(QuaZip::mdUnzip)) {
         const int code = m_zip->getZipError();

@@ -5,15 +5,13 @@
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
-#include "platform/PlatformMessages.h"
-#include "platform/TextFile.h"
+#include "platform/RegularFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -79,19 +77,19 @@ int CheckCommand::run(const QCommandLineParser &parser)
     FindingPrinter printer(texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
         const QString name = ProfileFile::fileName(number);
-        const auto file = TextFile::read(ProfileFile::path(folder, number));
-        if (!file)
-            printer.print(name, file.error().message);
+        const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+        if (!lines)
+            printer.print(name, lines.error().message);
         else
-            printer.print(name, ProfileCheck::file(file->lines));
+            printer.print(name, ProfileCheck::file(*lines));
     }
 
     const QString listName = QLatin1String(DeviceList::kFileName);
     const QString listPath = QDir(folder).filePath(listName);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (QFile file(listPath); !file.open(QIODevice::ReadOnly))
-        printer.print(listName, PlatformMessages::cannotOpenFile(listPath, file.errorString()));
+    if (const auto file = RegularFile::open(listPath); !file)
+        printer.print(listName, file.error().message);
     else if (auto loaded = list.load(listPath, texts); !loaded)
         printer.print(listName, loaded.error().message);
     else

@@ -1,5 +1,8 @@
 #include "cli/CliFolder.h"
 
+#include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +26,13 @@ QString CliFolder::from(const QCommandLineParser &parser)
 
 Result<CliFolder::Lock> CliFolder::lock(const QString &folder)
 {
-    Q_UNUSED(folder);
-    return Lock {};
+    return lock(folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+}
+
+Result<CliFolder::Lock> CliFolder::lock(const QString &folder, const TextTable &texts)
+{
+    auto held = ProgramFolder::take(folder, texts);
+    if (!held)
+        return held.error();
+    return Lock(std::move(*held));
 }

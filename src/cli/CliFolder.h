@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/FolderLock.h"
 #include "platform/Result.h"
 
 #include <QString>
 
+#include <memory>
+#include <utility>
+
 class QCommandLineParser;
+class TextTable;
 
 // The program folder a command works on (--dir FOLDER), and the hold on it
 // that keeps the program and other commands from changing its files
@@ -25,12 +30,18 @@ public:
     {
     public:
         Lock() = default;
+        explicit Lock(std::unique_ptr<FolderLock> held) : m_held(std::move(held)) { }
+
+    private:
+        std::unique_ptr<FolderLock> m_held;
     };
 
-    // The commands that change the set-up (list import and export, backup,
-    // restore) take the folder's lock here, and only here.
-    // FOLDER LOCK: the program's folder lock is not in this tree yet; once
-    // it is, take it here (and keep it in Lock) so that these commands
-    // refuse a folder that the program or another command is using.
+    // Every command that changes the folder's files (send, list import and
+    // export, backup, restore) takes the folder's lock here: a folder that
+    // the program or another command is using is refused, with a message
+    // that names that program (after text-table entry FolderInUse from
+    // `texts`, or from the folder's own text file when none are given).
+    // Leftovers of cut-short writes are removed once the lock is held.
     static Result<Lock> lock(const QString &folder);
+    static Result<Lock> lock(const QString &folder, const TextTable &texts);
 };

@@ -5,13 +5,12 @@
 #include "cli/ConsoleText.h"
 #include "devices/DeviceCsv.h"
 #include "devices/DeviceList.h"
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -44,8 +43,8 @@ int failure(const QString &message)
 // not taken for an empty list.
 Result<void> loadList(DeviceList &list, const QString &path, const TextTable &texts)
 {
-    if (QFile file(path); !file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
+    if (auto file = RegularFile::open(path); !file)
+        return file.error();
     return list.load(path, texts);
 }
 

@@ -3,7 +3,6 @@
 #include "cli/CliExit.h"
 #include "cli/ConsoleText.h"
 #include "cli/ProfileChoice.h"
-#include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
 
@@ -42,12 +41,12 @@ int MessagesCommand::run(const QCommandLineParser &parser)
     const QString &path = choice->path;
 
     QTextStream err(stderr);
-    const auto profile = TextFile::read(path);
+    const auto profile = ProfileFile::readLines(path);
     if (!profile) {
         err << ConsoleText::escaped(profile.error().message) << '\n';
         return CliExit::kFailure;
     }
-    const auto messages = ClockMessages::build(profile->lines);
+    const auto messages = ClockMessages::build(*profile);
     if (!messages) {
         err << ConsoleText::escaped(ProfileFile::errorInFile(path, messages.error().message)) << '\n';
         return CliExit::kFailure;

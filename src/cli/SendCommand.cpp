@@ -1,10 +1,11 @@
 #include "cli/SendCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
@@ -15,7 +16,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTextStream>
 
 #include <optional>
@@ -38,15 +38,6 @@ int unreadable(const QString &message)
 {
     QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(message) << '\n';
     return CliExit::kUsage;
-}
-
-// A file that is there but cannot be opened; a missing one is no error.
-std::optional<QString> unreadableIfPresent(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists() || file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return PlatformMessages::cannotOpenFile(path, file.errorString());
 }
 
 // Prints the reports as they come and writes the status cells into the list.
@@ -130,8 +121,9 @@ QString SendCommand::usage()
                           "      ones under way finish, and List.txt and the log are saved. On a\n"
                           "      terminal, standard error counts the clocks done. Exit status 0\n"
                           "      when every clock took its messages, 1 when one did not or the\n"
-                          "      run was stopped, 2 for a usage error or a file that cannot be\n"
-                          "      read (nothing is then changed).\n");
+                          "      run was stopped, 2 for a usage error, a file that cannot be read\n"
+                          "      or a folder that another program is using (nothing is then\n"
+                          "      changed).\n");
 }
 
 std::optional<TransferTiming> SendCommand::timingFrom(const QByteArray &variable)
@@ -197,31 +189,35 @@ int SendCommand::run(const QCommandLineParser &parser)
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
     const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
 
-    // Everything is read before anything is sent or written.
-    for (const QString &path : {textsPath, settingsPath}) {
-        if (const auto problem = unreadableIfPresent(path))
-            return unreadable(*problem);
-    }
+    // Everything is read before anything is sent or written, and nothing
+    // that is saved later before the folder is this program's alone.
+    const auto texts = TextTable::read(textsPath);
+    if (!texts)
+        return unreadable(texts.error().message);
+    const auto lock = CliFolder::lock(folder, *texts);
+    if (!lock)
+        return unreadable(lock.error().message);
+    const auto settings = Settings::loadPort(settingsPath);
+    if (!settings)
+        return unreadable(settings.error().message);
+    const qint32 setting = port.value_or(*settings);
     // Without a list there is nothing to send, and a new one would be
     // written into a folder that may be the wrong one.
-    if (QFile list(listPath); !list.open(QIODevice::ReadOnly))
-        return unreadable(PlatformMessages::cannotOpenFile(listPath, list.errorString()));
-
-    const TextTable texts = TextTable::load(textsPath);
-    const qint32 setting = port.value_or(Settings::readPort(settingsPath));
+    if (const auto listFile = RegularFile::open(listPath); !listFile)
+        return unreadable(listFile.error().message);
     DeviceList list;
-    if (auto loaded = list.load(listPath, texts); !loaded)
+    if (auto loaded = list.load(listPath, *texts); !loaded)
         return unreadable(loaded.error().message);
 
     const QList<DeviceRecord> records = parser.isSet(kFailedOption)
-        ? FailedClocks::markedWithFailedStatus(list, texts)
+        ? FailedClocks::markedWithFailedStatus(list, *texts)
         : list.markedSnapshot();
     const int atOnce = connections.value_or(Settings::readConnections(settingsPath));
 
     TransferSummary summary;
     {
         ConsoleReporter reporter(list, ::isatty(STDERR_FILENO) == 1);
-        TransferRun run(TransferOrder {records, texts, folder, logPath, atOnce}, reporter);
+        TransferRun run(TransferOrder {records, *texts, folder, logPath, atOnce}, reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });
         // A signal stops the run as the progress view's button does; the

@@ -34,8 +34,9 @@ public:
     // Adds the command's options to a parser that knows --help.
     static void setUp(QCommandLineParser &parser);
     // Exit status: 0 every attempted clock took its messages, 1 one did not,
-    // the run was stopped or the list could not be saved, 2 a usage error or
-    // a file that cannot be read (nothing is then changed).
+    // the run was stopped or the list could not be saved, 2 a usage error, a
+    // file that cannot be read or a folder that another program holds
+    // (nothing is then changed).
     static int run(const QCommandLineParser &parser);
 
     // The timing with kPausesVariable applied; nullopt when it is malformed.

@@ -3,11 +3,10 @@
 #include "devices/AddressRange.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
-
-#include <QFile>
 
 namespace {
 
@@ -255,13 +254,10 @@ DeviceCsv::Import DeviceCsv::parse(const QByteArray &bytes, const TextTable &tex
 
 Result<DeviceCsv::Import> DeviceCsv::read(const QString &path, const TextTable &texts)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    return parse(bytes, texts);
+    const auto bytes = RegularFile::readAll(path, kMaxFileBytes);
+    if (!bytes)
+        return bytes.error();
+    return parse(*bytes, texts);
 }
 
 QString DeviceCsv::describe(const Problem &problem, const TextTable &texts)

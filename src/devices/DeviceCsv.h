@@ -28,6 +28,11 @@ public:
     static constexpr const char *kHeader[DeviceList::kColumns] = {"mark", "address", "description", "profile",
                                                                   "status"};
 
+    // The largest file imported: twice a list file's limit leaves room for
+    // quotes around every field; a larger file is refused, as is anything
+    // but a regular file.
+    static constexpr qint64 kMaxFileBytes = 2 * DeviceList::kMaxFileBytes;
+
     // ";" and ",": what an export may be asked to write.
     static bool isExportSeparator(QChar separator);
 

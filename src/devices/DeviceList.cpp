@@ -293,7 +293,7 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
         return {};
     }
 
-    auto file = TextFile::read(path);
+    auto file = TextFile::read(path, kMaxFileBytes);
     if (!file)
         return file.error();
     loadLines(file->lines, file->encoding, texts);
@@ -302,11 +302,21 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
 
 void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts)
 {
+    // A hand-edited file may end in a row without all its lines (a marked
+    // clock without a status line): the row is kept, its missing cells
+    // empty. Lines that are all blank are only the file's trailing space.
+    qsizetype rowCount = lines.size() / kColumns;
+    const qsizetype partial = lines.size() % kColumns;
+    if (rowCount > 0 && partial > 0 &&
+        std::any_of(lines.end() - partial, lines.end(),
+                    [](const QString &line) { return !line.trimmed().isEmpty(); }))
+        ++rowCount;
+
     QList<Row> loaded;
-    const qsizetype complete = lines.size() / kColumns;
-    for (qsizetype r = 0; r < complete; ++r) {
+    loaded.reserve(rowCount);
+    for (qsizetype r = 0; r < rowCount; ++r) {
         Row row = newRow();
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < kColumns && r * kColumns + c < lines.size(); ++c)
             row.cells.at(c) = lines.at(r * kColumns + c);
         loaded.append(std::move(row));
     }
@@ -333,7 +343,7 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
 
 Result<void> DeviceList::save(const QString &path) const
 {
-    return TextFile::write(path, lines(), m_encoding);
+    return TextFile::write(path, lines(), m_encoding, kMaxFileBytes);
 }
 
 QStringList DeviceList::lines() const

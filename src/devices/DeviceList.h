@@ -37,6 +37,9 @@ public:
     static constexpr int kColumns = 5;
     static constexpr const char *kFileName = "List.txt";
     static constexpr int kMinRows = 2; // the header row and one record row
+    // The largest list file read: tens of thousands of clocks. A larger file
+    // is refused, never taken for an empty list and saved over.
+    static constexpr qint64 kMaxFileBytes = qint64 {4} * 1024 * 1024;
 
     // The five cells of one row, in column order.
     using Cells = std::array<QString, kColumns>;
@@ -127,18 +130,21 @@ public:
     // Marks exactly the rows with these ids and unmarks all others.
     void markExactly(const QSet<quint64> &ids);
 
-    // Reads List.txt: five lines a row, lines after the last complete group
-    // of five ignored. A missing file gives a new list whose header cells 1
-    // to 4 are text-table entries 29 to 32. A file that exists but cannot be
-    // read is an error with the platform's message, and the list stays as
-    // it was.
+    // Reads List.txt: five lines a row. A last row that lacks some of its
+    // lines is kept with those cells empty, unless all its lines are blank.
+    // A missing file, or one too short for a header row, gives the header
+    // of a new list: text-table entries 29 to 32 in cells 1 to 4. A file
+    // that exists but cannot be read, or is larger than kMaxFileBytes, is an
+    // error with the platform's message, and the list stays as it was.
     Result<void> load(const QString &path, const TextTable &texts);
     // What load() makes of the lines of a file that exists.
     void loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts);
 
     // Writes the whole list, CR LF after every line, atomically, in the
     // encoding the file was read in (its byte-order mark included); a list
-    // that started without a file is written in the 8-bit code page.
+    // that started without a file is written in the 8-bit code page. A list
+    // larger than kMaxFileBytes is not written (it would not be read back):
+    // the error says so and the old file stays.
     Result<void> save(const QString &path) const;
     // The lines that save() writes.
     QStringList lines() const;

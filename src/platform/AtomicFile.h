@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QIODevice;
+
 // Replaces a file's whole content in one step: a crash or a full disk leaves
 // the old file or the new one, never half of either.
 class AtomicFile
@@ -12,7 +16,26 @@ class AtomicFile
 public:
     AtomicFile() = delete;
 
+    // Where a replacement goes: a device that holds the new content apart
+    // from the file until commit() puts it in the file's place in one step;
+    // cancelWriting() throws it away and leaves the file as it was. The
+    // program writes through a QSaveFile; a test hands in a target that
+    // fails at the step it wants to see.
+    class Target
+    {
+    public:
+        virtual ~Target() = default;
+        virtual QIODevice &device() = 0;
+        virtual bool commit() = 0;
+        virtual void cancelWriting() = 0;
+    };
+
+    // A QSaveFile on the path.
+    static std::unique_ptr<Target> saveFile(const QString &path);
+
     // On failure the message is the platform's "Cannot create file" text with
     // the reason, and the old file is untouched.
     static Result<void> write(const QString &path, const QByteArray &bytes);
+    // The same steps through a given target; `path` names the file in errors.
+    static Result<void> write(Target &target, const QString &path, const QByteArray &bytes);
 };

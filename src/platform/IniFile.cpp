@@ -3,10 +3,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextEncoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -186,15 +186,12 @@ QString oneLine(QString text)
 Result<IniFile> IniFile::load(const QString &path)
 {
     IniFile ini;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return ini;
-    if (!file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    return fromBytes(bytes);
+    const auto bytes = RegularFile::readAll(path, kMaxFileBytes);
+    if (!bytes)
+        return bytes.error();
+    return fromBytes(*bytes);
 }
 
 Result<IniFile> IniFile::fromBytes(const QByteArray &bytes)
@@ -263,14 +260,15 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
 {
     const Error unableToWrite {PlatformMessages::unableToWrite(path)};
     QByteArray bytes;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
+    if (const QFileInfo existing(path); existing.exists()) {
+        // Too large to be read whole is too large to be rewritten: the file
+        // stays, and the reason is named rather than a bare "unable".
+        if (existing.isFile() && existing.size() > kMaxFileBytes)
+            return RegularFile::tooLarge(path, kMaxFileBytes);
+        auto read = RegularFile::readAll(path, kMaxFileBytes);
+        if (!read)
             return unableToWrite;
-        bytes = existing.readAll();
-        if (existing.error() != QFileDevice::NoError)
-            return unableToWrite;
-        existing.close();
+        bytes = std::move(*read);
     }
     const auto result = withString(bytes, section, key, value);
     if (!result || !AtomicFile::write(path, *result))

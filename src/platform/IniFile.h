@@ -22,12 +22,16 @@ class IniFile
 {
 public:
     static constexpr qsizetype kMaxValueLength = 2047;
+    // The largest INI file read: room for the 200 interface texts at their
+    // longest, even in UTF-16, and for comments beside them.
+    static constexpr qint64 kMaxFileBytes = qint64 {1024} * 1024;
 
     // An empty file: every read gives its default.
     IniFile() = default;
 
     // A missing file is an empty one, not an error; a file that exists but
-    // cannot be read gives the platform's "Cannot open file" text.
+    // cannot be read, or is larger than kMaxFileBytes, gives the platform's
+    // "Cannot open file" text with the reason.
     static Result<IniFile> load(const QString &path);
     // What load() makes of the file's bytes.
     static Result<IniFile> fromBytes(const QByteArray &bytes);
@@ -44,7 +48,8 @@ public:
     // file stays as it was. A missing key is added at the end of its
     // section, a missing section at the end of the file, a missing file is
     // created (8-bit code page). New lines end with CR LF. The file is
-    // replaced atomically. Fails with "Unable to write to <path>".
+    // replaced atomically. Fails with "Unable to write to <path>"; a file
+    // larger than kMaxFileBytes is not read and not replaced, and says so.
     static Result<void> writeString(const QString &path, const QString &section, const QString &key,
                                     const QString &value);
     // The bytes that writeString() puts in place of the file's `bytes` (empty

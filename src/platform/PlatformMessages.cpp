@@ -1,6 +1,7 @@
 #include "platform/PlatformMessages.h"
 
 #include <QDir>
+#include <QLocale>
 
 QString PlatformMessages::cannotOpenFile(const QString &path, const QString &reason)
 {
@@ -10,6 +11,19 @@ QString PlatformMessages::cannotOpenFile(const QString &path, const QString &rea
 QString PlatformMessages::cannotCreateFile(const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString PlatformMessages::notARegularFile()
+{
+    return QStringLiteral("It is not a regular file.");
+}
+
+QString PlatformMessages::largerThan(qint64 maxBytes)
+{
+    // Grouped digits whatever the system's locale: 4,194,304.
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return QStringLiteral("It is larger than %1 bytes, the limit for this file.").arg(c.toString(maxBytes));
 }
 
 QString PlatformMessages::unableToWrite(const QString &path)

@@ -13,6 +13,10 @@ public:
     static QString cannotOpenFile(const QString &path, const QString &reason);
     // Cannot create file "<path>". <reason>
     static QString cannotCreateFile(const QString &path, const QString &reason);
+    // The reasons for a file the program will not read: it is not a regular
+    // file (a folder, a FIFO, a device), or it is larger than its limit.
+    static QString notARegularFile();
+    static QString largerThan(qint64 maxBytes);
     // Unable to write to <path>
     static QString unableToWrite(const QString &path);
     // '<text>' is not a valid integer value

@@ -1,20 +1,23 @@
 #include "platform/TextFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
-#include <QFile>
-
-Result<TextFile::Lines> TextFile::read(const QString &path)
+Result<TextFile::Lines> TextFile::read(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error {PlatformMessages::cannotOpenFile(path, file.errorString())};
-    return fromBytes(bytes);
+    const auto bytes = RegularFile::readAll(path, maxBytes);
+    if (!bytes)
+        return bytes.error();
+    return fromBytes(*bytes);
+}
+
+Result<TextFile::Lines> TextFile::read(QIODevice &device, const QString &path, qint64 maxBytes)
+{
+    const auto bytes = RegularFile::readAll(device, path, maxBytes);
+    if (!bytes)
+        return bytes.error();
+    return fromBytes(*bytes);
 }
 
 Result<TextFile::Lines> TextFile::fromBytes(const QByteArray &bytes)
@@ -58,10 +61,20 @@ QString TextFile::joinLines(const QStringList &lines)
     return text;
 }
 
-Result<void> TextFile::write(const QString &path, const QStringList &lines, TextEncoding encoding)
+Result<void> TextFile::write(const QString &path, const QStringList &lines, TextEncoding encoding,
+                             qint64 maxBytes)
+{
+    const auto target = AtomicFile::saveFile(path);
+    return write(*target, path, lines, encoding, maxBytes);
+}
+
+Result<void> TextFile::write(AtomicFile::Target &target, const QString &path, const QStringList &lines,
+                             TextEncoding encoding, qint64 maxBytes)
 {
     auto bytes = TextCodec::encode(joinLines(lines), encoding);
     if (!bytes)
         return bytes.error();
-    return AtomicFile::write(path, *bytes);
+    if (bytes->size() > maxBytes)
+        return Error {PlatformMessages::cannotCreateFile(path, PlatformMessages::largerThan(maxBytes))};
+    return AtomicFile::write(target, path, *bytes);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileLineRules.h"
 #include "profiles/TimeZones.h"
@@ -170,15 +171,25 @@ QString ProfileFile::path(const QString &folder, int number)
 
 Result<void> ProfileFile::write(const QString &path, const Profile &profile)
 {
+    if (const QFileInfo existing(path); existing.isFile() && existing.size() > kMaxFileBytes)
+        return RegularFile::tooLarge(path, kMaxFileBytes);
     return TextFile::write(path, profile.toLines(), TextEncoding::Ansi);
+}
+
+Result<QStringList> ProfileFile::readLines(const QString &path)
+{
+    auto file = TextFile::read(path, kMaxFileBytes);
+    if (!file)
+        return file.error();
+    return std::move(file->lines);
 }
 
 ProfileFile::ReadOutcome ProfileFile::read(const QString &path, const Profile &base)
 {
-    auto file = TextFile::read(path);
-    if (!file)
-        return ReadOutcome {base, file.error(), std::nullopt};
-    return fromLines(path, file->lines, base);
+    const auto lines = readLines(path);
+    if (!lines)
+        return ReadOutcome {base, lines.error(), std::nullopt};
+    return fromLines(path, *lines, base);
 }
 
 ProfileFile::ReadOutcome ProfileFile::fromLines(const QString &path, const QStringList &lines,

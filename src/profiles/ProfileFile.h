@@ -16,13 +16,22 @@ public:
     ProfileFile() = delete;
 
     static constexpr int kProfileCount = 10;
+    // The largest profile file read: 121 lines of short texts and numbers
+    // take a few kilobytes; a file larger than this is not a profile.
+    static constexpr qint64 kMaxFileBytes = qint64 {64} * 1024;
     // 1 .. 10 -> "Profile1.txt" .. "Profile10.txt".
     static QString fileName(int number);
     static QString path(const QString &folder, int number);
 
     // Writes the whole file in one atomic step; on failure the old file stays
-    // and the error is the platform's "Cannot create file" text.
+    // and the error is the platform's "Cannot create file" text. A file
+    // larger than kMaxFileBytes was refused on reading and is not replaced
+    // either: it is not a profile the program wrote, and may be wanted.
     static Result<void> write(const QString &path, const Profile &profile);
+
+    // The lines of a profile file, for the readers that work from lines (the
+    // messages to a clock). Refuses a file larger than kMaxFileBytes.
+    static Result<QStringList> readLines(const QString &path);
 
     struct ReadOutcome
     {

@@ -11,9 +11,15 @@ QString Settings::settingsPath(const QString &executablePath)
 
 qint32 Settings::readPort(const QString &iniPath)
 {
+    const auto port = loadPort(iniPath);
+    return port ? *port : kDefaultPort;
+}
+
+Result<qint32> Settings::loadPort(const QString &iniPath)
+{
     const auto ini = IniFile::load(iniPath);
     if (!ini)
-        return kDefaultPort;
+        return ini.error();
     const QString text = ini->readString(QLatin1String(kSection), QLatin1String(kPortKey));
     return IntegerText::parseOr(text, kDefaultPort);
 }

@@ -31,6 +31,10 @@ public:
     // else, and a missing file, section or key, gives kDefaultPort without a
     // report; nothing is written.
     static qint32 readPort(const QString &iniPath);
+    // The same, except that a file that exists but cannot be read (too
+    // large, not a regular file, a read error) is an error naming the file,
+    // so that the port is never silently the default in its place.
+    static Result<qint32> loadPort(const QString &iniPath);
 
     // Stores the port in decimal; fails with "Unable to write to <path>".
     static Result<void> writePort(const QString &iniPath, qint32 port);

@@ -176,4 +176,7 @@ enum TextEntry : int
     RestoreFailed = 148,
     // After a restore: where the set-up that it replaced was saved.
     SafetyBackupNote = 149,
+
+    // Start-up refused: another program works on the same folder.
+    FolderInUse = 150,
 };

@@ -5,10 +5,16 @@
 
 TextTable TextTable::load(const QString &iniPath)
 {
-    TextTable table;
+    auto table = read(iniPath);
+    return table ? *table : TextTable();
+}
+
+Result<TextTable> TextTable::read(const QString &iniPath)
+{
     const auto ini = IniFile::load(iniPath);
     if (!ini)
-        return table;
+        return ini.error();
+    TextTable table;
     const QString section = QLatin1String(kSection);
     for (int k = 0; k < kEntryCount; ++k)
         table.m_entries.at(k) = ini->readString(section, keyOf(k));

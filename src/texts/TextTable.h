@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,11 @@ public:
     // Never fails: a file, section or key that is missing or cannot be read
     // leaves its entries empty, and the program goes on without texts.
     static TextTable load(const QString &iniPath);
+    // The same, except that a file that exists but cannot be read (too
+    // large, not a regular file, a read error) is an error naming the file:
+    // a program about to write its folder says so rather than go on with
+    // blank texts.
+    static Result<TextTable> read(const QString &iniPath);
 
     // The key of entry k: "T" and k without leading zeros.
     static QString keyOf(int entry);

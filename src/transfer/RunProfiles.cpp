@@ -1,6 +1,5 @@
 #include "transfer/RunProfiles.h"
 
-#include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferTexts.h"
@@ -8,10 +7,10 @@
 namespace {
 Result<ClockMessages> load(const TextTable &texts, const QString &folder, int number)
 {
-    const auto file = TextFile::read(ProfileFile::path(folder, number));
-    if (!file)
-        return Error {TransferTexts::withDetail(texts, ProfileUnreadable, file.error().message)};
-    auto messages = ClockMessages::build(file->lines);
+    const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+    if (!lines)
+        return Error {TransferTexts::withDetail(texts, ProfileUnreadable, lines.error().message)};
+    auto messages = ClockMessages::build(*lines);
     if (!messages) {
         return Error {TransferTexts::withDetail(
             texts, ProfileUnreadable,

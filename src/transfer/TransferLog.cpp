@@ -1,14 +1,12 @@
 #include "transfer/TransferLog.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
-#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 QString TransferLog::logPath(const QString &executablePath)
@@ -75,20 +73,28 @@ Result<void> TransferLog::writeLine(const QString &text)
 
 Result<void> TransferLog::prepend(const QByteArray &lines)
 {
+    std::unique_ptr<QFile> old;
+    if (QFileInfo::exists(m_path)) {
+        auto opened = RegularFile::open(m_path);
+        if (!opened)
+            return opened.error();
+        old = std::move(*opened);
+    }
+    const auto target = AtomicFile::saveFile(m_path);
+    return prepend(lines, old.get(), *target, m_path);
+}
+
+Result<void> TransferLog::prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
+                                  const QString &path)
+{
     QByteArray bytes = lines.left(kMaxBytes);
-    QFile file(m_path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return Error {PlatformMessages::cannotOpenFile(m_path, file.errorString())};
+    if (old) {
+        if (!old->isSequential() && old->size() > kMaxBytes)
+            return RegularFile::tooLarge(path, kMaxBytes);
         // Only what can survive the cut is worth reading, and it is read
         // straight behind the new lines: one buffer of the file's size.
-        const qint64 wanted = std::min(file.size(), kMaxBytes - bytes.size());
-        const qsizetype front = bytes.size();
-        bytes.resize(front + wanted);
-        const qint64 read = wanted > 0 ? file.read(std::next(bytes.data(), front), wanted) : 0;
-        if (read < 0 || file.error() != QFileDevice::NoError)
-            return Error {PlatformMessages::cannotOpenFile(m_path, file.errorString())};
-        bytes.truncate(front + read);
+        if (auto kept = RegularFile::appendHead(*old, path, kMaxBytes - bytes.size(), bytes); !kept)
+            return kept;
     }
-    return AtomicFile::write(m_path, bytes);
+    return AtomicFile::write(target, path, bytes);
 }

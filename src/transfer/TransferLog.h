@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
@@ -7,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+
+class QIODevice;
 
 // The transfer log file (the executable's path with ".Log", Tikvora.Log):
 // one line per report, each the time stamp and the report text, newest
@@ -44,7 +47,8 @@ public:
     // CR LF, keeps the file's first kMaxBytes bytes, and replaces the file
     // atomically, so a crash leaves the old or the new file, never an empty
     // or half one. A file that cannot be read or written is returned as the
-    // error, the file untouched; the caller goes on.
+    // error, the file untouched; the caller goes on. So is a file larger
+    // than kMaxBytes, which this program did not write: it is left alone.
     Result<void> writeLine(const QString &text);
 
     // A line as the file holds it: the time-stamped text in the 8-bit code
@@ -54,6 +58,13 @@ public:
     // Puts lines (lineBytes(), newest first) in front of the file in one
     // rewrite, as writeLine() does for one.
     Result<void> prepend(const QByteArray &lines);
+
+    // The file step of prepend() on given devices: the lines go in front of
+    // what `old` holds (nullptr: no file yet), the result is cut to
+    // kMaxBytes and written through `target`. `path` names the file in
+    // errors.
+    static Result<void> prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
+                                const QString &path);
 
 private:
     QString m_path;

@@ -304,7 +304,7 @@ private slots:
             << "\"Tikvora.Log\" declares 1073741824 bytes; at most 10240000 are allowed";
         QTest::newRow("2 MB of zeros in a profile")
             << zipOf(with(good, {"Profile3.txt", QByteArray(2 * 1024 * 1024, '\0')}))
-            << "\"Profile3.txt\" declares 2097152 bytes; at most 1048576 are allowed";
+            << "\"Profile3.txt\" declares 2097152 bytes; at most 65536 are allowed";
         QTest::newRow("holds more than it declares")
             << zipOf(with(good, {"List.txt", QByteArray(1000, 'x'), true, 10, false}))
             << "\"List.txt\" is damaged";
@@ -387,7 +387,7 @@ private slots:
         QTest::newRow("a profile that stops part-way")
             << "cut Profile2.txt" << false << "Profile2.txt\", line";
         QTest::newRow("a log beyond its limit")
-            << "grow Tikvora.Log" << true << "a backup holds at most 10240000";
+            << "grow Tikvora.Log" << true << "It is larger than 10,240,000 bytes";
     }
     void backupRefusesASetUpItCouldNotRestore()
     {

@@ -94,16 +94,21 @@ private slots:
                                           << "";
         QTest::newRow("row 1 with only a status") << "status-only.txt" << 2 << true << "IP adresa"
                                                   << "";
-        QTest::newRow("13 lines") << "thirteen-lines.txt" << 2 << true << "IP adresa"
+        // A last row that lacks lines keeps them as empty cells; one whose
+        // lines are all blank is dropped.
+        QTest::newRow("13 lines") << "thirteen-lines.txt" << 3 << true << "IP adresa"
                                   << "192.168.1.10";
+        QTest::newRow("13 lines, the last 3 blank") << "thirteen-lines-blank.txt" << 2 << true << "IP adresa"
+                                                    << "192.168.1.10";
         QTest::newRow("15 lines") << "fifteen-lines.txt" << 3 << true << "IP adresa"
                                   << "192.168.1.10";
         QTest::newRow("lone lf") << "lone-lf.txt" << 2 << true << "IP adresa"
                                  << "192.168.1.10";
         QTest::newRow("utf-8 mark") << "utf8-mark.txt" << 3 << true << "IP adresa"
                                     << "192.168.1.10";
-        QTest::newRow("7 lines keep their header") << "seven-lines.txt" << 2 << false << "Adresa"
-                                                   << "";
+        QTest::newRow("7 lines keep their header and a short row")
+            << "seven-lines.txt" << 2 << true << "Adresa"
+            << "10.0.0.1";
         QTest::newRow("3 lines get a new header") << "three-lines.txt" << 2 << false << "IP adresa"
                                                   << "";
         QTest::newRow("empty file gets a new header") << "empty.txt" << 2 << false << "IP adresa"
@@ -132,7 +137,7 @@ private slots:
     }
 
     // Saved back in the encoding it was read in, mark included, with CR LF;
-    // lines after the last complete row are dropped.
+    // a short last row is filled up with empty lines, a blank one dropped.
     void saveWritesTheFileBack_data()
     {
         QTest::addColumn<QString>("file");
@@ -144,7 +149,10 @@ private slots:
         QByteArray crlf = readBytes(fixture("lone-lf.txt"));
         crlf.replace("\n", "\r\n");
         QTest::newRow("lone lf becomes cr lf") << "lone-lf.txt" << crlf;
-        QTest::newRow("13 lines give 10") << "thirteen-lines.txt" << readBytes(fixture("one-clock-ansi.txt"));
+        QTest::newRow("13 lines give 15")
+            << "thirteen-lines.txt" << readBytes(fixture("thirteen-lines.txt")) + "\r\n\r\n";
+        QTest::newRow("13 lines, the last 3 blank, give 10")
+            << "thirteen-lines-blank.txt" << readBytes(fixture("one-clock-ansi.txt"));
     }
     void saveWritesTheFileBack()
     {
@@ -211,6 +219,25 @@ private slots:
         QVERIFY(loaded.error().message.startsWith(QStringLiteral("Cannot open file \"")));
         QCOMPARE(list.rows(), 3);
         QCOMPARE(list.cell(DeviceList::AddressColumn, 2), QStringLiteral("10.0.0.7-9"));
+    }
+
+    // A list larger than the reader takes is not written: the next start
+    // would refuse it. The old file stays.
+    void listAboveTheFileLimitIsNotSaved()
+    {
+        const QString path = m_dir.filePath("big-List.txt");
+        QVERIFY(writeBytes(path, "old\r\n"));
+        DeviceList list;
+        fill(list, {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"});
+        for (int row = 1; row < list.rows(); ++row)
+            list.setCell(DeviceList::DescriptionColumn, row, QString(DeviceList::kMaxFileBytes / 5, u'x'));
+        const auto saved = list.save(path);
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.error().message,
+                 QStringLiteral("Cannot create file \"%1\". It is larger than 4,194,304 bytes, the limit for "
+                                "this file.")
+                     .arg(path));
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
     }
 
     void saveFailureIsReported()

@@ -2,6 +2,7 @@
 #include "transfer/TransferLogBatch.h"
 
 #include "TestFiles.h"
+#include "support/FailingDevice.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -210,17 +211,24 @@ private slots:
     void unreadableOrUnwritableLogIsAnError()
     {
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir("Tikvora.Log"));
-        TransferLog unreadable(dir.filePath("Tikvora.Log"));
-        auto written = unreadable.writeLine("x");
+        const QString path = dir.filePath("Tikvora.Log");
+        QVERIFY(writeBytes(path, "old\r\n"));
+        // An old log that breaks off while it is read: nothing is written.
+        FailingDevice old(FailingDevice::ReadFails, "01.01.2025 10:00:00 -> old\r\n");
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        FailingTarget target(FailingDevice::None);
+        auto written = TransferLog::prepend("new\r\n", &old, target, path);
         QVERIFY(!written.ok());
-        QVERIFY(written.error().message.startsWith(QStringLiteral("Cannot open file \"")));
+        QCOMPARE(written.error().message,
+                 QStringLiteral("Cannot open file \"%1\". Input/output error").arg(path));
+        QVERIFY(!target.opened());
 
         TransferLog unwritable(dir.filePath("missing/Tikvora.Log"));
         written = unwritable.writeLine("x");
         QVERIFY(!written.ok());
         QVERIFY(written.error().message.startsWith(QStringLiteral("Cannot create file \"")));
         QVERIFY(!QFile::exists(dir.filePath("missing/Tikvora.Log")));
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
     }
 };
 

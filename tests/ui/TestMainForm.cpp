@@ -23,6 +23,7 @@
 #include <QToolTip>
 
 #include "TestFiles.h"
+#include "support/ReadOnlyPath.h"
 #include <csignal>
 
 using TestFiles::readBytes;
@@ -649,8 +650,8 @@ private slots:
     void portThatCannotBeSavedIsStillUsed()
     {
         MainFormHarness h;
-        QVERIFY(QDir(h.folder()).mkdir("Tikvora.INI"));
         QVERIFY(h.start());
+        QVERIFY(QDir(h.folder()).mkdir("Tikvora.INI"));
         h.onNextDialog([](QDialog *dialog) {
             auto *nastav = qobject_cast<TNastavForm *>(dialog);
             nastav->portEdit()->setText("4000");
@@ -781,6 +782,43 @@ private slots:
         QVERIFY(QDir(h.folder()).rmdir("List.txt"));
         QVERIFY(h.main()->close());
         QCOMPARE(TextFile::read(h.file("List.txt"))->lines.size(), 10);
+    }
+
+    // A folder that has become read-only, or a list file that cannot be
+    // replaced: closing says why, naming the file, and keeps the window and
+    // the list (marks included) in memory until the file can be written.
+    void aListThatCannotBeWrittenStaysInMemory_data()
+    {
+        QTest::addColumn<QString>("readOnly"); // a file name, or empty for the folder
+        QTest::newRow("read-only folder") << QString();
+        QTest::newRow("list cannot be replaced") << "List.txt";
+    }
+    void aListThatCannotBeWrittenStaysInMemory()
+    {
+        QFETCH(QString, readOnly);
+        MainFormHarness h;
+        h.writeList(2);
+        QVERIFY(h.start());
+        const QByteArray before = readBytes(h.file("List.txt"));
+        clickCell(h, 0, 2);
+        QCOMPARE(h.list().cell(DeviceList::MarkColumn, 2), QString("1"));
+
+        ReadOnlyPath path(readOnly.isEmpty() ? h.folder() : h.file(readOnly));
+        if (!path.works())
+            QSKIP("this file system lets this user write there");
+        QVERIFY(!h.main()->close());
+        QVERIFY(h.main()->isVisible());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().startsWith(
+                     QStringLiteral("Cannot create file \"%1\". ").arg(h.file("List.txt"))),
+                 qPrintable(h.errors.first()));
+        QCOMPARE(readBytes(h.file("List.txt")), before);
+        QCOMPARE(h.rowCells(2), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
+
+        path.release();
+        QVERIFY(h.main()->close());
+        QCOMPARE(TextFile::read(h.file("List.txt"))->lines.mid(10, 5),
+                 (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
     }
 
     void terminationSignalClosesLikeTheCloseBox()

@@ -1,0 +1,56 @@
+// tikvora-file-writer: a stand-in for the program that the file tests start
+// and kill. It takes the program folder as the program does (the lock, then
+// the removal of leftovers of cut-short writes) and then, by mode:
+//   write FOLDER FIRST  writes rounds FIRST, FIRST + 1, ... of every file
+//                       until it is killed, printing "round g" after each;
+//   hold FOLDER         keeps the folder until its standard input closes;
+//   clean FOLDER        ends at once.
+// It prints "locked" once the folder is its own; a folder in use is exit
+// status 2 with the message on standard error.
+
+#include "WriterRounds.h"
+
+#include "transfer/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (arguments.size() < 2) {
+        err << "usage: tikvora-file-writer write|hold|clean FOLDER [FIRST]\n";
+        return 2;
+    }
+    const QString &mode = arguments.at(0);
+    const QString &folder = arguments.at(1);
+
+    const auto lock = ProgramFolder::take(folder, TextTable());
+    if (!lock) {
+        err << lock.error().message << '\n';
+        return 2;
+    }
+    out << "locked" << Qt::endl;
+
+    if (mode == QLatin1String("hold")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return 1;
+        while (!in.read(1).isEmpty()) { }
+        return 0;
+    }
+    if (mode == QLatin1String("write")) {
+        for (int round = arguments.value(2).toInt();; ++round) {
+            if (auto written = WriterRounds::writeRound(folder, round); !written) {
+                err << written.error().message << '\n';
+                return 1;
+            }
+            out << WriterRounds::roundText(round) << Qt::endl;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// The built program and its command-line tool run as processes on a program
+// folder in a temporary directory, while this thread's event loop serves
+// any simulated clocks of the test.
+
+#include "../support/TransferFixture.h"
+#include "platform/FolderLock.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QTest>
+
+namespace ProgramRuns {
+
+constexpr int kTimeoutMs = 30000;
+// A log line's time stamp, "dd.MM.yyyy hh:mm:ss -> ".
+constexpr int kStampLength = 23;
+
+inline QString tikvora()
+{
+    return QStringLiteral(PORTABLE_DIR "/Tikvora");
+}
+inline QString cli()
+{
+    return QStringLiteral(PORTABLE_DIR "/tikvora-cli");
+}
+
+// The delivered texts, the ten profiles, the port and `clocks` marked clocks
+// on 127.0.0.1.
+inline bool makeFolder(const QString &folder, quint16 port, int clocks)
+{
+    if (!TransferFixture::copyTexts(folder) || !TransferFixture::writeProfiles(folder))
+        return false;
+    if (!TextFile::write(QDir(folder).filePath("Tikvora.INI"), {"[PC]", QStringLiteral("Port=%1").arg(port)}))
+        return false;
+    QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+    for (int clock = 1; clock <= clocks; ++clock)
+        lines << "1"
+              << "127.0.0.1" << QStringLiteral("hodiny %1").arg(clock) << "Profil 1"
+              << "";
+    return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
+}
+
+// Starts a program with the given pauses of a send ("MESSAGE,PASS").
+inline void start(QProcess &process, const QString &program, const QStringList &arguments,
+                  const QByteArray &pauses = "0,0")
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TIKVORA_TEST_PAUSES", QString::fromLatin1(pauses));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+}
+
+// Serves events until the process ends; false (and the process killed) when
+// it has not ended in time.
+inline bool finish(QProcess &process, int timeoutMs = kTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
+
+// Serves events until the folder's lock names the process as its holder.
+inline bool waitForHolder(const QString &folder, const QProcess &process)
+{
+    QLockFile probe(QDir(folder).filePath(QLatin1String(FolderLock::kFileName)));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (probe.getLockInfo(&pid, &host, &application) && pid == process.processId())
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+// Serves events until the process has said `text` on its standard error;
+// returns all it said there.
+inline QString waitForError(QProcess &process, const QString &text)
+{
+    QByteArray said;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kTimeoutMs) {
+        said += process.readAllStandardError();
+        if (QString::fromUtf8(said).contains(text) || process.state() == QProcess::NotRunning)
+            break;
+        QTest::qWait(10);
+    }
+    return QString::fromUtf8(said + process.readAllStandardError());
+}
+
+// The report texts of a log file, oldest first, without their time stamps.
+inline QStringList logTexts(const QString &folder)
+{
+    QStringList texts;
+    const auto log = TextFile::read(QDir(folder).filePath("Tikvora.Log"));
+    if (!log)
+        return texts;
+    for (const QString &line : log->lines)
+        texts.prepend(line.mid(kStampLength));
+    return texts;
+}
+
+} // namespace ProgramRuns

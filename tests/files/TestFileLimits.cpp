@@ -1,0 +1,213 @@
+#include "devices/DeviceList.h"
+#include "platform/IniFile.h"
+#include "platform/RegularFile.h"
+#include "profiles/ProfileFile.h"
+#include "settings/Settings.h"
+#include "texts/TextTable.h"
+#include "transfer/TransferLog.h"
+
+#include "TestFiles.h"
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
+
+// Every reader of the program's files reads only a regular file, and only up
+// to the limit that fits its kind of file: a FIFO, a device or a file above
+// the limit is refused at once with an error that names the file (and the
+// limit), never waited on, never read as empty. A file above its limit is
+// not replaced either.
+class TestFileLimits : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Reader
+    {
+        ListReader,
+        ProfileReader,
+        SettingsReader,
+        TextsReader,
+        LogReader, // the log's writer reads the old log first
+    };
+    enum Shape
+    {
+        Fifo,
+        LinkToZero,
+        JustAboveLimit, // sparse: no disk space taken
+        ThreeGigabytes, // sparse
+        Folder,
+    };
+    Q_ENUM(Reader)
+    Q_ENUM(Shape)
+
+private:
+    static QString fileName(Reader reader)
+    {
+        switch (reader) {
+        case ListReader:
+            return QString::fromLatin1(DeviceList::kFileName);
+        case ProfileReader:
+            return ProfileFile::fileName(1);
+        case SettingsReader:
+            return QString::fromLatin1(Settings::kFileName);
+        case TextsReader:
+            return QString::fromLatin1(TextTable::kFileName);
+        case LogReader:
+            return QString::fromLatin1(TransferLog::kFileName);
+        }
+        return {};
+    }
+    static qint64 limit(Reader reader)
+    {
+        switch (reader) {
+        case ListReader:
+            return DeviceList::kMaxFileBytes;
+        case ProfileReader:
+            return ProfileFile::kMaxFileBytes;
+        case SettingsReader:
+        case TextsReader:
+            return IniFile::kMaxFileBytes;
+        case LogReader:
+            return TransferLog::kMaxBytes;
+        }
+        return 0;
+    }
+    static Result<void> readWith(Reader reader, const QString &path)
+    {
+        const auto asVoid = [](const auto &result) {
+            return result ? Result<void>() : Result<void>(result.error());
+        };
+        switch (reader) {
+        case ListReader: {
+            DeviceList list;
+            return list.load(path, TextTable());
+        }
+        case ProfileReader:
+            return asVoid(ProfileFile::readLines(path));
+        case SettingsReader:
+            return asVoid(Settings::loadPort(path));
+        case TextsReader:
+            return asVoid(TextTable::read(path));
+        case LogReader:
+            return TransferLog(path).writeLine(QStringLiteral("x"));
+        }
+        return {};
+    }
+    static bool makeShape(Shape shape, const QString &path, qint64 limit)
+    {
+        switch (shape) {
+        case Fifo:
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        case LinkToZero:
+            return QFile::link(QStringLiteral("/dev/zero"), path);
+        case JustAboveLimit:
+        case ThreeGigabytes: {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) &&
+                file.resize(shape == JustAboveLimit ? limit + 1 : qint64(3) << 30);
+        }
+        case Folder:
+            return QDir().mkdir(path);
+        }
+        return false;
+    }
+
+private slots:
+    void everyReaderRefusesWhatIsNotItsFile_data()
+    {
+        QTest::addColumn<Reader>("reader");
+        QTest::addColumn<Shape>("shape");
+        for (Reader reader : {ListReader, ProfileReader, SettingsReader, TextsReader, LogReader}) {
+            for (Shape shape : {Fifo, LinkToZero, JustAboveLimit, ThreeGigabytes, Folder})
+                QTest::addRow("%s, %s", QMetaEnum::fromType<Reader>().valueToKey(reader),
+                              QMetaEnum::fromType<Shape>().valueToKey(shape))
+                    << reader << shape;
+        }
+    }
+    void everyReaderRefusesWhatIsNotItsFile()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(Shape, shape);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName(reader));
+        QVERIFY(makeShape(shape, path, limit(reader)));
+
+        const Result<void> read = readWith(reader, path);
+        QVERIFY(!read.ok());
+        const QString reason = shape == JustAboveLimit || shape == ThreeGigabytes
+            ? RegularFile::tooLarge(path, limit(reader)).message
+            : QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(path);
+        QCOMPARE(read.error().message, reason);
+        // Nothing was put in its place.
+        QCOMPARE(QFileInfo(path).isSymLink(), shape == LinkToZero);
+        if (shape == JustAboveLimit)
+            QCOMPARE(QFileInfo(path).size(), limit(reader) + 1);
+    }
+
+    void limitsNameTheirBytes()
+    {
+        QCOMPARE(
+            RegularFile::tooLarge("/p/List.txt", DeviceList::kMaxFileBytes).message,
+            QStringLiteral("Cannot open file \"/p/List.txt\". It is larger than 4,194,304 bytes, the limit "
+                           "for this file."));
+    }
+
+    // A file of exactly its limit is still read.
+    void aFileAtItsLimitIsRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("List.txt");
+        QByteArray bytes(DeviceList::kMaxFileBytes, 'x');
+        for (qsizetype i = 99; i < bytes.size(); i += 100)
+            bytes[i] = '\n';
+        QVERIFY(writeBytes(path, bytes));
+        DeviceList list;
+        QVERIFY(list.load(path, TextTable()).ok());
+        QCOMPARE(list.rows(), int(bytes.count('\n') / DeviceList::kColumns) + 1);
+    }
+
+    // The writers that read the old file first leave one above its limit as
+    // it is, and say why.
+    void aFileAboveItsLimitIsNeverReplaced_data()
+    {
+        QTest::addColumn<Reader>("writer");
+        QTest::newRow("settings") << SettingsReader;
+        QTest::newRow("profile") << ProfileReader;
+        QTest::newRow("log") << LogReader;
+    }
+    void aFileAboveItsLimitIsNeverReplaced()
+    {
+        QFETCH(Reader, writer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName(writer));
+        QByteArray bytes(limit(writer) + 1, ' ');
+        bytes.replace(0, 10, "[PC]\r\nP=1\r\n");
+        QVERIFY(writeBytes(path, bytes));
+
+        Result<void> written;
+        switch (writer) {
+        case SettingsReader:
+            written = Settings::writePort(path, 4000);
+            break;
+        case ProfileReader:
+            written = ProfileFile::write(path, Profile::defaults());
+            break;
+        case LogReader:
+            written = TransferLog(path).writeLine(QStringLiteral("x"));
+            break;
+        default:
+            QFAIL("no such writer");
+        }
+        QVERIFY(!written.ok());
+        QCOMPARE(written.error().message, RegularFile::tooLarge(path, limit(writer)).message);
+        QVERIFY(readBytes(path) == bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileLimits)
+#include "TestFileLimits.moc"
