@@ -88,12 +88,23 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_statuses;
     }
+    void progress(const TransferProgress &progress) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_progress << progress;
+    }
+    QList<TransferProgress> progressReports() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_progress;
+    }
 
 private:
     mutable QMutex m_mutex;
     QStringList m_lines;
     QStringList m_events;
     QList<QPair<quint64, QString>> m_statuses;
+    QList<TransferProgress> m_progress;
 };
 
 } // namespace TransferFixture

@@ -1,3 +1,4 @@
+#include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferLog.h"
@@ -14,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -86,6 +88,10 @@ TransferTiming realConnectTimeout()
     timing.connectTimeoutMs = TransferTiming::kConnectTimeoutMs;
     return timing;
 }
+
+// The peers of faultyClocks: FaultyPeer's behaviours, then these two.
+constexpr int kRefuses = 100;
+constexpr int kNeverAnswers = 101;
 
 long peakMemoryKiB()
 {
@@ -467,6 +473,199 @@ private slots:
         QCOMPARE(recorder.lines().at(2), t(Sent));
         QCOMPARE(peer.received(), TransferFixture::bytesOf(4));
         QVERIFY(peer.ended() || peer.reset());
+    }
+
+    // A run where every other clock misbehaves: each row of the table is one
+    // kind of peer, on rows 2 and 4 of five, served one at a time and several
+    // at once. The run ends whatever the peer does, the clocks that answer
+    // get their configuration, every status lands on its own row, and the
+    // counts of the summary and the progress are those of the statuses. The
+    // pauses are held until the peer has done its part, so each peer's fault
+    // meets the pass at the same point on any machine.
+    void faultyClocks_data()
+    {
+        QTest::addColumn<int>("peer");
+        QTest::addColumn<QString>("result"); // of the faulty rows
+        QTest::addColumn<QStringList>("details"); // lines that may come between address and result
+        QTest::addColumn<int>("minDetails");
+        QTest::addColumn<int>("maxDetails");
+        QTest::addColumn<QStringList>("afterResult"); // lines after the status
+
+        using B = FaultyPeer::Behaviour;
+        const QString notSent = TransferTexts::text(m_texts, NotSent);
+        const QStringList gone {QStringLiteral("The remote host closed the connection"),
+                                QStringLiteral("Connection reset by peer")};
+        const QString timedOut = QStringLiteral("Socket operation timed out");
+        struct Peer
+        {
+            const char *name;
+            int peer;
+            QString result;
+            QStringList details;
+            int minDetails;
+            int maxDetails;
+            QStringList afterResult;
+        };
+        const Peer peers[] = {
+            {"refuses", kRefuses, t(ConnectFailed), {}, 0, 0, {}},
+            {"never answers", kNeverAnswers, t(ConnectFailed), {}, 0, 0, {}},
+            // Both later messages find the connection gone.
+            {"resets mid-message", int(B::ResetsMidMessage), notSent, gone, 2, 2, {}},
+            // The second message may still be taken before the system learns
+            // that the clock has gone.
+            {"closes after the first message", int(B::ClosesAfterFirstMessage), notSent, gone, 1, 2, {}},
+            // Neither the rest of the settings nor the brightness get through,
+            // and the connection does not end in order: each costs its time-out.
+            {"reads nothing, its buffers fill", int(B::ReadsNothing), notSent, {timedOut}, 2, 2, {timedOut}},
+            {"floods bytes back", int(B::FloodsBack), t(Sent), {}, 0, 0, {}},
+            {"accepts, then trickles bytes back", int(B::Trickles), t(Sent), {}, 0, 0, {}},
+        };
+        for (const Peer &peer : peers) {
+            for (int connections : {1, 3}) {
+                QTest::addRow("%s, %d at a time", peer.name, connections)
+                    << peer.peer << peer.result << peer.details << peer.minDetails << peer.maxDetails
+                    << peer.afterResult;
+            }
+        }
+    }
+    void faultyClocks()
+    {
+        QFETCH(int, peer);
+        QFETCH(QString, result);
+        QFETCH(QStringList, details);
+        QFETCH(int, minDetails);
+        QFETCH(int, maxDetails);
+        QFETCH(QStringList, afterResult);
+        const int connections = QString::fromLatin1(QTest::currentDataTag()).contains(", 1 at") ? 1 : 3;
+        const bool fails = result != t(Sent);
+
+        // The faulty rows use profiles whose settings message is some ten
+        // kilobytes long: more than a clock that reads nothing can hold.
+        constexpr int kLongLine = 40000;
+        QTemporaryDir folder;
+        QVERIFY(TransferFixture::writeProfiles(folder.path()));
+        for (int number : {9, 10}) {
+            QStringList lines = TransferFixture::profile(number).toLines();
+            lines[ProfileLines::kVolumeLine - 1] = QString(kLongLine, '5');
+            QVERIFY(TextFile::write(ProfileFile::path(folder.path(), number), lines).ok());
+        }
+
+        // The clocks that answer and the faulty one, all on one port.
+        const char *const faultyAddress = peer == kRefuses ? "127.0.0.4" : "127.0.0.12";
+        Clocks clocks;
+        std::unique_ptr<FaultyPeer> faulty;
+        std::unique_ptr<SilentListener> silent;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QVERIFY(clocks.listen({"127.0.0.1"}));
+            if (peer == kRefuses)
+                break;
+            if (peer == kNeverAnswers) {
+                silent = std::make_unique<SilentListener>(faultyAddress, clocks.port());
+                if (silent->filler.isValid())
+                    break;
+            } else {
+                faulty = std::make_unique<FaultyPeer>(FaultyPeer::Behaviour(peer), faultyAddress, clocks.port());
+                if (faulty->isListening())
+                    break;
+            }
+        }
+        QVERIFY(peer == kRefuses || (silent && silent->filler.isValid()) || (faulty && faulty->isListening()));
+
+        const QList<DeviceRecord> records {record(1, "127.0.0.1", 1), record(2, faultyAddress, 9),
+                                           record(3, "127.0.0.1", 3), record(4, faultyAddress, 10),
+                                           record(5, "127.0.0.1", 5)};
+        Recorder recorder;
+        TransferRun run(TransferOrder {records, m_texts, folder.path(), {}, connections}, recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, clocks.port(), pause);
+        std::optional<TransferSummary> ended;
+        connect(&run, &TransferRun::finished, this, [&](const TransferSummary &s) { ended = s; });
+        QElapsedTimer timer;
+        timer.start();
+        run.start();
+        while (run.isRunning()) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !run.isRunning() || (pause->held() > 0 && (!faulty || faulty->isQuiet())), kHangGuardMs);
+            pause->releaseAll();
+        }
+        QVERIFY2(timer.elapsed() < kHangGuardMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(ended);
+
+        // The counts.
+        const int failures = fails ? 2 : 0;
+        QCOMPARE(ended->attempts, 5);
+        QCOMPARE(ended->failures, failures);
+        QCOMPARE(ended->failedRows, (fails ? QList<quint64> {2, 4} : QList<quint64> {}));
+        const QList<TransferProgress> progress = recorder.progressReports();
+        QCOMPARE(progress.size(), 6);
+        for (int i = 0; i < progress.size(); ++i) {
+            QCOMPARE(progress.at(i).total, 5);
+            QCOMPARE(progress.at(i).done, i);
+            QVERIFY(progress.at(i).failed <= failures);
+            QVERIFY(i == 0 || progress.at(i).failed >= progress.at(i - 1).failed);
+        }
+        QCOMPARE(progress.last().failed, failures);
+
+        // Every row's status, once, on its own row.
+        QMap<quint64, QStringList> statuses;
+        for (const auto &[id, text] : recorder.statuses())
+            statuses[id] << text;
+        QCOMPARE(statuses.keys(), (QList<quint64> {1, 2, 3, 4, 5}));
+        for (quint64 id : {1, 3, 5})
+            QCOMPARE(statuses.value(id), QStringList {kStamp + t(Sent)});
+        for (quint64 id : {2, 4})
+            QCOMPARE(statuses.value(id), QStringList {kStamp + result});
+
+        // The log: start, each pass's reports together, end and summary.
+        const QStringList events = recorder.events();
+        QCOMPARE(events.first(), t(RunStart));
+        QCOMPARE(events.mid(events.size() - 2), (QStringList {t(RunEnd), summary(5, failures)}));
+        QMap<QString, QStringList> passes;
+        QStringList order;
+        for (qsizetype i = 1; i < events.size() - 2; ++i) {
+            if (events.at(i).startsWith(t(RunAddress) + ' ')) {
+                QVERIFY2(!passes.contains(events.at(i)), qPrintable(events.at(i)));
+                order << events.at(i);
+            }
+            QVERIFY(!order.isEmpty());
+            passes[order.last()] << events.at(i);
+        }
+        if (connections == 1) {
+            QCOMPARE(order, (QStringList {address("127.0.0.1", 1), address(faultyAddress, 9),
+                                          address("127.0.0.1", 3), address(faultyAddress, 10),
+                                          address("127.0.0.1", 5)}));
+        }
+        QCOMPARE(passes.size(), 5);
+        for (int id : {1, 3, 5})
+            QCOMPARE(passes.value(address("127.0.0.1", id)), sentPass(quint64(id), "127.0.0.1", id));
+        for (const auto &[id, profile] : {std::pair {2, 9}, std::pair {4, 10}}) {
+            const QStringList pass = passes.value(address(faultyAddress, profile));
+            const qsizetype status = pass.indexOf(QStringLiteral("status %1: ").arg(id) + kStamp + result);
+            QVERIFY2(status >= 2, qPrintable(pass.join(" | ")));
+            QCOMPARE(pass.at(status - 1), result);
+            const QStringList between = pass.mid(1, status - 2);
+            QVERIFY2(between.size() >= minDetails && between.size() <= maxDetails, qPrintable(pass.join(" | ")));
+            for (const QString &line : between)
+                QVERIFY2(details.contains(line), qPrintable(line));
+            QCOMPARE(pass.mid(status + 1), afterResult);
+        }
+
+        // The clocks that answer got exactly their bytes, and no connection
+        // to the faulty one is left open.
+        QTRY_COMPARE(clocks.received().size(), 3);
+        QList<QByteArray> received;
+        for (const auto &[from, bytes] : clocks.received())
+            received << bytes;
+        std::sort(received.begin(), received.end());
+        QList<QByteArray> expected {TransferFixture::bytesOf(1), TransferFixture::bytesOf(3),
+                                    TransferFixture::bytesOf(5)};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(received, expected);
+        if (faulty) {
+            QCOMPARE(faulty->accepted(), 2);
+            faulty->startReading();
+            QTRY_COMPARE_WITH_TIMEOUT(faulty->ended(), 2, kHangGuardMs);
+        }
     }
 
     void portIsReadForEveryConnection()
