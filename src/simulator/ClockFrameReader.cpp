@@ -40,6 +40,14 @@ QList<ClockFrameReader::Item> ClockFrameReader::takeItems()
     return items;
 }
 
+qsizetype ClockFrameReader::heldBytes() const
+{
+    qsizetype held = m_payload.size();
+    for (const Item &item : m_items)
+        held += item.payload.size();
+    return held;
+}
+
 void ClockFrameReader::take(char byte)
 {
     switch (m_state) {

@@ -32,6 +32,10 @@ public:
     // The items found so far, oldest first; they are handed out once.
     QList<Item> takeItems();
 
+    // Bytes of the stream held now: the open frame's and those of the items
+    // not taken yet. An open frame never holds more than kMaxPayload.
+    [[nodiscard]] qsizetype heldBytes() const;
+
 private:
     enum class State
     {

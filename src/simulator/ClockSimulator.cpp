@@ -22,10 +22,12 @@ class Visit : public QObject
 public:
     using Tell = std::function<void(const QString &line)>;
     using Closed = std::function<void(const QStringList &lines, const QByteArray &bytes)>;
+    using Held = std::function<void(qint64 bytes)>;
 
-    Visit(int number, QTcpSocket *socket, int idleTimeoutMs, Tell tell, Closed closed)
+    Visit(int number, QTcpSocket *socket, int idleTimeoutMs, Tell tell, Closed closed, Held held)
         : QObject(socket), m_number(number), m_socket(socket), m_idle(new QTimer(this)),
-          m_idleTimeoutMs(idleTimeoutMs), m_tell(std::move(tell)), m_closed(std::move(closed))
+          m_idleTimeoutMs(idleTimeoutMs), m_tell(std::move(tell)), m_closed(std::move(closed)),
+          m_held(std::move(held))
     {
         m_socket->setReadBufferSize(ClockSimulator::kReadChunk);
         m_idle->setSingleShot(true);
@@ -51,6 +53,7 @@ private:
             if (m_kept.size() < ClockSimulator::kMaxKeptBytes)
                 m_kept.append(bytes.left(ClockSimulator::kMaxKeptBytes - m_kept.size()));
             m_reader.feed(bytes);
+            m_held(bytes.size() + m_socket->bytesAvailable() + m_reader.heldBytes() + m_kept.size());
             tellItems();
         }
     }
@@ -103,6 +106,7 @@ private:
     int m_idleTimeoutMs;
     Tell m_tell;
     Closed m_closed;
+    Held m_held;
     ClockFrameReader m_reader;
     QStringList m_lines;
     QByteArray m_kept;
@@ -167,7 +171,8 @@ void ClockSimulator::accept()
             [this, number](const QStringList &lines, const QByteArray &bytes) {
                 --m_open;
                 emit connectionClosed(number, lines, bytes);
-            });
+            },
+            [this](qint64 held) { m_peakHeld = std::max(m_peakHeld, held); });
     }
 }
 

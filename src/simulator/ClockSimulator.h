@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "simulator/ClockFrameReader.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -51,6 +52,12 @@ public:
     [[nodiscard]] int openCount() const { return m_open; }
     [[nodiscard]] int peakOpenCount() const { return m_peakOpen; }
 
+    // The most bytes one connection has held at once: what it had read but
+    // not decoded yet, an open frame and the bytes it keeps for callers.
+    // Whatever a peer sends, this stays within kMaxHeldBytes.
+    [[nodiscard]] qint64 peakHeldBytes() const { return m_peakHeld; }
+    static constexpr qint64 kMaxHeldBytes = 2 * kReadChunk + ClockFrameReader::kMaxPayload + kMaxKeptBytes;
+
     // For connections accepted from now on.
     void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
 
@@ -83,4 +90,5 @@ private:
     int m_peakOpen = 0;
     int m_acceptedAtWakeUp = 0;
     int m_open = 0;
+    qint64 m_peakHeld = 0;
 };

@@ -81,6 +81,8 @@ private slots:
         }
         QCOMPARE(clock.simulator.connectionCount(), kClients);
         QCOMPARE(clock.simulator.openCount(), 0);
+        QCOMPARE(clock.simulator.peakOpenCount(), kClients);
+        QVERIFY(clock.simulator.peakHeldBytes() <= ClockSimulator::kMaxHeldBytes);
     }
 
     // Peers that stop halfway: one that goes silent (as one that vanished
@@ -129,6 +131,7 @@ private slots:
                 ++idle;
         }
         QCOMPARE(idle, kEach);
+        QVERIFY(clock.simulator.peakHeldBytes() <= ClockSimulator::kMaxHeldBytes);
         // The silent peers find their connections closed.
         for (const LoopbackSocket &peer : silent) {
             const LoopbackSocket::Received received = peer.receiveAll(2000);
@@ -154,6 +157,60 @@ private slots:
         QCOMPARE(closed.lines.last(), QStringLiteral("connection 1 closed after %1 bytes").arg(7 * kFrames));
         QCOMPARE(closed.bytes.size(), ClockSimulator::kMaxKeptBytes);
         QCOMPARE(clock.told, kFrames + 2);
+        QVERIFY(clock.simulator.peakHeldBytes() <= ClockSimulator::kMaxHeldBytes);
+    }
+
+    // A peer that opens a frame and then sends without end, never its end
+    // byte: the simulator holds no more than its bound while it reads on,
+    // serves others meanwhile, and at the end tells the bytes it ignored.
+    void endlessBytesWithoutAFrameEnd()
+    {
+        // Hundreds of times what the simulator may hold.
+        constexpr qint64 kEndless = qint64 {32} * 1024 * 1024;
+        constexpr qint64 kTopUp = qint64 {1} << 20;
+        Clock clock;
+        QVERIFY(clock.listen());
+        QTcpSocket endless;
+        endless.connectToHost(QHostAddress::LocalHost, clock.simulator.port());
+        QVERIFY(endless.waitForConnected(5000));
+        qint64 written = 0;
+        bool sending = true;
+        const QByteArray chunk(kTopUp, 'A');
+        const auto topUp = [&] {
+            while (sending && endless.bytesToWrite() < kTopUp)
+                endless.write(chunk);
+        };
+        connect(&endless, &QTcpSocket::bytesWritten, this, [&](qint64 bytes) {
+            written += bytes;
+            topUp();
+        });
+        endless.write(kOpenFrame);
+        topUp();
+        QTRY_VERIFY_WITH_TIMEOUT(written >= kEndless, 60000);
+
+        // Still served while the endless one goes on.
+        QTcpSocket good;
+        good.connectToHost(QHostAddress::LocalHost, clock.simulator.port());
+        QVERIFY(good.waitForConnected(5000));
+        good.write(kMessages);
+        good.disconnectFromHost();
+        QTRY_VERIFY_WITH_TIMEOUT(clock.closed.contains(2), 20000);
+        QVERIFY(clock.closed.value(2).lines.contains("brightness: 50"));
+        QVERIFY(!clock.closed.contains(1));
+        QCOMPARE(clock.simulator.openCount(), 1);
+
+        sending = false;
+        endless.disconnectFromHost();
+        QTRY_VERIFY_WITH_TIMEOUT(clock.closed.contains(1), 60000);
+        const Closed &closed = clock.closed.value(1);
+        QCOMPARE(closed.lines.size(), 3);
+        QCOMPARE(closed.lines.at(1), QStringLiteral("ignored %1 bytes outside a frame").arg(written));
+        QCOMPARE(closed.lines.at(2), QStringLiteral("connection 1 closed after %1 bytes").arg(written));
+        QCOMPARE(closed.bytes.size(), ClockSimulator::kMaxKeptBytes);
+        // Measured while full: the kept bytes and a chunk, within the bound.
+        QVERIFY(clock.simulator.peakHeldBytes() > ClockSimulator::kMaxKeptBytes);
+        QVERIFY2(clock.simulator.peakHeldBytes() <= ClockSimulator::kMaxHeldBytes,
+                 qPrintable(QString::number(clock.simulator.peakHeldBytes())));
     }
 };
 
