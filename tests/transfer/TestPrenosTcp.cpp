@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -156,16 +157,31 @@ private slots:
 
     // The run works from the rows marked when it started; each status lands
     // on its own clock wherever its row has moved, and a removed clock's
-    // status is dropped.
+    // status is dropped. With several connections the reports of the clocks
+    // under way come grouped, after the edits.
+    void statusesFollowTheirClocks_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at a time") << 2;
+    }
     void statusesFollowTheirClocks()
     {
+        QFETCH(int, connections);
+        // The clocks under way when the operator edits, and two more.
+        const int clocks = connections + 2;
         DeviceList list;
-        fill(list, {{"1", "127.0.0.1", 1}, {"1", "127.0.0.1", 2}, {"1", "127.0.0.1", 3}});
+        QList<std::tuple<QString, QString, int>> rows;
+        for (int profile = 1; profile <= clocks; ++profile)
+            rows << std::tuple {QStringLiteral("1"), QStringLiteral("127.0.0.1"), profile};
+        fill(list, rows);
         TransferHost host(list, m_texts, m_dir.path(), {});
         host.setPort(m_clock.port());
+        host.setConnections(connections);
         QStringList lines;
         connect(&host, &TransferHost::logLine, this, [&](const QString &line) { lines << line; });
         QSignalSpy finished(&host, &TransferHost::runFinished);
+        QSignalSpy statuses(&host, &TransferHost::statusChanged);
         const TransferTiming timing;
         const auto pause = HeldPause::holdingLength(timing.passPauseMs);
         TPrenosTCP thread(host.link());
@@ -173,26 +189,39 @@ private slots:
         startThread(thread, host, pause);
 
         host.requestSend();
-        // After the first clock, before the second.
-        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
-        QTRY_COMPARE(lines.count(t(Sent)), 1);
-        // Meanwhile: a row inserted on top, the third clock removed, and the
-        // second clock's mark taken off.
+        // After the first clocks, before the others.
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), connections, kHangGuardMs);
+        QTRY_COMPARE(lines.count(t(Sent)), connections);
+        QTRY_COMPARE(statuses.count(), connections);
+        // Meanwhile: a row inserted on top, the last clock removed, and the
+        // next clock's mark taken off.
         list.insertRow(1);
         list.setCell(DeviceList::AddressColumn, 1, "inserted");
-        list.removeRow(4);
-        list.setCell(DeviceList::MarkColumn, 3, "0");
+        list.removeRow(clocks + 1);
+        list.setCell(DeviceList::MarkColumn, connections + 2, "0");
         pause->setHolding(false);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
 
-        QCOMPARE(finished.first(), (QVariantList {3, 0}));
-        QCOMPARE(list.rows(), 4);
+        QCOMPARE(finished.first(), (QVariantList {clocks, 0}));
+        QCOMPARE(list.rows(), clocks + 1);
         QCOMPARE(list.cell(DeviceList::StatusColumn, 1), QString());
-        QVERIFY(list.cell(DeviceList::StatusColumn, 2).endsWith(t(Sent)));
-        QVERIFY(list.cell(DeviceList::StatusColumn, 3).endsWith(t(Sent)));
-        QCOMPARE(list.cell(DeviceList::AddressColumn, 3), QStringLiteral("127.0.0.1"));
-        QCOMPARE(list.cell(DeviceList::ProfileColumn, 3), QStringLiteral("Profil 2"));
-        QCOMPARE(lines.count(t(Sent)), 3);
+        for (int row = 2; row <= clocks; ++row) {
+            QVERIFY(list.cell(DeviceList::StatusColumn, row).endsWith(t(Sent)));
+            QCOMPARE(list.cell(DeviceList::ProfileColumn, row), QStringLiteral("Profil %1").arg(row - 1));
+        }
+        QCOMPARE(list.cell(DeviceList::AddressColumn, connections + 2), QStringLiteral("127.0.0.1"));
+        // Every clock was sent to; the removed one's status reached no row.
+        QCOMPARE(lines.count(t(Sent)), clocks);
+        QCOMPARE(statuses.count(), clocks - 1);
+        QList<int> rowsChanged;
+        for (const QList<QVariant> &status : std::as_const(statuses))
+            rowsChanged << status.at(0).toInt();
+        std::sort(rowsChanged.begin(), rowsChanged.end());
+        QList<int> expected;
+        for (int row = 1; row <= connections; ++row)
+            expected << row; // reported before the insert
+        expected << connections + 2; // after it
+        QCOMPARE(rowsChanged, expected);
     }
 
     // The progress view's stop: the clock under way finishes, none starts
@@ -237,20 +266,28 @@ private slots:
     void closingDuringARun_data()
     {
         QTest::addColumn<bool>("stopFirst");
-        QTest::newRow("stop, then host destroyed") << true;
-        QTest::newRow("host destroyed, no stop") << false;
+        QTest::addColumn<int>("connections");
+        QTest::newRow("stop, then host destroyed") << true << 1;
+        QTest::newRow("host destroyed, no stop") << false << 1;
+        // Each clock under way has its address line held back in its group.
+        QTest::newRow("three at a time, host destroyed") << false << 3;
     }
     void closingDuringARun()
     {
         QFETCH(bool, stopFirst);
+        QFETCH(int, connections);
         QTemporaryDir folder;
         const QString log = folder.filePath("Tikvora.Log");
         // The list stays, to show that nothing reaches it after the close.
         DeviceList list;
-        fill(list, {{"1", "127.0.0.1-20", 1}});
+        if (connections == 1)
+            fill(list, {{"1", "127.0.0.1-20", 1}});
+        else
+            fill(list, QList<std::tuple<QString, QString, int>>(connections + 2, {"1", "127.0.0.1", 1}));
         auto texts = std::make_unique<TextTable>(m_texts);
         auto host = std::make_unique<TransferHost>(list, *texts, m_dir.path(), log);
         host->setPort(m_clock.port());
+        host->setConnections(connections);
         QSignalSpy started(host.get(), &TransferHost::runStarted);
         QSignalSpy changed(&list, &DeviceList::dataChanged);
         const auto pause = HeldPause::holdingAll();
@@ -258,7 +295,8 @@ private slots:
         startThread(thread, *host, pause);
         host->requestSend();
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kHangGuardMs);
-        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first clock
+        // Inside the first message of each clock under way.
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), connections, kHangGuardMs);
 
         if (stopFirst)
             thread.stop();
@@ -272,9 +310,10 @@ private slots:
         QCOMPARE(pause->held(), 0);
         const auto file = TextFile::read(log);
         QVERIFY(file.ok());
-        QCOMPARE(file->lines.size(), 2);
-        QVERIFY(file->lines.at(0).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
-        QVERIFY(file->lines.at(1).endsWith(" -> " + t(RunStart)));
+        QCOMPARE(file->lines.size(), connections + 1);
+        for (int i = 0; i < connections; ++i)
+            QVERIFY(file->lines.at(i).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
+        QVERIFY(file->lines.last().endsWith(" -> " + t(RunStart)));
         QTRY_COMPARE(m_clock.openCount(), 0); // its connection was dropped
     }
 
