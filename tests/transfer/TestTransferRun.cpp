@@ -7,6 +7,7 @@
 
 #include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
+#include "../support/ReadOnlyPath.h"
 #include "../support/TransferFixture.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using TransferFixture::Recorder;
@@ -706,27 +708,57 @@ private slots:
         QCOMPARE(recorder.lines().size(), 5);
     }
 
+    // A log file that cannot be written, from the start or from some moment
+    // of the run on: the run goes on, and the failure is shown once.
+    void logFileThatCannotBeWrittenIsShownOnce_data()
+    {
+        QTest::addColumn<bool>("duringTheRun");
+        QTest::newRow("its folder is missing") << false;
+        QTest::newRow("its folder turns read-only during the run") << true;
+    }
     void logFileThatCannotBeWrittenIsShownOnce()
     {
+        QFETCH(bool, duringTheRun);
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1"}));
         QTemporaryDir folder;
-        const QString log = folder.filePath("no-such-folder/Tikvora.Log");
+        const QString log = duringTheRun ? folder.filePath("Tikvora.Log") : folder.filePath("no-such-folder/Tikvora.Log");
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.1"), record(2, "127.0.0.9")}, log), recorder);
-        prepare(run, clocks.port());
-        const auto result = run.run();
+        const TransferTiming timing = realConnectTimeout();
+        const auto pause = HeldPause::holdingLength(timing.passPauseMs);
+        prepare(run, clocks.port(), pause, timing);
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // after the first clock
+        std::optional<ReadOnlyPath> readOnly;
+        if (duringTheRun) {
+            readOnly.emplace(folder.path());
+            if (!readOnly->works())
+                QSKIP("this file system cannot make a folder read-only");
+        }
+        pause->setHolding(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QStringList lines = recorder.lines();
         QCOMPARE(lines.size(), 8);
         const QStringList failures = lines.filter(TransferTexts::text(m_texts, LogUnwritable) + ": ");
         QCOMPARE(failures.size(), 1);
         // The rewrites go on beside the run: the failure shows when it is known.
         lines.removeOne(failures.first());
-        QCOMPARE(lines,
-                 (QStringList {t(RunStart), address("127.0.0.1"), t(Sent), address("127.0.0.9"),
-                               t(ConnectFailed), t(RunEnd), summary(2, 1)}));
+        const QStringList expected {t(RunStart),     address("127.0.0.1"), t(Sent),      address("127.0.0.9"),
+                                    t(ConnectFailed), t(RunEnd),            summary(2, 1)};
+        QCOMPARE(lines, expected);
         QCOMPARE(recorder.statuses().size(), 2);
-        QCOMPARE(result.attempts, 2);
+        QCOMPARE(recorder.statuses().at(1), qMakePair(quint64 {2}, kStamp + t(ConnectFailed)));
+
+        // What reached the file before is there whole, newest first.
+        readOnly.reset();
+        if (QFile::exists(log)) {
+            const auto file = TextFile::read(log);
+            QVERIFY(file.ok());
+            QVERIFY(file->lines.size() < expected.size());
+            for (qsizetype i = 0; i < file->lines.size(); ++i)
+                QCOMPARE(file->lines.at(i), kStamp + expected.at(file->lines.size() - 1 - i));
+        }
     }
 
     // The operator's stop: the clock under way gets all its messages, no
