@@ -413,7 +413,8 @@ private:
                 if (!c.socket.isValid())
                     continue;
                 if (m_behaviour == Behaviour::FloodsBack && (revents & POLLOUT))
-                    ::send(c.socket.fd(), chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    ::send(c.socket.fd(), chunk.constData(), size_t(chunk.size()),
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (m_behaviour == Behaviour::Trickles && c.lastSent.elapsed() >= kTrickleEveryMs) {
                     ::send(c.socket.fd(), "T", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                     c.lastSent.start();
@@ -503,7 +504,8 @@ private:
             return a.sin_family == b.sin_family && a.sin_port == b.sin_port &&
                 a.sin_addr.s_addr == b.sin_addr.s_addr;
         };
-        for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        for (const QString &name :
+             QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
             const int fd = name.toInt();
             sockaddr_in mine {};
             sockaddr_in theirs {};

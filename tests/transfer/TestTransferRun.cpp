@@ -566,12 +566,14 @@ private slots:
                 if (silent->filler.isValid())
                     break;
             } else {
-                faulty = std::make_unique<FaultyPeer>(FaultyPeer::Behaviour(peer), faultyAddress, clocks.port());
+                faulty =
+                    std::make_unique<FaultyPeer>(FaultyPeer::Behaviour(peer), faultyAddress, clocks.port());
                 if (faulty->isListening())
                     break;
             }
         }
-        QVERIFY(peer == kRefuses || (silent && silent->filler.isValid()) || (faulty && faulty->isListening()));
+        QVERIFY(peer == kRefuses || (silent && silent->filler.isValid()) ||
+                (faulty && faulty->isListening()));
 
         const QList<DeviceRecord> records {record(1, "127.0.0.1", 1), record(2, faultyAddress, 9),
                                            record(3, "127.0.0.1", 3), record(4, faultyAddress, 10),
@@ -633,9 +635,10 @@ private slots:
             passes[order.last()] << events.at(i);
         }
         if (connections == 1) {
-            QCOMPARE(order, (QStringList {address("127.0.0.1", 1), address(faultyAddress, 9),
-                                          address("127.0.0.1", 3), address(faultyAddress, 10),
-                                          address("127.0.0.1", 5)}));
+            QCOMPARE(
+                order,
+                (QStringList {address("127.0.0.1", 1), address(faultyAddress, 9), address("127.0.0.1", 3),
+                              address(faultyAddress, 10), address("127.0.0.1", 5)}));
         }
         QCOMPARE(passes.size(), 5);
         for (int id : {1, 3, 5})
@@ -646,7 +649,8 @@ private slots:
             QVERIFY2(status >= 2, qPrintable(pass.join(" | ")));
             QCOMPARE(pass.at(status - 1), result);
             const QStringList between = pass.mid(1, status - 2);
-            QVERIFY2(between.size() >= minDetails && between.size() <= maxDetails, qPrintable(pass.join(" | ")));
+            QVERIFY2(between.size() >= minDetails && between.size() <= maxDetails,
+                     qPrintable(pass.join(" | ")));
             for (const QString &line : between)
                 QVERIFY2(details.contains(line), qPrintable(line));
             QCOMPARE(pass.mid(status + 1), afterResult);
@@ -722,7 +726,8 @@ private slots:
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1"}));
         QTemporaryDir folder;
-        const QString log = duringTheRun ? folder.filePath("Tikvora.Log") : folder.filePath("no-such-folder/Tikvora.Log");
+        const QString log =
+            duringTheRun ? folder.filePath("Tikvora.Log") : folder.filePath("no-such-folder/Tikvora.Log");
         Recorder recorder;
         TransferRun run(order({record(1, "127.0.0.1"), record(2, "127.0.0.9")}, log), recorder);
         const TransferTiming timing = realConnectTimeout();
@@ -744,8 +749,9 @@ private slots:
         QCOMPARE(failures.size(), 1);
         // The rewrites go on beside the run: the failure shows when it is known.
         lines.removeOne(failures.first());
-        const QStringList expected {t(RunStart),     address("127.0.0.1"), t(Sent),      address("127.0.0.9"),
-                                    t(ConnectFailed), t(RunEnd),            summary(2, 1)};
+        const QStringList expected {t(RunStart),          address("127.0.0.1"), t(Sent),
+                                    address("127.0.0.9"), t(ConnectFailed),     t(RunEnd),
+                                    summary(2, 1)};
         QCOMPARE(lines, expected);
         QCOMPARE(recorder.statuses().size(), 2);
         QCOMPARE(recorder.statuses().at(1), qMakePair(quint64 {2}, kStamp + t(ConnectFailed)));
