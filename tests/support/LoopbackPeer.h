@@ -335,9 +335,9 @@ public:
     };
     static constexpr qsizetype kResetAfterBytes = 8;
     static constexpr qint64 kTrickleEveryMs = 20;
-    // The smallest buffers the system allows, on both ends of a connection
-    // to a peer that reads nothing, so that a message of some ten kilobytes
-    // no longer fits into them.
+    // Buffers on both ends of a connection to a peer that reads nothing,
+    // raised by the system to the least it allows: a message of a few tens
+    // of kilobytes no longer fits into them.
     static constexpr int kSmallBuffer = 1024;
 
     FaultyPeer(Behaviour behaviour, const char *address, quint16 port)

@@ -487,6 +487,7 @@ private slots:
     void faultyClocks_data()
     {
         QTest::addColumn<int>("peer");
+        QTest::addColumn<int>("connections");
         QTest::addColumn<QString>("result"); // of the faulty rows
         QTest::addColumn<QStringList>("details"); // lines that may come between address and result
         QTest::addColumn<int>("minDetails");
@@ -525,23 +526,23 @@ private slots:
         for (const Peer &peer : peers) {
             for (int connections : {1, 3}) {
                 QTest::addRow("%s, %d at a time", peer.name, connections)
-                    << peer.peer << peer.result << peer.details << peer.minDetails << peer.maxDetails
-                    << peer.afterResult;
+                    << peer.peer << connections << peer.result << peer.details << peer.minDetails
+                    << peer.maxDetails << peer.afterResult;
             }
         }
     }
     void faultyClocks()
     {
         QFETCH(int, peer);
+        QFETCH(int, connections);
         QFETCH(QString, result);
         QFETCH(QStringList, details);
         QFETCH(int, minDetails);
         QFETCH(int, maxDetails);
         QFETCH(QStringList, afterResult);
-        const int connections = QString::fromLatin1(QTest::currentDataTag()).contains(", 1 at") ? 1 : 3;
         const bool fails = result != t(Sent);
 
-        // The faulty rows use profiles whose settings message is some ten
+        // The faulty rows use profiles whose settings message is some forty
         // kilobytes long: more than a clock that reads nothing can hold.
         constexpr int kLongLine = 40000;
         QTemporaryDir folder;
