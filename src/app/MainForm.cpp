@@ -366,7 +366,7 @@ bool TMainForm::isTransferRunning() const
 
 QString TMainForm::helpPath() const
 {
-    const QString inFolder = m_options.dataFile(QString::fromLatin1(kHelpFileName));
+    QString inFolder = m_options.dataFile(QString::fromLatin1(kHelpFileName));
     if (QFileInfo::exists(inFolder))
         return inFolder;
     // A program started on another folder (--dir) still has its own help.
@@ -609,7 +609,8 @@ void TMainForm::ActObsahExecute()
             this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));
 }
 
-void TMainForm::ActAboutExecute()
+// Opens a window: const to the compiler, not in what it does.
+void TMainForm::ActAboutExecute() // NOLINT(readability-make-member-function-const)
 {
     if (m_windows.abb)
         m_windows.abb->exec();
@@ -655,7 +656,8 @@ void TMainForm::ActKomunikaciaExecute()
         Prompts::showError(this, written.error().message);
 }
 
-void TMainForm::ActProfilExecute()
+// Opens a window: const to the compiler, not in what it does.
+void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-const)
 {
     if (m_profileEditor.openOnFirstProfile)
         m_profileEditor.openOnFirstProfile();
@@ -675,7 +677,7 @@ void TMainForm::ActVysliExecute()
 
 SetupFiles TMainForm::setupFiles() const
 {
-    return SetupFiles(programFolder(), m_settingsPath, m_logPath);
+    return {programFolder(), m_settingsPath, m_logPath};
 }
 
 QString TMainForm::fileDialogTitle(int captionEntry) const
