@@ -1,11 +1,6 @@
 #pragma once
 
-#include "transfer/TransferTiming.h"
-
-#include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 class QCommandLineParser;
 
@@ -24,9 +19,6 @@ public:
     SendCommand() = delete;
 
     static constexpr const char *kName = "send";
-    // For tests only: "MESSAGE,PASS" pauses in milliseconds instead of the
-    // clocks' 200 and 1000.
-    static constexpr const char *kPausesVariable = "TIKVORA_TEST_PAUSES";
 
     static constexpr int kMaxArguments = 0;
 
@@ -37,8 +29,6 @@ public:
     // the run was stopped or the list could not be saved, 2 a usage error, a
     // file that cannot be read or a folder that another program holds
     // (nothing is then changed).
+    // (The pauses for tests: TransferCommand::kPausesVariable.)
     static int run(const QCommandLineParser &parser);
-
-    // The timing with kPausesVariable applied; nullopt when it is malformed.
-    static std::optional<TransferTiming> timingFrom(const QByteArray &variable);
 };
