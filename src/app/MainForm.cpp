@@ -76,8 +76,8 @@ const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec",  "ActUpravit", nullptr, "ActProfil", "ActLog",
-    nullptr,     "ActTest",  "ActVysli",   "ActChybne", nullptr, "ActObsah",
+    "ActPridat", "ActPrec", "ActUpravit", nullptr,     "ActProfil", "ActLog",
+    nullptr,     "ActTest", "ActVysli",   "ActChybne", nullptr,     "ActObsah",
 };
 
 // The property that holds an action's tooltip text, which may be empty:
@@ -116,8 +116,8 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
      ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
     {"ActTest", "Nastavenie", "&Test spojenia",
-     "Test spojenia|Skúška, či sú označené hodiny dostupné v sieti, bez odoslania nastavenia", ImageList::kProbe,
-     ProbeCaption, &TMainForm::ActTestExecute},
+     "Test spojenia|Skúška, či sú označené hodiny dostupné v sieti, bez odoslania nastavenia",
+     ImageList::kProbe, ProbeCaption, &TMainForm::ActTestExecute},
     {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone,
      ExportCaption, &TMainForm::ActExportExecute},
     {"ActImport", "Zoznam", "&Import...", "Import|Načítanie zoznamu zo súboru CSV", ImageList::kNone,

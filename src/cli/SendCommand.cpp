@@ -38,9 +38,9 @@ void SendCommand::setUp(QCommandLineParser &parser)
 int SendCommand::run(const QCommandLineParser &parser)
 {
     const bool onlyFailed = parser.isSet(kFailedOption);
-    return TransferCommand::run(parser, {kName, usage(), TransferKind::Send,
-                                         [onlyFailed](const DeviceList &list, const TextTable &texts) {
-                                             return onlyFailed ? FailedClocks::markedWithFailedStatus(list, texts)
-                                                               : list.markedSnapshot();
-                                         }});
+    return TransferCommand::run(
+        parser,
+        {kName, usage(), TransferKind::Send, [onlyFailed](const DeviceList &list, const TextTable &texts) {
+             return onlyFailed ? FailedClocks::markedWithFailedStatus(list, texts) : list.markedSnapshot();
+         }});
 }

@@ -47,21 +47,22 @@ void TransferPass::start()
     m_client->setPort(m_context.port ? m_context.port() : quint16(0));
     m_client->setHost(m_address);
     m_client->setConnectTimeout(m_context.timing.connectTimeoutMs);
-    m_client->connectToHost([this](const Result<void> &result) { connected(result); });
+    m_client->connectToHost([this](const Result<void> &result) { onConnected(result); });
 }
 
-void TransferPass::connected(const Result<void> &connected)
+void TransferPass::onConnected(const Result<void> &result)
 {
     if (isProbe()) {
         // The clock answered the connection: that is all a probe asks, even
         // when it closes again at once.
-        if (connected)
+        if (result)
             reportReachable();
         else
-            fail(TransferTexts::notReachable(texts(), m_client->lastConnectFailure(), connected.error().message));
+            fail(
+                TransferTexts::notReachable(texts(), m_client->lastConnectFailure(), result.error().message));
         return;
     }
-    if (!connected || !m_client->isConnected())
+    if (!result || !m_client->isConnected())
         fail(texts().entry(ConnectFailed));
     else
         sendMessage(0);

@@ -72,7 +72,7 @@ signals:
 private:
     [[nodiscard]] const TextTable &texts() const;
     [[nodiscard]] bool isProbe() const { return m_context.kind == TransferKind::Probe; }
-    void connected(const Result<void> &connected);
+    void onConnected(const Result<void> &result);
     void reportReachable();
     void sendMessage(int index);
     void reportResult();

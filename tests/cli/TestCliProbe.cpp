@@ -65,12 +65,15 @@ private:
     {
         if (!TransferFixture::copyTexts(folder))
             return false;
-        if (!TextFile::write(QDir(folder).filePath("Tikvora.INI"), {"[PC]", QStringLiteral("Port=%1").arg(port)})
+        if (!TextFile::write(QDir(folder).filePath("Tikvora.INI"),
+                             {"[PC]", QStringLiteral("Port=%1").arg(port)})
                  .ok())
             return false;
         QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
         for (const auto &[mark, address] : rows)
-            lines << mark << address << "" << "Profil 1" << "old";
+            lines << mark << address << ""
+                  << "Profil 1"
+                  << "old";
         return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
     }
 
@@ -127,9 +130,10 @@ private slots:
         QVERIFY(makeFolder(dir.path(), first->port(), {{"1", "127.0.0.1"}, {"", "127.0.0.3"}, {"1", cell}}));
         const Run run = probe({"--dir", dir.path()});
         QCOMPARE(run.exitCode, exitCode);
-        QCOMPARE(run.out, (QStringList {t(ProbeStart), t(RunAddress) + " 127.0.0.1", t(Reachable),
-                                        t(RunAddress) + ' ' + cell, result, t(ProbeEnd),
-                                        summary(2, exitCode == 0 ? 0 : 1)}));
+        QCOMPARE(run.out,
+                 (QStringList {t(ProbeStart), t(RunAddress) + " 127.0.0.1", t(Reachable),
+                               t(RunAddress) + ' ' + cell, result, t(ProbeEnd),
+                               summary(2, exitCode == 0 ? 0 : 1)}));
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 
         // The statuses are saved; the unmarked row keeps its own.
@@ -172,7 +176,8 @@ private slots:
         process.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), {"probe", "--dir", dir.path()});
         QVERIFY(process.waitForStarted(5000));
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("127.0.0.5"), kHangGuardMs);
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains("127.0.0.5"),
+                                 kHangGuardMs);
         process.terminate();
         QVERIFY(process.waitForFinished(kHangGuardMs));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -199,7 +204,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("said");
-        QTest::newRow("connections 0") << QStringList {"--connections", "0"} << "--connections must be 1 to 64";
+        QTest::newRow("connections 0")
+            << QStringList {"--connections", "0"} << "--connections must be 1 to 64";
         QTest::newRow("connections not a number") << QStringList {"--connections", "x"} << "x";
         QTest::newRow("port not a number") << QStringList {"--port", "p"} << "p";
         QTest::newRow("an argument") << QStringList {"List.txt"} << "List.txt";

@@ -185,14 +185,16 @@ private slots:
     {
         QTest::addColumn<QAbstractSocket::SocketError>("error");
         QTest::addColumn<TcpClient::ConnectFailure>("failure");
-        QTest::newRow("refused") << QAbstractSocket::ConnectionRefusedError << TcpClient::ConnectFailure::Refused;
-        QTest::newRow("time-out") << QAbstractSocket::SocketTimeoutError << TcpClient::ConnectFailure::TimedOut;
-        QTest::newRow("host not found") << QAbstractSocket::HostNotFoundError
-                                        << TcpClient::ConnectFailure::HostNotFound;
+        QTest::newRow("refused") << QAbstractSocket::ConnectionRefusedError
+                                 << TcpClient::ConnectFailure::Refused;
+        QTest::newRow("time-out") << QAbstractSocket::SocketTimeoutError
+                                  << TcpClient::ConnectFailure::TimedOut;
+        QTest::newRow("host not found")
+            << QAbstractSocket::HostNotFoundError << TcpClient::ConnectFailure::HostNotFound;
         QTest::newRow("network unreachable")
             << QAbstractSocket::NetworkError << TcpClient::ConnectFailure::Other;
-        QTest::newRow("remote closed") << QAbstractSocket::RemoteHostClosedError
-                                       << TcpClient::ConnectFailure::Other;
+        QTest::newRow("remote closed")
+            << QAbstractSocket::RemoteHostClosedError << TcpClient::ConnectFailure::Other;
         QTest::newRow("unknown") << QAbstractSocket::UnknownSocketError << TcpClient::ConnectFailure::Other;
     }
     void connectFailureOfEachSocketError()

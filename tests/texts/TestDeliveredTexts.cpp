@@ -29,8 +29,7 @@ private:
     {
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
-            (k >= ExportCaption && k <= SafetyBackupNote) ||
-            k == FolderInUse;
+            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse;
     }
 
 private slots:

@@ -814,8 +814,8 @@ private slots:
                                  << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's"
                                  << false;
         QTest::newRow("control character")
-            << QStringLiteral("127.0.0.1") + QChar(0x1b) << "Chybná adresa: the address holds the control character U+001B"
-            << false;
+            << QStringLiteral("127.0.0.1") + QChar(0x1b)
+            << "Chybná adresa: the address holds the control character U+001B" << false;
         QTest::newRow("range end above 255") << "127.0.0.1-256"
                                              << "Chybná adresa: the range end 256 is above 255" << false;
     }
@@ -833,8 +833,8 @@ private slots:
         prepare(run, peers.clocks.port(), pause, probeTiming());
         const auto outcome = run.run();
         QCOMPARE(recorder.events(),
-                 (QStringList {t(ProbeStart), t(RunAddress) + ' ' + cell, result, "status 9: " + kStamp + result,
-                               t(ProbeEnd), summary(1, reached ? 0 : 1)}));
+                 (QStringList {t(ProbeStart), t(RunAddress) + ' ' + cell, result,
+                               "status 9: " + kStamp + result, t(ProbeEnd), summary(1, reached ? 0 : 1)}));
         QCOMPARE(outcome.failures, reached ? 0 : 1);
         QCOMPARE(outcome.failedRows, reached ? QList<quint64> {} : QList<quint64> {9});
         // Nothing was sent, and nothing paused for.
@@ -873,9 +873,10 @@ private slots:
             passes << lines.at(i) + " | " + lines.at(i + 1);
         passes.sort();
         const QString at = t(RunAddress) + ' ';
-        QCOMPARE(passes, (QStringList {at + "127.0.0.1 | " + t(Reachable), at + "127.0.0.2 | " + t(Reachable),
-                                       at + "127.0.0.3 | " + t(Reachable), at + "127.0.0.3 | " + t(Reachable),
-                                       at + "127.0.0.4 | " + t(NotReachableRefused)}));
+        QCOMPARE(passes,
+                 (QStringList {at + "127.0.0.1 | " + t(Reachable), at + "127.0.0.2 | " + t(Reachable),
+                               at + "127.0.0.3 | " + t(Reachable), at + "127.0.0.3 | " + t(Reachable),
+                               at + "127.0.0.4 | " + t(NotReachableRefused)}));
         QTRY_COMPARE(peers.received().size(), 4);
         for (const auto &[address, bytes] : peers.received())
             QVERIFY2(bytes.isEmpty(), qPrintable(address));
@@ -916,14 +917,16 @@ private slots:
         const QString detail = QStringLiteral("Network unreachable");
         QTest::newRow("refused") << TcpClient::ConnectFailure::Refused << t(NotReachableRefused);
         QTest::newRow("time-out") << TcpClient::ConnectFailure::TimedOut << t(NotReachableTimedOut);
-        QTest::newRow("host not found") << TcpClient::ConnectFailure::HostNotFound << t(NotReachableHostNotFound);
+        QTest::newRow("host not found")
+            << TcpClient::ConnectFailure::HostNotFound << t(NotReachableHostNotFound);
         QTest::newRow("other") << TcpClient::ConnectFailure::Other << t(NotReachable) + ": " + detail;
     }
     void probeFailureWording()
     {
         QFETCH(TcpClient::ConnectFailure, failure);
         QFETCH(QString, expected);
-        QCOMPARE(TransferTexts::notReachable(m_texts, failure, QStringLiteral("Network unreachable")), expected);
+        QCOMPARE(TransferTexts::notReachable(m_texts, failure, QStringLiteral("Network unreachable")),
+                 expected);
         // A text file without the entries still words every reason.
         QCOMPARE(TransferTexts::notReachable(TextTable(), failure, QStringLiteral("Network unreachable")),
                  expected);

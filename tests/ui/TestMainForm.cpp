@@ -258,8 +258,8 @@ private slots:
         MainFormHarness h;
         QVERIFY(h.start());
         TMainForm *main = h.main();
-        const QStringList names {"ActEnd",         "ActPridat", "ActPrec", "ActUpravit", "ActVsetko",
-                                 "ActZrus",        "ActChybne", "ActLog",  "ActObsah",   "ActAbout",
+        const QStringList names {"ActEnd",         "ActPridat", "ActPrec",  "ActUpravit", "ActVsetko",
+                                 "ActZrus",        "ActChybne", "ActLog",   "ActObsah",   "ActAbout",
                                  "ActKomunikacia", "ActProfil", "ActVysli", "ActTest"};
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);

@@ -189,9 +189,10 @@ private slots:
         QCOMPARE(barMaximum, 2);
         QCOMPARE(barValue, 2);
         QCOMPARE(finished.first(), (QVariantList {2, 1}));
-        QCOMPARE(shown, (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.1", "Hodiny sú dostupné",
-                                      "Text 75 127.0.0.9", "Nedostupné: spojenie odmietnuté",
-                                      "Koniec testu spojenia", "Text 79 2Text 80 1"}));
+        QCOMPARE(shown,
+                 (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.1", "Hodiny sú dostupné",
+                               "Text 75 127.0.0.9", "Nedostupné: spojenie odmietnuté",
+                               "Koniec testu spojenia", "Text 79 2Text 80 1"}));
         const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d -> "));
         QVERIFY2(stamp.match(h.list().cell(4, 1)).hasMatch(), qPrintable(h.list().cell(4, 1)));
         QVERIFY(h.list().cell(4, 1).endsWith("-> Hodiny sú dostupné"));
@@ -237,9 +238,10 @@ private slots:
         });
         h.main()->findChild<QAction *>("ActTest")->trigger();
         QVERIFY(h.handled);
-        QCOMPARE(shown, (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.5",
-                                      "Nedostupné: hodiny neodpovedali včas", "Test spojenia zastavený",
-                                      "Koniec testu spojenia", "Text 79 1Text 80 1"}));
+        QCOMPARE(shown,
+                 (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.5",
+                               "Nedostupné: hodiny neodpovedali včas", "Test spojenia zastavený",
+                               "Koniec testu spojenia", "Text 79 1Text 80 1"}));
         QCOMPARE(simulator.connectionCount(), 0);
         QCOMPARE(h.list().cell(4, 2), QString());
     }

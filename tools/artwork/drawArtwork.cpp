@@ -284,9 +284,9 @@ int main(int argc, char *argv[])
         Drawing draw;
     };
     const Picture pictures[] = {
-        {"add", drawAdd},         {"remove", drawRemove}, {"edit", drawEdit}, {"log", drawLog},
-        {"profile", drawProfile}, {"send", drawSend},     {"help", drawHelp}, {"retry", drawRetry},
-        {"probe", drawProbe},
+        {"add", drawAdd},   {"remove", drawRemove},   {"edit", drawEdit},
+        {"log", drawLog},   {"profile", drawProfile}, {"send", drawSend},
+        {"help", drawHelp}, {"retry", drawRetry},     {"probe", drawProbe},
     };
     bool ok = true;
     for (const Picture &picture : pictures) {
