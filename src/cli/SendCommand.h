@@ -12,7 +12,8 @@ class QCommandLineParser;
 // --failed sends only the marked clocks whose status is a failure. Each
 // report goes to standard output as the log viewer shows it; the log file
 // and the status cells are written as by the program, and List.txt is saved
-// when the run ends, also when a signal stopped it.
+// when the run ends, also when a signal stopped it. TransferCommand holds
+// what this shares with probe (and the pauses for tests).
 class SendCommand
 {
 public:
@@ -29,6 +30,5 @@ public:
     // the run was stopped or the list could not be saved, 2 a usage error, a
     // file that cannot be read or a folder that another program holds
     // (nothing is then changed).
-    // (The pauses for tests: TransferCommand::kPausesVariable.)
     static int run(const QCommandLineParser &parser);
 };
