@@ -72,12 +72,12 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", nullptr, "ActVysli"},
+    {"ActKomunikacia", "ActProfil", nullptr, "ActTest", "ActVysli"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec",  "ActUpravit", nullptr, "ActProfil", "ActLog",
-    nullptr,     "ActVysli", "ActChybne",  nullptr, "ActObsah",
+    "ActPridat", "ActPrec", "ActUpravit", nullptr,     "ActProfil", "ActLog",
+    nullptr,     "ActTest", "ActVysli",   "ActChybne", nullptr,     "ActObsah",
 };
 
 // The property that holds an action's tooltip text, which may be empty:
@@ -115,6 +115,9 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
     {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
      ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
+    {"ActTest", "Nastavenie", "&Test spojenia",
+     "Test spojenia|Skúška, či sú označené hodiny dostupné v sieti, bez odoslania nastavenia",
+     ImageList::kProbe, ProbeCaption, &TMainForm::ActTestExecute},
     {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone,
      ExportCaption, &TMainForm::ActExportExecute},
     {"ActImport", "Zoznam", "&Import...", "Import|Načítanie zoznamu zo súboru CSV", ImageList::kNone,
@@ -665,12 +668,25 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 
 void TMainForm::ActVysliExecute()
 {
+    runWithProgressView(TransferKind::Send);
+}
+
+void TMainForm::ActTestExecute()
+{
+    runWithProgressView(TransferKind::Probe);
+}
+
+void TMainForm::runWithProgressView(TransferKind kind)
+{
     TViewForm *viewer = m_windows.viewForm;
     if (viewer) {
         viewer->clearLines();
         viewer->setProgressVisible(true);
     }
-    m_transferHost->requestSend();
+    if (kind == TransferKind::Probe)
+        m_transferHost->requestProbe();
+    else
+        m_transferHost->requestSend();
     if (viewer)
         viewer->exec();
 }
