@@ -72,12 +72,12 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", nullptr, "ActVysli"},
+    {"ActKomunikacia", "ActProfil", nullptr, "ActTest", "ActVysli"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec",  "ActUpravit", nullptr, "ActProfil", "ActLog",
-    nullptr,     "ActVysli", "ActChybne",  nullptr, "ActObsah",
+    "ActPridat", "ActPrec", "ActUpravit", nullptr,     "ActProfil", "ActLog",
+    nullptr,     "ActTest", "ActVysli",   "ActChybne", nullptr,     "ActObsah",
 };
 
 // The property that holds an action's tooltip text, which may be empty:
@@ -115,6 +115,9 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
     {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
      ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
+    {"ActTest", "Nastavenie", "&Test spojenia",
+     "Test spojenia|Skúška, či sú označené hodiny dostupné v sieti, bez odoslania nastavenia",
+     ImageList::kProbe, ProbeCaption, &TMainForm::ActTestExecute},
     {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone,
      ExportCaption, &TMainForm::ActExportExecute},
     {"ActImport", "Zoznam", "&Import...", "Import|Načítanie zoznamu zo súboru CSV", ImageList::kNone,
@@ -366,7 +369,7 @@ bool TMainForm::isTransferRunning() const
 
 QString TMainForm::helpPath() const
 {
-    const QString inFolder = m_options.dataFile(QString::fromLatin1(kHelpFileName));
+    QString inFolder = m_options.dataFile(QString::fromLatin1(kHelpFileName));
     if (QFileInfo::exists(inFolder))
         return inFolder;
     // A program started on another folder (--dir) still has its own help.
@@ -609,7 +612,8 @@ void TMainForm::ActObsahExecute()
             this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));
 }
 
-void TMainForm::ActAboutExecute()
+// Opens a window: const to the compiler, not in what it does.
+void TMainForm::ActAboutExecute() // NOLINT(readability-make-member-function-const)
 {
     if (m_windows.abb)
         m_windows.abb->exec();
@@ -655,7 +659,8 @@ void TMainForm::ActKomunikaciaExecute()
         Prompts::showError(this, written.error().message);
 }
 
-void TMainForm::ActProfilExecute()
+// Opens a window: const to the compiler, not in what it does.
+void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-const)
 {
     if (m_profileEditor.openOnFirstProfile)
         m_profileEditor.openOnFirstProfile();
@@ -663,19 +668,32 @@ void TMainForm::ActProfilExecute()
 
 void TMainForm::ActVysliExecute()
 {
+    runWithProgressView(TransferKind::Send);
+}
+
+void TMainForm::ActTestExecute()
+{
+    runWithProgressView(TransferKind::Probe);
+}
+
+void TMainForm::runWithProgressView(TransferKind kind)
+{
     TViewForm *viewer = m_windows.viewForm;
     if (viewer) {
         viewer->clearLines();
         viewer->setProgressVisible(true);
     }
-    m_transferHost->requestSend();
+    if (kind == TransferKind::Probe)
+        m_transferHost->requestProbe();
+    else
+        m_transferHost->requestSend();
     if (viewer)
         viewer->exec();
 }
 
 SetupFiles TMainForm::setupFiles() const
 {
-    return SetupFiles(programFolder(), m_settingsPath, m_logPath);
+    return {programFolder(), m_settingsPath, m_logPath};
 }
 
 QString TMainForm::fileDialogTitle(int captionEntry) const

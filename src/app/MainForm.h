@@ -4,6 +4,7 @@
 #include "devices/DeviceList.h"
 #include "platform/Result.h"
 #include "texts/TextTable.h"
+#include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
 
 #include <QMainWindow>
@@ -123,6 +124,8 @@ public:
     void ActKomunikaciaExecute();
     void ActProfilExecute();
     void ActVysliExecute();
+    // The connection test of the marked clocks, shown as a send is.
+    void ActTestExecute();
     void ActExportExecute();
     void ActImportExecute();
     void ActZalohaExecute();
@@ -160,6 +163,8 @@ private:
     void reloadSetup();
     void startTransfer();
     void stopTransfer();
+    // Asks for a run of this kind and shows its progress in the log viewer.
+    void runWithProgressView(TransferKind kind);
 
     // Declared first, so released last: after the list is saved and the
     // transfer thread has written its last log line.

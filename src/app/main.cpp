@@ -12,6 +12,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
+#include <exception>
 #include <optional>
 #include <span>
 
@@ -69,9 +71,7 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
     });
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     // Help and version are answered before the QApplication exists, so that
     // they need no display. A command line that does not parse yet may hold
@@ -121,4 +121,22 @@ int main(int argc, char *argv[])
     if (!options->screenshotPath.isEmpty())
         takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // An exception that gets this far (memory ran out) ends the program with
+    // a line that says why, instead of an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &error) {
+        std::fputs("Tikvora: ", stderr);
+        std::fputs(error.what(), stderr);
+        std::fputc('\n', stderr);
+    } catch (...) {
+        std::fputs("Tikvora: unexpected failure\n", stderr);
+    }
+    return 1;
 }

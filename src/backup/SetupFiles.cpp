@@ -13,8 +13,8 @@
 SetupFiles SetupFiles::inFolder(const QString &folder)
 {
     const QDir dir(folder);
-    return SetupFiles(folder, dir.filePath(QLatin1String(Settings::kFileName)),
-                      dir.filePath(QLatin1String(TransferLog::kFileName)));
+    return {folder, dir.filePath(QLatin1String(Settings::kFileName)),
+            dir.filePath(QLatin1String(TransferLog::kFileName))};
 }
 
 SetupFiles::SetupFiles(const QString &folder, const QString &settingsPath, const QString &logPath)

@@ -9,7 +9,7 @@
 namespace {
 
 // Read in slices so that a lying entry is stopped soon after its limit.
-constexpr qint64 kReadSlice = 64 * 1024;
+constexpr qint64 kReadSlice = qint64 {64} * 1024;
 
 Error damaged(const QString &name, int code)
 {

@@ -36,10 +36,10 @@ public:
         std::unique_ptr<FolderLock> m_held;
     };
 
-    // Every command that changes the folder's files (send, list import and
-    // export, backup, restore) takes the folder's lock here: a folder that
-    // the program or another command is using is refused, with a message
-    // that names that program (after text-table entry FolderInUse from
+    // Every command that changes the folder's files (send, probe, list
+    // import and export, backup, restore) takes the folder's lock here: a
+    // folder that the program or another command is using is refused, with
+    // a message that names that program (after text-table entry FolderInUse from
     // `texts`, or from the folder's own text file when none are given).
     // Leftovers of cut-short writes are removed once the lock is held.
     static Result<Lock> lock(const QString &folder);

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "transfer/TransferTiming.h"
-
-#include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 class QCommandLineParser;
 
@@ -17,16 +12,14 @@ class QCommandLineParser;
 // --failed sends only the marked clocks whose status is a failure. Each
 // report goes to standard output as the log viewer shows it; the log file
 // and the status cells are written as by the program, and List.txt is saved
-// when the run ends, also when a signal stopped it.
+// when the run ends, also when a signal stopped it. TransferCommand holds
+// what this shares with probe (and the pauses for tests).
 class SendCommand
 {
 public:
     SendCommand() = delete;
 
     static constexpr const char *kName = "send";
-    // For tests only: "MESSAGE,PASS" pauses in milliseconds instead of the
-    // clocks' 200 and 1000.
-    static constexpr const char *kPausesVariable = "TIKVORA_TEST_PAUSES";
 
     static constexpr int kMaxArguments = 0;
 
@@ -38,7 +31,4 @@ public:
     // file that cannot be read or a folder that another program holds
     // (nothing is then changed).
     static int run(const QCommandLineParser &parser);
-
-    // The timing with kPausesVariable applied; nullopt when it is malformed.
-    static std::optional<TransferTiming> timingFrom(const QByteArray &variable);
 };

@@ -5,6 +5,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/ProbeCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
@@ -40,6 +41,7 @@ template<typename Command> constexpr CommandEntry entry()
 const std::array kCommands {
     entry<MessagesCommand>(), // a profile's messages
     entry<SendCommand>(), // the program's send
+    entry<ProbeCommand>(), // the program's connection test
     entry<ClockCommand>(), // the clock simulator
     entry<ListCommand>(), // the device list as CSV
     entry<BackupCommand>(), // the set-up into a zip archive

@@ -32,10 +32,25 @@ TcpClient::~TcpClient()
     abort();
 }
 
+TcpClient::ConnectFailure TcpClient::connectFailureOf(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return ConnectFailure::Refused;
+    case QAbstractSocket::SocketTimeoutError:
+        return ConnectFailure::TimedOut;
+    case QAbstractSocket::HostNotFoundError:
+        return ConnectFailure::HostNotFound;
+    default:
+        return ConnectFailure::Other;
+    }
+}
+
 void TcpClient::connectToHost(Done done)
 {
     abort();
     m_inputDiscarded = 0;
+    m_connectFailure = ConnectFailure::None;
     m_socket = new QTcpSocket(this);
     // Qt stops reading from the system when this much waits unread, so a
     // flood stays in the system's buffers until it is thrown away here.
@@ -148,6 +163,7 @@ void TcpClient::onError()
     switch (m_pending) {
     case Pending::Connect: {
         const Error error = socketError();
+        m_connectFailure = connectFailureOf(m_socket->error());
         Done done = std::exchange(m_done, nullptr);
         abort();
         completeLater(std::move(done), error);
@@ -183,6 +199,8 @@ void TcpClient::onTimeout()
     m_pending = Pending::None;
     // A connection that did not come about, or would not end, is dropped;
     // after a write that timed out the connection stays, its bytes queued.
+    if (pending == Pending::Connect)
+        m_connectFailure = ConnectFailure::TimedOut;
     if (pending != Pending::Write)
         abort();
     completeLater(std::move(done), Error {timedOutText()});

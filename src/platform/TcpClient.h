@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -34,6 +35,19 @@ public:
 
     using Done = std::function<void(Result<void>)>;
 
+    // Why a connection did not come about, for a caller that words the
+    // reasons itself; the completion's error still carries the socket
+    // layer's wording.
+    enum class ConnectFailure
+    {
+        None, // connected, or no attempt yet
+        Refused, // nothing listens on the port
+        TimedOut, // no answer within the connect time-out
+        HostNotFound, // the name does not stand for an address
+        Other,
+    };
+    static ConnectFailure connectFailureOf(QAbstractSocket::SocketError error);
+
     explicit TcpClient(QObject *parent = nullptr);
     ~TcpClient() override;
     TcpClient(const TcpClient &) = delete;
@@ -52,6 +66,8 @@ public:
     // Connects to host:port; any earlier connection is dropped first.
     void connectToHost(Done done);
     [[nodiscard]] bool isConnected() const;
+    // Of the last connectToHost(), once its completion has been called.
+    [[nodiscard]] ConnectFailure lastConnectFailure() const { return m_connectFailure; }
 
     // Writes the whole array; done once the system has taken all of it.
     void write(const QByteArray &bytes, Done done);
@@ -96,5 +112,6 @@ private:
     Pending m_pending = Pending::None;
     Done m_done;
     qint64 m_inputDiscarded = 0;
+    ConnectFailure m_connectFailure = ConnectFailure::None;
     quint64 m_generation = 0; // counts abort()s
 };

@@ -18,7 +18,7 @@ constexpr int kSignals[2] = {SIGTERM, SIGINT};
 void onSignal(int signalNumber)
 {
     const int savedErrno = errno;
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    const auto byte = static_cast<unsigned char>(signalNumber);
     // A full socket means a close is on its way already.
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[1], &byte, 1);
     errno = savedErrno;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Hands out the file's lines in order, numbered from 1, and says which line
@@ -17,7 +19,7 @@ namespace {
 class LineReader
 {
 public:
-    LineReader(const QString &path, const QStringList &lines) : m_path(path), m_lines(lines) { }
+    LineReader(QString path, const QStringList &lines) : m_path(std::move(path)), m_lines(lines) { }
 
     [[nodiscard]] bool has(int number) const { return number <= m_lines.size(); }
 

@@ -128,7 +128,7 @@ enum TextEntry : int
     ProgressFailedLabel = 94,
     ConnectionsOutOfRange = 95,
 
-    // 96 to 99, 113 to 129 and 150 to 199 are free for new texts.
+    // 96 to 99, 113 to 119 and 151 to 199 are free for new texts.
     FirstFreeEntry = 96,
 
     // Warnings about a profile (ProfileCheck), each with its values in
@@ -148,6 +148,21 @@ enum TextEntry : int
     UnknownMarkedProfile = 110, // row, the profile name
     AddressNotValid = 111, // row, the address cell
     AddressTwice = 112, // row, the address, the earlier row
+
+    // The connection test: its action (the hint is the next entry), the
+    // start, end and stop reports of its run, and each clock's result. An
+    // older text file lacks these; the windows and reports then keep a
+    // built-in wording.
+    ProbeCaption = 120,
+    ProbeHint = 121,
+    ProbeStart = 122,
+    Reachable = 123,
+    NotReachableRefused = 124,
+    NotReachableTimedOut = 125,
+    NotReachableHostNotFound = 126,
+    NotReachable = 127, // any other reason; the socket's own wording follows
+    ProbeEnd = 128,
+    ProbeStopped = 129,
 
     // The device list's CSV export and import and the backup of the set-up:
     // captions and hints of their actions (the hint is the next entry).

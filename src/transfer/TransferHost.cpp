@@ -5,6 +5,8 @@
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
 
+#include <utility>
+
 TransferHost::TransferHost(DeviceList &list, const TextTable &texts, QString folder, QString logPath,
                            QObject *parent)
     : QObject(parent), m_list(list), m_texts(texts), m_folder(std::move(folder)),
@@ -19,13 +21,23 @@ TransferHost::~TransferHost()
 
 void TransferHost::requestSend()
 {
-    m_sendRequested = true;
+    request(TransferKind::Send);
+}
+
+void TransferHost::requestProbe()
+{
+    request(TransferKind::Probe);
+}
+
+void TransferHost::request(TransferKind kind)
+{
+    m_requested = kind;
     dispatch();
 }
 
 void TransferHost::requestStop()
 {
-    m_sendRequested = false;
+    m_requested.reset();
     if (m_running)
         m_link->postToWorker([](TransferWorker &worker) { worker.stopRun(); });
 }
@@ -37,23 +49,26 @@ void TransferHost::setPort(qint32 port)
 
 std::optional<TransferOrder> TransferHost::takeOrder()
 {
-    if (!m_sendRequested)
+    if (!m_requested)
         return std::nullopt;
-    m_sendRequested = false;
-    return TransferOrder {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections};
+    const TransferKind kind = *std::exchange(m_requested, std::nullopt);
+    return TransferOrder {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
 }
 
 void TransferHost::dispatch()
 {
-    if (!m_workerReady || m_running || !m_sendRequested)
+    if (!m_workerReady || m_running || !m_requested)
         return;
     auto order = takeOrder();
+    const TransferKind kind = order->kind;
     const bool posted =
         m_link->postToWorker([order = std::move(*order)](TransferWorker &worker) { worker.perform(order); });
-    if (posted)
+    if (posted) {
         m_running = true;
-    else
-        m_sendRequested = true; // the thread has gone; the next one takes it
+        m_runningKind = kind;
+    } else {
+        m_requested = kind; // the thread has gone; the next one takes it
+    }
 }
 
 void TransferHost::workerReady()
@@ -96,7 +111,8 @@ void TransferHost::deliverStatus(quint64 rowId, const QString &text)
 void TransferHost::deliverRunFinished(const TransferSummary &summary)
 {
     m_running = false;
-    m_lastFailedRows = summary.failedRows;
+    if (m_runningKind == TransferKind::Send)
+        m_lastFailedRows = summary.failedRows;
     emit runFinished(summary.attempts, summary.failures);
     dispatch();
 }

@@ -39,7 +39,11 @@ public:
     // ends. During a run it asks for exactly one run more, however often it
     // is called.
     void requestSend();
-    [[nodiscard]] bool sendRequested() const { return m_sendRequested; }
+    [[nodiscard]] bool sendRequested() const { return m_requested == TransferKind::Send; }
+    // The connection test, asked for as a send is; of a send and a test
+    // asked for during a run, the later one is the run that follows.
+    void requestProbe();
+    [[nodiscard]] bool probeRequested() const { return m_requested == TransferKind::Probe; }
 
     // The stop of the progress view: the run going on starts no further
     // clock and ends with the stopped report; a send asked for meanwhile is
@@ -55,12 +59,13 @@ public:
     // Clocks served at once, from the next run on.
     void setConnections(int connections) { m_connections = connections; }
 
-    // Clears the send request and, when it was set, gives the order of a
-    // run: the marked rows taken from the list right now.
+    // Clears the request and, when one was set, gives the order of a run:
+    // the marked rows taken from the list right now.
     std::optional<TransferOrder> takeOrder();
 
-    // The rows whose last pass failed in the last run that ended in this
-    // program; nullopt before the first.
+    // The rows whose last pass failed in the last send that ended in this
+    // program; nullopt before the first. A connection test configures no
+    // clock, so it leaves these as they were.
     [[nodiscard]] const std::optional<QList<quint64>> &lastFailedRows() const { return m_lastFailedRows; }
 
     // From the thread, delivered in order.
@@ -85,7 +90,8 @@ signals:
     void runFinished(int attempts, int failures);
 
 private:
-    // Hands the order over when a send is requested and the thread is free.
+    void request(TransferKind kind);
+    // Hands the order over when a run is requested and the thread is free.
     void dispatch();
 
     DeviceList &m_list;
@@ -93,7 +99,8 @@ private:
     QString m_folder;
     QString m_logPath;
     int m_connections = 1;
-    bool m_sendRequested = false;
+    std::optional<TransferKind> m_requested;
+    TransferKind m_runningKind = TransferKind::Send;
     bool m_workerReady = false;
     bool m_running = false;
     std::optional<QList<quint64>> m_lastFailedRows;

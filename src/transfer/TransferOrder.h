@@ -2,6 +2,7 @@
 
 #include "devices/DeviceRecord.h"
 #include "texts/TextTable.h"
+#include "transfer/TransferKind.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,8 @@ struct TransferOrder
 {
     QList<DeviceRecord> records; // the marked rows, top to bottom
     TextTable texts;
-    QString folder; // the program folder, holding the profile files
+    QString folder; // the program folder, holding the profile files (a probe reads none)
     QString logPath; // the transfer log; empty: no log file
     int connections = 1; // clocks served at once
+    TransferKind kind = TransferKind::Send;
 };

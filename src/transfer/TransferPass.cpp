@@ -24,30 +24,56 @@ TransferPass::~TransferPass() = default;
 
 void TransferPass::start()
 {
-    m_reporter.logLine(texts().entry(RunAddress) + QLatin1Char(' ') + m_address + QStringLiteral("  ") +
-                       m_record.profileName);
+    // A probe uses no profile: its address line names none.
+    QString line = texts().entry(RunAddress) + QLatin1Char(' ') + m_address;
+    if (!isProbe())
+        line += QStringLiteral("  ") + m_record.profileName;
+    m_reporter.logLine(line);
 
     if (m_addressError) {
         fail(TransferTexts::withDetail(texts(), BadAddress, m_addressError->message));
         return;
     }
-    auto messages = m_context.profiles->messagesFor(m_record.profileName);
-    if (!messages) {
-        fail(messages.error().message);
-        return;
+    if (!isProbe()) {
+        auto messages = m_context.profiles->messagesFor(m_record.profileName);
+        if (!messages) {
+            fail(messages.error().message);
+            return;
+        }
+        m_messages = std::move(*messages);
     }
-    m_messages = std::move(*messages);
 
     m_client = new TcpClient(this);
     m_client->setPort(m_context.port ? m_context.port() : quint16(0));
     m_client->setHost(m_address);
     m_client->setConnectTimeout(m_context.timing.connectTimeoutMs);
-    m_client->connectToHost([this](const Result<void> &connected) {
-        if (!connected || !m_client->isConnected())
-            fail(texts().entry(ConnectFailed));
+    m_client->connectToHost([this](const Result<void> &result) { onConnected(result); });
+}
+
+void TransferPass::onConnected(const Result<void> &result)
+{
+    if (isProbe()) {
+        // The clock answered the connection: that is all a probe asks, even
+        // when it closes again at once.
+        if (result)
+            reportReachable();
         else
-            sendMessage(0);
-    });
+            fail(
+                TransferTexts::notReachable(texts(), m_client->lastConnectFailure(), result.error().message));
+        return;
+    }
+    if (!result || !m_client->isConnected())
+        fail(texts().entry(ConnectFailed));
+    else
+        sendMessage(0);
+}
+
+void TransferPass::reportReachable()
+{
+    const QString result = TransferTexts::text(texts(), Reachable);
+    m_reporter.logLine(result);
+    m_reporter.statusCell(m_record.id, result);
+    close();
 }
 
 const TextTable &TransferPass::texts() const
@@ -104,7 +130,8 @@ void TransferPass::fail(const QString &text)
 void TransferPass::done(Outcome outcome)
 {
     emit reported(outcome);
-    if (m_skipRest) {
+    // A probe configured nothing that the clock would need time to take.
+    if (m_skipRest || isProbe()) {
         finishLater();
         return;
     }

@@ -3,6 +3,7 @@
 #include "devices/DeviceRecord.h"
 #include "platform/Result.h"
 #include "transfer/ClockMessages.h"
+#include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
 
 #include <QObject>
@@ -20,7 +21,9 @@ class TransferReporter;
 
 // One address of one marked row: report it, take its profile's messages,
 // connect, send the three messages with their pauses, report the result,
-// close, and pause before the next clock. It runs on its thread's event loop
+// close, and pause before the next clock. A probe instead connects, reports
+// whether the clock answered (and if not, why), and closes at once: no
+// profile, no byte sent, no pause. It runs on its thread's event loop
 // and never waits there, so many passes go on side by side; it keeps all its
 // state to itself and reports only through the reporter it is given.
 // Destroying it drops its connection and ends its pauses at once.
@@ -33,15 +36,16 @@ public:
     struct Context
     {
         const TextTable *texts = nullptr;
-        const RunProfiles *profiles = nullptr;
+        const RunProfiles *profiles = nullptr; // none for a probe
         std::function<quint16()> port; // read at each connection
         TransferTiming timing;
         TransferPause *pause = nullptr;
+        TransferKind kind = TransferKind::Send;
     };
 
     enum class Outcome
     {
-        Sent, // the clock took all three messages
+        Sent, // the clock took all three messages; a probe: it answered
         Failed, // not contacted, not reached, or a message not taken
     };
 
@@ -67,6 +71,9 @@ signals:
 
 private:
     [[nodiscard]] const TextTable &texts() const;
+    [[nodiscard]] bool isProbe() const { return m_context.kind == TransferKind::Probe; }
+    void onConnected(const Result<void> &result);
+    void reportReachable();
     void sendMessage(int index);
     void reportResult();
     void close();

@@ -126,10 +126,11 @@ void TransferRun::start()
     const TextTable &texts = m_order.texts;
     m_connections = std::clamp(m_order.connections, Settings::kMinConnections, Settings::kMaxConnections);
     m_log = std::make_unique<LoggingReporter>(m_reporter, texts, m_order.logPath, m_now);
-    m_log->logLine(texts.entry(RunStart));
+    m_log->logLine(TransferTexts::start(texts, m_order.kind));
 
     m_progress.total = countAddresses();
-    if (m_progress.total > 0)
+    // A probe sends nothing, so it reads no profile file either.
+    if (m_progress.total > 0 && m_order.kind == TransferKind::Send)
         m_profiles = std::make_unique<RunProfiles>(texts, m_order.folder);
     m_context.texts = &texts;
     m_context.profiles = m_profiles.get();
@@ -138,6 +139,7 @@ void TransferRun::start()
     };
     m_context.timing = m_timing;
     m_context.pause = m_pause.get();
+    m_context.kind = m_order.kind;
     reportProgress();
     fill();
 }
@@ -292,8 +294,8 @@ void TransferRun::finish()
         return;
     const TextTable &texts = m_order.texts;
     if (m_stopping)
-        m_log->logLine(TransferTexts::text(texts, RunStopped));
-    m_log->logLine(texts.entry(RunEnd));
+        m_log->logLine(TransferTexts::stopped(texts, m_order.kind));
+    m_log->logLine(TransferTexts::end(texts, m_order.kind));
     m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
                    texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
     m_log->flush();

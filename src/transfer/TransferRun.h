@@ -22,7 +22,10 @@ class TransferPause;
 
 // One run of the transfer: the start report, one pass for every address of
 // every marked row in the order's snapshot, the end report and the summary
-// of attempts and failures. Every log line is also written, time-stamped, to
+// of attempts and failures. The order's kind says what a pass does: send a
+// clock its profile, or (the connection test) only see whether it answers;
+// the walk, the connections at once, the stop, the progress and the reports'
+// way are the same for both. Every log line is also written, time-stamped, to
 // the front of the log file; a log file that cannot be written never stops
 // the run, and the first such failure of a run is shown as one more line.
 //

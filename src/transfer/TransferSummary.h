@@ -7,7 +7,7 @@
 struct TransferSummary
 {
     int attempts = 0; // addresses tried
-    int failures = 0; // addresses that did not take their configuration
+    int failures = 0; // addresses that did not take their configuration (a probe: not reached)
     bool stopped = false; // the operator stopped it: later addresses were left out
     // The rows whose last pass in this run failed, by row id, top to bottom.
     QList<quint64> failedRows;

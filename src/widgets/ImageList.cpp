@@ -30,6 +30,7 @@ constexpr Picture kPictures[] = {
     {ImageList::kProfile, "preferences-system", "profile"},
     {ImageList::kSend, "mail-send", "send"},
     {ImageList::kRetry, "view-refresh", "retry"},
+    {ImageList::kProbe, "network-wired", "probe"},
     {ImageList::kHelp, "help-contents", "help"},
 };
 

@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-// The main window's twelve 16 x 16 images, by index. Images 3 to 9 and 11
-// are used; the others are empty. The desktop's icon theme gives each
+// The main window's twelve 16 x 16 images, by index. Images 3 to 11 are
+// used; the others are empty. The desktop's icon theme gives each
 // picture when it has a fitting one, the program's own drawing otherwise.
 class ImageList
 {
@@ -18,6 +18,7 @@ public:
     static constexpr int kProfile = 7;
     static constexpr int kSend = 8;
     static constexpr int kRetry = 9; // mark the clocks that failed
+    static constexpr int kProbe = 10; // the connection test
     static constexpr int kHelp = 11;
     static constexpr int kNone = -1;
 

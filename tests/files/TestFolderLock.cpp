@@ -135,6 +135,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments"); // FOLDER and OTHER stand for the paths
         QTest::addColumn<int>("exitCode");
         QTest::newRow("send") << QStringList {"send", "--dir", "FOLDER"} << 2;
+        QTest::newRow("probe") << QStringList {"probe", "--dir", "FOLDER"} << 2;
         QTest::newRow("list import") << QStringList {"list", "import", "OTHER/in.csv", "--dir", "FOLDER"}
                                      << 1;
         QTest::newRow("list export") << QStringList {"list", "export", "OTHER/out.csv", "--dir", "FOLDER"}

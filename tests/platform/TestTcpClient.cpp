@@ -132,6 +132,7 @@ private slots:
         const auto connected = connectClient(*client);
         QVERIFY(!connected.ok());
         QCOMPARE(connected.error().message, QStringLiteral("Connection refused"));
+        QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::Refused);
         QVERIFY(!client->isConnected());
         QVERIFY(!write(*client, "x").ok());
         QVERIFY(closeClient(*client).ok());
@@ -150,8 +151,57 @@ private slots:
         const qint64 elapsed = timer.elapsed();
         QVERIFY(!connected.ok());
         QCOMPARE(connected.error().message, QStringLiteral("Socket operation timed out"));
+        QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::TimedOut);
         QVERIFY2(elapsed >= 290, qPrintable(QString::number(elapsed)));
         QVERIFY(!client->isConnected());
+    }
+
+    // A name that is no host name at all ("a..b" has an empty label) fails
+    // before any look-up is asked of the network.
+    void nameThatIsNoHost()
+    {
+        auto client = clientFor(1, QStringLiteral("a..b"));
+        const auto connected = connectClient(*client);
+        QVERIFY(!connected.ok());
+        QCOMPARE(connected.error().message, QStringLiteral("Host not found"));
+        QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::HostNotFound);
+    }
+
+    // A connection that comes about clears the reason of the one before.
+    void connectionClearsTheLastFailure()
+    {
+        LoopbackListener listener;
+        QVERIFY(listener.isListening());
+        auto client = clientFor(listener.port(), QStringLiteral("a..b"));
+        QVERIFY(!connectClient(*client).ok());
+        QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::HostNotFound);
+        client->setHost(QStringLiteral("127.0.0.1"));
+        QVERIFY(connectClient(*client).ok());
+        QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::None);
+        client->abort();
+    }
+
+    void connectFailureOfEachSocketError_data()
+    {
+        QTest::addColumn<QAbstractSocket::SocketError>("error");
+        QTest::addColumn<TcpClient::ConnectFailure>("failure");
+        QTest::newRow("refused") << QAbstractSocket::ConnectionRefusedError
+                                 << TcpClient::ConnectFailure::Refused;
+        QTest::newRow("time-out") << QAbstractSocket::SocketTimeoutError
+                                  << TcpClient::ConnectFailure::TimedOut;
+        QTest::newRow("host not found")
+            << QAbstractSocket::HostNotFoundError << TcpClient::ConnectFailure::HostNotFound;
+        QTest::newRow("network unreachable")
+            << QAbstractSocket::NetworkError << TcpClient::ConnectFailure::Other;
+        QTest::newRow("remote closed")
+            << QAbstractSocket::RemoteHostClosedError << TcpClient::ConnectFailure::Other;
+        QTest::newRow("unknown") << QAbstractSocket::UnknownSocketError << TcpClient::ConnectFailure::Other;
+    }
+    void connectFailureOfEachSocketError()
+    {
+        QFETCH(QAbstractSocket::SocketError, error);
+        QFETCH(TcpClient::ConnectFailure, failure);
+        QCOMPARE(TcpClient::connectFailureOf(error), failure);
     }
 
     void writeToAPeerThatHasGone_data()

@@ -28,8 +28,8 @@ private:
     static bool mustHaveText(int k)
     {
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
-            (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ExportCaption && k <= SafetyBackupNote) ||
-            k == FolderInUse;
+            (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
+            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse;
     }
 
 private slots:

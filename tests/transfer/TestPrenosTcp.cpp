@@ -155,6 +155,81 @@ private slots:
         QCOMPARE(started.count(), 2);
     }
 
+    // A send and a connection test asked for during a run: the later one is
+    // the one run that follows. A test leaves the failed clocks of the last
+    // send as they were.
+    void theLaterRequestDuringARunIsTheNextRun_data()
+    {
+        QTest::addColumn<bool>("probeLast");
+        QTest::newRow("send, then test") << true;
+        QTest::newRow("test, then send") << false;
+    }
+    void theLaterRequestDuringARunIsTheNextRun()
+    {
+        QFETCH(bool, probeLast);
+        DeviceList list;
+        // A send fails on both: profile 11 is none of the ten, and nothing
+        // listens on 127.0.0.9. A test, which reads no profile, on the second.
+        fill(list, {{"1", "127.0.0.1", 11}, {"1", "127.0.0.9", 1}});
+        TransferHost host(list, m_texts, m_dir.path(), {});
+        host.setPort(m_clock.port());
+        QStringList lines;
+        connect(&host, &TransferHost::logLine, this, [&lines](const QString &line) { lines << line; });
+        QSignalSpy finished(&host, &TransferHost::runFinished);
+        const auto pause = HeldPause::holdingAll();
+        TPrenosTCP thread(host.link());
+        startThread(thread, host, pause);
+
+        host.requestSend();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first run
+        if (probeLast) {
+            host.requestSend();
+            host.requestProbe();
+            QVERIFY(host.probeRequested() && !host.sendRequested());
+        } else {
+            host.requestProbe();
+            host.requestSend();
+            QVERIFY(host.sendRequested() && !host.probeRequested());
+        }
+        pause->setHolding(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
+        QVERIFY(!host.isRunning());
+        QVERIFY(!host.sendRequested() && !host.probeRequested());
+        // Seven lines each: start, two addresses with their results, end, summary.
+        QCOMPARE(lines.size(), 14);
+        QCOMPARE(lines.at(0), t(RunStart));
+        QCOMPARE(lines.at(7), probeLast ? t(ProbeStart) : t(RunStart));
+        // The failed clocks are the send's, whichever ran last.
+        QCOMPARE(host.lastFailedRows(),
+                 std::optional<QList<quint64>>(QList<quint64> {list.record(1).id, list.record(2).id}));
+        QVERIFY(list.cell(DeviceList::StatusColumn, 1)
+                    .endsWith(probeLast ? t(Reachable) : t(UnknownProfile) + ": \"Profil 11\""));
+        QVERIFY(list.cell(DeviceList::StatusColumn, 2)
+                    .endsWith(probeLast ? t(NotReachableRefused) : t(ConnectFailed)));
+    }
+
+    // A stop drops a connection test asked for during the run.
+    void stopDropsARequestedTest()
+    {
+        DeviceList list;
+        fill(list, {{"1", "127.0.0.1-3", 1}});
+        TransferHost host(list, m_texts, m_dir.path(), {});
+        host.setPort(m_clock.port());
+        QSignalSpy finished(&host, &TransferHost::runFinished);
+        const auto pause = HeldPause::holdingAll();
+        TPrenosTCP thread(host.link());
+        startThread(thread, host, pause);
+        host.requestSend();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+        host.requestProbe();
+        host.requestStop();
+        QVERIFY(!host.probeRequested());
+        pause->setHolding(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        // A run that followed would have been handed over as this one ended.
+        QVERIFY(!host.isRunning());
+    }
+
     // The run works from the rows marked when it started; each status lands
     // on its own clock wherever its row has moved, and a removed clock's
     // status is dropped. With several connections the reports of the clocks

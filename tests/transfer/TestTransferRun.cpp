@@ -10,6 +10,7 @@
 #include "../support/ReadOnlyPath.h"
 #include "../support/TransferFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -994,10 +995,186 @@ private slots:
         }
     }
 
+private:
+    // The connection test. Its clocks share one port: a simulated clock
+    // (127.0.0.1), nothing at all (127.0.0.4: refused) and a listener whose
+    // queue is full (127.0.0.5: no answer). Its folder holds no profile file,
+    // and its rows name no profile there is, so a probe that looked at one
+    // would fail.
+    struct ProbeClocks
+    {
+        Clocks clocks;
+        std::unique_ptr<SilentListener> silent;
+        bool listen()
+        {
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                if (!clocks.listen({"127.0.0.1", "127.0.0.2", "127.0.0.3"}))
+                    return false;
+                silent = std::make_unique<SilentListener>("127.0.0.5", clocks.port());
+                if (silent->filler.isValid())
+                    return true;
+            }
+            return false;
+        }
+        // Every connection a clock saw, with what it received.
+        QList<QPair<QString, QByteArray>> received() const { return clocks.received(); }
+    };
+    DeviceRecord probeRecord(quint64 id, const QString &address, const QString &mark = "1") const
+    {
+        return DeviceRecord {id, mark, address, QStringLiteral("Profil 11")};
+    }
+    TransferOrder probeOrder(QList<DeviceRecord> records, const QString &folder, const QString &logPath = {},
+                             int connections = 1) const
+    {
+        return TransferOrder {std::move(records), m_texts, folder, logPath, connections, TransferKind::Probe};
+    }
+    static TransferTiming probeTiming()
+    {
+        // Short, so that the clock that does not answer costs little.
+        TransferTiming timing;
+        timing.connectTimeoutMs = 300;
+        return timing;
+    }
+
+private slots:
+    void probeResult_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("reachable") << "127.0.0.1" << t(Reachable) << true;
+        QTest::newRow("refused") << "127.0.0.4" << t(NotReachableRefused) << false;
+        QTest::newRow("no answer in time") << "127.0.0.5" << t(NotReachableTimedOut) << false;
+        // No host name at all (an empty label): found wanting without a look-up.
+        QTest::newRow("host not found") << "a..b" << t(NotReachableHostNotFound) << false;
+        // A bad address contacts nobody, as in a send.
+        QTest::newRow("0.0.0.0") << "0.0.0.0"
+                                 << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's"
+                                 << false;
+        QTest::newRow("control character")
+            << QStringLiteral("127.0.0.1") + QChar(0x1b)
+            << "Chybná adresa: the address holds the control character U+001B" << false;
+        QTest::newRow("range end above 255") << "127.0.0.1-256"
+                                             << "Chybná adresa: the range end 256 is above 255" << false;
+    }
+    void probeResult()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, result);
+        QFETCH(bool, reached);
+        ProbeClocks peers;
+        QVERIFY(peers.listen());
+        QTemporaryDir noProfiles;
+        Recorder recorder;
+        TransferRun run(probeOrder({probeRecord(9, cell)}, noProfiles.path()), recorder);
+        const auto pause = HeldPause::instant();
+        prepare(run, peers.clocks.port(), pause, probeTiming());
+        const auto outcome = run.run();
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(ProbeStart), t(RunAddress) + ' ' + cell, result,
+                               "status 9: " + kStamp + result, t(ProbeEnd), summary(1, reached ? 0 : 1)}));
+        QCOMPARE(outcome.failures, reached ? 0 : 1);
+        QCOMPARE(outcome.failedRows, reached ? QList<quint64> {} : QList<quint64> {9});
+        // Nothing was sent, and nothing paused for.
+        if (reached)
+            QTRY_COMPARE(peers.received(), (QList<QPair<QString, QByteArray>> {{"127.0.0.1", QByteArray()}}));
+        QCOMPARE(peers.clocks.connections(), reached ? 1 : 0);
+        QCOMPARE(pause->started(), 0);
+        QVERIFY(QDir(noProfiles.path()).isEmpty());
+    }
+
+    // Rows and ranges are walked as for a send, K clocks at once, each pass's
+    // reports kept together; the log file has the run too.
+    void probeWalksTheListAsASendDoes()
+    {
+        ProbeClocks peers;
+        QVERIFY(peers.listen());
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
+        Recorder recorder;
+        TransferRun run(probeOrder({probeRecord(1, "127.0.0.1-3"), probeRecord(2, "127.0.0.4"),
+                                    probeRecord(3, "127.0.0.2", ""), probeRecord(4, "127.0.0.3")},
+                                   folder.path(), log, 3),
+                        recorder);
+        const auto pause = HeldPause::instant();
+        prepare(run, peers.clocks.port(), pause, probeTiming());
+        const auto outcome = run.run();
+        QCOMPARE(outcome.attempts, 5);
+        QCOMPARE(outcome.failures, 1);
+        QCOMPARE(outcome.failedRows, QList<quint64> {2});
+        const QStringList lines = recorder.lines();
+        QCOMPARE(lines.first(), t(ProbeStart));
+        QCOMPARE(lines.mid(lines.size() - 2), (QStringList {t(ProbeEnd), summary(5, 1)}));
+        // Each address line is followed by its own result.
+        QStringList passes;
+        for (qsizetype i = 1; i + 1 < lines.size() - 2; i += 2)
+            passes << lines.at(i) + " | " + lines.at(i + 1);
+        passes.sort();
+        const QString at = t(RunAddress) + ' ';
+        QCOMPARE(passes,
+                 (QStringList {at + "127.0.0.1 | " + t(Reachable), at + "127.0.0.2 | " + t(Reachable),
+                               at + "127.0.0.3 | " + t(Reachable), at + "127.0.0.3 | " + t(Reachable),
+                               at + "127.0.0.4 | " + t(NotReachableRefused)}));
+        QTRY_COMPARE(peers.received().size(), 4);
+        for (const auto &[address, bytes] : peers.received())
+            QVERIFY2(bytes.isEmpty(), qPrintable(address));
+        QCOMPARE(pause->started(), 0);
+        const auto file = TextFile::read(log);
+        QVERIFY(file.ok());
+        QCOMPARE(file->lines.size(), lines.size());
+        QVERIFY(file->lines.last().endsWith(t(ProbeStart)));
+        QVERIFY(file->lines.first().endsWith(summary(5, 1)));
+    }
+
+    // Stop as for a send: the clock under way finishes, no further one is
+    // tried, and the run says it was stopped.
+    void probeStopLetsTheClockUnderWayFinish()
+    {
+        ProbeClocks peers;
+        QVERIFY(peers.listen());
+        QTemporaryDir folder;
+        Recorder recorder;
+        TransferRun run(probeOrder({probeRecord(1, "127.0.0.5"), probeRecord(2, "127.0.0.1")}, folder.path()),
+                        recorder);
+        prepare(run, peers.clocks.port(), HeldPause::instant(), probeTiming());
+        run.start();
+        run.stop();
+        QVERIFY(run.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(ProbeStart), t(RunAddress) + " 127.0.0.5", t(NotReachableTimedOut),
+                               "status 1: " + kStamp + t(NotReachableTimedOut), t(ProbeStopped), t(ProbeEnd),
+                               summary(1, 1)}));
+        QCOMPARE(peers.clocks.connections(), 0);
+    }
+
+    void probeFailureWording_data()
+    {
+        QTest::addColumn<TcpClient::ConnectFailure>("failure");
+        QTest::addColumn<QString>("expected");
+        const QString detail = QStringLiteral("Network unreachable");
+        QTest::newRow("refused") << TcpClient::ConnectFailure::Refused << t(NotReachableRefused);
+        QTest::newRow("time-out") << TcpClient::ConnectFailure::TimedOut << t(NotReachableTimedOut);
+        QTest::newRow("host not found")
+            << TcpClient::ConnectFailure::HostNotFound << t(NotReachableHostNotFound);
+        QTest::newRow("other") << TcpClient::ConnectFailure::Other << t(NotReachable) + ": " + detail;
+    }
+    void probeFailureWording()
+    {
+        QFETCH(TcpClient::ConnectFailure, failure);
+        QFETCH(QString, expected);
+        QCOMPARE(TransferTexts::notReachable(m_texts, failure, QStringLiteral("Network unreachable")),
+                 expected);
+        // A text file without the entries still words every reason.
+        QCOMPARE(TransferTexts::notReachable(TextTable(), failure, QStringLiteral("Network unreachable")),
+                 expected);
+    }
+
     void builtInTextsMatchTheDeliveredFile()
     {
-        for (int entry :
-             {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable, RunStopped}) {
+        for (int entry : {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable, RunStopped,
+                          ProbeStart, Reachable, NotReachableRefused, NotReachableTimedOut,
+                          NotReachableHostNotFound, NotReachable, ProbeEnd, ProbeStopped}) {
             QVERIFY(!TransferTexts::builtIn(entry).isEmpty());
             QCOMPARE(t(entry), TransferTexts::builtIn(entry));
             QCOMPARE(TransferTexts::text(TextTable(), entry), TransferTexts::builtIn(entry));

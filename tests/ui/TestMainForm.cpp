@@ -8,6 +8,8 @@
 #include "platform/IniFile.h"
 #include "platform/TerminationSignals.h"
 #include "profiles/ui/CasForm.h"
+#include "texts/TextEntry.h"
+#include "widgets/Hint.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -236,6 +238,11 @@ private slots:
         QCOMPARE(h.windows->nastavForm()->connectionsLabel(), QStringLiteral("Spojenia naraz:"));
         QCOMPARE(h.windows->viewForm()->stopCaption(), QStringLiteral("&Zastaviť"));
         QCOMPARE(h.windows->viewForm()->doneText(), QStringLiteral("Hotovo:"));
+        // So do those of the connection test: the delivered Slovak wording.
+        const TextTable delivered = TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"));
+        QCOMPARE(action(h, "ActTest")->text(), delivered.entry(ProbeCaption));
+        QCOMPARE(action(h, "ActTest")->toolTip(), QStringLiteral("Test spojenia"));
+        QCOMPARE(action(h, "ActTest")->statusTip(), Hint::longPart(delivered.entry(ProbeHint)));
         QCOMPARE(h.windows->vlozForm()->profileBox()->count(), 10);
         QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString());
         // An empty short hint shows no tooltip, not the (empty) caption.
@@ -251,9 +258,9 @@ private slots:
         MainFormHarness h;
         QVERIFY(h.start());
         TMainForm *main = h.main();
-        const QStringList names {"ActEnd",         "ActPridat", "ActPrec", "ActUpravit", "ActVsetko",
-                                 "ActZrus",        "ActChybne", "ActLog",  "ActObsah",   "ActAbout",
-                                 "ActKomunikacia", "ActProfil", "ActVysli"};
+        const QStringList names {"ActEnd",         "ActPridat", "ActPrec",  "ActUpravit", "ActVsetko",
+                                 "ActZrus",        "ActChybne", "ActLog",   "ActObsah",   "ActAbout",
+                                 "ActKomunikacia", "ActProfil", "ActVysli", "ActTest"};
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);
             QVERIFY2(act, qPrintable(name));
@@ -261,6 +268,9 @@ private slots:
         }
         QCOMPARE(action(h, "ActPridat")->property("imageIndex").toInt(), 3);
         QCOMPARE(action(h, "ActObsah")->property("imageIndex").toInt(), 11);
+        QCOMPARE(action(h, "ActTest")->property("imageIndex").toInt(), 10);
+        QVERIFY(!action(h, "ActTest")->icon().isNull());
+        QCOMPARE(action(h, "ActTest")->property("category").toString(), QString("Nastavenie"));
         QVERIFY(!action(h, "ActPridat")->icon().isNull());
         QCOMPARE(action(h, "ActVysli")->property("category").toString(), QString("Nastavenie"));
 
@@ -276,11 +286,11 @@ private slots:
         QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
-                 (QStringList {"ActKomunikacia", "ActProfil", "-", "ActVysli"}));
+                 (QStringList {"ActKomunikacia", "ActProfil", "-", "ActTest", "ActVysli"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
         QCOMPARE(itemNames(toolBar->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
-                               "ActVysli", "ActChybne", "-", "ActObsah"}));
+                               "ActTest", "ActVysli", "ActChybne", "-", "ActObsah"}));
         for (QAction *act : toolBar->actions()) {
             QWidget *widget = toolBar->widgetForAction(act);
             if (act->isSeparator())

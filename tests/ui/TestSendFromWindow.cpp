@@ -13,12 +13,14 @@
 #include "transfer/TransferHost.h"
 
 #include "../support/HeldPause.h"
+#include "../support/LoopbackPeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -109,7 +111,141 @@ private:
         return messages->schedule + messages->settings + messages->brightness;
     }
 
+    // Runs `act` on the progress view as soon as it shows, however the
+    // action that shows it was triggered (a click on a menu item runs the
+    // event loop before the view is there).
+    static void whenViewerShows(MainFormHarness &h, std::function<void(TViewForm *)> act)
+    {
+        h.handled = false;
+        auto *poll = new QTimer(h.main());
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, poll, [&h, poll, act = std::move(act)] {
+            auto *viewer = qobject_cast<TViewForm *>(QApplication::activeModalWidget());
+            if (!viewer)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            h.handled = true;
+            act(viewer);
+        });
+        poll->start();
+    }
+
+    // Picks an action of the Nastavenie menu with the mouse.
+    static void chooseFromSettingsMenu(MainFormHarness &h, const char *name)
+    {
+        auto *menu = h.main()->findChild<QMenu *>("Nastavenie1");
+        QVERIFY(menu);
+        auto *act = h.main()->findChild<QAction *>(name);
+        QVERIFY(act);
+        menu->popup(h.main()->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(act).center());
+    }
+
+    static void removeProfiles(MainFormHarness &h)
+    {
+        for (int k = 1; k <= ProfileFile::kProfileCount; ++k)
+            QFile::remove(ProfileFile::path(h.folder(), k));
+    }
+
 private slots:
+    // The connection test from the Nastavenie menu: the progress view shows
+    // the run, each marked clock's status cell its result, and the clock
+    // gets not a byte. The profile files are gone: a probe reads none. The
+    // text file is an older one, without the test's entries.
+    void connectionTestFromTheSettingsMenu()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        // Nothing listens on 127.0.0.9: refused.
+        writeClocks(h, {{"127.0.0.1", 1, "1"}, {"127.0.0.9", 2, "1"}, {"127.0.0.1", 3, ""}});
+        writePort(h, simulator.port());
+        // A pause would hold the run for ever; a probe takes none.
+        const auto pause = HeldPause::holdingAll();
+        QVERIFY(startFast(h, pause));
+        removeProfiles(h);
+        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
+
+        QStringList shown;
+        int barValue = -1;
+        int barMaximum = -1;
+        bool panelShown = false;
+        whenViewerShows(h, [&](TViewForm *viewer) {
+            const auto closeViewer = qScopeGuard([viewer] { viewer->close(); });
+            panelShown = viewer->progressPanel()->isVisible();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+            QTRY_COMPARE(viewer->lines().size(), 7);
+            shown = viewer->lines();
+            barValue = viewer->progressBar()->value();
+            barMaximum = viewer->progressBar()->maximum();
+        });
+        chooseFromSettingsMenu(h, "ActTest");
+        QTRY_VERIFY_WITH_TIMEOUT(h.handled && !h.windows->viewForm()->isVisible(), kHangGuardMs);
+        QVERIFY(panelShown);
+        QCOMPARE(barMaximum, 2);
+        QCOMPARE(barValue, 2);
+        QCOMPARE(finished.first(), (QVariantList {2, 1}));
+        QCOMPARE(shown,
+                 (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.1", "Hodiny sú dostupné",
+                               "Text 75 127.0.0.9", "Nedostupné: spojenie odmietnuté",
+                               "Koniec testu spojenia", "Text 79 2Text 80 1"}));
+        const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d -> "));
+        QVERIFY2(stamp.match(h.list().cell(4, 1)).hasMatch(), qPrintable(h.list().cell(4, 1)));
+        QVERIFY(h.list().cell(4, 1).endsWith("-> Hodiny sú dostupné"));
+        QVERIFY(h.list().cell(4, 2).endsWith("-> Nedostupné: spojenie odmietnuté"));
+        QCOMPARE(h.list().cell(4, 3), QString());
+        QTRY_COMPARE(received.connections.size(), 1);
+        QCOMPARE(received.connections.first(), QByteArray());
+        QCOMPARE(simulator.connectionCount(), 1);
+        QCOMPARE(pause->started(), 0);
+        for (int k = 1; k <= ProfileFile::kProfileCount; ++k)
+            QVERIFY(!QFile::exists(ProfileFile::path(h.folder(), k)));
+        // A probe configured nothing: which clocks a send failed is still
+        // for a send to say.
+        QVERIFY(!h.main()->transferHost()->lastFailedRows().has_value());
+    }
+
+    // Stop in the progress view of a connection test: the clock under way
+    // (one that does not answer) finishes, the next is not tried.
+    void stopAConnectionTest()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        std::unique_ptr<SilentListener> silent;
+        for (int attempt = 0; attempt < 20 && !(silent && silent->filler.isValid()); ++attempt)
+            silent = std::make_unique<SilentListener>("127.0.0.5", simulator.port());
+        QVERIFY(silent->filler.isValid());
+        MainFormHarness h;
+        h.writeTexts();
+        writeClocks(h, {{"127.0.0.5", 1, "1"}, {"127.0.0.1", 1, "1"}});
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
+
+        QStringList shown;
+        whenViewerShows(h, [&](TViewForm *viewer) {
+            const auto closeViewer = qScopeGuard([viewer] { viewer->close(); });
+            QTRY_VERIFY(viewer->stopButton()->isEnabled());
+            QTest::mouseClick(viewer->stopButton(), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+            QTRY_COMPARE(viewer->lines().size(), 6);
+            shown = viewer->lines();
+        });
+        h.main()->findChild<QAction *>("ActTest")->trigger();
+        QVERIFY(h.handled);
+        QCOMPARE(shown,
+                 (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.5",
+                               "Nedostupné: hodiny neodpovedali včas", "Test spojenia zastavený",
+                               "Koniec testu spojenia", "Text 79 1Text 80 1"}));
+        QCOMPARE(simulator.connectionCount(), 0);
+        QCOMPARE(h.list().cell(4, 2), QString());
+    }
+
     void sendShowsTheRunInTheViewerAndTheStatusColumn()
     {
         ClockSimulator simulator;

@@ -99,6 +99,20 @@ void drawRetry(QPainter &p)
     p.drawPath(head);
 }
 
+// The connection test: a clock with a link to it that ends in a check.
+void drawProbe(QPainter &p)
+{
+    clockBody(p, QRectF(0.5, 2.5, 12, 8));
+    badge(p, kBlue, QPointF(11.5, 11.5), 4);
+    p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath check;
+    check.moveTo(9.6, 11.6);
+    check.lineTo(11.0, 13.0);
+    check.lineTo(13.5, 10.2);
+    p.drawPath(check);
+}
+
 void drawEdit(QPainter &p)
 {
     clockBody(p, QRectF(0.5, 1.5, 12, 8));
@@ -270,8 +284,9 @@ int main(int argc, char *argv[])
         Drawing draw;
     };
     const Picture pictures[] = {
-        {"add", drawAdd},         {"remove", drawRemove}, {"edit", drawEdit}, {"log", drawLog},
-        {"profile", drawProfile}, {"send", drawSend},     {"help", drawHelp}, {"retry", drawRetry},
+        {"add", drawAdd},   {"remove", drawRemove},   {"edit", drawEdit},
+        {"log", drawLog},   {"profile", drawProfile}, {"send", drawSend},
+        {"help", drawHelp}, {"retry", drawRetry},     {"probe", drawProbe},
     };
     bool ok = true;
     for (const Picture &picture : pictures) {

@@ -1,0 +1,51 @@
+#include "cli/ConsoleReporter.h"
+
+#include "cli/ConsoleText.h"
+#include "devices/DeviceList.h"
+
+ConsoleReporter::ConsoleReporter(DeviceList &list, bool showProgress)
+    : m_list(list), m_out(stdout), m_err(stderr), m_showProgress(showProgress)
+{ }
+
+ConsoleReporter::~ConsoleReporter()
+{
+    if (m_progressShown)
+        m_err << '\n' << Qt::flush;
+}
+
+void ConsoleReporter::logLine(const QString &text)
+{
+    eraseProgress();
+    m_out << ConsoleText::escaped(text) << Qt::endl;
+    drawProgress();
+}
+
+void ConsoleReporter::statusCell(quint64 rowId, const QString &text)
+{
+    if (const int row = m_list.rowOfId(rowId); row >= 0)
+        m_list.setCell(DeviceList::StatusColumn, row, text);
+}
+
+void ConsoleReporter::progress(const TransferProgress &progress)
+{
+    m_progress = progress;
+    drawProgress();
+}
+
+void ConsoleReporter::eraseProgress()
+{
+    if (m_progressShown)
+        m_err << "\r\x1b[K" << Qt::flush;
+}
+
+void ConsoleReporter::drawProgress()
+{
+    if (!m_showProgress || m_progress.total == 0)
+        return;
+    m_err << QStringLiteral("\r%1 of %2 clocks done, %3 failed\x1b[K")
+                 .arg(m_progress.done)
+                 .arg(m_progress.total)
+                 .arg(m_progress.failed)
+          << Qt::flush;
+    m_progressShown = true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "transfer/TransferProgress.h"
+#include "transfer/TransferReporter.h"
+
+#include <QTextStream>
+
+class DeviceList;
+
+// Prints a run's reports as they come and writes the status cells into the
+// list. On a terminal, standard error shows one line that counts the clocks
+// done; it is taken away while a report is printed, so the two never mix.
+class ConsoleReporter : public TransferReporter
+{
+public:
+    ConsoleReporter(DeviceList &list, bool showProgress);
+    ~ConsoleReporter() override;
+
+    ConsoleReporter(const ConsoleReporter &) = delete;
+    ConsoleReporter &operator=(const ConsoleReporter &) = delete;
+
+    void logLine(const QString &text) override;
+    void statusCell(quint64 rowId, const QString &text) override;
+    void progress(const TransferProgress &progress) override;
+
+private:
+    void eraseProgress();
+    void drawProgress();
+
+    DeviceList &m_list;
+    QTextStream m_out;
+    QTextStream m_err;
+    bool m_showProgress;
+    bool m_progressShown = false;
+    TransferProgress m_progress;
+};

@@ -1,0 +1,145 @@
+#include "cli/TransferCommand.h"
+
+#include "cli/CliExit.h"
+#include "cli/CliFolder.h"
+#include "cli/ConsoleReporter.h"
+#include "cli/ConsoleText.h"
+#include "devices/DeviceList.h"
+#include "platform/IntegerText.h"
+#include "platform/RegularFile.h"
+#include "platform/TerminationSignals.h"
+#include "settings/Settings.h"
+#include "texts/TextTable.h"
+#include "transfer/TransferLog.h"
+#include "transfer/TransferRun.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kDirOption = QStringLiteral("dir");
+const QString kPortOption = QStringLiteral("port");
+const QString kConnectionsOption = QStringLiteral("connections");
+
+int unreadable(const char *name, const QString &message)
+{
+    QTextStream(stderr) << "tikvora-cli " << name << ": " << ConsoleText::escaped(message) << '\n';
+    return CliExit::kUsage;
+}
+
+} // namespace
+
+std::optional<TransferTiming> TransferCommand::timingFrom(const QByteArray &variable)
+{
+    TransferTiming timing;
+    if (variable.isEmpty())
+        return timing;
+    const QList<QByteArray> parts = variable.split(',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const auto pause = [&](int part) {
+        return IntegerText::parse(QString::fromLatin1(parts.at(part).trimmed()),
+                                  IntegerText::Mode::CommandLine);
+    };
+    const auto messagePause = pause(0);
+    const auto passPause = pause(1);
+    if (!messagePause || !passPause)
+        return std::nullopt;
+    timing.messagePauseMs = *messagePause;
+    timing.passPauseMs = *passPause;
+    return timing;
+}
+
+void TransferCommand::setUp(QCommandLineParser &parser)
+{
+    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+    parser.addOption({kPortOption, QStringLiteral("the clocks' port"), QStringLiteral("P")});
+    parser.addOption({kConnectionsOption, QStringLiteral("clocks served at once"), QStringLiteral("K")});
+}
+
+int TransferCommand::run(const QCommandLineParser &parser, const Command &command)
+{
+    const auto usageError = [&command](const QString &reason) {
+        return CliExit::usageError(command.name, command.usage, reason);
+    };
+    std::optional<qint32> port;
+    if (parser.isSet(kPortOption)) {
+        const auto value = IntegerText::parse(parser.value(kPortOption));
+        if (!value)
+            return usageError(value.error().message);
+        port = *value;
+    }
+    std::optional<qint32> connections;
+    if (parser.isSet(kConnectionsOption)) {
+        const QString typed = parser.value(kConnectionsOption);
+        const auto value = IntegerText::parse(typed);
+        if (!value)
+            return usageError(value.error().message);
+        if (!Settings::validConnections(*value))
+            return usageError(QStringLiteral("--connections must be %1 to %2, not %3")
+                                  .arg(Settings::kMinConnections)
+                                  .arg(Settings::kMaxConnections)
+                                  .arg(typed));
+        connections = *value;
+    }
+    const auto timing = timingFrom(qgetenv(kPausesVariable));
+    if (!timing)
+        return usageError(
+            QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
+
+    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                    : QCoreApplication::applicationDirPath());
+    const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
+    const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
+    const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
+    const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
+
+    // Everything is read before any clock is contacted or anything written,
+    // and nothing that is saved later before the folder is this program's
+    // alone.
+    const auto texts = TextTable::read(textsPath);
+    if (!texts)
+        return unreadable(command.name, texts.error().message);
+    const auto lock = CliFolder::lock(folder, *texts);
+    if (!lock)
+        return unreadable(command.name, lock.error().message);
+    const auto settings = Settings::loadPort(settingsPath);
+    if (!settings)
+        return unreadable(command.name, settings.error().message);
+    const qint32 setting = port.value_or(*settings);
+    // Without a list there is no clock to contact, and a new one would be
+    // written into a folder that may be the wrong one.
+    if (const auto listFile = RegularFile::open(listPath); !listFile)
+        return unreadable(command.name, listFile.error().message);
+    DeviceList list;
+    if (auto loaded = list.load(listPath, *texts); !loaded)
+        return unreadable(command.name, loaded.error().message);
+
+    const QList<DeviceRecord> records = command.choose(list, *texts);
+    const int atOnce = connections.value_or(Settings::readConnections(settingsPath));
+
+    TransferSummary summary;
+    {
+        ConsoleReporter reporter(list, ::isatty(STDERR_FILENO) == 1);
+        TransferRun run(TransferOrder {records, *texts, folder, logPath, atOnce, command.kind}, reporter);
+        run.setTiming(*timing);
+        run.setPortSource([setting] { return Settings::wirePort(setting); });
+        // A signal stops the run as the progress view's button does; the
+        // list and the log are saved all the same.
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &run, &TransferRun::stop);
+        summary = run.run();
+    }
+
+    if (auto saved = list.save(listPath); !saved) {
+        QTextStream(stderr) << "tikvora-cli " << command.name << ": "
+                            << ConsoleText::escaped(saved.error().message) << '\n';
+        return CliExit::kFailure;
+    }
+    return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
+}
