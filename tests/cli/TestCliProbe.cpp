@@ -80,8 +80,7 @@ private:
     QString t(int entry) const { return m_texts.entry(entry); }
     QString summary(int attempts, int failures) const
     {
-        return t(SummaryAttempts) + ' ' + QString::number(attempts) + t(SummaryFailures) + ' ' +
-            QString::number(failures);
+        return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
 
     TextTable m_texts;

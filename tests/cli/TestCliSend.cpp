@@ -146,8 +146,7 @@ private:
     }
     QString summary(int attempts, int failures) const
     {
-        return t(SummaryAttempts) + ' ' + QString::number(attempts) + t(SummaryFailures) + ' ' +
-            QString::number(failures);
+        return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
 
     TextTable m_texts;

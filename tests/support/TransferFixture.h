@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferReporter.h"
@@ -49,6 +50,13 @@ inline QString deliveredTexts()
 inline TextTable texts()
 {
     return TextTable::load(deliveredTexts());
+}
+
+// The summary line that ends a run's log, as the operator reads it.
+inline QString summaryLine(const TextTable &texts, qint64 attempts, qint64 failures)
+{
+    return texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(attempts) +
+        texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(failures);
 }
 
 inline bool copyTexts(const QString &folder)

@@ -18,6 +18,54 @@
 namespace {
 // Only a guard against a hang: the thread ends well before it.
 constexpr int kHangGuardMs = 60000;
+
+// Rows of a list: (mark, address, profile number).
+using Rows = QList<std::tuple<QString, QString, int>>;
+
+// Rows 1.. of a list.
+void fill(DeviceList &list, const Rows &rows)
+{
+    list.setRows(int(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto &[mark, address, profile] = rows.at(i);
+        list.setCell(DeviceList::MarkColumn, i + 1, mark);
+        list.setCell(DeviceList::AddressColumn, i + 1, address);
+        list.setCell(DeviceList::ProfileColumn, i + 1, QStringLiteral("Profil %1").arg(profile));
+    }
+    list.setHasRecords(true);
+}
+
+// The rows, their host on the main thread and the transfer thread, as most
+// cases want them: the clock's port set, the log lines and the ends of runs
+// recorded. Destroyed thread first, then the host, then the list, as the
+// program does.
+struct HostedList
+{
+    HostedList(const TextTable &texts, const QString &folder, quint16 port, const Rows &rows)
+        : host(list, texts, folder, {}), finished(&host, &TransferHost::runFinished), thread(host.link())
+    {
+        fill(list, rows);
+        host.setPort(port);
+        QObject::connect(&host, &TransferHost::logLine, &host,
+                         [this](const QString &line) { lines << line; });
+    }
+
+    // False when the thread does not come up.
+    [[nodiscard]] bool start(std::shared_ptr<TransferPause> pause, const TransferTiming *timing = nullptr)
+    {
+        if (timing)
+            thread.setTiming(*timing);
+        thread.setPause(std::move(pause));
+        thread.start();
+        return QTest::qWaitFor([this] { return host.isThreadReady(); }, kHangGuardMs);
+    }
+
+    DeviceList list;
+    QStringList lines;
+    TransferHost host;
+    QSignalSpy finished;
+    TPrenosTCP thread;
+};
 } // namespace
 
 // The transfer thread with its host on the main thread. The pauses are the
@@ -31,19 +79,6 @@ private:
     QTemporaryDir m_dir;
     TextTable m_texts;
     ClockSimulator m_clock;
-
-    // Rows 1.. of a list: (mark, address, profile number).
-    static void fill(DeviceList &list, const QList<std::tuple<QString, QString, int>> &rows)
-    {
-        list.setRows(int(rows.size()) + 1);
-        for (int i = 0; i < rows.size(); ++i) {
-            const auto &[mark, address, profile] = rows.at(i);
-            list.setCell(DeviceList::MarkColumn, i + 1, mark);
-            list.setCell(DeviceList::AddressColumn, i + 1, address);
-            list.setCell(DeviceList::ProfileColumn, i + 1, QStringLiteral("Profil %1").arg(profile));
-        }
-        list.setHasRecords(true);
-    }
 
     static void startThread(TPrenosTCP &thread, TransferHost &host, std::shared_ptr<TransferPause> pause)
     {
@@ -95,7 +130,7 @@ private slots:
         QCOMPARE(finished.first(), (QVariantList {1, 0}));
         QCOMPARE(lines,
                  (QStringList {t(RunStart), t(RunAddress) + " 127.0.0.1  Profil 2", t(Sent), t(RunEnd),
-                               t(SummaryAttempts) + " 1" + t(SummaryFailures) + " 0"}));
+                               TransferFixture::summaryLine(m_texts, 1, 0)}));
         for (QThread *thread : threads)
             QCOMPARE(thread, QThread::currentThread());
         QCOMPARE(statuses.count(), 1);
@@ -133,15 +168,11 @@ private slots:
 
     void sendsDuringARunGiveExactlyOneMoreRun()
     {
-        DeviceList list;
-        fill(list, {{"1", "127.0.0.1-3", 1}});
-        TransferHost host(list, m_texts, m_dir.path(), {});
-        host.setPort(m_clock.port());
+        HostedList run(m_texts, m_dir.path(), m_clock.port(), {{"1", "127.0.0.1-3", 1}});
+        auto &[list, lines, host, finished, thread] = run;
         QSignalSpy started(&host, &TransferHost::runStarted);
-        QSignalSpy finished(&host, &TransferHost::runFinished);
         const auto pause = HeldPause::holdingAll();
-        TPrenosTCP thread(host.link());
-        startThread(thread, host, pause);
+        QVERIFY(run.start(pause));
 
         host.requestSend();
         QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first run
@@ -167,18 +198,13 @@ private slots:
     void theLaterRequestDuringARunIsTheNextRun()
     {
         QFETCH(bool, probeLast);
-        DeviceList list;
         // A send fails on both: profile 11 is none of the ten, and nothing
         // listens on 127.0.0.9. A test, which reads no profile, on the second.
-        fill(list, {{"1", "127.0.0.1", 11}, {"1", "127.0.0.9", 1}});
-        TransferHost host(list, m_texts, m_dir.path(), {});
-        host.setPort(m_clock.port());
-        QStringList lines;
-        connect(&host, &TransferHost::logLine, this, [&lines](const QString &line) { lines << line; });
-        QSignalSpy finished(&host, &TransferHost::runFinished);
+        HostedList run(m_texts, m_dir.path(), m_clock.port(),
+                       {{"1", "127.0.0.1", 11}, {"1", "127.0.0.9", 1}});
+        auto &[list, lines, host, finished, thread] = run;
         const auto pause = HeldPause::holdingAll();
-        TPrenosTCP thread(host.link());
-        startThread(thread, host, pause);
+        QVERIFY(run.start(pause));
 
         host.requestSend();
         QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first run
@@ -211,14 +237,10 @@ private slots:
     // A stop drops a connection test asked for during the run.
     void stopDropsARequestedTest()
     {
-        DeviceList list;
-        fill(list, {{"1", "127.0.0.1-3", 1}});
-        TransferHost host(list, m_texts, m_dir.path(), {});
-        host.setPort(m_clock.port());
-        QSignalSpy finished(&host, &TransferHost::runFinished);
+        HostedList run(m_texts, m_dir.path(), m_clock.port(), {{"1", "127.0.0.1-3", 1}});
+        auto &[list, lines, host, finished, thread] = run;
         const auto pause = HeldPause::holdingAll();
-        TPrenosTCP thread(host.link());
-        startThread(thread, host, pause);
+        QVERIFY(run.start(pause));
         host.requestSend();
         QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
         host.requestProbe();
@@ -245,23 +267,16 @@ private slots:
         QFETCH(int, connections);
         // The clocks under way when the operator edits, and two more.
         const int clocks = connections + 2;
-        DeviceList list;
-        QList<std::tuple<QString, QString, int>> rows;
+        Rows rows;
         for (int profile = 1; profile <= clocks; ++profile)
             rows << std::tuple {QStringLiteral("1"), QStringLiteral("127.0.0.1"), profile};
-        fill(list, rows);
-        TransferHost host(list, m_texts, m_dir.path(), {});
-        host.setPort(m_clock.port());
+        HostedList run(m_texts, m_dir.path(), m_clock.port(), rows);
+        auto &[list, lines, host, finished, thread] = run;
         host.setConnections(connections);
-        QStringList lines;
-        connect(&host, &TransferHost::logLine, this, [&](const QString &line) { lines << line; });
-        QSignalSpy finished(&host, &TransferHost::runFinished);
         QSignalSpy statuses(&host, &TransferHost::statusChanged);
         const TransferTiming timing;
         const auto pause = HeldPause::holdingLength(timing.passPauseMs);
-        TPrenosTCP thread(host.link());
-        thread.setTiming(timing);
-        startThread(thread, host, pause);
+        QVERIFY(run.start(pause, &timing));
 
         host.requestSend();
         // After the first clocks, before the others.
@@ -304,18 +319,12 @@ private slots:
     // send asked for meanwhile is dropped.
     void stopFromTheHost()
     {
-        DeviceList list;
-        fill(list, {{"1", "127.0.0.1", 1}, {"1", "127.0.0.9", 2}, {"1", "127.0.0.1", 3}});
-        TransferHost host(list, m_texts, m_dir.path(), {});
-        host.setPort(m_clock.port());
-        QStringList lines;
-        connect(&host, &TransferHost::logLine, this, [&](const QString &line) { lines << line; });
-        QSignalSpy finished(&host, &TransferHost::runFinished);
+        HostedList run(m_texts, m_dir.path(), m_clock.port(),
+                       {{"1", "127.0.0.1", 1}, {"1", "127.0.0.9", 2}, {"1", "127.0.0.1", 3}});
+        auto &[list, lines, host, finished, thread] = run;
         const TransferTiming timing;
         const auto pause = HeldPause::holdingLength(timing.passPauseMs);
-        TPrenosTCP thread(host.link());
-        thread.setTiming(timing);
-        startThread(thread, host, pause);
+        QVERIFY(run.start(pause, &timing));
 
         host.requestSend();
         QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // after the first clock
@@ -329,7 +338,7 @@ private slots:
         QCOMPARE(finished.first(), (QVariantList {2, 1}));
         QCOMPARE(lines.mid(lines.size() - 3),
                  (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd),
-                               t(SummaryAttempts) + " 2" + t(SummaryFailures) + " 1"}));
+                               TransferFixture::summaryLine(m_texts, 2, 1)}));
         QCOMPARE(host.lastFailedRows(), std::optional<QList<quint64>>(QList<quint64> {list.rowId(2)}));
         QVERIFY(!host.isRunning());
         QCOMPARE(list.cell(DeviceList::StatusColumn, 3), QString());
@@ -358,7 +367,7 @@ private slots:
         if (connections == 1)
             fill(list, {{"1", "127.0.0.1-20", 1}});
         else
-            fill(list, QList<std::tuple<QString, QString, int>>(connections + 2, {"1", "127.0.0.1", 1}));
+            fill(list, Rows(connections + 2, {"1", "127.0.0.1", 1}));
         auto texts = std::make_unique<TextTable>(m_texts);
         auto host = std::make_unique<TransferHost>(list, *texts, m_dir.path(), log);
         host->setPort(m_clock.port());

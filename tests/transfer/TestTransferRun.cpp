@@ -123,8 +123,7 @@ private:
     }
     QString summary(int attempts, int failures) const
     {
-        return t(SummaryAttempts) + ' ' + QString::number(attempts) + t(SummaryFailures) + ' ' +
-            QString::number(failures);
+        return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
     TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
