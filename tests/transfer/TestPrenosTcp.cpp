@@ -178,7 +178,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // inside the first run
         host.requestSend();
         host.requestSend();
-        QCOMPARE(started.count(), 1);
+        // The start's report may still be on its way from the thread.
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, kHangGuardMs);
         pause->setHolding(false);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
         QVERIFY(!host.isRunning());
