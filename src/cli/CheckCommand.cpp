@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
@@ -10,14 +11,11 @@
 #include "profiles/ProfileFile.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-
-const QString kDirOption = QStringLiteral("dir");
 
 int usageError(const QString &reason)
 {
@@ -63,13 +61,12 @@ QString CheckCommand::usage()
 
 void CheckCommand::setUp(QCommandLineParser &parser)
 {
-    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+    CliFolder::setUp(parser);
 }
 
 int CheckCommand::run(const QCommandLineParser &parser)
 {
-    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
-                                                                    : QCoreApplication::applicationDirPath());
+    const QString folder = CliFolder::from(parser);
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
 

@@ -48,9 +48,8 @@ Result<void> loadList(DeviceList &list, const QString &path, const TextTable &te
     return list.load(path, texts);
 }
 
-int exportList(const QString &folder, const QString &file, QChar separator)
+int exportList(const QString &folder, const TextTable &texts, const QString &file, QChar separator)
 {
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
     DeviceList list;
     if (auto loaded = loadList(list, QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
         !loaded)
@@ -63,9 +62,8 @@ int exportList(const QString &folder, const QString &file, QChar separator)
     return CliExit::kSuccess;
 }
 
-int importList(const QString &folder, const QString &file, bool append)
+int importList(const QString &folder, const TextTable &texts, const QString &file, bool append)
 {
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
     DeviceList list;
     if (auto loaded = loadList(list, listPath, texts); !loaded)
@@ -131,6 +129,8 @@ int ListCommand::run(const QCommandLineParser &parser)
     const QString &action = arguments.at(0);
     const QString &file = arguments.at(1);
     const QString folder = CliFolder::from(parser);
+    // Read once: the lock's message and the list's headings both use it.
+    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
 
     if (action == QLatin1String("export")) {
         if (parser.isSet(kAppendOption))
@@ -139,18 +139,18 @@ int ListCommand::run(const QCommandLineParser &parser)
                                                                  : QString(DeviceCsv::kDefaultSeparator);
         if (separator.size() != 1 || !DeviceCsv::isExportSeparator(separator.at(0)))
             return usageError(QStringLiteral("the separator is \";\" or \",\""));
-        const auto lock = CliFolder::lock(folder);
+        const auto lock = CliFolder::lock(folder, texts);
         if (!lock)
             return failure(lock.error().message);
-        return exportList(folder, file, separator.at(0));
+        return exportList(folder, texts, file, separator.at(0));
     }
     if (action == QLatin1String("import")) {
         if (parser.isSet(kSeparatorOption))
             return usageError(QStringLiteral("an import takes the separator from the file's header"));
-        const auto lock = CliFolder::lock(folder);
+        const auto lock = CliFolder::lock(folder, texts);
         if (!lock)
             return failure(lock.error().message);
-        return importList(folder, file, parser.isSet(kAppendOption));
+        return importList(folder, texts, file, parser.isSet(kAppendOption));
     }
     return usageError(QStringLiteral("unknown action %1").arg(action));
 }

@@ -14,7 +14,6 @@
 #include "transfer/TransferRun.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
@@ -22,7 +21,6 @@
 
 namespace {
 
-const QString kDirOption = QStringLiteral("dir");
 const QString kPortOption = QStringLiteral("port");
 const QString kConnectionsOption = QStringLiteral("connections");
 
@@ -57,7 +55,7 @@ std::optional<TransferTiming> TransferCommand::timingFrom(const QByteArray &vari
 
 void TransferCommand::setUp(QCommandLineParser &parser)
 {
-    parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
+    CliFolder::setUp(parser);
     parser.addOption({kPortOption, QStringLiteral("the clocks' port"), QStringLiteral("P")});
     parser.addOption({kConnectionsOption, QStringLiteral("clocks served at once"), QStringLiteral("K")});
 }
@@ -92,8 +90,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         return usageError(
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
-    const QString folder = QDir::cleanPath(parser.isSet(kDirOption) ? parser.value(kDirOption)
-                                                                    : QCoreApplication::applicationDirPath());
+    const QString folder = CliFolder::from(parser);
     const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
     const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));

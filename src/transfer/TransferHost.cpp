@@ -47,22 +47,15 @@ void TransferHost::setPort(qint32 port)
     m_link->setPort(port);
 }
 
-std::optional<TransferOrder> TransferHost::takeOrder()
-{
-    if (!m_requested)
-        return std::nullopt;
-    const TransferKind kind = *std::exchange(m_requested, std::nullopt);
-    return TransferOrder {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
-}
-
 void TransferHost::dispatch()
 {
     if (!m_workerReady || m_running || !m_requested)
         return;
-    auto order = takeOrder();
-    const TransferKind kind = order->kind;
+    // The order is taken now: the rows marked as the run starts.
+    const TransferKind kind = *std::exchange(m_requested, std::nullopt);
+    TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
     const bool posted =
-        m_link->postToWorker([order = std::move(*order)](TransferWorker &worker) { worker.perform(order); });
+        m_link->postToWorker([order = std::move(order)](TransferWorker &worker) { worker.perform(order); });
     if (posted) {
         m_running = true;
         m_runningKind = kind;

@@ -59,10 +59,6 @@ public:
     // Clocks served at once, from the next run on.
     void setConnections(int connections) { m_connections = connections; }
 
-    // Clears the request and, when one was set, gives the order of a run:
-    // the marked rows taken from the list right now.
-    std::optional<TransferOrder> takeOrder();
-
     // The rows whose last pass failed in the last send that ended in this
     // program; nullopt before the first. A connection test configures no
     // clock, so it leaves these as they were.

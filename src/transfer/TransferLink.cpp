@@ -22,12 +22,6 @@ bool TransferLink::post(std::function<void(TransferEvents &)> call)
     return true;
 }
 
-bool TransferLink::hostAlive() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_host != nullptr;
-}
-
 void TransferLink::detach()
 {
     QMutexLocker lock(&m_mutex);

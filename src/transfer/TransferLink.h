@@ -27,7 +27,6 @@ public:
     // when the host is gone (nothing is then run).
     bool post(std::function<void(TransferEvents &)> call);
 
-    [[nodiscard]] bool hostAlive() const;
     // The host's destructor: from now on nothing reaches it.
     void detach();
 
