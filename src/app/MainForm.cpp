@@ -200,10 +200,7 @@ Result<void> TMainForm::construct()
     const auto port = Settings::loadPort(m_settingsPath);
     if (!port)
         return port.error();
-    m_port = *port;
-    m_transferHost->setPort(m_port);
-    m_connections = Settings::readConnections(m_settingsPath);
-    m_transferHost->setConnections(m_connections);
+    applySettings(*port);
     if (auto loaded = m_list.load(m_listPath, m_texts); !loaded)
         return loaded.error();
     m_zaznam->setModel(&m_list);
@@ -796,10 +793,17 @@ void TMainForm::ActObnovExecute()
     showStatusHint(m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied));
 }
 
+void TMainForm::applySettings(qint32 port)
+{
+    m_port = port;
+    m_transferHost->setPort(m_port);
+    m_connections = Settings::readConnections(m_settingsPath);
+    m_transferHost->setConnections(m_connections);
+}
+
 void TMainForm::reloadSetup()
 {
-    m_port = Settings::readPort(m_settingsPath);
-    m_transferHost->setPort(m_port);
+    applySettings(Settings::readPort(m_settingsPath));
     Result<void> loaded;
     m_zaznam->withoutReports([&] { loaded = m_list.load(m_listPath, m_texts); });
     m_zaznam->setCurrentRowQuietly(1);

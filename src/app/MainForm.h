@@ -159,7 +159,10 @@ private:
     QString fileDialogTitle(int captionEntry) const;
     // The heading entry above the reason, in one error box.
     void showErrorUnder(int headingEntry, const QString &reason);
-    // After a restore: the port, the device list.
+    // The port (read by the caller, which decides how a bad file counts)
+    // and the connections at once, for the window and the transfer.
+    void applySettings(qint32 port);
+    // After a restore: the settings, the device list.
     void reloadSetup();
     void startTransfer();
     void stopTransfer();

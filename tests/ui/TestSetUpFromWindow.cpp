@@ -163,12 +163,15 @@ private slots:
 
     // A backup from the menu, then changes everywhere, then the restore from
     // the menu: the files are back byte for byte, the window shows the list
-    // and the port of the backup, and the profile editor its profiles.
+    // and takes the port and connections of the backup, and the profile
+    // editor its profiles.
     void backupAndRestoreFromTheMenu()
     {
         MainFormHarness h;
         QVERIFY(startOnSetUp(h, 4100));
         QCOMPARE(h.main()->settingsPath(), h.file("Tikvora.INI"));
+        // Written behind the window: it counts from the restore on.
+        QVERIFY(Settings::writeConnections(h.main()->settingsPath(), 3).ok());
         h.list().setCell(DeviceList::DescriptionColumn, 1, "upravene, neulozene");
         const QString archive = m_elsewhere.filePath("set-up.zip");
         h.fileAnswers << archive;
@@ -185,6 +188,7 @@ private slots:
         other.brightness = 99;
         QVERIFY(ProfileFile::write(ProfileFile::path(h.folder(), 1), other).ok());
         QVERIFY(Settings::writePort(h.main()->settingsPath(), 4200).ok());
+        QVERIFY(Settings::writeConnections(h.main()->settingsPath(), 7).ok());
 
         h.fileAnswers << archive;
         choose(h, "ActObnov");
@@ -203,6 +207,7 @@ private slots:
         QCOMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
         QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("upravene, neulozene"));
         QCOMPARE(h.main()->port(), 4100);
+        QCOMPARE(h.main()->connections(), 3);
         int brightnessShown = -1;
         h.onNextDialog([&](QDialog *dialog) {
             brightnessShown = dialog->findChild<QSlider *>("TrackBar")->value();
