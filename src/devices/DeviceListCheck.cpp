@@ -40,9 +40,8 @@ std::optional<QStringList> addressesOf(const QString &cell)
     auto range = AddressRange::parse(cell);
     if (!range)
         return std::nullopt;
-    if (range->isRange() &&
-        (range->rangeEnd() < range->rangeStart() || range->rangeStart() < 0 ||
-         range->rangeEnd() > DeviceListCheck::kMaxAddressNumber))
+    // The parser has bounded the end already; a range may still run backwards.
+    if (range->isRange() && range->rangeEnd() < range->rangeStart())
         return std::nullopt;
     QStringList addresses;
     do {

@@ -12,7 +12,9 @@
 struct Profile
 {
     static constexpr int kScheduleRows = 20;
-    static constexpr int kSirenFields = 15; // three patterns of five durations
+    static constexpr int kSirenPatterns = 3; // break start, break end, shift change
+    static constexpr int kSirenDurations = 5; // on, off, on, off, on
+    static constexpr int kSirenFields = kSirenPatterns * kSirenDurations;
     static constexpr int kLineCount = 121; // lines of a file this program writes
 
     // The limits of the editor's controls; a stored number beyond them is

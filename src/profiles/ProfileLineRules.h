@@ -121,15 +121,6 @@ constexpr const LineRule *ruleAt(int line)
     return nullptr;
 }
 
-constexpr const LineRule &ruleOf(Field field)
-{
-    for (const LineRule &rule : kRules) {
-        if (rule.field == field)
-            return rule;
-    }
-    return kRules.front(); // never reached: every field has its row
-}
-
 // Both readers need every line up to the daylight saving; only the zone
 // lines after it may be missing.
 constexpr int kNeededLines = kDaylightSavingLine;

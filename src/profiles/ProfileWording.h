@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profiles/Profile.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,8 +14,8 @@ class ProfileWording
 public:
     ProfileWording() = delete;
 
-    static constexpr int kSirenPatterns = 3;
-    static constexpr int kSirenDurations = 5;
+    static constexpr int kSirenPatterns = Profile::kSirenPatterns;
+    static constexpr int kSirenDurations = Profile::kSirenDurations;
 
     static QString scheduleHeading();
     // "  1. 07:00  break 10", "  3. 14:00  shift change"; `time` as the

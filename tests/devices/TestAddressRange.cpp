@@ -60,30 +60,6 @@ private slots:
         QCOMPARE(range->isRange(), cell.contains('-'));
     }
 
-    void numbersThatAreNotNumbers_data()
-    {
-        QTest::addColumn<QString>("cell");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("end not a number") << "10.0.0.1-x"
-                                          << "'x' is not a valid integer value";
-        QTest::newRow("empty end") << "10.0.0.1-"
-                                   << "'' is not a valid integer value";
-        QTest::newRow("end with a trailing blank") << "10.0.0.1-3 "
-                                                   << "'3 ' is not a valid integer value";
-        QTest::newRow("start not a number") << "10.0.0.a-3"
-                                            << "'a' is not a valid integer value";
-        QTest::newRow("dot last") << "10.0.0.-3"
-                                  << "'' is not a valid integer value";
-    }
-    void numbersThatAreNotNumbers()
-    {
-        QFETCH(QString, cell);
-        QFETCH(QString, message);
-        const auto range = AddressRange::parse(cell);
-        QVERIFY(!range.ok());
-        QCOMPARE(range.error().message, message);
-    }
-
     void largestRangeIsCountedNotListed()
     {
         const auto range = AddressRange::parse(QStringLiteral("10.0.0.0-255"));
@@ -94,7 +70,7 @@ private slots:
         QCOMPARE(sameAddress->passCount(), AddressRange::kMaxPasses);
     }
 
-    // Addresses that no clock can have: the cell fails as a whole, before any
+    // Cells that no clock can have: the cell fails as a whole, before any
     // of its addresses is used, with the reason.
     void badAddresses_data()
     {
@@ -137,6 +113,18 @@ private slots:
                                              << "the range end 256 is above 255";
         QTest::newRow("largest end") << "10.0.0.1-2147483647"
                                      << "the range end 2147483647 is above 255";
+
+        // Range numbers that are not numbers.
+        QTest::newRow("end not a number") << "10.0.0.1-x"
+                                          << "'x' is not a valid integer value";
+        QTest::newRow("empty end") << "10.0.0.1-"
+                                   << "'' is not a valid integer value";
+        QTest::newRow("end with a trailing blank") << "10.0.0.1-3 "
+                                                   << "'3 ' is not a valid integer value";
+        QTest::newRow("start not a number") << "10.0.0.a-3"
+                                            << "'a' is not a valid integer value";
+        QTest::newRow("dot last") << "10.0.0.-3"
+                                  << "'' is not a valid integer value";
     }
     void badAddresses()
     {

@@ -530,13 +530,10 @@ private slots:
         QCOMPARE(result, returned);
         QCOMPARE(addresses(list), expectedAddresses);
         QStringList statuses;
-        QStringList marks;
-        for (int r = 1; r < list.rows(); ++r) {
+        for (int r = 1; r < list.rows(); ++r)
             statuses.append(list.cell(DeviceList::StatusColumn, r));
-            marks.append(list.cell(DeviceList::MarkColumn, r));
-        }
         QCOMPARE(statuses, expectedStatuses);
-        QCOMPARE(marks, expectedMarks);
+        QCOMPARE(marks(list), expectedMarks);
         QCOMPARE(list.hasRecords(), expectedRecords);
         // The clocks that stay keep their ids.
         for (int r = 1; r < list.rows(); ++r) {

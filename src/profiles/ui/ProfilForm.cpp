@@ -61,8 +61,8 @@ const QString kNoLength = QLatin1String(ScheduleRow::kEmptyLength);
 const QString kNoKind = QLatin1String(ScheduleRow::kEmptyKind);
 
 // The siren matrix inside its group: three columns of five fields.
-constexpr int kSirenRows = 5;
-constexpr std::array<int, 3> kSirenColumnLeft {63, 133, 203};
+constexpr int kSirenRows = Profile::kSirenDurations;
+constexpr std::array<int, Profile::kSirenPatterns> kSirenColumnLeft {63, 133, 203};
 constexpr std::array<int, kSirenRows> kSirenRowTop {65, 100, 135, 170, 205};
 constexpr int kSirenFieldWidth = 39;
 constexpr int kSirenFieldHeight = 22;
@@ -515,12 +515,19 @@ void TProfilForm::showProfile(const Profile &profile)
 
 QList<Finding> TProfilForm::warnings() const
 {
-    return ProfileCheck::schedule(profileFromControls().schedule) + m_fileWarnings;
+    return warningsFor(profileFromControls());
+}
+
+QList<Finding> TProfilForm::warningsFor(const Profile &profile) const
+{
+    return ProfileCheck::schedule(profile.schedule) + m_fileWarnings;
 }
 
 void TProfilForm::refreshSchedule()
 {
-    const QList<Finding> found = warnings();
+    // Read from the controls once for both the warnings and the timeline.
+    const Profile profile = profileFromControls();
+    const QList<Finding> found = warningsFor(profile);
     QSet<int> marked;
     QStringList texts;
     static const TextTable noTexts;
@@ -531,7 +538,7 @@ void TProfilForm::refreshSchedule()
     }
 
     QList<DayTimeline::Entry> entries;
-    for (const ProfileCheck::DayEntry &entry : ProfileCheck::dayEntries(profileFromControls().schedule))
+    for (const ProfileCheck::DayEntry &entry : ProfileCheck::dayEntries(profile.schedule))
         entries << DayTimeline::Entry {entry.row, entry.minute, entry.length, marked.contains(entry.row)};
     m_timeline->setEntries(entries);
 

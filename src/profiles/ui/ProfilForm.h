@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
+#include "profiles/Profile.h"
 #include "texts/Finding.h"
 #include "widgets/FixedDialog.h"
 
@@ -43,8 +44,8 @@ class TProfilForm : public FixedDialog
 
 public:
     static constexpr int kTabCount = 10;
-    static constexpr int kSirenFieldCount = 15;
-    static constexpr int kSirenPatterns = 3;
+    static constexpr int kSirenFieldCount = Profile::kSirenFields;
+    static constexpr int kSirenPatterns = Profile::kSirenPatterns;
     // The client area holds the controls in their places and, below them, the
     // day's timeline and the warnings line: the window is that much taller.
     static constexpr int kClientWidth = 564;
@@ -114,6 +115,7 @@ private:
     void setCell(int column, int row, const QString &text);
     void showProfile(const Profile &profile);
     [[nodiscard]] Profile profileFromControls() const;
+    [[nodiscard]] QList<Finding> warningsFor(const Profile &profile) const;
     [[nodiscard]] QString entry(int k) const;
     [[nodiscard]] QString profilePath(int position) const;
 
