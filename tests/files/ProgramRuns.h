@@ -7,6 +7,7 @@
 #include "../support/TransferFixture.h"
 #include "platform/FolderLock.h"
 #include "platform/TextFile.h"
+#include "transfer/TransferLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,8 +18,6 @@
 namespace ProgramRuns {
 
 constexpr int kTimeoutMs = 30000;
-// A log line's time stamp, "dd.MM.yyyy hh:mm:ss -> ".
-constexpr int kStampLength = 23;
 
 inline QString tikvora()
 {
@@ -112,7 +111,7 @@ inline QStringList logTexts(const QString &folder)
     if (!log)
         return texts;
     for (const QString &line : log->lines)
-        texts.prepend(line.mid(kStampLength));
+        texts.prepend(TransferLog::reportText(line).value_or(line));
     return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FolderLock.h"
 #include "transfer/ProgramFolder.h"
+#include "transfer/TransferLog.h"
 
 #include "TestFiles.h"
 #include <QDir>
@@ -195,7 +196,8 @@ private slots:
             // front of the log as it was, cut at its limit.
             const QByteArray nowLog = readBytes(WriterRounds::logPath(folder));
             const int firstLineEnd = int(nowLog.indexOf("\r\n"));
-            const auto top = WriterRounds::roundOf(QString::fromLatin1(nowLog.left(firstLineEnd).mid(23)));
+            const auto top = WriterRounds::roundOf(
+                TransferLog::reportText(QString::fromLatin1(nowLog.left(firstLineEnd))).value_or(QString()));
             QByteArray expected = log;
             if (top && *top != logTop) {
                 expected.clear();
