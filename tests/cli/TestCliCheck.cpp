@@ -9,10 +9,10 @@
 #include "transfer/ClockMessages.h"
 
 #include "../support/TransferFixture.h"
+#include "CliProcess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,27 +23,11 @@ class TestCliCheck : public QObject
     Q_OBJECT
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = CliProcess::Run;
 
     static QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
 
-    static Run run(const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), arguments);
-        Run result;
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
+    static Run run(const QStringList &arguments) { return CliProcess::run(arguments); }
 
     static QStringList outLines(const Run &result)
     {
