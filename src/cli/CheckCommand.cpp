@@ -6,7 +6,6 @@
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
-#include "platform/RegularFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 
@@ -85,9 +84,7 @@ int CheckCommand::run(const QCommandLineParser &parser)
     const QString listPath = QDir(folder).filePath(listName);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (const auto file = RegularFile::open(listPath); !file)
-        printer.print(listName, file.error().message);
-    else if (auto loaded = list.load(listPath, texts); !loaded)
+    if (auto loaded = list.loadExisting(listPath, texts); !loaded)
         printer.print(listName, loaded.error().message);
     else
         printer.print(listName, DeviceListCheck::check(list, texts));

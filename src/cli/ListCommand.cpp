@@ -5,7 +5,6 @@
 #include "cli/ConsoleText.h"
 #include "devices/DeviceCsv.h"
 #include "devices/DeviceList.h"
-#include "platform/RegularFile.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -39,19 +38,10 @@ int failure(const QString &message)
     return failure(QStringList {message});
 }
 
-// The folder's list; a missing one is an error, so that a wrong --dir is
-// not taken for an empty list.
-Result<void> loadList(DeviceList &list, const QString &path, const TextTable &texts)
-{
-    if (auto file = RegularFile::open(path); !file)
-        return file.error();
-    return list.load(path, texts);
-}
-
 int exportList(const QString &folder, const TextTable &texts, const QString &file, QChar separator)
 {
     DeviceList list;
-    if (auto loaded = loadList(list, QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
+    if (auto loaded = list.loadExisting(QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
         !loaded)
         return failure(loaded.error().message);
     if (auto written = DeviceCsv::write(file, list, separator); !written)
@@ -66,7 +56,7 @@ int importList(const QString &folder, const TextTable &texts, const QString &fil
 {
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
     DeviceList list;
-    if (auto loaded = loadList(list, listPath, texts); !loaded)
+    if (auto loaded = list.loadExisting(listPath, texts); !loaded)
         return failure(loaded.error().message);
 
     const auto import = DeviceCsv::read(file, texts);

@@ -6,7 +6,6 @@
 #include "cli/ConsoleText.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
-#include "platform/RegularFile.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
@@ -111,10 +110,8 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     const qint32 setting = port.value_or(*settings);
     // Without a list there is no clock to contact, and a new one would be
     // written into a folder that may be the wrong one.
-    if (const auto listFile = RegularFile::open(listPath); !listFile)
-        return unreadable(command.name, listFile.error().message);
     DeviceList list;
-    if (auto loaded = list.load(listPath, *texts); !loaded)
+    if (auto loaded = list.loadExisting(listPath, *texts); !loaded)
         return unreadable(command.name, loaded.error().message);
 
     const QList<DeviceRecord> records = command.choose(list, *texts);

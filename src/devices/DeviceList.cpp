@@ -292,7 +292,11 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
         resetTo({headerFromTexts(texts), newRow()}, false, TextEncoding::Ansi);
         return {};
     }
+    return loadExisting(path, texts);
+}
 
+Result<void> DeviceList::loadExisting(const QString &path, const TextTable &texts)
+{
     auto file = TextFile::read(path, kMaxFileBytes);
     if (!file)
         return file.error();

@@ -137,6 +137,9 @@ public:
     // that exists but cannot be read, or is larger than kMaxFileBytes, is an
     // error with the platform's message, and the list stays as it was.
     Result<void> load(const QString &path, const TextTable &texts);
+    // As load(), but a missing file is an error too: for the commands, to
+    // which a missing list means a wrong folder, not a new list.
+    Result<void> loadExisting(const QString &path, const TextTable &texts);
     // What load() makes of the lines of a file that exists.
     void loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts);
 
