@@ -32,14 +32,17 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
         }
         if (!exists)
             continue;
-        if (selection == Selection::Backup) {
-            if (auto usable = SetupFiles::checkReadable(member.kind, member.path); !usable)
-                return Error {
-                    QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, usable.error().message)};
-        }
+        const auto cannotUse = [&member](const Error &error) {
+            return Error {QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, error.message)};
+        };
+        // Read once: the bytes checked are the bytes archived.
         auto bytes = readLimited(member);
         if (!bytes)
-            return bytes.error();
+            return selection == Selection::Backup ? cannotUse(bytes.error()) : bytes.error();
+        if (selection == Selection::Backup) {
+            if (auto usable = SetupFiles::checkReadable(member.kind, *bytes, member.path); !usable)
+                return cannotUse(usable.error());
+        }
         entries.append({member.entryName, *bytes, QFileInfo(member.path).lastModified()});
     }
     return entries;

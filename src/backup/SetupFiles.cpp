@@ -47,40 +47,25 @@ const SetupFiles::Member *SetupFiles::find(const QString &entryName) const
     return nullptr;
 }
 
-Result<void> SetupFiles::checkReadable(Kind kind, const QString &path)
+Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const QString &name)
 {
-    switch (kind) {
-    case Kind::DeviceList: {
-        DeviceList list;
-        return list.load(path, TextTable());
-    }
-    case Kind::Profile: {
-        const auto outcome = ProfileFile::read(path, Profile::defaults());
-        if (outcome.error)
-            return *outcome.error;
-        return {};
-    }
-    case Kind::Settings: {
-        const auto ini = IniFile::load(path);
-        if (!ini)
-            return ini.error();
-        return {};
-    }
-    case Kind::Texts: {
-        const auto ini = IniFile::load(path);
+    if (kind == Kind::Settings || kind == Kind::Texts) {
+        const auto ini = IniFile::fromBytes(bytes);
         if (!ini)
             return ini.error();
         // Without its section every text of the windows would be empty.
-        if (ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
+        if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
             return Error {QStringLiteral("It has no section [%1].").arg(QLatin1String(TextTable::kSection))};
         return {};
     }
-    case Kind::Log: {
-        const auto lines = TextFile::read(path, TransferLog::kMaxBytes);
-        if (!lines)
-            return lines.error();
-        return {};
-    }
+    // The device list and the log take any text; a profile must read whole.
+    const auto lines = TextFile::fromBytes(bytes);
+    if (!lines)
+        return lines.error();
+    if (kind == Kind::Profile) {
+        const auto outcome = ProfileFile::fromLines(name, lines->lines, Profile::defaults());
+        if (outcome.error)
+            return *outcome.error;
     }
     return {};
 }

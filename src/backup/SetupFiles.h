@@ -46,11 +46,12 @@ public:
     // nullptr for a name that is not one of the set-up's.
     [[nodiscard]] const Member *find(const QString &entryName) const;
 
-    // Reads the file at `path` the way the program reads a member of this
-    // kind, and fails where the program could not use it: a device list or
-    // log that cannot be read, a profile that stops part-way, an INI file that
-    // cannot be read, a text table without its section.
-    static Result<void> checkReadable(Kind kind, const QString &path);
+    // Reads a member's bytes (already within its size limit) the way the
+    // program reads a file of this kind, and fails where the program could
+    // not use it: a device list or log that cannot be decoded, a profile that
+    // stops part-way, an INI file that cannot be read, a text table without
+    // its section. `name` is how errors name the file.
+    static Result<void> checkReadable(Kind kind, const QByteArray &bytes, const QString &name);
 
 private:
     QString m_folder;

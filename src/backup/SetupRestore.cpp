@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -83,26 +82,15 @@ Result<SetupRestore::Checked> SetupRestore::check(const QString &zipPath, const 
             return Error {QStringLiteral("The archive lacks \"%1\".").arg(member.entryName)};
     }
 
-    // Then every file through the reader the program uses for it, from a
-    // scratch folder so that the program folder stays as it is.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return Error {PlatformMessages::cannotCreateFile(scratch.path(), scratch.errorString())};
+    // Then every file through the reader the program uses for it.
     Checked checked;
     for (const ZipReader::EntryInfo &entry : *entries) {
         const SetupFiles::Member *member = files.find(entry.name);
         auto bytes = zip.read(entry.name, member->maxBytes);
         if (!bytes)
             return bytes.error();
-        const QString staged = scratch.filePath(entry.name);
-        if (auto written = AtomicFile::write(staged, *bytes); !written)
-            return written.error();
-        if (auto usable = SetupFiles::checkReadable(member->kind, staged); !usable) {
-            // The reader names the scratch copy; the operator knows the entry.
-            QString reason = usable.error().message;
-            reason.replace(staged, entry.name);
-            return entryError(entry.name, QStringLiteral("cannot be used: ") + reason);
-        }
+        if (auto usable = SetupFiles::checkReadable(member->kind, *bytes, entry.name); !usable)
+            return entryError(entry.name, QStringLiteral("cannot be used: ") + usable.error().message);
         checked.m_files.insert(entry.name, *bytes);
     }
     return checked;
