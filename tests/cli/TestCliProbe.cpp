@@ -59,22 +59,14 @@ private:
         return run;
     }
 
-    // Texts, the port and the list: (mark, address) per row, each with the
-    // status "old".
+    // Texts, the port and the list, without profiles: (mark, address) per
+    // row, each with the status "old".
     static bool makeFolder(const QString &folder, quint16 port, const QList<QPair<QString, QString>> &rows)
     {
-        if (!TransferFixture::copyTexts(folder))
-            return false;
-        if (!TextFile::write(QDir(folder).filePath("Tikvora.INI"),
-                             {"[PC]", QStringLiteral("Port=%1").arg(port)})
-                 .ok())
-            return false;
-        QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+        QList<TransferFixture::ListRow> listRows;
         for (const auto &[mark, address] : rows)
-            lines << mark << address << ""
-                  << "Profil 1"
-                  << "old";
-        return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
+            listRows.append({mark, address, "", "Profil 1", "old"});
+        return TransferFixture::makeFolder(folder, port, listRows, false);
     }
 
     QString t(int entry) const { return m_texts.entry(entry); }

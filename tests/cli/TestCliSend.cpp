@@ -29,10 +29,7 @@ class TestCliSend : public QObject
     Q_OBJECT
 
 private:
-    struct Row
-    {
-        QString mark, address, description, profile, status;
-    };
+    using Row = TransferFixture::ListRow;
 
     struct Run
     {
@@ -47,16 +44,7 @@ private:
     // A program folder: texts, the ten profiles, the port and the list.
     static bool makeFolder(const QString &folder, quint16 port, const QList<Row> &rows)
     {
-        if (!TransferFixture::copyTexts(folder) || !TransferFixture::writeProfiles(folder))
-            return false;
-        QFile ini(QDir(folder).filePath("Tikvora.INI"));
-        if (!ini.open(QIODevice::WriteOnly))
-            return false;
-        ini.write(QStringLiteral("[PC]\r\nPort=%1\r\n").arg(port).toLatin1());
-        QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
-        for (const Row &row : rows)
-            lines << row.mark << row.address << row.description << row.profile << row.status;
-        return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
+        return TransferFixture::makeFolder(folder, port, rows);
     }
 
     // Runs send while this thread's event loop serves the in-process clocks.

@@ -32,16 +32,10 @@ inline QString cli()
 // on 127.0.0.1.
 inline bool makeFolder(const QString &folder, quint16 port, int clocks)
 {
-    if (!TransferFixture::copyTexts(folder) || !TransferFixture::writeProfiles(folder))
-        return false;
-    if (!TextFile::write(QDir(folder).filePath("Tikvora.INI"), {"[PC]", QStringLiteral("Port=%1").arg(port)}))
-        return false;
-    QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+    QList<TransferFixture::ListRow> rows;
     for (int clock = 1; clock <= clocks; ++clock)
-        lines << "1"
-              << "127.0.0.1" << QStringLiteral("hodiny %1").arg(clock) << "Profil 1"
-              << "";
-    return TextFile::write(QDir(folder).filePath("List.txt"), lines).ok();
+        rows.append({"1", "127.0.0.1", QStringLiteral("hodiny %1").arg(clock), "Profil 1", ""});
+    return TransferFixture::makeFolder(folder, port, rows);
 }
 
 // Starts a program with the given pauses of a send ("MESSAGE,PASS").

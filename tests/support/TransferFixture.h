@@ -12,6 +12,7 @@
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferReporter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
@@ -62,6 +63,28 @@ inline QString summaryLine(const TextTable &texts, qint64 attempts, qint64 failu
 inline bool copyTexts(const QString &folder)
 {
     return QFile::copy(deliveredTexts(), folder + QLatin1Char('/') + QLatin1String(TextTable::kFileName));
+}
+
+// One clock of a test folder's "List.txt".
+struct ListRow
+{
+    QString mark, address, description, profile, status;
+};
+
+// A program folder: the delivered texts, the port in "Tikvora.INI", the
+// list, and the ten profiles unless told otherwise.
+inline bool makeFolder(const QString &folder, quint16 port, const QList<ListRow> &rows,
+                       bool withProfiles = true)
+{
+    if (!copyTexts(folder) || (withProfiles && !writeProfiles(folder)))
+        return false;
+    const QDir dir(folder);
+    if (!TextFile::write(dir.filePath("Tikvora.INI"), {"[PC]", QStringLiteral("Port=%1").arg(port)}))
+        return false;
+    QStringList lines {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+    for (const ListRow &row : rows)
+        lines << row.mark << row.address << row.description << row.profile << row.status;
+    return TextFile::write(dir.filePath("List.txt"), lines).ok();
 }
 
 // Records reports from any thread; events() keeps log lines and status cells
