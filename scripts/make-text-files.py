@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
-data/TikvoraText.en.ini (English): section MAIN, keys T0 to T199, Windows-1250,
+data/TikvoraText.en.ini (English): section MAIN, keys T0 to T399, Windows-1250,
 CR LF. Edit the texts here and run the script again; the files are the
 program's, this is their one source.
 
@@ -290,10 +290,10 @@ ENGLISH = {
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 
 # TextTable::kEntryCount
-ENTRY_COUNT = 200
+ENTRY_COUNT = 400
 
 HEADER = [
-    "; Tikvora interface texts: section MAIN, keys T0 to T199.",
+    "; Tikvora interface texts: section MAIN, keys T0 to T399.",
     "; Windows-1250 (Central European) encoding. Edit with care: a key that is",
     "; missing or empty shows no text. Changes take effect at the next start.",
 ]

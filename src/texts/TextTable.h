@@ -8,14 +8,14 @@
 #include <array>
 
 // The interface texts, read once from TikvoraText.ini (section "MAIN", keys
-// T0 to T199; an older file has only T0 to T99, and the newer entries then
+// T0 to T399; an older file has only T0 to T99, and the newer entries then
 // stay empty) and never changed afterwards, so the transfer thread may
 // read them while the main thread shows them. Rewording or translating the
 // program means editing that file alone.
 class TextTable
 {
 public:
-    static constexpr int kEntryCount = 200;
+    static constexpr int kEntryCount = 400;
     static constexpr const char *kFileName = "TikvoraText.ini";
     static constexpr const char *kSection = "MAIN";
     static constexpr int kProfileCount = 10;

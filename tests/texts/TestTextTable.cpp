@@ -26,7 +26,7 @@ private slots:
         QTest::newRow("last") << 99 << "last";
         QTest::newRow("below the table") << -1 << "";
         QTest::newRow("a newer entry beyond T99") << 100 << "beyond";
-        QTest::newRow("T200 is not an entry") << 200 << "";
+        QTest::newRow("T400 is not an entry") << 400 << "";
     }
     void entries()
     {
@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(texts.entryOr(0, "fallback"), QStringLiteral("Zelkor - Tikvora"));
         QCOMPARE(texts.entryOr(5, "fallback"), QStringLiteral("fallback"));
         QCOMPARE(texts.entryOr(34, "fallback"), QStringLiteral("fallback"));
-        QCOMPARE(texts.entryOr(200, "fallback"), QStringLiteral("fallback"));
+        QCOMPARE(texts.entryOr(400, "fallback"), QStringLiteral("fallback"));
         QCOMPARE(texts.entryOr(33, "fallback"), QStringLiteral("  Naozaj? "));
     }
 
