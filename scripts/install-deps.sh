@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libquazip1-qt6-dev        # zip archives for the backup of the set-up
+  libqt6sql6-sqlite         # the SQLite driver of Qt SQL: the ledger of transfers (Tikvora.db)
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
   fonts-wine                # Tahoma, metric-compatible, for the profile editor and the schedule dialog

@@ -153,6 +153,45 @@ SLOVAK = {
     149: "Predchádzajúce nastavenie je uložené v",
     # Start-up refused: another program works on the same folder.
     150: "Priečinok programu už používa iný spustený program Tikvora",
+    # The ledger could not be used and was moved aside; a new one is started.
+    151: "Záznam prenosov sa nedal použiť, bol odložený a začína sa nový",
+    # A write to the ledger failed: the transfer goes on without it.
+    152: "Históriu prenosov sa nepodarilo zapísať, prenos pokračuje:",
+    # The states of a clock, as the window and its tooltips name them.
+    153: "aktuálne",
+    154: "neaktuálne",
+    155: "nikdy neodoslané",
+    156: "nevyskúšané",
+    157: "chybné",
+    # Heading of a range row's tooltip, above its addresses counted by state.
+    158: "Adresy podľa stavu:",
+    # The history window of the current row: menu item and hint.
+    159: "&História...",
+    160: "História|História prenosov hodín vybraného riadku",
+    # Sends only the clocks that do not hold their profile as it is now.
+    161: "Odoslať &neaktuálne",
+    162: "Odoslať neaktuálne|Odoslanie nastavenia len hodinám, ktoré nemajú aktuálny profil",
+    # The history window: caption, columns, buttons.
+    163: "História prenosov",
+    164: "Adresa",
+    165: "Stav",
+    166: "Čas",
+    167: "Druh",
+    168: "Profil",
+    169: "Výsledok",
+    170: "&Export do CSV...",
+    171: "&Zavrieť",
+    # The kinds and results of an attempt in the history window.
+    172: "odoslanie",
+    173: "test spojenia",
+    174: "doručené",
+    175: "chyba",
+    176: "nevyskúšané",
+    # The history cannot be read or exported.
+    177: "Históriu prenosov nie je možné prečítať:",
+    178: "Export histórie zlyhal:",
+    # "Send out-of-date" found every clock of the list up to date.
+    179: "Všetky hodiny zoznamu majú aktuálny profil.",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -286,6 +325,45 @@ ENGLISH = {
     148: "The restore failed:",
     149: "The previous set-up was saved in",
     150: "Another running Tikvora program is already using the program folder",
+    # The ledger could not be used and was moved aside; a new one is started.
+    151: "The transfer ledger could not be used; it was moved aside and a new one started",
+    # A write to the ledger failed: the transfer goes on without it.
+    152: "The transfer history could not be written; the transfer goes on:",
+    # The states of a clock, as the window and its tooltips name them.
+    153: "up to date",
+    154: "out of date",
+    155: "never sent",
+    156: "not tried",
+    157: "failed",
+    # Heading of a range row's tooltip, above its addresses counted by state.
+    158: "Addresses by state:",
+    # The history window of the current row: menu item and hint.
+    159: "&History...",
+    160: "History|The transfer history of the clocks of the selected row",
+    # Sends only the clocks that do not hold their profile as it is now.
+    161: "Send &out-of-date",
+    162: "Send out-of-date|Send only to the clocks that do not hold their current profile",
+    # The history window: caption, columns, buttons.
+    163: "Transfer history",
+    164: "Address",
+    165: "State",
+    166: "Time",
+    167: "Kind",
+    168: "Profile",
+    169: "Result",
+    170: "&Export to CSV...",
+    171: "&Close",
+    # The kinds and results of an attempt in the history window.
+    172: "send",
+    173: "connection test",
+    174: "delivered",
+    175: "failed",
+    176: "not tried",
+    # The history cannot be read or exported.
+    177: "The transfer history cannot be read:",
+    178: "The history could not be exported:",
+    # "Send out-of-date" found every clock of the list up to date.
+    179: "Every clock of the list holds its current profile.",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -15,7 +15,7 @@
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
-#include "transfer/FailedClocks.h"
+#include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferHost.h"
@@ -563,16 +563,19 @@ void TMainForm::ActZrusExecute()
 
 void TMainForm::ActChybneExecute()
 {
-    // The last run of this program knows its failed clocks; before it, the
-    // status cells tell which marked clocks their last transfer left out.
-    QSet<quint64> failed;
-    if (const auto &rows = m_transferHost->lastFailedRows()) {
-        failed = QSet<quint64>(rows->begin(), rows->end());
-    } else {
-        for (const DeviceRecord &record : FailedClocks::markedWithFailedStatus(m_list, m_texts))
-            failed.insert(record.id);
+    // Each clock's own state from the ledger, not its row's status cell: a
+    // range row is marked when any of its clocks failed or was not reached,
+    // and a row never sent is marked too.
+    QList<DeviceRecord> rows;
+    for (int row = 1; m_list.hasRecords() && row < m_list.rows(); ++row)
+        rows.append(m_list.record(row));
+    const auto states = ClockStates::read(rows, m_texts, programFolder());
+    if (!states) {
+        Prompts::showError(this, states.error().message);
+        return;
     }
-    m_list.markExactly(failed);
+    const auto failed = ClockStates::choose(rows, *states, &ClockStates::isUnconfigured);
+    m_list.markExactly(QSet<quint64>(failed.addresses.keyBegin(), failed.addresses.keyEnd()));
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)

@@ -5,6 +5,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ConsoleText.h"
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
@@ -114,13 +115,21 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     if (auto loaded = list.loadExisting(listPath, *texts); !loaded)
         return unreadable(command.name, loaded.error().message);
 
-    const QList<DeviceRecord> records = command.choose(list, *texts);
+    auto chosen = command.choose(list, *texts, folder);
+    if (!chosen)
+        return unreadable(command.name, chosen.error().message);
+    const QList<DeviceRecord> records = std::move(chosen->records);
+    const AddressesByRow addresses = std::move(chosen->addresses);
     const int atOnce = connections.value_or(Settings::readConnections(settingsPath));
 
     TransferSummary summary;
     {
         ConsoleReporter reporter(list, ::isatty(STDERR_FILENO) == 1);
-        TransferRun run(TransferOrder {records, *texts, folder, logPath, atOnce, command.kind}, reporter);
+        TransferOrder order {records, *texts, folder, logPath, atOnce, command.kind};
+        order.ledgerPath = Ledger::path(folder);
+        order.historyDays = Settings::readHistoryDays(settingsPath);
+        order.addresses = addresses;
+        TransferRun run(std::move(order), reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });
         // A signal stops the run as the progress view's button does; the

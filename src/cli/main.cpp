@@ -3,12 +3,14 @@
 #include "cli/CliExit.h"
 #include "cli/ClockCommand.h"
 #include "cli/ConsoleText.h"
+#include "cli/HistoryCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
+#include "cli/StatusCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/TextCodec.h"
 
@@ -48,6 +50,8 @@ const std::array kCommands {
     entry<RestoreCommand>(), // and back
     entry<ShowCommand>(), // a profile as a person reads it
     entry<CheckCommand>(), // the folder before a send
+    entry<StatusCommand>(), // each clock's state from the ledger
+    entry<HistoryCommand>(), // the ledger's attempts
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

@@ -20,7 +20,9 @@ bool isLineBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-QString quoted(const QString &field, QChar separator)
+} // namespace
+
+QString DeviceCsv::quoted(const QString &field, QChar separator)
 {
     const bool needsQuotes =
         field.contains(separator) || field.contains(kQuote) || field.contains(u'\r') || field.contains(u'\n');
@@ -30,6 +32,17 @@ QString quoted(const QString &field, QChar separator)
     text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return kQuote + text + kQuote;
 }
+
+QString DeviceCsv::line(const QStringList &fields, QChar separator)
+{
+    QStringList quotedFields;
+    quotedFields.reserve(fields.size());
+    for (const QString &field : fields)
+        quotedFields.append(quoted(field, separator));
+    return quotedFields.join(separator);
+}
+
+namespace {
 
 // Reads the file one row at a time, counting the file's lines so that each
 // row knows the line it starts on. Line breaks are those of text files (CR

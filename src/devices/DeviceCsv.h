@@ -36,6 +36,12 @@ public:
     // ";" and ",": what an export may be asked to write.
     static bool isExportSeparator(QChar separator);
 
+    // A field as the file holds it: in quotes when it needs them. And a
+    // row's fields so, between separators (no line break): the one quoting
+    // rule of every CSV file the program writes.
+    static QString quoted(const QString &field, QChar separator = kDefaultSeparator);
+    static QString line(const QStringList &fields, QChar separator = kDefaultSeparator);
+
     // The clocks of the list (none for a list holding only the placeholder
     // row), with the header row, ready to be written.
     static Result<QByteArray> toBytes(const DeviceList &list, QChar separator = kDefaultSeparator);

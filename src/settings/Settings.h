@@ -6,7 +6,8 @@
 
 // The settings file: the executable's path with ".INI" (Tikvora.INI), section
 // "PC": key "Port", the clocks' TCP port, and key "Connections", how many
-// clocks a send serves at once. Other keys are left as they are, so a file
+// clocks a send serves at once, and key "HistoryDays", how many days the
+// ledger of transfers keeps its attempts. Other keys are left as they are, so a file
 // stays readable by programs that know only the port.
 class Settings
 {
@@ -17,6 +18,9 @@ public:
     static constexpr const char *kSection = "PC";
     static constexpr const char *kPortKey = "Port";
     static constexpr const char *kConnectionsKey = "Connections";
+    // Days the ledger of transfers keeps its attempts.
+    static constexpr const char *kHistoryDaysKey = "HistoryDays";
+    static constexpr qint32 kDefaultHistoryDays = 400;
     // One connection at a time is the clocks' original pacing.
     static constexpr qint32 kDefaultConnections = 1;
     static constexpr qint32 kMinConnections = 1;
@@ -47,6 +51,10 @@ public:
     static Result<void> writeConnections(const QString &iniPath, qint32 connections);
 
     static bool validConnections(qint32 connections);
+
+    // The stored number of days of history, as the port is read; a number
+    // below 1 gives the default.
+    static qint32 readHistoryDays(const QString &iniPath);
 
     // The port the clocks are contacted on: the low 16 bits, so 70000 is
     // 4464 and -1 is 65535.

@@ -194,4 +194,53 @@ enum TextEntry : int
 
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
+
+    // The ledger could not be used and was moved aside; a new one is started.
+    LedgerMovedAside = 151,
+
+    // A write to the ledger failed: the transfer goes on without it.
+    LedgerUnwritable = 152,
+
+    // The states of a clock, as the window and its tooltips name them.
+    StateUpToDate = 153,
+    StateOutOfDate = 154,
+    StateNeverSent = 155,
+    StateNotTried = 156,
+    StateFailed = 157,
+
+    // Heading of a range row's tooltip, above its addresses counted by state.
+    StateCountsHeading = 158,
+
+    // The history window of the current row: menu item and hint.
+    HistoryAction = 159,
+    HistoryHint = 160,
+
+    // Sends only the clocks that do not hold their profile as it is now.
+    SendNeededAction = 161,
+    SendNeededHint = 162,
+
+    // The history window: caption, columns, buttons.
+    HistoryCaption = 163,
+    HistoryAddressColumn = 164,
+    HistoryStateColumn = 165,
+    HistoryTimeColumn = 166,
+    HistoryKindColumn = 167,
+    HistoryProfileColumn = 168,
+    HistoryResultColumn = 169,
+    HistoryExport = 170,
+    HistoryClose = 171,
+
+    // The kinds and results of an attempt in the history window.
+    KindSend = 172,
+    KindProbe = 173,
+    ResultDelivered = 174,
+    ResultFailed = 175,
+    ResultNotTried = 176,
+
+    // The history cannot be read or exported.
+    HistoryUnreadable = 177,
+    HistoryExportFailed = 178,
+
+    // "Send out-of-date" found every clock of the list up to date.
+    NothingOutOfDate = 179,
 };
