@@ -178,6 +178,49 @@ private slots:
         QCOMPARE(batch.rewrites(), 2);
     }
 
+    // The rewrites are spaced by what they write: a run writes at most
+    // 4 MB of log a second on average. A small log is rewritten every half
+    // second, a full one (before: every half second too, 20 MB/s) every
+    // 2.56 s; the first line of a run still goes at once, and the last with
+    // the flush.
+    void batchSpacesRewritesByTheirSize_data()
+    {
+        QTest::addColumn<qint64>("logBytes");
+        QTest::addColumn<qint64>("spacingMs");
+        QTest::newRow("no log") << qint64(0) << qint64(500);
+        QTest::newRow("small log") << qint64(1000) << qint64(500);
+        QTest::newRow("2 MB") << qint64(2000000) << qint64(500);
+        QTest::newRow("full log") << TransferLog::kMaxBytes << qint64(2560);
+    }
+    void batchSpacesRewritesByTheirSize()
+    {
+        QFETCH(qint64, logBytes);
+        QFETCH(qint64, spacingMs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        if (logBytes > 0) {
+            QByteArray line(99, 'x');
+            line += "\r\n";
+            QByteArray bytes;
+            while (bytes.size() < logBytes)
+                bytes += line;
+            QVERIFY(writeBytes(path, bytes.left(logBytes)));
+        }
+        TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+        QCOMPARE(batch.spacingMs(), spacingMs);
+        batch.add("first");
+        batch.flush();
+        QCOMPARE(batch.rewrites(), 1);
+        QCOMPARE(batch.spacingMs(), spacingMs);
+        batch.add("second");
+        batch.add("third");
+        // Not yet: the spacing after the first rewrite holds them.
+        QCOMPARE(batch.rewrites(), 1);
+        batch.flush();
+        QCOMPARE(batch.rewrites(), 2);
+        QVERIFY(readBytes(path).startsWith("01.02.2025 09:05:03 -> third\r\n01.02.2025 09:05:03 -> second\r\n"));
+    }
+
     // Lines still collected when the batch goes are written first.
     void batchWritesWhatIsLeftWhenItGoes()
     {
