@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerAttempt.h"
 #include "ledger/LedgerClock.h"
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@
 class Ledger
 {
 public:
-    static constexpr const char *kFileName = "Tikvora.db";
+    static constexpr const char *kFileName = FolderFiles::kLedgerName;
     // Inserted before the time of a ledger moved aside: Tikvora.db.broken-<time>.
     static constexpr const char *kBrokenSuffix = ".broken-";
     // How long a write waits for a lock that another connection holds.
