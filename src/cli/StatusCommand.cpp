@@ -11,7 +11,6 @@
 #include "transfer/ClockStates.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -58,8 +57,7 @@ int StatusCommand::run(const QCommandLineParser &parser)
         return CliExit::usageError(kName, usage(), QStringLiteral("\"%1\" is not a folder").arg(folder));
     const TextTable texts = FolderTexts::load(folder);
     DeviceList list;
-    if (auto loaded = list.loadExisting(QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
-        !loaded)
+    if (auto loaded = list.loadExisting(CliFolder::files(parser).list(), texts); !loaded)
         return failure(loaded.error().message);
 
     QList<DeviceRecord> records;

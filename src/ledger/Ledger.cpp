@@ -294,7 +294,7 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     if (!db.transaction())
         return m_connection->failure(db.lastError());
     const auto fail = [&](const QSqlQuery &query) -> Result<void> {
-        const auto error = m_connection->failure(query.lastError());
+        auto error = m_connection->failure(query.lastError());
         db.rollback();
         return error;
     };
@@ -332,7 +332,7 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
             return fail(clock);
     }
     if (!db.commit()) {
-        const auto error = m_connection->failure(db.lastError());
+        auto error = m_connection->failure(db.lastError());
         db.rollback();
         return error;
     }
@@ -351,7 +351,7 @@ Result<qint64> Ledger::removeBefore(const QDateTime &cutoff)
     }
     remove->addBindValue(msecs(cutoff));
     if (!remove->exec()) {
-        const auto error = m_connection->failure(remove->lastError());
+        auto error = m_connection->failure(remove->lastError());
         db.rollback();
         return error.error();
     }
@@ -364,7 +364,7 @@ Result<qint64> Ledger::removeBefore(const QDateTime &cutoff)
     }
     runs->addBindValue(msecs(cutoff));
     if (!runs->exec() || !db.commit()) {
-        const auto error = m_connection->failure(runs->lastError());
+        auto error = m_connection->failure(runs->lastError());
         db.rollback();
         return error.error();
     }
@@ -389,7 +389,7 @@ Result<QHash<QString, LedgerClock>> Ledger::clocks() const
         clock.deliveredAt = timeOf(query->value(5));
         clock.deliveredProfileNumber = query->value(6).toInt();
         clock.deliveredProfileName = query->value(7).toString();
-        clocks.insert(clock.address, std::move(clock));
+        clocks.insert(clock.address, clock);
     }
     return clocks;
 }

@@ -142,16 +142,6 @@ qint32 Settings::readConnections(const QString &iniPath)
     return loadOrDefaults(iniPath).connections;
 }
 
-qint32 Settings::readHistoryDays(const QString &iniPath)
-{
-    const auto ini = IniFile::load(iniPath);
-    if (!ini)
-        return kDefaultHistoryDays;
-    const QString text = ini->readString(QLatin1String(kSection), QLatin1String(kHistoryDaysKey));
-    const qint32 days = IntegerText::parseOr(text, kDefaultHistoryDays);
-    return days >= 1 ? days : kDefaultHistoryDays;
-}
-
 Result<void> Settings::writeConnections(const QString &iniPath, qint32 connections)
 {
     return writeKey(iniPath, Key::Connections, connections);

@@ -555,7 +555,7 @@ private slots:
 
         Profile changed = TransferFixture::profile(1);
         changed.brightness = 77;
-        QVERIFY(ProfileFile::write(ProfileFile::path(dir.path(), 1), changed).ok());
+        QVERIFY(ProfileFile::write(FolderFiles(dir.path()).profile(1), changed).ok());
         const Run run = send({"--dir", dir.path(), "--needed"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.last(), summary(2, 0));

@@ -116,7 +116,7 @@ private slots:
         const QString path = dir.filePath("Tikvora.INI");
         QVERIFY(writeBytes(path, "[PC]\r\nPort=4000\r\n"));
         QVERIFY(Settings::writeConnections(path, 32).ok());
-        QCOMPARE(readBytes(path), QByteArray("[PC]\r\nPort=4000\r\nConnections=32\r\nHistoryDays=400\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("[PC]\r\nPort=4000\r\nConnections=32\r\n"));
         QCOMPARE(Settings::readPort(path), 4000);
         QCOMPARE(Settings::readConnections(path), 32);
         QVERIFY(!Settings::writeConnections(dir.filePath("missing/Tikvora.INI"), 2).ok());
@@ -151,7 +151,9 @@ private slots:
         settings.port = 4200;
         settings.connections = 9;
         QVERIFY(settings.save(path).ok());
-        QCOMPARE(readBytes(path), QByteArray("; mine\r\n[PC]\r\nPort=4200\r\nOther=x\r\nConnections=9\r\n"));
+        QCOMPARE(
+            readBytes(path),
+            QByteArray("; mine\r\n[PC]\r\nPort=4200\r\nOther=x\r\nConnections=9\r\nHistoryDays=400\r\n"));
         const auto loaded = Settings::load(path);
         QVERIFY(loaded.ok());
         QVERIFY(*loaded == settings);

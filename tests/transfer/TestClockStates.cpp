@@ -99,7 +99,7 @@ private slots:
         if (editProfileOne) {
             Profile changed = TransferFixture::profile(1);
             changed.brightness = 99;
-            QVERIFY(ProfileFile::write(ProfileFile::path(dir.path(), 1), changed).ok());
+            QVERIFY(ProfileFile::write(FolderFiles(dir.path()).profile(1), changed).ok());
         }
 
         const QList<DeviceRecord> rows {{7, "1", "10.0.0.1-2", rowProfile}};
