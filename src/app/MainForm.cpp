@@ -185,7 +185,7 @@ Result<void> TMainForm::construct()
 {
     // The texts come first: they word the refusal of a folder in use, and a
     // list without a header row of its own takes its headings from them.
-    auto texts = TextTable::read(dataFile(QString::fromLatin1(TextTable::kFileName)));
+    auto texts = TextTable::readFolder(programFolder());
     if (!texts)
         return texts.error();
     m_texts = std::move(*texts);
@@ -448,6 +448,7 @@ void TMainForm::LoadTextTable()
                                      m_texts.entry(DescriptionLabel), m_texts.entry(ProfileLabel),
                                      m_texts.entry(RecordCancelCaption));
         m_windows.vlozForm->setProfileNames(m_texts.profileNames());
+        m_windows.vlozForm->setAddressWarningText(m_texts.entry(RecordAddressRefused));
     }
 }
 
@@ -630,6 +631,11 @@ void TMainForm::ActKomunikaciaExecute()
     const Result<qint32> typed = IntegerText::parse(dialog->portText());
     if (!typed) {
         Prompts::showError(this, typed.error().message);
+        return;
+    }
+    // A port whose low 16 bits are 0 would let the system pick one.
+    if (Settings::wirePort(*typed) == 0) {
+        Prompts::showError(this, m_texts.entry(NoClockPort) + QStringLiteral(": ") + dialog->portText());
         return;
     }
     const Result<qint32> typedConnections = IntegerText::parse(dialog->connectionsText());

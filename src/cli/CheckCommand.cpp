@@ -3,11 +3,11 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
-#include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextTable.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -69,8 +69,15 @@ int CheckCommand::run(const QCommandLineParser &parser)
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
 
-    const TextTable texts = FolderTexts::load(folder);
-    FindingPrinter printer(texts);
+    // Read as a send reads it: a folder without texts has no profile names,
+    // and its marked clocks would fail a send as of unknown profile.
+    const auto texts = TextTable::readFolder(folder);
+    if (!texts) {
+        QTextStream(stderr) << "tikvora-cli " << kName << ": " << ConsoleText::escaped(texts.error().message)
+                            << '\n';
+        return CliExit::kUsage;
+    }
+    FindingPrinter printer(*texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
         const QString name = ProfileFile::fileName(number);
         const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
@@ -84,10 +91,10 @@ int CheckCommand::run(const QCommandLineParser &parser)
     const QString listPath = QDir(folder).filePath(listName);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (auto loaded = list.loadExisting(listPath, texts); !loaded)
+    if (auto loaded = list.loadExisting(listPath, *texts); !loaded)
         printer.print(listName, loaded.error().message);
     else
-        printer.print(listName, DeviceListCheck::check(list, texts));
+        printer.print(listName, DeviceListCheck::check(list, *texts));
 
     return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
 }

@@ -26,7 +26,10 @@ QString CliFolder::from(const QCommandLineParser &parser)
 
 Result<CliFolder::Lock> CliFolder::lock(const QString &folder)
 {
-    return lock(folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    // The texts only word the refusal; a text file that cannot be read is
+    // the business of the command that needs it.
+    const auto texts = TextTable::readFolder(folder);
+    return lock(folder, texts ? *texts : TextTable());
 }
 
 Result<CliFolder::Lock> CliFolder::lock(const QString &folder, const TextTable &texts)

@@ -120,7 +120,10 @@ int ListCommand::run(const QCommandLineParser &parser)
     const QString &file = arguments.at(1);
     const QString folder = CliFolder::from(parser);
     // Read once: the lock's message and the list's headings both use it.
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
+    const auto readTexts = TextTable::readFolder(folder);
+    if (!readTexts)
+        return failure(readTexts.error().message);
+    const TextTable &texts = *readTexts;
 
     if (action == QLatin1String("export")) {
         if (parser.isSet(kAppendOption))

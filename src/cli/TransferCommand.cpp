@@ -8,6 +8,7 @@
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
@@ -69,6 +70,10 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         const auto value = IntegerText::parse(parser.value(kPortOption));
         if (!value)
             return usageError(value.error().message);
+        // The system would pick a port of its own: no clock's.
+        if (Settings::wirePort(*value) == 0)
+            return usageError(
+                QStringLiteral("--port %1 is port 0, no clock's").arg(parser.value(kPortOption)));
         port = *value;
     }
     std::optional<qint32> connections;
@@ -90,7 +95,6 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
     const QString folder = CliFolder::from(parser);
-    const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
     const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
     const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
@@ -98,7 +102,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     // Everything is read before any clock is contacted or anything written,
     // and nothing that is saved later before the folder is this program's
     // alone.
-    const auto texts = TextTable::read(textsPath);
+    const auto texts = TextTable::readFolder(folder);
     if (!texts)
         return unreadable(command.name, texts.error().message);
     const auto lock = CliFolder::lock(folder, *texts);
@@ -108,6 +112,8 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     if (!settings)
         return unreadable(command.name, settings.error().message);
     const qint32 setting = port.value_or(*settings);
+    if (Settings::wirePort(setting) == 0)
+        return unreadable(command.name, texts->entry(NoClockPort) + QStringLiteral(": ") + settingsPath);
     // Without a list there is no clock to contact, and a new one would be
     // written into a folder that may be the wrong one.
     DeviceList list;

@@ -31,6 +31,11 @@ public:
     // a program about to write its folder says so rather than go on with
     // blank texts.
     static Result<TextTable> read(const QString &iniPath);
+    // The one reading of a program folder's texts, for the window and every
+    // command alike: read() of the folder's own kFileName, never another
+    // folder's, so that a command judges the folder (its profile names
+    // above all) exactly as a send from it does.
+    static Result<TextTable> readFolder(const QString &folder);
 
     // The key of entry k: "T" and k without leading zeros.
     static QString keyOf(int entry);
