@@ -8,6 +8,7 @@
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -65,13 +66,14 @@ void CheckCommand::setUp(QCommandLineParser &parser)
 
 int CheckCommand::run(const QCommandLineParser &parser)
 {
-    const QString folder = CliFolder::from(parser);
+    const FolderFiles files = CliFolder::files(parser);
+    const QString &folder = files.folder();
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
 
     // Read as a send reads it: a folder without texts has no profile names,
     // and its marked clocks would fail a send as of unknown profile.
-    const auto texts = TextTable::readFolder(folder);
+    const auto texts = ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead);
     if (!texts) {
         QTextStream(stderr) << "tikvora-cli " << kName << ": " << ConsoleText::escaped(texts.error().message)
                             << '\n';
@@ -79,19 +81,18 @@ int CheckCommand::run(const QCommandLineParser &parser)
     }
     FindingPrinter printer(*texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
-        const QString name = ProfileFile::fileName(number);
-        const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+        const QString name = files.name(FolderFiles::File::Profile, number);
+        const auto lines = ProfileFile::readLines(files.profile(number));
         if (!lines)
             printer.print(name, lines.error().message);
         else
             printer.print(name, ProfileCheck::file(*lines));
     }
 
-    const QString listName = QLatin1String(DeviceList::kFileName);
-    const QString listPath = QDir(folder).filePath(listName);
+    const QString listName = files.name(FolderFiles::File::List);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (auto loaded = list.loadExisting(listPath, *texts); !loaded)
+    if (auto loaded = list.loadExisting(files.list(), *texts); !loaded)
         printer.print(listName, loaded.error().message);
     else
         printer.print(listName, DeviceListCheck::check(list, *texts));

@@ -9,6 +9,7 @@
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
 #include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -82,8 +83,8 @@ int ShowCommand::run(const QCommandLineParser &parser)
         out << ConsoleText::escaped(line) << '\n';
     // Worded from the profile's folder as the window there would word them;
     // a text file that cannot be read leaves the warnings their keys.
-    const auto folderTexts = TextTable::readFolder(choice->folder);
-    const TextTable texts = folderTexts ? *folderTexts : TextTable();
+    const TextTable texts =
+        ProgramFolder::readTexts(FolderFiles(choice->folder), ProgramFolder::Texts::IfReadable).value();
     for (const Finding &finding : ProfileCheck::file(*read.lines))
         out << "warning: " << ConsoleText::escaped(finding.text(texts)) << '\n';
     return CliExit::kSuccess;

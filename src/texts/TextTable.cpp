@@ -3,17 +3,10 @@
 #include "platform/IniFile.h"
 #include "texts/TextEntry.h"
 
-#include <QDir>
-
 TextTable TextTable::load(const QString &iniPath)
 {
     auto table = read(iniPath);
     return table ? *table : TextTable();
-}
-
-Result<TextTable> TextTable::readFolder(const QString &folder)
-{
-    return read(QDir(folder).filePath(QLatin1String(kFileName)));
 }
 
 Result<TextTable> TextTable::read(const QString &iniPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -16,9 +17,9 @@ class TextTable
 {
 public:
     static constexpr int kEntryCount = 400;
-    static constexpr const char *kFileName = "TikvoraText.ini";
+    static constexpr const char *kFileName = FolderFiles::kTextsName;
     static constexpr const char *kSection = "MAIN";
-    static constexpr int kProfileCount = 10;
+    static constexpr int kProfileCount = FolderFiles::kProfileCount;
 
     // Every entry empty, as before the file is read.
     TextTable() = default;
@@ -31,11 +32,6 @@ public:
     // a program about to write its folder says so rather than go on with
     // blank texts.
     static Result<TextTable> read(const QString &iniPath);
-    // The one reading of a program folder's texts, for the window and every
-    // command alike: read() of the folder's own kFileName, never another
-    // folder's, so that a command judges the folder (its profile names
-    // above all) exactly as a send from it does.
-    static Result<TextTable> readFolder(const QString &folder);
 
     // The key of entry k: "T" and k without leading zeros.
     static QString keyOf(int entry);

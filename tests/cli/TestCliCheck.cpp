@@ -166,7 +166,7 @@ private slots:
             QStringList lines = profileLines(profiles.at(k - 1));
             if (k == 10)
                 lines = lines.mid(0, 118);
-            QVERIFY(TextFile::write(ProfileFile::path(folder, k), lines).ok());
+            QVERIFY(TextFile::write(FolderFiles(folder).profile(k), lines).ok());
         }
         QVERIFY(writeList(
             folder,
@@ -243,7 +243,7 @@ private slots:
         // Nothing listens on port 1 of loopback: the send fails at once
         // after the profile step, which is all this compares.
         QVERIFY(TextFile::write(QDir(folder).filePath("Tikvora.INI"), {"[PC]", "Port=1"}).ok());
-        const TextTable texts = TextTable::readFolder(folder).value();
+        const TextTable texts = TextTable::load(QDir(folder).filePath("TikvoraText.ini"));
 
         const Run check = run({"check", "--dir", folder});
         const bool checkRefuses =

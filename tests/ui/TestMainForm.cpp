@@ -604,7 +604,7 @@ private slots:
         h.main()->ActKomunikaciaExecute();
         QCOMPARE(shown, QString("10001"));
         QCOMPARE(h.main()->port(), port);
-        error.replace("<NoClockPort>", TextTable::readFolder(h.folder()).value().entry(NoClockPort));
+        error.replace("<NoClockPort>", TextTable::load(h.file("TikvoraText.ini")).entry(NoClockPort));
         QCOMPARE(h.errors, error.isEmpty() ? QStringList() : QStringList {error});
         const auto ini = IniFile::load(h.file("Tikvora.INI"));
         QVERIFY(ini.ok());
