@@ -118,7 +118,8 @@ void TVlozForm::setTexts(const QString &title, const QString &addressLabel, cons
 
 void TVlozForm::setAddressWarningText(const QString &format)
 {
-    m_addressWarningFormat = format;
+    // A text file without the entry still shows the reason.
+    m_addressWarningFormat = format.contains(QLatin1String("%1")) ? format : QStringLiteral("%1");
     showAddressWarning();
 }
 
