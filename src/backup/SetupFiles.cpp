@@ -62,6 +62,10 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
     const auto lines = TextFile::fromBytes(bytes);
     if (!lines)
         return lines.error();
+    if (kind == Kind::DeviceList) {
+        if (auto room = DeviceList::checkRoomToSave(lines->lines, lines->encoding, name); !room)
+            return room;
+    }
     if (kind == Kind::Profile) {
         const auto outcome = ProfileFile::fromLines(name, lines->lines, Profile::defaults());
         if (outcome.error)

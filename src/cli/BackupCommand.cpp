@@ -5,6 +5,7 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -53,6 +54,8 @@ int BackupCommand::run(const QCommandLineParser &parser)
     const auto lock = CliFolder::lock(folder);
     if (!lock)
         return failure(lock.error().message);
+    if (auto own = ProgramFolder::refuseOwnFile(folder, file); !own)
+        return failure(own.error().message);
     if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);

@@ -7,6 +7,7 @@
 #include "devices/DeviceList.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -40,6 +41,8 @@ int failure(const QString &message)
 
 int exportList(const QString &folder, const TextTable &texts, const QString &file, QChar separator)
 {
+    if (auto own = ProgramFolder::refuseOwnFile(folder, file); !own)
+        return failure(own.error().message);
     DeviceList list;
     if (auto loaded = list.loadExisting(QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
         !loaded)
