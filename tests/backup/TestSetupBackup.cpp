@@ -2,6 +2,7 @@
 #include "backup/SetupFiles.h"
 #include "backup/SetupRestore.h"
 #include "backup/ZipReader.h"
+#include "devices/DeviceList.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
 #include "transfer/TransferLog.h"
@@ -322,6 +323,10 @@ private slots:
         QTest::newRow("a text table without its section")
             << zipOf(with(good, {"TikvoraText.ini", "[OTHER]\r\nT0=x\r\n"}))
             << "\"TikvoraText.ini\" cannot be used: It has no section [MAIN].";
+        // A list read back could not be saved once a send adds its statuses.
+        QTest::newRow("a list without room for its statuses")
+            << zipOf(with(good, {"List.txt", QByteArray("\n\n\n\n\n").repeated(500000)}))
+            << "\"List.txt\" cannot be used: Cannot open file \"List.txt\". " + DeviceList::noRoomToSave();
     }
     void hostileArchivesChangeNothing()
     {

@@ -170,15 +170,27 @@ class TestCrashSafeFiles : public QObject
                        QStringLiteral("17.05.2024 14:00:0%1 -> Koniec prenosu\r\n").arg(variant).toLatin1());
     }
 
+    // How many kills (TIKVORA_KILL_COUNT, 40 unless set) at which random
+    // moments (TIKVORA_KILL_SEED, a new one unless set).
+    struct KillPlan
+    {
+        int kills;
+        quint32 seed;
+    };
+    static KillPlan killPlan()
+    {
+        return {envNumber("TIKVORA_KILL_COUNT", 40),
+                static_cast<quint32>(
+                    envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))))};
+    }
+
     QTemporaryDir m_scratch;
     std::map<FileKind, std::map<int, QByteArray>> m_expected;
 
 private slots:
     void killedWriterLeavesEveryFileWhole()
     {
-        const int kills = envNumber("TIKVORA_KILL_COUNT", 40);
-        const auto seed = static_cast<quint32>(
-            envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        const auto [kills, seed] = killPlan();
         QRandomGenerator random(seed);
         qInfo("kills: %d, seed: %u", kills, seed);
 
@@ -306,9 +318,7 @@ private slots:
     // its text, refused every later start).
     void killAtStartNeverLocksTheFolder()
     {
-        const int kills = envNumber("TIKVORA_KILL_COUNT", 40);
-        const auto seed = static_cast<quint32>(
-            envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        const auto [kills, seed] = killPlan();
         QRandomGenerator random(seed);
         QTemporaryDir dir;
         QVERIFY(WriterRounds::writeList(dir.path(), 0));
@@ -352,9 +362,7 @@ private slots:
     // some files new and others old. And the folder is never left locked.
     void killedRestoreLeavesTheOldOrTheNewSetUp()
     {
-        const int kills = envNumber("TIKVORA_KILL_COUNT", 40);
-        const auto seed = static_cast<quint32>(
-            envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        const auto [kills, seed] = killPlan();
         QRandomGenerator random(seed);
 
         QTemporaryDir sources;

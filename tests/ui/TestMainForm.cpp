@@ -29,6 +29,7 @@
 #include <csignal>
 
 using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 // The main window driven through its real widgets: start-up in an empty
 // folder, the texts, the hints, the device list editing with its mark
