@@ -101,7 +101,9 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
         const auto restored = checked.files().constFind(member.entryName);
         if (restored != checked.files().constEnd())
             changes.append({fileName, *restored});
-        else if (member.kind == SetupFiles::Kind::Settings && QFileInfo::exists(member.path))
+        else if (!member.required && !member.onRequest && QFileInfo::exists(member.path))
+            // An optional file the backup did not hold was not part of that
+            // set-up: the folder must not keep it either.
             changes.append({fileName, std::nullopt});
     }
     ReplacementJournal::Stage stage = ReplacementJournal::Stage::NothingChanged;

@@ -129,7 +129,7 @@ FolderLock::~FolderLock()
 
 Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refusal *refusal)
 {
-    const QString path = QDir(folder).filePath(QLatin1String(kFileName));
+    const QString path = FolderFiles(folder).lock();
     const QByteArray native = QFile::encodeName(path);
     const auto refuse = [refusal](Refusal kind, Error error) {
         if (refusal)
@@ -211,8 +211,9 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
 
 bool FolderLock::isLeftoverOf(const QString &name, const QStringList &fileNames)
 {
-    return std::any_of(fileNames.begin(), fileNames.end(),
-                       [&name](const QString &fileName) { return AtomicFile::isTemporaryOf(name, fileName); });
+    return std::any_of(fileNames.begin(), fileNames.end(), [&name](const QString &fileName) {
+        return AtomicFile::isTemporaryOf(name, fileName);
+    });
 }
 
 QStringList FolderLock::removeLeftovers(const QStringList &fileNames) const

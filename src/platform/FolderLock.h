@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 class FolderLock
 {
 public:
-    static constexpr const char *kFileName = "Tikvora.lock";
+    static constexpr const char *kFileName = FolderFiles::kLockName;
 
     // Why a take failed.
     enum class Refusal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ class ReplacementJournal
 public:
     ReplacementJournal() = delete;
 
-    static constexpr const char *kFileName = "Tikvora.restore";
+    static constexpr const char *kFileName = FolderFiles::kJournalName;
 
     // One file of the folder, by its name there: new bytes, or nullopt to
     // remove it.
