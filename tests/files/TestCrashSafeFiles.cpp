@@ -159,10 +159,10 @@ class TestCrashSafeFiles : public QObject
         for (int k = 1; k <= ProfileFile::kProfileCount; ++k) {
             Profile profile = TransferFixture::profile(k);
             profile.timeServer = QStringLiteral("10.%1.1.%2").arg(variant).arg(k);
-            if (!ProfileFile::write(ProfileFile::path(folder, k), profile))
+            if (!ProfileFile::write(FolderFiles(folder).profile(k), profile))
                 return false;
         }
-        const QString texts = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
+        const QString texts = FolderFiles(folder).texts();
         return writeBytes(texts,
                           readBytes(texts) + QStringLiteral("; variant %1\r\n").arg(variant).toLatin1()) &&
             writeBytes(WriterRounds::logPath(folder),
