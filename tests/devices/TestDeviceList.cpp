@@ -262,7 +262,9 @@ private slots:
         for (int row = 1; row < list.rows(); ++row)
             list.setStatus(row, status);
         QVERIFY(list.cell(DeviceList::StatusColumn, 1).endsWith(QChar(0x2026)));
-        QVERIFY(TextCodec::encode(list.cell(DeviceList::StatusColumn, 1), encoding)->size() <=
+        // Without the byte-order mark, which the file holds once.
+        const qsizetype mark = TextCodec::encode(QString(), encoding)->size();
+        QVERIFY(TextCodec::encode(list.cell(DeviceList::StatusColumn, 1), encoding)->size() - mark <=
                 DeviceList::kMaxStatusBytes);
         const auto saved = list.save(path);
         QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error().message));
