@@ -849,13 +849,14 @@ private slots:
 
     // Closing with the list as it was read does not write it: a read-only
     // folder closes at once, and the file keeps its bytes (its line ends
-    // too).
+    // too). The windows are made but not shown: the first show moves onto
+    // row 1, which toggles its mark as any move there does.
     void closingAnUnchangedListDoesNotRewriteIt()
     {
         MainFormHarness h;
         const QByteArray lf = "\nIP adresa\nPopis\nProfil\nStav\n1\n10.0.0.1\nhodiny\nProfil 1\nstav\n";
         QVERIFY(writeBytes(h.file("List.txt"), lf));
-        QVERIFY(h.start());
+        QVERIFY(h.create());
         ReadOnlyPath path(h.folder());
         QVERIFY(h.main()->close());
         QCOMPARE(h.questions, QStringList());
