@@ -169,6 +169,12 @@ SLOVAK = {
     303: "časový server",
     304: "letný čas",
     305: "časové pásmo",
+    # The folder's lock cannot be made or used (not a file, full disk).
+    320: "Priečinok programu sa nedá zamknúť",
+    # Closing when the device list cannot be saved: the reason, then this.
+    321: "Zatvoriť program aj bez uloženia zoznamu?",
+    # A file dialog's choice that is one of the program's own files.
+    322: "Tento súbor patrí programu, vyberte iný",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -314,6 +320,9 @@ ENGLISH = {
     303: "time server",
     304: "daylight saving",
     305: "time zone",
+    320: "The program folder cannot be locked",
+    321: "Close the program without saving the list?",
+    322: "This file belongs to the program; choose another one",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -221,4 +221,12 @@ enum TextEntry : int
     TimeServerField = 303,
     DaylightSavingField = 304,
     TimeZoneField = 305,
+    // Start-up refused: the folder's lock file cannot be made or used (it is
+    // not a file, the disk is full); the lock's own words follow.
+    FolderCannotBeLocked = 320,
+    // Closing while the device list cannot be saved: below the reason, Yes
+    // closes without saving.
+    CloseWithoutSavingQuestion = 321,
+    // A file dialog's choice that is one of the program folder's own files.
+    OwnFileChosen = 322,
 };
