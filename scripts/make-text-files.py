@@ -111,12 +111,12 @@ SLOVAK = {
     103: "Prestávka v riadku %1 trvá cez polnoc",
     104: "Riadok %1: čas „%2“ nie je v tvare HH:MM, hodiny ho prečítajú inak",
     105: "Riadok %1: dĺžku „%2“ hodiny neprijmú, zadajte riadok znova",
-    106: "Riadok súboru %1: editor ukazuje „%2“, hodiny dostanú „%3“; profil raz uložte v editore",
+    106: "editor ukazuje %2, hodiny dostanú „%3“ (riadok súboru %1); profil raz uložte v editore",
     107: "Riadok súboru %1: „%2“ hodiny neprijmú a profil sa neodošle; profil raz uložte v editore",
     108: "Riadok súboru %1: „%2“ nie je číslo, profil sa nedá načítať",
     109: "Riadok súboru %1 chýba, profil sa nedá načítať ani odoslať",
     110: "Riadok %1: označené hodiny majú neznámy profil „%2“",
-    111: "Riadok %1: adresa „%2“ nie je platná",
+    111: "Riadok %1: adresa „%2“ nie je platná: %3",
     112: "Riadok %1: adresa %2 je už v riadku %3",
     # The connection test: its action, its run's reports and each clock's
     # result.
@@ -192,6 +192,28 @@ SLOVAK = {
     178: "Export histórie zlyhal:",
     # "Send out-of-date" found every clock of the list up to date.
     179: "Všetky hodiny zoznamu majú aktuálny profil.",
+    290: "Port 0 nie je port hodín",
+    291: "Na túto adresu sa nič neodošle: %1",
+    290: "Port 0 is no clock's port",
+    291: "Nothing will be sent to this address: %1",
+    292: "Upozornenia: %1",
+    293: "Všetky upozornenia...",
+    294: "Upozornenia profilu",
+    295: "čas, ktorý hodiny neprečítajú",
+    296: "upozornenie",
+    297: "%1,%2 s",
+    300: "jas",
+    301: "siréna",
+    302: "hlasitosť",
+    303: "časový server",
+    304: "letný čas",
+    305: "časové pásmo",
+    # The folder's lock cannot be made or used (not a file, full disk).
+    320: "Priečinok programu sa nedá zamknúť",
+    # Closing when the device list cannot be saved: the reason, then this.
+    321: "Zatvoriť program aj bez uloženia zoznamu?",
+    # A file dialog's choice that is one of the program's own files.
+    322: "Tento súbor patrí programu, vyberte iný",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -287,12 +309,12 @@ ENGLISH = {
     103: "The break in row %1 runs past midnight",
     104: 'Row %1: the time "%2" is not HH:MM, so the clock reads it otherwise',
     105: 'Row %1: the clock cannot take the length "%2", enter the row again',
-    106: 'File line %1: the editor shows "%2", the clock receives "%3"; save the profile once from the editor',
+    106: 'the editor shows %2, the clock receives "%3" (file line %1); save the profile once from the editor',
     107: 'File line %1: the clock cannot take "%2", so the profile is not sent; save it once from the editor',
     108: 'File line %1: "%2" is not a number, so the profile cannot be read',
     109: "File line %1 is missing, so the profile can be neither read nor sent",
     110: 'Row %1: the marked clock\'s profile "%2" is none of the ten',
-    111: 'Row %1: the address "%2" is not valid',
+    111: 'Row %1: the address "%2" is not valid: %3',
     112: "Row %1: the address %2 is also in row %3",
     120: "Connection &test",
     121: "Connection test|Check whether the marked clocks can be reached, without sending anything",
@@ -364,6 +386,21 @@ ENGLISH = {
     178: "The history could not be exported:",
     # "Send out-of-date" found every clock of the list up to date.
     179: "Every clock of the list holds its current profile.",
+    292: "Warnings: %1",
+    293: "All warnings...",
+    294: "Profile warnings",
+    295: "time the clock cannot read",
+    296: "warning",
+    297: "%1.%2 s",
+    300: "brightness",
+    301: "siren",
+    302: "volume",
+    303: "time server",
+    304: "daylight saving",
+    305: "time zone",
+    320: "The program folder cannot be locked",
+    321: "Close the program without saving the list?",
+    322: "This file belongs to the program; choose another one",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

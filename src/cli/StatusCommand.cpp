@@ -3,12 +3,12 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
-#include "cli/FolderTexts.h"
 #include "cli/LedgerText.h"
 #include "cli/OutputFormat.h"
 #include "devices/DeviceList.h"
 #include "ledger/LedgerAttempt.h"
 #include "transfer/ClockStates.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -55,7 +55,11 @@ int StatusCommand::run(const QCommandLineParser &parser)
     const QString folder = CliFolder::from(parser);
     if (!QFileInfo(folder).isDir())
         return CliExit::usageError(kName, usage(), QStringLiteral("\"%1\" is not a folder").arg(folder));
-    const TextTable texts = FolderTexts::load(folder);
+    // Read as a send reads it: the profile names are the folder's own.
+    const auto read = ProgramFolder::readTexts(CliFolder::files(parser), ProgramFolder::Texts::MustRead);
+    if (!read)
+        return failure(read.error().message);
+    const TextTable &texts = *read;
     DeviceList list;
     if (auto loaded = list.loadExisting(CliFolder::files(parser).list(), texts); !loaded)
         return failure(loaded.error().message);
