@@ -51,7 +51,7 @@ void TransferPass::start()
     const quint16 port = m_context.port ? m_context.port() : quint16(0);
     // Port 0 is no clock's: the system would pick some port of its own.
     if (port == 0) {
-        fail(texts().entry(NoClockPort));
+        fail(LedgerAttempt::kFailureConnect, texts().entry(NoClockPort));
         return;
     }
     m_client = new TcpClient(this);
@@ -73,7 +73,8 @@ void TransferPass::start()
 void TransferPass::onConnected(const Result<void> &result)
 {
     if (!result && m_client->lastConnectFailure() == TcpClient::ConnectFailure::AddressRefused) {
-        fail(TransferTexts::withDetail(texts(), BadAddress, result.error().message));
+        fail(LedgerAttempt::kFailureAddress,
+             TransferTexts::withDetail(texts(), BadAddress, result.error().message));
         return;
     }
     if (isProbe()) {
