@@ -12,6 +12,7 @@
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
@@ -189,6 +190,9 @@ Result<void> TMainForm::construct()
     if (!texts)
         return texts.error();
     m_texts = std::move(*texts);
+    // Every message from here on, whichever layer makes it, in the table's
+    // words.
+    m_texts.installAsWording();
     // Nothing of the folder is read for keeps before it is ours: another
     // program could save over it meanwhile.
     auto lock = ProgramFolder::take(programFolder(), m_texts, QFileInfo(m_settingsPath).fileName(),
@@ -606,7 +610,9 @@ void TMainForm::ActObsahExecute()
     }
     if (!m_openHelp || !m_openHelp(path))
         Prompts::showError(
-            this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));
+            this,
+            PlatformMessages::cannotOpenFile(
+                path, Wording::text(NoProgramToShow, QStringLiteral("No program is set up to show it."))));
 }
 
 // Opens a window: const to the compiler, not in what it does.
@@ -629,7 +635,8 @@ void TMainForm::ActKomunikaciaExecute()
     // nothing.
     const Result<qint32> typed = IntegerText::parse(dialog->portText());
     if (!typed) {
-        Prompts::showError(this, typed.error().message);
+        // The port's error keeps the words operators have always seen there.
+        Prompts::showError(this, PlatformMessages::notAValidIntegerAsEver(dialog->portText()));
         return;
     }
     const Result<qint32> typedConnections = IntegerText::parse(dialog->connectionsText());
@@ -713,8 +720,15 @@ void TMainForm::ActExportExecute()
                             m_texts.entry(CsvFileFilter), dataFile(QStringLiteral("List.csv")));
     if (path.isEmpty())
         return;
-    if (auto written = DeviceCsv::write(path, m_list); !written)
+    if (auto written = DeviceCsv::write(path, m_list); !written) {
         Prompts::showError(this, written.error().message);
+        return;
+    }
+    const int clocks = m_list.hasRecords() ? m_list.rows() - 1 : 0;
+    Prompts::showInformation(this, fileDialogTitle(ExportCaption),
+                             Wording::format(ExportDone,
+                                             QStringLiteral("The list was saved in the file %1. Clocks: %2."),
+                                             {QDir::toNativeSeparators(path), QString::number(clocks)}));
 }
 
 void TMainForm::ActImportExecute()
@@ -732,8 +746,24 @@ void TMainForm::ActImportExecute()
         Prompts::showError(this, DeviceCsv::describeAll(import->problems, m_texts, kMaxShownImportProblems));
         return;
     }
-    const bool replace =
-        Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportReplaceQuestion));
+    // Replace, add, or neither: Esc and the close box change nothing.
+    enum Answer : int
+    {
+        Replace,
+        Append,
+        Cancel,
+    };
+    const int answer = Prompts::askChoice(
+        this, m_texts.entry(QuestionTitle),
+        Wording::text(
+            ImportChoiceQuestion,
+            QStringLiteral("Replace the list with the imported clocks, or add them at the end of the list?")),
+        {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
+         Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
+         Wording::text(CancelCaption, QStringLiteral("Cancel"))});
+    if (answer != Replace && answer != Append)
+        return;
+    const bool replace = answer == Replace;
     m_zaznam->withoutReports([&] {
         if (replace)
             m_list.replaceRecords(import->records);
@@ -760,8 +790,14 @@ void TMainForm::ActZalohaExecute()
         showErrorUnder(BackupFailed, saved.error().message);
         return;
     }
-    if (auto written = SetupBackup::write(setupFiles(), path, false); !written)
+    if (auto written = SetupBackup::write(setupFiles(), path, false); !written) {
         showErrorUnder(BackupFailed, written.error().message);
+        return;
+    }
+    Prompts::showInformation(this, fileDialogTitle(BackupCaption),
+                             Wording::format(BackupDone,
+                                             QStringLiteral("The backup was saved in the file %1."),
+                                             {QDir::toNativeSeparators(path)}));
 }
 
 void TMainForm::ActObnovExecute()
@@ -776,6 +812,15 @@ void TMainForm::ActObnovExecute()
         showErrorUnder(RestoreRefused, checked.error().message);
         return;
     }
+    // It replaces the list, the profiles and the settings: only when asked.
+    if (!Prompts::askYesNo(
+            this, m_texts.entry(QuestionTitle),
+            Wording::format(RestoreQuestion,
+                            QStringLiteral("Replace the list, the profiles and the settings with "
+                                           "the contents of the backup %1? The current set-up is "
+                                           "saved in the Backups folder first."),
+                            {QDir::toNativeSeparators(path)})))
+        return;
     // The list as the window shows it belongs to the set-up that the safety
     // copy keeps.
     if (auto saved = saveList(); !saved) {
@@ -790,7 +835,15 @@ void TMainForm::ActObnovExecute()
         showErrorUnder(RestoreFailed, applied.error().message);
         return;
     }
-    showStatusHint(m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied));
+    // The status bar would cut the path short and the next hint overwrite
+    // it: the operator reads where the safety copy is in a box.
+    const QString note = m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
+    showStatusHint(note);
+    Prompts::showInformation(this, fileDialogTitle(RestoreCaption),
+                             Wording::format(RestoreDone,
+                                             QStringLiteral("The set-up was restored from the backup %1."),
+                                             {QDir::toNativeSeparators(path)}) +
+                                 u'\n' + note);
 }
 
 void TMainForm::applySettings(qint32 port)

@@ -73,14 +73,13 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
 
 int run(int argc, char *argv[])
 {
-    // Help and version are answered before the QApplication exists, so that
-    // they need no display. A command line that does not parse yet may hold
-    // Qt's own options ("-platform offscreen"), which the QApplication takes
-    // out; it is judged after that.
-    if (const auto early = StartOptions::parse(argumentsOf(std::span(argv, argc))); early) {
-        if (const auto answered = answerWithoutStarting(early))
-            return *answered;
-    }
+    // Help, version and a wrong command line are answered before the
+    // QApplication exists, so that they need no display; Qt's own options
+    // ("-platform offscreen") are left to it.
+    const auto early =
+        StartOptions::parse(StartOptions::withoutQtOptions(argumentsOf(std::span(argv, argc))));
+    if (const auto answered = answerWithoutStarting(early))
+        return *answered;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));

@@ -4,6 +4,8 @@
 #include "backup/ZipReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +16,6 @@
 #include <optional>
 
 namespace {
-
-Error entryError(const QString &name, const QString &what)
-{
-    return Error {QStringLiteral("The archive entry \"%1\" %2").arg(name, what)};
-}
 
 // One file of the folder as it was before the restore touched it.
 struct Previous
@@ -63,23 +60,29 @@ Result<SetupRestore::Checked> SetupRestore::check(const QString &zipPath, const 
     QSet<QString> seen;
     for (const ZipReader::EntryInfo &entry : *entries) {
         if (leadsOutside(entry.name))
-            return entryError(entry.name, QStringLiteral("leads outside the program folder."));
+            return Error {Wording::format(
+                EntryLeadsOutside,
+                QStringLiteral("The archive entry \"%1\" leads outside the program folder."), {entry.name})};
         const SetupFiles::Member *member = files.find(entry.name);
         if (!member)
-            return entryError(entry.name, QStringLiteral("is not a file of the set-up."));
+            return Error {Wording::format(
+                EntryNotOfSetUp, QStringLiteral("The archive entry \"%1\" is not a file of the set-up."),
+                {entry.name})};
         if (seen.contains(entry.name))
-            return Error {QStringLiteral("The archive holds \"%1\" twice.").arg(entry.name)};
+            return Error {
+                Wording::format(EntryTwice, QStringLiteral("The archive holds \"%1\" twice."), {entry.name})};
         seen.insert(entry.name);
         if (entry.declaredSize > static_cast<quint64>(member->maxBytes)) {
-            return entryError(entry.name,
-                              QStringLiteral("declares %1 bytes; at most %2 are allowed.")
-                                  .arg(entry.declaredSize)
-                                  .arg(member->maxBytes));
+            return Error {Wording::format(
+                EntryTooLarge,
+                QStringLiteral("The archive entry \"%1\" declares %2 bytes; at most %3 are allowed."),
+                {entry.name, QString::number(entry.declaredSize), QString::number(member->maxBytes)})};
         }
     }
     for (const SetupFiles::Member &member : files.members()) {
         if (member.required && !seen.contains(member.entryName))
-            return Error {QStringLiteral("The archive lacks \"%1\".").arg(member.entryName)};
+            return Error {Wording::format(EntryMissing, QStringLiteral("The archive lacks \"%1\"."),
+                                          {member.entryName})};
     }
 
     // Then every file through the reader the program uses for it.
@@ -90,7 +93,9 @@ Result<SetupRestore::Checked> SetupRestore::check(const QString &zipPath, const 
         if (!bytes)
             return bytes.error();
         if (auto usable = SetupFiles::checkReadable(member->kind, *bytes, entry.name); !usable)
-            return entryError(entry.name, QStringLiteral("cannot be used: ") + usable.error().message);
+            return Error {Wording::format(EntryUnusable,
+                                          QStringLiteral("The archive entry \"%1\" cannot be used: %2"),
+                                          {entry.name, usable.error().message})};
         checked.m_files.insert(entry.name, *bytes);
     }
     return checked;
@@ -118,16 +123,17 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     const auto rollBack = [&](const Error &failure) -> Error {
         for (const Previous &previous : changed) {
             if (auto back = putBack(previous); !back) {
-                return Error {
+                return Error {Wording::format(
+                    FilesNotPutBack,
                     QStringLiteral("%1 Putting back the replaced files failed too (%2); the previous "
-                                   "set-up is in \"%3\".")
-                        .arg(failure.message, back.error().message, *safetyCopy)};
+                                   "set-up is in \"%3\"."),
+                    {failure.message, back.error().message, *safetyCopy})};
             }
         }
-        return Error {
-            QStringLiteral("%1 The files replaced before were put back; the previous set-up is also "
-                           "in \"%2\".")
-                .arg(failure.message, *safetyCopy)};
+        return Error {Wording::format(FilesPutBack,
+                                      QStringLiteral("%1 The files replaced before were put back; the "
+                                                     "previous set-up is also in \"%2\"."),
+                                      {failure.message, *safetyCopy})};
     };
 
     for (const SetupFiles::Member &member : files.members()) {

@@ -5,6 +5,8 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -15,13 +17,12 @@ const QString kWithLogOption = QStringLiteral("with-log");
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(BackupCommand::kName, BackupCommand::usage(), reason);
+    return CliExit::usageError(BackupCommand::kName, reason);
 }
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli backup: " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kFailure;
+    return CliExit::failure(BackupCommand::kName, message);
 }
 
 } // namespace
@@ -52,11 +53,12 @@ int BackupCommand::run(const QCommandLineParser &parser)
 
     const auto lock = CliFolder::lock(folder);
     if (!lock)
-        return failure(lock.error().message);
+        return CliExit::unusable(kName, lock.error().message);
     if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
-    QTextStream(stdout) << ConsoleText::escaped(QStringLiteral("backed up %1 to %2").arg(folder, file))
+    QTextStream(stdout) << ConsoleText::escaped(Wording::format(
+                               BackupDone, QStringLiteral("The backup was saved in the file %1."), {file}))
                         << '\n';
     return CliExit::kSuccess;
 }

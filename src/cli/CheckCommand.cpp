@@ -11,15 +11,9 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-
-int usageError(const QString &reason)
-{
-    return CliExit::usageError(CheckCommand::kName, CheckCommand::usage(), reason);
-}
 
 // Prints "<file>: <text>" lines and counts them.
 class FindingPrinter
@@ -66,9 +60,6 @@ void CheckCommand::setUp(QCommandLineParser &parser)
 int CheckCommand::run(const QCommandLineParser &parser)
 {
     const QString folder = CliFolder::from(parser);
-    if (!QFileInfo(folder).isDir())
-        return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
-
     const TextTable texts = FolderTexts::load(folder);
     FindingPrinter printer(texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {

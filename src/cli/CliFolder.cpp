@@ -1,5 +1,8 @@
 #include "cli/CliFolder.h"
 
+#include "cli/FolderTexts.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ProgramFolder.h"
 
@@ -24,9 +27,22 @@ QString CliFolder::from(const QCommandLineParser &parser)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
+Result<void> CliFolder::usable(const QCommandLineParser &parser)
+{
+    // optionNames(): what the command line gave, so that a command without
+    // --dir is not asked about it.
+    if (!parser.optionNames().contains(kDirOption))
+        return {};
+    const QString folder = parser.value(kDirOption);
+    if (QFileInfo(folder).isDir())
+        return {};
+    return Error {Wording::format(
+        FolderNotUsable, QStringLiteral("The folder \"%1\" does not exist or is not a folder."), {folder})};
+}
+
 Result<CliFolder::Lock> CliFolder::lock(const QString &folder)
 {
-    return lock(folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    return lock(folder, FolderTexts::load(folder));
 }
 
 Result<CliFolder::Lock> CliFolder::lock(const QString &folder, const TextTable &texts)

@@ -24,6 +24,9 @@ public:
     // --dir FOLDER, or the folder of tikvora-cli (the portable folder);
     // absolute, so that messages name the files plainly.
     static QString from(const QCommandLineParser &parser);
+    // Whether the --dir FOLDER given, if any, is a folder: a mistyped folder
+    // must be neither read as an empty set-up nor given files of its own.
+    static Result<void> usable(const QCommandLineParser &parser);
 
     // Held for as long as the command changes the folder's files.
     class Lock

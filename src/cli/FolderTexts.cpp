@@ -4,11 +4,30 @@
 #include <QDir>
 #include <QFileInfo>
 
-TextTable FolderTexts::load(const QString &folder)
+namespace {
+
+QString pathFor(const QString &folder)
 {
     const QString name = QLatin1String(TextTable::kFileName);
     const QString own = QDir(folder).filePath(name);
     if (QFileInfo::exists(own))
-        return TextTable::load(own);
-    return TextTable::load(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+        return own;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+} // namespace
+
+TextTable FolderTexts::load(const QString &folder)
+{
+    TextTable texts = TextTable::load(pathFor(folder));
+    texts.installAsWording();
+    return texts;
+}
+
+Result<TextTable> FolderTexts::read(const QString &folder)
+{
+    auto texts = TextTable::read(pathFor(folder));
+    if (texts)
+        texts->installAsWording();
+    return texts;
 }

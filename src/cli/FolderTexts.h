@@ -1,13 +1,21 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "texts/TextTable.h"
 
 #include <QString>
 
-// The interface texts a command words its findings with, and whose profile
-// names it matches: the text file in the folder it works on, or the program
-// folder's when that folder has none.
+// The interface texts a command speaks: the text file in the folder it works
+// on, or, when that folder has none, the delivered one in the program folder
+// (the folder of tikvora-cli), so that no report or label is ever left
+// empty. The table read is also installed as the one every message is
+// worded from (TextTable::installAsWording), as the window does with its
+// folder's.
 struct FolderTexts
 {
+    // A file that is there but cannot be read leaves the entries empty.
     static TextTable load(const QString &folder);
+    // The same, except that such a file is an error naming it: a command
+    // about to write the folder says so rather than go on with blank texts.
+    static Result<TextTable> read(const QString &folder);
 };

@@ -3,8 +3,10 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "devices/DeviceCsv.h"
 #include "devices/DeviceList.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -19,18 +21,14 @@ const QString kAppendOption = QStringLiteral("append");
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(ListCommand::kName, ListCommand::usage(), reason);
+    return CliExit::usageError(ListCommand::kName, reason);
 }
 
 // One line each, every line escaped on its own: the breaks between them are
 // the command's, a break inside one came from the file.
 int failure(const QStringList &lines)
 {
-    QStringList shown;
-    for (const QString &line : lines)
-        shown << ConsoleText::escaped(line);
-    QTextStream(stderr) << "tikvora-cli list: " << shown.join(u'\n') << '\n';
-    return CliExit::kFailure;
+    return CliExit::failure(ListCommand::kName, lines);
 }
 
 int failure(const QString &message)
@@ -47,8 +45,10 @@ int exportList(const QString &folder, const TextTable &texts, const QString &fil
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    QTextStream(stdout) << "exported " << clocks << (clocks == 1 ? " clock" : " clocks") << " to "
-                        << ConsoleText::escaped(file) << '\n';
+    QTextStream(stdout) << ConsoleText::escaped(Wording::format(
+                               ExportDone, QStringLiteral("The list was saved in the file %1. Clocks: %2."),
+                               {file, QString::number(clocks)}))
+                        << '\n';
     return CliExit::kSuccess;
 }
 
@@ -75,9 +75,18 @@ int importList(const QString &folder, const TextTable &texts, const QString &fil
         list.replaceRecords(import->records);
     if (auto saved = list.save(listPath); !saved)
         return failure(saved.error().message);
-    const qsizetype clocks = import->records.size();
-    QTextStream(stdout) << (append ? "added " : "replaced the list with ") << clocks
-                        << (clocks == 1 ? " clock" : " clocks") << " from " << ConsoleText::escaped(file)
+    const QStringList values {file, QString::number(import->records.size())};
+    QTextStream(stdout) << ConsoleText::escaped(
+                               append
+                                   ? Wording::format(ImportAppended,
+                                                     QStringLiteral("The clocks of the file %1 were added at "
+                                                                    "the end of the list. Clocks: %2."),
+                                                     values)
+                                   : Wording::format(
+                                         ImportReplaced,
+                                         QStringLiteral("The list was replaced with the clocks of "
+                                                        "the file %1. Clocks: %2."),
+                                         values))
                         << '\n';
     return CliExit::kSuccess;
 }
@@ -120,7 +129,7 @@ int ListCommand::run(const QCommandLineParser &parser)
     const QString &file = arguments.at(1);
     const QString folder = CliFolder::from(parser);
     // Read once: the lock's message and the list's headings both use it.
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
+    const TextTable texts = FolderTexts::load(folder);
 
     if (action == QLatin1String("export")) {
         if (parser.isSet(kAppendOption))
@@ -131,7 +140,7 @@ int ListCommand::run(const QCommandLineParser &parser)
             return usageError(QStringLiteral("the separator is \";\" or \",\""));
         const auto lock = CliFolder::lock(folder, texts);
         if (!lock)
-            return failure(lock.error().message);
+            return CliExit::unusable(kName, lock.error().message);
         return exportList(folder, texts, file, separator.at(0));
     }
     if (action == QLatin1String("import")) {
@@ -139,7 +148,7 @@ int ListCommand::run(const QCommandLineParser &parser)
             return usageError(QStringLiteral("an import takes the separator from the file's header"));
         const auto lock = CliFolder::lock(folder, texts);
         if (!lock)
-            return failure(lock.error().message);
+            return CliExit::unusable(kName, lock.error().message);
         return importList(folder, texts, file, parser.isSet(kAppendOption));
     }
     return usageError(QStringLiteral("unknown action %1").arg(action));

@@ -24,8 +24,8 @@ void ProbeCommand::setUp(QCommandLineParser &parser)
 
 int ProbeCommand::run(const QCommandLineParser &parser)
 {
-    return TransferCommand::run(
-        parser, {kName, usage(), TransferKind::Probe, [](const DeviceList &list, const TextTable &) {
-                     return list.markedSnapshot();
-                 }});
+    return TransferCommand::run(parser,
+                                {kName, TransferKind::Probe, [](const DeviceList &list, const TextTable &) {
+                                     return list.markedSnapshot();
+                                 }});
 }

@@ -39,8 +39,8 @@ int SendCommand::run(const QCommandLineParser &parser)
 {
     const bool onlyFailed = parser.isSet(kFailedOption);
     return TransferCommand::run(
-        parser,
-        {kName, usage(), TransferKind::Send, [onlyFailed](const DeviceList &list, const TextTable &texts) {
-             return onlyFailed ? FailedClocks::markedWithFailedStatus(list, texts) : list.markedSnapshot();
-         }});
+        parser, {kName, TransferKind::Send, [onlyFailed](const DeviceList &list, const TextTable &texts) {
+                     return onlyFailed ? FailedClocks::markedWithFailedStatus(list, texts)
+                                       : list.markedSnapshot();
+                 }});
 }

@@ -4,6 +4,7 @@
 #include "cli/CliFolder.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
@@ -25,8 +26,7 @@ const QString kConnectionsOption = QStringLiteral("connections");
 
 int unreadable(const char *name, const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli " << name << ": " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kUsage;
+    return CliExit::unusable(name, message);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void TransferCommand::setUp(QCommandLineParser &parser)
 int TransferCommand::run(const QCommandLineParser &parser, const Command &command)
 {
     const auto usageError = [&command](const QString &reason) {
-        return CliExit::usageError(command.name, command.usage, reason);
+        return CliExit::usageError(command.name, reason);
     };
     std::optional<qint32> port;
     if (parser.isSet(kPortOption)) {
@@ -90,7 +90,6 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
     const QString folder = CliFolder::from(parser);
-    const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
     const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
     const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
     const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
@@ -98,7 +97,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     // Everything is read before any clock is contacted or anything written,
     // and nothing that is saved later before the folder is this program's
     // alone.
-    const auto texts = TextTable::read(textsPath);
+    const auto texts = FolderTexts::read(folder);
     if (!texts)
         return unreadable(command.name, texts.error().message);
     const auto lock = CliFolder::lock(folder, *texts);
@@ -130,10 +129,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         summary = run.run();
     }
 
-    if (auto saved = list.save(listPath); !saved) {
-        QTextStream(stderr) << "tikvora-cli " << command.name << ": "
-                            << ConsoleText::escaped(saved.error().message) << '\n';
-        return CliExit::kFailure;
-    }
+    if (auto saved = list.save(listPath); !saved)
+        return CliExit::failure(command.name, saved.error().message);
     return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
 }

@@ -38,7 +38,6 @@ public:
     struct Command
     {
         const char *name; // in messages: "tikvora-cli NAME: ..."
-        QString usage;
         TransferKind kind;
         Choice choose;
     };

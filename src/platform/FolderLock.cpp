@@ -1,5 +1,8 @@
 #include "platform/FolderLock.h"
 
+#include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,12 +21,13 @@ QString holderText(const QLockFile &lock)
     qint64 pid = 0;
     QString host;
     QString application;
+    const QString another = Wording::text(AnotherProgramText, QStringLiteral("another program"));
     if (!lock.getLockInfo(&pid, &host, &application))
-        return QStringLiteral("another program");
-    return QStringLiteral("%1 (process %2 on %3)")
-        .arg(application.isEmpty() ? QStringLiteral("another program") : application)
-        .arg(pid)
-        .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
+        return another;
+    return Wording::format(
+        ProgramOnComputerText, QStringLiteral("%1 (process %2 on %3)"),
+        {application.isEmpty() ? another : application, QString::number(pid),
+         host.isEmpty() ? Wording::text(ThisComputerText, QStringLiteral("this computer")) : host});
 }
 
 } // namespace
@@ -48,8 +52,9 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder)
     const QString path = QDir::toNativeSeparators(lock->m_lock.fileName());
     switch (lock->m_lock.error()) {
     case QLockFile::LockFailedError:
-        return Error {QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\".")
-                          .arg(QDir::toNativeSeparators(folder), holderText(lock->m_lock), path)};
+        return Error {Wording::format(
+            FolderInUseByText, QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\"."),
+            {QDir::toNativeSeparators(folder), holderText(lock->m_lock), path})};
     case QLockFile::PermissionError:
     case QLockFile::UnknownError:
     case QLockFile::NoError:
@@ -57,7 +62,8 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder)
     }
     if (!QFileInfo(folder).isWritable())
         return lock;
-    return Error {QStringLiteral("The lock file \"%1\" cannot be created.").arg(path)};
+    return Error {Wording::format(LockNotCreatedText,
+                                  QStringLiteral("The lock file \"%1\" cannot be created."), {path})};
 }
 
 bool FolderLock::isLeftoverOf(const QString &name, const QStringList &fileNames)

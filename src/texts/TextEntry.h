@@ -194,4 +194,60 @@ enum TextEntry : int
 
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
+
+    // The list's import asks to replace or to add (or neither), a restore
+    // asks first, and each of them, the export and the backup say where
+    // their file is; %1 is the file, %2 a count of clocks.
+    ImportChoiceQuestion = 230,
+    ImportReplaceButton = 231,
+    ImportAppendButton = 232,
+    RestoreQuestion = 233,
+    RestoreDone = 234,
+    ExportDone = 235,
+    BackupDone = 236,
+    ImportReplaced = 237,
+    ImportAppended = 238,
+
+    // 240 to 251: the platform's messages, numbered where they are made
+    // (PlatformText in platform/PlatformMessages.h).
+    NoProgramToShow = 252,
+    // Archives that a restore refuses or cannot read.
+    NotAZipArchive = 253, // the file, the zip error
+    EntryLeadsOutside = 254, // the entry
+    EntryNotOfSetUp = 255,
+    EntryTwice = 256,
+    EntryTooLarge = 257, // the entry, its declared size, the limit
+    EntryMissing = 258,
+    EntryUnusable = 259, // the entry, the reason
+    EntryDamaged = 260, // the entry, the zip error
+    DirectoryDamaged = 261, // the file, the zip error
+    EntryHoldsMore = 262, // the entry, the limit
+    FileDoesNotExist = 263,
+    FolderNotCreated = 264,
+    NoTextSection = 265, // the section
+    FilesPutBack = 266, // the failure, the safety copy
+    FilesNotPutBack = 267, // the failure, why putting back failed, the safety copy
+    FolderNotUsable = 268, // the folder
+
+    // The command-line tool: its progress line on a terminal (done, total,
+    // failed) and how it shows a profile.
+    ConsoleProgress = 270,
+    ShowSchedule = 271,
+    ShowBreak = 272, // the length
+    ShowShiftChange = 273,
+    ShowEmpty = 274,
+    ShowSirenBreakStart = 275,
+    ShowSirenBreakEnd = 276,
+    ShowSirenShiftChange = 277,
+    ShowSirenDurations = 278, // on, off, on, off, on
+    ShowVolume = 279,
+    ShowBrightness = 280,
+    ShowTimeServer = 281,
+    ShowDaylightSaving = 282,
+    ShowOn = 283,
+    ShowOff = 284,
+    ShowTimeZone = 285,
+    ShowUnreadable = 286,
+    ShowWarning = 287,
+    ShowNone = 288,
 };

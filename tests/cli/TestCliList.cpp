@@ -1,4 +1,7 @@
+#include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
+#include "texts/Finding.h"
+#include "texts/TextEntry.h"
 
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
@@ -67,7 +70,8 @@ private slots:
         const auto exported =
             CliProcess::run(QStringList {"list", "export", csv, "--dir", m_dir.path()} + separatorOption);
         QCOMPARE(exported.exitCode, 0);
-        QCOMPARE(exported.out, "exported 3 clocks to " + csv + '\n');
+        const TextTable texts = TransferFixture::texts();
+        QCOMPARE(exported.out, Finding {ExportDone, {csv, "3"}, {}, 0}.text(texts) + '\n');
         const QByteArray bytes = readBytes(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF" + firstLine));
         QCOMPARE(bytes.count("\r\n"), 4);
@@ -75,7 +79,7 @@ private slots:
         const auto imported = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(imported.err, QString());
         QCOMPARE(imported.exitCode, 0);
-        QCOMPARE(imported.out, "replaced the list with 3 clocks from " + csv + '\n');
+        QCOMPARE(imported.out, Finding {ImportReplaced, {csv, "3"}, {}, 0}.text(texts) + '\n');
         QCOMPARE(readBytes(listPath()), before);
         QCOMPARE(CliProcess::run({"list", "export", csv, "--dir", m_dir.path()}).exitCode, 0);
     }
@@ -85,7 +89,10 @@ private slots:
         const QString csv = file("two.csv");
         QVERIFY(writeBytes(csv, header() + "1;10.1.0.1;A;Profil 3;\r\n;10.1.0.2;B;Profil 4;ok\r\n"));
 
-        QCOMPARE(CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"}).exitCode, 0);
+        const auto appended = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"});
+        QCOMPARE(appended.exitCode, 0);
+        QCOMPARE(appended.out,
+                 Finding {ImportAppended, {csv, "2"}, {}, 0}.text(TransferFixture::texts()) + '\n');
         auto lines = TextFile::read(listPath());
         QVERIFY(lines.ok());
         QCOMPARE(lines->lines.size(), 6 * 5);
@@ -115,9 +122,9 @@ private slots:
         QCOMPARE(
             run.err,
             QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                    "Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" the address holds the control "
-                    "character U+001B\n"
-                    "Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
+                    "tikvora-cli list: Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" the address "
+                    "holds the control character U+001B\n"
+                    "tikvora-cli list: Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
     }
 
     // Every problem is printed with its line; List.txt keeps every byte.
@@ -138,9 +145,11 @@ private slots:
             QCOMPARE(run.out, QString());
             QCOMPARE(run.err,
                      QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                             "Riadok 3: Chybná adresa: \"10.1.0.x-4\" 'x' is not a valid integer value\n"
-                             "Riadok 4: Počet polí nie je 5: 4\n"
-                             "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+                             "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
+                             Finding {NotAnIntegerText, {"x"}, {}, 0}.text(TransferFixture::texts()) +
+                             "\n"
+                             "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
+                             "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));
             QCOMPARE(readBytes(listPath()), before);
         }
     }
@@ -165,9 +174,11 @@ private slots:
                                         << "the separator is \";\" or \",\"";
         QTest::newRow("--separator on import") << QStringList {"list", "import", "x.csv", "--separator", ","}
                                                << 2 << "an import takes the separator from the file's header";
-        QTest::newRow("missing csv") << QStringList {"list", "import", "none.csv"} << 1 << "Cannot open file";
-        QTest::newRow("export into a folder")
-            << QStringList {"list", "export", "sub"} << 1 << "Cannot create file";
+        const TextTable texts = TransferFixture::texts();
+        QTest::newRow("missing csv") << QStringList {"list", "import", "none.csv"} << 1
+                                     << texts.entry(CannotOpenFileText).section("%1", 0, 0);
+        QTest::newRow("export into a folder") << QStringList {"list", "export", "sub"} << 1
+                                              << texts.entry(CannotCreateFileText).section("%1", 0, 0);
     }
     void failuresChangeNothing()
     {
@@ -195,8 +206,10 @@ private slots:
         for (const char *action : {"export", "import"}) {
             const auto run = CliProcess::run({"list", action, csv, "--dir", empty.path()});
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains("Cannot open file") && run.err.contains("List.txt"),
-                     qPrintable(run.err));
+            QVERIFY2(
+                run.err.contains(TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0)) &&
+                    run.err.contains("List.txt"),
+                qPrintable(run.err));
             QVERIFY(tree(empty.path()).empty());
         }
     }

@@ -115,7 +115,11 @@ private slots:
         QTest::addColumn<QString>("sendReports");
         QTest::addColumn<bool>("untouched"); // the file is as it was after both runs
 
-        const QString notRegular = QStringLiteral("It is not a regular file.");
+        // Both programs speak the folder's delivered texts (and, when that
+        // file is the damaged one, the delivered texts beside them): the
+        // expected words are theirs.
+        TransferFixture::texts().installAsWording();
+        const QString notRegular = PlatformMessages::notARegularFile();
         const auto larger = [](qint64 limit) {
             return PlatformMessages::largerThan(limit);
         };
@@ -192,8 +196,7 @@ private slots:
                 QVERIFY(h.main()->close());
             } else {
                 QCOMPARE(h.errors.size(), 1);
-                QCOMPARE(h.errors.first(),
-                         QStringLiteral("Cannot open file \"%1\". %2").arg(h.file(file), refusal));
+                QCOMPARE(h.errors.first(), PlatformMessages::cannotOpenFile(h.file(file), refusal));
             }
             if (untouched)
                 QCOMPARE(fingerprint(h.file(file)), before);
@@ -214,12 +217,12 @@ private slots:
             QCOMPARE(said, QString());
             const QString printed = QString::fromUtf8(send.readAllStandardOutput());
             if (!sendReports.isEmpty())
-                QVERIFY2(printed.contains(QStringLiteral("\"%1\". %2").arg(path, sendReports)),
-                         qPrintable(printed));
+                QVERIFY2(
+                    printed.contains(PlatformMessages::cannotOpenFile(path, sendReports).section(path, 1)),
+                    qPrintable(printed));
         } else {
             QCOMPARE(send.exitCode(), 2);
-            QCOMPARE(said,
-                     QStringLiteral("tikvora-cli send: Cannot open file \"%1\". %2\n").arg(path, refusal));
+            QCOMPARE(said, "tikvora-cli send: " + PlatformMessages::cannotOpenFile(path, refusal) + '\n');
         }
         if (untouched)
             QCOMPARE(fingerprint(path), before);

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/PlatformMessages.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -29,7 +30,9 @@ private:
     {
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
-            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse;
+            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
+            (k >= ImportChoiceQuestion && k <= ImportAppended) ||
+            (k >= CannotOpenFileText && k <= FolderNotUsable) || (k >= ConsoleProgress && k <= ShowNone);
     }
 
 private slots:

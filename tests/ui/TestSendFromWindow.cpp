@@ -5,6 +5,7 @@
 #include "devices/ui/VlozForm.h"
 #include "platform/TerminationSignals.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileWording.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
@@ -670,8 +671,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(received.lines.size(), 1, 10000);
         QCOMPARE(received.connections.first(), expectedBytes(h, 1));
         const QStringList lines = received.lines.first();
-        QVERIFY2(lines.contains("  1. 09:15  break 15"), qPrintable(lines.join(u'\n')));
-        QVERIFY2(lines.contains("  2. --:--  empty"), qPrintable(lines.join(u'\n')));
+        // The simulator in this process speaks the table the window installed.
+        QVERIFY2(lines.contains(ProfileWording::scheduleEntry(1, "09:15", 15)),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.contains(ProfileWording::emptyEntry(2)), qPrintable(lines.join(u'\n')));
         QVERIFY(h.errors.isEmpty());
     }
 };
