@@ -5,8 +5,10 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -49,12 +51,13 @@ int BackupCommand::run(const QCommandLineParser &parser)
     if (parser.positionalArguments().size() != kMaxArguments)
         return usageError(QStringLiteral("needs the FILE to write"));
     const QString file = parser.positionalArguments().first();
-    const QString folder = CliFolder::from(parser);
+    const FolderFiles folderFiles = CliFolder::files(parser);
 
-    const auto lock = CliFolder::lock(folder);
-    if (!lock)
-        return CliExit::unusable(kName, lock.error().message);
-    if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
+    const auto opened = ProgramFolder::open(
+        folderFiles, {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
+    if (!opened)
+        return CliExit::unusable(kName, opened.error().message);
+    if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
     QTextStream(stdout) << ConsoleText::escaped(Wording::format(

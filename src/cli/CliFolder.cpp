@@ -1,14 +1,10 @@
 #include "cli/CliFolder.h"
 
-#include "cli/FolderTexts.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
-#include "texts/TextTable.h"
-#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -20,11 +16,20 @@ void CliFolder::setUp(QCommandLineParser &parser)
     parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
 }
 
+bool CliFolder::isSet(const QCommandLineParser &parser)
+{
+    return parser.isSet(kDirOption);
+}
+
 QString CliFolder::from(const QCommandLineParser &parser)
 {
-    const QString folder =
-        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return FolderFiles::absoluteFolder(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                : QCoreApplication::applicationDirPath());
+}
+
+FolderFiles CliFolder::files(const QCommandLineParser &parser)
+{
+    return FolderFiles(from(parser));
 }
 
 Result<void> CliFolder::usable(const QCommandLineParser &parser)
@@ -38,17 +43,4 @@ Result<void> CliFolder::usable(const QCommandLineParser &parser)
         return {};
     return Error {Wording::format(
         FolderNotUsable, QStringLiteral("The folder \"%1\" does not exist or is not a folder."), {folder})};
-}
-
-Result<CliFolder::Lock> CliFolder::lock(const QString &folder)
-{
-    return lock(folder, FolderTexts::load(folder));
-}
-
-Result<CliFolder::Lock> CliFolder::lock(const QString &folder, const TextTable &texts)
-{
-    auto held = ProgramFolder::take(folder, texts);
-    if (!held)
-        return held.error();
-    return Lock(std::move(*held));
 }

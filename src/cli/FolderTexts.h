@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Result.h"
 #include "texts/TextTable.h"
 
 #include <QString>
@@ -15,7 +14,7 @@ struct FolderTexts
 {
     // A file that is there but cannot be read leaves the entries empty.
     static TextTable load(const QString &folder);
-    // The same, except that such a file is an error naming it: a command
-    // about to write the folder says so rather than go on with blank texts.
-    static Result<TextTable> read(const QString &folder);
+    // The delivered text file beside the tool: what a folder without one is
+    // spoken to in (ProgramFolder::Steps::textsFallback).
+    static QString delivered();
 };

@@ -5,8 +5,10 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -49,11 +51,14 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     if (parser.positionalArguments().size() != kMaxArguments)
         return usageError(QStringLiteral("needs the FILE to restore"));
     const QString file = parser.positionalArguments().first();
-    const QString folder = CliFolder::from(parser);
-    const auto lock = CliFolder::lock(folder);
-    if (!lock)
-        return CliExit::unusable(kName, lock.error().message);
-    const SetupFiles files = SetupFiles::inFolder(folder);
+    const FolderFiles folderFiles = CliFolder::files(parser);
+    // The texts as far as they can be read: the restore may be what mends
+    // them. A mistyped folder was refused before (CliFolder::usable).
+    const auto opened = ProgramFolder::open(
+        folderFiles, {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
+    if (!opened)
+        return CliExit::unusable(kName, opened.error().message);
+    const SetupFiles files(folderFiles);
     const auto checked = SetupRestore::check(file, files);
     if (!checked)
         return CliExit::failure(
