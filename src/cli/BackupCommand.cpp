@@ -54,7 +54,8 @@ int BackupCommand::run(const QCommandLineParser &parser)
     const FolderFiles folderFiles = CliFolder::files(parser);
 
     const auto opened = ProgramFolder::open(
-        folderFiles, {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
+        folderFiles,
+        {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
     if (!opened)
         return CliExit::unusable(kName, opened.error().message);
     if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));

@@ -125,9 +125,10 @@ int ListCommand::run(const QCommandLineParser &parser)
     // folder that cannot be opened (missing, held, without its list) cannot
     // be used.
     const auto open = [&files](DeviceList &list) {
-        return ProgramFolder::open(
-            files, {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::Existing, FolderTexts::delivered()},
-            &list);
+        return ProgramFolder::open(files,
+                                   {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::Existing,
+                                    FolderTexts::delivered()},
+                                   &list);
     };
 
     if (action == QLatin1String("export")) {

@@ -55,7 +55,8 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     // The texts as far as they can be read: the restore may be what mends
     // them. A mistyped folder was refused before (CliFolder::usable).
     const auto opened = ProgramFolder::open(
-        folderFiles, {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
+        folderFiles,
+        {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
     if (!opened)
         return CliExit::unusable(kName, opened.error().message);
     const SetupFiles files(folderFiles);

@@ -95,7 +95,8 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     // written into a folder that may be the wrong one.
     DeviceList list;
     const auto opened = ProgramFolder::open(
-        files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing, FolderTexts::delivered()},
+        files,
+        {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing, FolderTexts::delivered()},
         &list);
     if (!opened)
         return unreadable(command.name, opened.error().message);

@@ -9,8 +9,9 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
                                                   DeviceList *list)
 {
     Opened opened;
-    const QString textsPath =
-        steps.textsFallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : steps.textsFallback;
+    const QString textsPath = steps.textsFallback.isEmpty() || QFileInfo::exists(files.texts())
+        ? files.texts()
+        : steps.textsFallback;
     if (steps.texts == Texts::MustRead) {
         auto texts = TextTable::read(textsPath);
         if (!texts)

@@ -197,7 +197,8 @@ private slots:
         QVERIFY(tree(m_dir.path()) == before);
     }
 
-    // A mistyped --dir is not taken for an empty list.
+    // A mistyped --dir is not taken for an empty list: a folder without its
+    // list cannot be used (status 2, as for send).
     void aFolderWithoutAListIsAnError()
     {
         QTemporaryDir empty;
@@ -205,7 +206,7 @@ private slots:
         QVERIFY(writeBytes(csv, header()));
         for (const char *action : {"export", "import"}) {
             const auto run = CliProcess::run({"list", action, csv, "--dir", empty.path()});
-            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.exitCode, 2);
             QVERIFY2(
                 run.err.contains(TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0)) &&
                     run.err.contains("List.txt"),
