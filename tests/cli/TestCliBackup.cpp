@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(backup.err, QString());
         QCOMPARE(backup.exitCode, 0);
         const TextTable texts = TransferFixture::texts();
-        QCOMPARE(backup.out, Finding {BackupDone, {archive}, {}, 0}.text(texts) + '\n');
+        QCOMPARE(backup.out, (Finding {BackupDone, {archive}, {}, 0}.text(texts)) + '\n');
         QVERIFY(tree(dir.path()) == original);
 
         QVERIFY(makeSetup(dir.path(), 2));
@@ -68,7 +68,7 @@ private slots:
         // Where it came from, and where the set-up it replaced went.
         const QStringList said = restore.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(said.size(), 2);
-        QCOMPARE(said.at(0), Finding {RestoreDone, {archive}, {}, 0}.text(texts));
+        QCOMPARE(said.at(0), (Finding {RestoreDone, {archive}, {}, 0}.text(texts)));
         QVERIFY2(said.at(1).startsWith(texts.entry(SafetyBackupNote) + ' '), qPrintable(restore.out));
         const QString safetyCopy = said.at(1).mid(texts.entry(SafetyBackupNote).size() + 1);
         QVERIFY2(safetyCopy.startsWith(dir.filePath("Backups/Tikvora-")), qPrintable(restore.out));
@@ -179,8 +179,8 @@ private slots:
         QCOMPARE(CliProcess::run({"backup", archive, "--dir", dir.path()}).exitCode, 0);
         const auto run = CliProcess::run({"restore", archive, "--dir", dir.filePath("typo")});
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains(
-                     Finding {FolderNotUsable, {dir.filePath("typo")}, {}, 0}.text(TransferFixture::texts())),
+        QVERIFY2(run.err.contains((Finding {FolderNotUsable, {dir.filePath("typo")}, {}, 0}.text(
+                     TransferFixture::texts()))),
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath("typo")));
     }

@@ -135,13 +135,14 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         const TextTable texts = TransferFixture::texts();
         const QStringList shown = outLines(result);
-        QCOMPARE(shown.at(1), "  1. 11:30  " + Finding {ShowBreak, {"30"}, {}, 0}.text(texts));
+        QCOMPARE(shown.at(1), "  1. 11:30  " + (Finding {ShowBreak, {"30"}, {}, 0}.text(texts)));
         QCOMPARE(shown.at(2), "  2. 11:50  " + texts.entry(ShowShiftChange));
         QCOMPARE(shown.at(24), texts.entry(ShowVolume) + " 3"); // as the editor shows it
         const QString warning = texts.entry(ShowWarning) + ' ';
-        QCOMPARE(shown.mid(29),
-                 (QStringList {warning + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
-                               warning + Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0}.text(texts)}));
+        QCOMPARE(
+            shown.mid(29),
+            (QStringList {warning + (Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts)),
+                          warning + (Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0}.text(texts))}));
     }
 
     void showUnreadableProfile()
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(result.out, QString());
         QVERIFY2(
             result.err.contains("line 103: " +
-                                Finding {NotAnIntegerText, {"loud"}, {}, 0}.text(TransferFixture::texts())),
+                                (Finding {NotAnIntegerText, {"loud"}, {}, 0}.text(TransferFixture::texts()))),
             qPrintable(result.err));
     }
 

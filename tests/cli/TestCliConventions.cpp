@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include "TestFiles.h"
 
 // What every command of tikvora-cli does alike: --version, --help that
@@ -34,10 +36,23 @@ private:
         return result;
     }
 
-    // A sound program folder with one clock.
-    static bool soundFolder(const QString &folder)
+    // A sound program folder "folder" with one clock in `dir`, and a file
+    // "file" beside it with these bytes.
+    struct Place
     {
-        return TransferFixture::makeFolder(folder, 10001, {{"1", "127.0.0.1", "hala", "Profil 1", ""}});
+        QString folder;
+        QString file;
+    };
+    static std::optional<Place> soundFolderAndFile(const QTemporaryDir &dir, const QByteArray &fileBytes)
+    {
+        const Place place {dir.filePath("folder"), dir.filePath("file")};
+        const TextTable texts = TransferFixture::texts();
+        if (!QDir().mkpath(place.folder) ||
+            !TransferFixture::makeFolder(place.folder, 10001,
+                                         {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}}) ||
+            !TestFiles::writeBytes(place.file, fileBytes))
+            return std::nullopt;
+        return place;
     }
 
     // The arguments of each command that works on a folder, with FOLDER for
@@ -167,10 +182,10 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, folder);
         QTemporaryDir dir;
-        const QString sound = dir.filePath("folder");
-        QVERIFY(QDir().mkpath(sound) && soundFolder(sound));
-        const QString file = dir.filePath("file.txt");
-        QVERIFY(TestFiles::writeBytes(file, "mark;address;description;profile;status\r\n"));
+        const auto place = soundFolderAndFile(dir, "mark;address;description;profile;status\r\n");
+        QVERIFY(place);
+        const QString &sound = place->folder;
+        const QString &file = place->file;
         std::unique_ptr<FolderLock> held;
         QString path = dir.filePath("missing");
         if (folder == "file") {
@@ -215,10 +230,10 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, fileBytes);
         QTemporaryDir dir;
-        const QString folder = dir.filePath("folder");
-        QVERIFY(QDir().mkpath(folder) && soundFolder(folder));
-        const QString file = dir.filePath("file");
-        QVERIFY(TestFiles::writeBytes(file, fileBytes));
+        const auto place = soundFolderAndFile(dir, fileBytes);
+        QVERIFY(place);
+        const QString &folder = place->folder;
+        const QString &file = place->file;
         QStringList filled = filledIn(arguments, folder, file);
         for (QString &argument : filled)
             argument.replace("FOLDER/", folder + '/');

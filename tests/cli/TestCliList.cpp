@@ -71,7 +71,7 @@ private slots:
             CliProcess::run(QStringList {"list", "export", csv, "--dir", m_dir.path()} + separatorOption);
         QCOMPARE(exported.exitCode, 0);
         const TextTable texts = TransferFixture::texts();
-        QCOMPARE(exported.out, Finding {ExportDone, {csv, "3"}, {}, 0}.text(texts) + '\n');
+        QCOMPARE(exported.out, (Finding {ExportDone, {csv, "3"}, {}, 0}.text(texts)) + '\n');
         const QByteArray bytes = readBytes(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF" + firstLine));
         QCOMPARE(bytes.count("\r\n"), 4);
@@ -79,7 +79,7 @@ private slots:
         const auto imported = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(imported.err, QString());
         QCOMPARE(imported.exitCode, 0);
-        QCOMPARE(imported.out, Finding {ImportReplaced, {csv, "3"}, {}, 0}.text(texts) + '\n');
+        QCOMPARE(imported.out, (Finding {ImportReplaced, {csv, "3"}, {}, 0}.text(texts)) + '\n');
         QCOMPARE(readBytes(listPath()), before);
         QCOMPARE(CliProcess::run({"list", "export", csv, "--dir", m_dir.path()}).exitCode, 0);
     }
@@ -92,7 +92,7 @@ private slots:
         const auto appended = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"});
         QCOMPARE(appended.exitCode, 0);
         QCOMPARE(appended.out,
-                 Finding {ImportAppended, {csv, "2"}, {}, 0}.text(TransferFixture::texts()) + '\n');
+                 (Finding {ImportAppended, {csv, "2"}, {}, 0}.text(TransferFixture::texts())) + '\n');
         auto lines = TextFile::read(listPath());
         QVERIFY(lines.ok());
         QCOMPARE(lines->lines.size(), 6 * 5);
@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(run.err,
                      QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
                              "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
-                             Finding {NotAnIntegerText, {"x"}, {}, 0}.text(TransferFixture::texts()) +
+                             (Finding {NotAnIntegerText, {"x"}, {}, 0}.text(TransferFixture::texts())) +
                              "\n"
                              "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
                              "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));

@@ -1,4 +1,5 @@
 #include "devices/DeviceList.h"
+#include "platform/PlatformMessages.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
@@ -380,8 +381,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("damage"); // what is done to the folder first
         QTest::addColumn<QByteArray>("error");
-        QTest::newRow("port not a number")
-            << QStringList {"--port", "ten"} << "" << QByteArray("'ten' is not a valid integer value");
+        // The delivered texts word the errors.
+        const TextTable texts = TransferFixture::texts();
+        const QByteArray cannotOpen = texts.entry(CannotOpenFileText).section("%1", 0, 0).toUtf8();
+        QTest::newRow("port not a number") << QStringList {"--port", "ten"} << ""
+                                           << Finding {NotAnIntegerText, {"ten"}, {}, 0}.text(texts).toUtf8();
         QTest::newRow("unknown option")
             << QStringList {"--fast"} << "" << QByteArray("unexpected argument --fast");
         QTest::newRow("dir twice") << QStringList {"--dir", "/"} << "" << QByteArray("--dir given twice");
@@ -390,14 +394,13 @@ private slots:
         QTest::newRow("connections zero")
             << QStringList {"--connections=0"} << "" << QByteArray("--connections must be 1 to 64, not 0");
         QTest::newRow("connections not a number")
-            << QStringList {"--connections", "all"} << "" << QByteArray("'all' is not a valid integer value");
+            << QStringList {"--connections", "all"} << ""
+            << Finding {NotAnIntegerText, {"all"}, {}, 0}.text(texts).toUtf8();
         QTest::newRow("failed with a value")
             << QStringList {"--failed=yes"} << "" << QByteArray("Unexpected value after '--failed'");
-        QTest::newRow("no list") << QStringList() << "remove list" << QByteArray("Cannot open file");
-        QTest::newRow("list cannot be read")
-            << QStringList() << "list is a folder" << QByteArray("Cannot open file");
-        QTest::newRow("texts cannot be read")
-            << QStringList() << "texts are a folder" << QByteArray("Cannot open file");
+        QTest::newRow("no list") << QStringList() << "remove list" << cannotOpen;
+        QTest::newRow("list cannot be read") << QStringList() << "list is a folder" << cannotOpen;
+        QTest::newRow("texts cannot be read") << QStringList() << "texts are a folder" << cannotOpen;
     }
     void nothingChangesOnAnError()
     {
@@ -425,18 +428,21 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("Tikvora.Log")));
     }
 
-    void withoutTextsTheReportsKeepTheirOtherParts()
+    // A folder without a text file is spoken to in the delivered texts
+    // beside the tool: no report loses its label, and the profile names are
+    // theirs.
+    void withoutTextsTheReportsKeepTheirLabels()
     {
         QTemporaryDir dir;
-        QVERIFY(makeFolder(dir.path(), 1, {{"1", "127.0.0.1-x", "", "", ""}}));
+        QVERIFY(makeFolder(dir.path(), 1, {{"1", "127.0.0.1-x", "", "Profil 1", ""}}));
         QVERIFY(QFile::remove(dir.filePath("TikvoraText.ini")));
         const Run run = send({"--dir", dir.path()});
         QCOMPARE(run.exitCode, 1);
-        // An empty profile name matches the ten empty names; the bad range
-        // is reported with the built-in text.
-        QCOMPARE(run.out,
-                 (QStringList {"", " 127.0.0.1-x  ", "Chybná adresa: 'x' is not a valid integer value", "",
-                               " 1 1"}));
+        QCOMPARE(
+            run.out,
+            (QStringList {t(RunStart), address("127.0.0.1-x", 1),
+                          t(BadAddress) + ": " + (Finding {NotAnIntegerText, {"x"}, {}, 0}.text(m_texts)),
+                          t(RunEnd), summary(1, 1)}));
     }
 
     // Several connections: every clock gets its messages, each clock's

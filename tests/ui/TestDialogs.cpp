@@ -44,8 +44,8 @@ private slots:
         QTest::newRow("Esc") << "Esc" << 2;
         QTest::newRow("close box") << "close" << 2;
         QTest::newRow("Enter") << "Enter" << 0;
-        QTest::newRow("second button") << "click &Pridať" << 1;
-        QTest::newRow("last button") << "click Zrušiť" << 2;
+        QTest::newRow("second button") << "click &Second" << 1;
+        QTest::newRow("last button") << "click Way out" << 2;
     }
     void choiceBoxWayOutIsTheLastButton()
     {
@@ -75,7 +75,7 @@ private slots:
             }
         });
         const int answer =
-            Prompts::askChoice(&parent, "Potvrdenie", "Nahradiť?", {"&Nahradiť", "&Pridať", "Zrušiť"});
+            Prompts::askChoice(&parent, "Title", "Question?", {"&First", "&Second", "Way out"});
         QVERIFY(acted);
         QCOMPARE(seen.size(), 3);
         QCOMPARE(answer, chosen);

@@ -58,6 +58,12 @@ private:
         QTRY_VERIFY(!menu->isVisible());
     }
 
+    // An action's caption without its accelerator mark, as a box's title.
+    static QString caption(MainFormHarness &h, int entry)
+    {
+        return QString(h.main()->texts().entry(entry)).remove('&');
+    }
+
     static QStringList addresses(MainFormHarness &h)
     {
         QStringList result;
@@ -102,9 +108,9 @@ private slots:
         QCOMPARE(readBytes(csv), *DeviceCsv::toBytes(h.list()));
         QVERIFY(readBytes(csv).contains(";\"Sklad; \"\"B\"\"\";"));
         // A box says where the file went.
-        QCOMPARE(
-            h.informations,
-            QStringList {"Export...|" + Finding {ExportDone, {csv, "3"}, {}, 0}.text(h.main()->texts())});
+        QCOMPARE(h.informations,
+                 QStringList {caption(h, ExportCaption) + '|' +
+                              (Finding {ExportDone, {csv, "3"}, {}, 0}.text(h.main()->texts()))});
         QVERIFY(h.informations.first().contains(csv));
 
         // Cancelled: nothing is written, and nothing said.
@@ -202,7 +208,8 @@ private slots:
         QCOMPARE(h.fileRequests.last(), QString("save|Záloha...|Zálohy ZIP (*.zip)"));
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(h.informations,
-                 QStringList {"Záloha...|" + Finding {BackupDone, {archive}, {}, 0}.text(h.main()->texts())});
+                 QStringList {caption(h, BackupCaption) + '|' +
+                              (Finding {BackupDone, {archive}, {}, 0}.text(h.main()->texts()))});
         h.informations.clear();
         const auto backedUp = tree(h.folder());
         QVERIFY(backedUp.at("List.txt").contains("upravene, neulozene"));
@@ -225,11 +232,12 @@ private slots:
         const TextTable &texts = h.main()->texts();
         QCOMPARE(h.questions,
                  QStringList {texts.entry(QuestionTitle) + '|' +
-                              Finding {RestoreQuestion, {archive}, {}, 0}.text(texts)});
+                              (Finding {RestoreQuestion, {archive}, {}, 0}.text(texts))});
         QCOMPARE(h.informations.size(), 1);
         const QStringList box = h.informations.first().split('\n');
         QCOMPARE(box.size(), 2);
-        QCOMPARE(box.at(0), "Obnoviť zo zálohy...|" + Finding {RestoreDone, {archive}, {}, 0}.text(texts));
+        QCOMPARE(box.at(0),
+                 caption(h, RestoreCaption) + '|' + (Finding {RestoreDone, {archive}, {}, 0}.text(texts)));
         QVERIFY2(box.at(1).startsWith(texts.entry(SafetyBackupNote) + ' ' + h.folder() + "/Backups/Tikvora-"),
                  qPrintable(box.at(1)));
         const QString safetyCopy = box.at(1).mid(texts.entry(SafetyBackupNote).size() + 1);
@@ -330,7 +338,7 @@ private slots:
                 writeBytes(file, csvHeader() + "1;10.9.0.x-3;A;" + texts.profileName(1).toUtf8() + ";\r\n"));
             h.fileAnswers << file;
             choose(h, "ActImport");
-            expected = Finding {NotAnIntegerText, {"10.9.0.x"}, {}, 0}.text(texts);
+            expected = Finding {NotAnIntegerText, {"x"}, {}, 0}.text(texts);
         }
         QVERIFY(!expected.isEmpty());
         QCOMPARE(h.errors.size(), 1);
@@ -349,7 +357,7 @@ private slots:
         h.fileAnswers << archive;
         choose(h, "ActObnov");
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith("Zálohu nie je možné obnoviť, nič sa nezmenilo:\n\""),
+        QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(RestoreRefused) + '\n'),
                  qPrintable(h.errors.first()));
         // In the folder's words, not the zip library's.
         const QString notAZip = h.main()->texts().entry(NotAZipArchive);

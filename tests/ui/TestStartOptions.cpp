@@ -9,6 +9,17 @@ class TestStartOptions : public QObject
 {
     Q_OBJECT
 
+private:
+    // A built program of the portable folder, with no display to be had.
+    static void startWithoutADisplay(QProcess &process, const QString &program, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PORTABLE_DIR "/") + program, arguments);
+    }
+
 private slots:
     void programFolderAndFileNames()
     {
@@ -113,11 +124,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, output);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PORTABLE_DIR "/") + program, arguments);
+        startWithoutADisplay(process, program, arguments);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.readAllStandardError(), QByteArray());
@@ -139,11 +146,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PORTABLE_DIR "/Tikvora"), arguments);
+        startWithoutADisplay(process, "Tikvora", arguments);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         const QByteArray err = process.readAllStandardError();
