@@ -231,15 +231,15 @@ private slots:
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = outLines(result);
         QCOMPARE(lines.size(), 11);
-        QVERIFY2(lines.first().startsWith("Profile1.txt: Cannot open file"), qPrintable(lines.first()));
-        QVERIFY2(lines.last().startsWith("List.txt: Cannot open file"), qPrintable(lines.last()));
+        const QString cannotOpen = TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0);
+        QVERIFY2(lines.first().startsWith("Profile1.txt: " + cannotOpen), qPrintable(lines.first()));
+        QVERIFY2(lines.last().startsWith("List.txt: " + cannotOpen), qPrintable(lines.last()));
     }
 
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("check with a number") << QStringList {"check", "1"};
-        QTest::newRow("check, no such folder") << QStringList {"check", "--dir", "/no/such/folder/here"};
         QTest::newRow("check, --dir without a folder") << QStringList {"check", "--dir"};
         QTest::newRow("check, unknown option") << QStringList {"check", "--file", "x"};
         QTest::newRow("show without a profile") << QStringList {"show"};
@@ -252,6 +252,8 @@ private slots:
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(result.out, QString());
+        // A folder that is not there is status 2 as well, but no usage error
+        // (TestCliConventions); a usage error points to --help.
         QVERIFY2(result.err.startsWith("tikvora-cli " + arguments.first() + ": "), qPrintable(result.err));
         QVERIFY2(result.err.contains("--help"), qPrintable(result.err));
     }
