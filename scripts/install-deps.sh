@@ -15,6 +15,7 @@ packages=(
   qt6-translations-l10n     # Qt's own texts (Yes, No, file dialogs) in the desktop's language
   xvfb xauth                # a real X server for screenshots and manual checks
   python3                   # scripts/make-text-files.py and the test that the text files match it
+  systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
   clang-format clang-tidy   # scripts/lint.sh, run by CI
   clang-14 libclang-rt-14-dev  # the fuzzers (preset "fuzz"): clang and its libFuzzer and sanitizer runtimes
 )

@@ -153,6 +153,44 @@ SLOVAK = {
     149: "Predchádzajúce nastavenie je uložené v",
     # Start-up refused: another program works on the same folder.
     150: "Priečinok programu už používa iný spustený program Tikvora",
+    # The week plan: its window, the kinds of day, the send by the plan.
+    190: "&Týždenný plán...",
+    191: "Týždenný plán|Profily podľa dňa v týždni, sviatkov a období",
+    192: "Týždenný plán",
+    193: "Pondelok",
+    194: "Utorok",
+    195: "Streda",
+    196: "Štvrtok",
+    197: "Piatok",
+    198: "Sobota",
+    199: "Nedeľa",
+    # The public holidays in calendar order, separated by "|".
+    200: "Deň vzniku Slovenskej republiky|Zjavenie Pána|Veľký piatok|Veľkonočný pondelok|Sviatok práce|"
+    "Deň víťazstva nad fašizmom|Sviatok svätého Cyrila a svätého Metoda|Výročie Slovenského národného povstania|"
+    "Deň Ústavy Slovenskej republiky|Sedembolestná Panna Mária|Sviatok Všetkých svätých|"
+    "Deň boja za slobodu a demokraciu|Štedrý deň|Prvý sviatok vianočný|Druhý sviatok vianočný",
+    201: "Štátne sviatky",
+    202: "Sviatok",
+    203: "Obdobia",
+    204: "Názov",
+    205: "Od",
+    206: "Do",
+    207: "Dni v týždni",
+    208: "Odosielať automaticky o",
+    209: "Odoslať podľa &plánu",
+    210: "Odoslať podľa plánu|Odoslanie dnešného profilu podľa týždenného plánu",
+    211: "Každý iný",
+    212: "Bez zmeny",
+    213: "Nasledujúcich šesť týždňov",
+    214: "Automatické odosielanie začne po najbližšom prihlásení.",
+    215: "Automatické odosielanie sa nepodarilo nastaviť:",
+    216: "Týždenný plán sa nedá načítať:",
+    217: "Týždenný plán sa nepodarilo uložiť:",
+    218: "Deň so zmenou profilov",
+    219: "Pridať obdobie",
+    220: "Odstrániť obdobie",
+    221: "Rok:",
+    222: "Nové obdobie",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -286,6 +324,44 @@ ENGLISH = {
     148: "The restore failed:",
     149: "The previous set-up was saved in",
     150: "Another running Tikvora program is already using the program folder",
+    # The week plan: its window, the kinds of day, the send by the plan.
+    190: "&Weekly plan...",
+    191: "Weekly plan|Profiles by weekday, public holiday and period",
+    192: "Weekly plan",
+    193: "Monday",
+    194: "Tuesday",
+    195: "Wednesday",
+    196: "Thursday",
+    197: "Friday",
+    198: "Saturday",
+    199: "Sunday",
+    # The public holidays in calendar order, separated by "|".
+    200: "Day of the Establishment of the Slovak Republic|Epiphany|Good Friday|Easter Monday|Labour Day|"
+    "Day of Victory over Fascism|St Cyril and St Methodius Day|Slovak National Uprising Anniversary|"
+    "Constitution Day|Our Lady of the Seven Sorrows|All Saints' Day|Struggle for Freedom and Democracy Day|"
+    "Christmas Eve|Christmas Day|St Stephen's Day",
+    201: "Public holidays",
+    202: "Holiday",
+    203: "Periods",
+    204: "Name",
+    205: "From",
+    206: "To",
+    207: "Weekdays",
+    208: "Send automatically at",
+    209: "Send by the &plan",
+    210: "Send by the plan|Send today's profile by the weekly plan",
+    211: "Every other",
+    212: "No change",
+    213: "The next six weeks",
+    214: "The automatic send starts at the next login.",
+    215: "The automatic send could not be set up:",
+    216: "The weekly plan cannot be read:",
+    217: "The weekly plan could not be saved:",
+    218: "Day with changed profiles",
+    219: "Add period",
+    220: "Remove period",
+    221: "Year:",
+    222: "New period",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -8,6 +8,7 @@
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
@@ -72,7 +73,7 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", nullptr, "ActTest", "ActVysli"},
+    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
@@ -127,6 +128,8 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActObnov", "Zoznam", "O&bnoviť zo zálohy...",
      "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP", ImageList::kNone,
      RestoreCaption, &TMainForm::ActObnovExecute},
+    {"ActPlan", "Nastavenie", "&Weekly plan...", "Weekly plan|Profiles by weekday, public holiday and period",
+     ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
@@ -666,6 +669,33 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 void TMainForm::ActVysliExecute()
 {
     runWithProgressView(TransferKind::Send);
+}
+
+PlanForm *TMainForm::openPlanForm()
+{
+    // The nightly timer runs the command-line tool that lies beside this program.
+    const QString cli = QFileInfo(m_options.executablePath).dir().filePath(QStringLiteral("tikvora-cli"));
+    auto *dialog = new PlanForm(programFolder(), cli, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTexts(m_texts);
+    if (auto loaded = dialog->load(); !loaded) {
+        delete dialog;
+        showErrorUnder(PlanReadFailed, loaded.error().message);
+        return nullptr;
+    }
+    return dialog;
+}
+
+void TMainForm::ActPlanExecute()
+{
+    PlanForm *dialog = openPlanForm();
+    if (dialog == nullptr)
+        return;
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!dialog->note().isEmpty())
+            showStatusHint(dialog->note());
+    });
+    dialog->exec();
 }
 
 void TMainForm::ActTestExecute()

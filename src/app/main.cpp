@@ -2,6 +2,7 @@
 #include "app/MainWindows.h"
 #include "app/QtTranslations.h"
 #include "app/StartOptions.h"
+#include "plan/ui/PlanForm.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
 #include "widgets/DesignFonts.h"
@@ -56,6 +57,9 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
     QWidget *window = mainForm;
     if (windowName != mainForm->objectName()) {
         window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        // The week plan's window is made when it is opened.
+        if (!window && windowName == QLatin1String("PlanForm"))
+            window = mainForm->openPlanForm();
         // A dialog shows without its modal loop, so that the program's runs on.
         if (window)
             window->show();

@@ -6,6 +6,7 @@
 #include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
+#include "plan/PlanFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 
@@ -53,9 +54,10 @@ QString CheckCommand::usage()
                           "      Checks FOLDER (by default the program folder) before a send: the ten\n"
                           "      profiles as the profile editor's warnings do, and List.txt for marked\n"
                           "      clocks with an unknown profile, addresses or ranges that are not\n"
-                          "      valid, and addresses given twice. One line per finding, naming the\n"
-                          "      file and the row or line. Exit status 0 when nothing was found, 1\n"
-                          "      when anything was, 2 for a usage error.\n");
+                          "      valid, and addresses given twice; and Plan.ini, when there is one,\n"
+                          "      as the plan is read. One line per finding, naming the file and the\n"
+                          "      row or line. Exit status 0 when nothing was found, 1 when anything\n"
+                          "      was, 2 for a usage error.\n");
 }
 
 void CheckCommand::setUp(QCommandLineParser &parser)
@@ -88,6 +90,10 @@ int CheckCommand::run(const QCommandLineParser &parser)
         printer.print(listName, loaded.error().message);
     else
         printer.print(listName, DeviceListCheck::check(list, texts));
+
+    // A folder without a plan has nothing to check there.
+    if (auto plan = PlanFile::load(PlanFile::path(folder)); !plan)
+        printer.print(QLatin1String(PlanFile::kFileName), plan.error().message);
 
     return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
 }

@@ -5,6 +5,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/PlanCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
@@ -48,6 +49,7 @@ const std::array kCommands {
     entry<RestoreCommand>(), // and back
     entry<ShowCommand>(), // a profile as a person reads it
     entry<CheckCommand>(), // the folder before a send
+    entry<PlanCommand>(), // the week plan and its nightly timer
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

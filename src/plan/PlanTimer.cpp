@@ -1,16 +1,12 @@
 #include "plan/PlanTimer.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/TextCodec.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -74,11 +70,18 @@ Result<void> removeFile(const QString &path)
     return {};
 }
 
+// The folder as the commands name it, so that each spelling of one folder
+// gives the same units.
+QString absoluteFolder(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
 } // namespace
 
 QString PlanTimer::unitName(const QString &folder)
 {
-    const QString absolute = QDir(folder).absolutePath();
+    const QString absolute = absoluteFolder(folder);
     const QByteArray hash = QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("tikvora-send-") + QString::fromLatin1(hash.left(kHashDigits));
 }
@@ -119,7 +122,7 @@ QString PlanTimer::quotedWord(const QString &text)
         else if (c == u'$')
             word += QStringLiteral("$$");
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            word += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            word += QStringLiteral("\\x%1").arg(static_cast<int>(c.unicode()), 2, 16, QLatin1Char('0'));
         else
             word += c;
     }
@@ -142,7 +145,7 @@ QString PlanTimer::plainValue(const QString &text)
 
 QString PlanTimer::serviceText(const QString &folder, const QString &cliPath)
 {
-    const QString absolute = QDir(folder).absolutePath();
+    const QString absolute = absoluteFolder(folder);
     return QStringLiteral("[Unit]\n"
                           "Description=Tikvora: send the week plan's profiles to the clocks of %1\n"
                           "\n"
@@ -167,7 +170,7 @@ QString PlanTimer::timerText(const QString &folder, const QTime &at)
                           "\n"
                           "[Install]\n"
                           "WantedBy=timers.target\n")
-        .arg(plainValue(QDir(folder).absolutePath()), kOnCalendar, at.toString(QStringLiteral("HH:mm")),
+        .arg(plainValue(absoluteFolder(folder)), kOnCalendar, at.toString(QStringLiteral("HH:mm")),
              unitName(folder));
 }
 

@@ -194,4 +194,37 @@ enum TextEntry : int
 
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
+
+    // The week plan: its action (the hint is the next entry) and window.
+    PlanCaption = 190,
+    PlanHint = 191,
+    PlanTitle = 192,
+    // Monday is FirstWeekdayName, Sunday FirstWeekdayName + 6.
+    FirstWeekdayName = 193,
+    LastWeekdayName = 199,
+    // The public holidays in calendar order, separated by "|"
+    // (SlovakHolidays' indexes).
+    HolidayNames = 200,
+    HolidaysSwitch = 201,
+    HolidayKind = 202,
+    PeriodsLabel = 203,
+    PeriodNameHeading = 204,
+    PeriodFromHeading = 205,
+    PeriodToHeading = 206,
+    WeekdaysLabel = 207,
+    AutoSendLabel = 208,
+    SendPlanCaption = 209,
+    SendPlanHint = 210,
+    EveryOtherProfile = 211, // the "*" column of a mapping
+    NoProfileChange = 212,
+    CalendarLabel = 213,
+    TimerAtNextLogin = 214,
+    TimerFailed = 215, // heading above the reason
+    PlanReadFailed = 216, // heading above the reason
+    PlanSaveFailed = 217, // heading above the reason
+    ChangedDayLegend = 218,
+    AddPeriodCaption = 219,
+    RemovePeriodCaption = 220,
+    YearLabel = 221,
+    NewPeriodName = 222,
 };
