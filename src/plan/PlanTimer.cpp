@@ -228,7 +228,7 @@ PlanTimer::Status PlanTimer::status(const QString &folder)
     status.enabled = QFileInfo(wantsLink(folder)).isSymLink();
     QFile timer(timerPath(folder));
     if (timer.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(timer.read(64 * 1024));
+        const QString text = QString::fromUtf8(timer.read(qint64 {64} * 1024));
         for (const QString &line : text.split(u'\n')) {
             if (line.startsWith(kOnCalendar)) {
                 const QTime time =

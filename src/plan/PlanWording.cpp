@@ -44,7 +44,7 @@ QString PlanWording::forLog(QString text)
 
 QString PlanWording::change(int usual, int profile, const TextTable &texts)
 {
-    const QString from = texts.profileName(usual);
+    QString from = texts.profileName(usual);
     if (profile == usual)
         return from;
     return from + kArrow + texts.profileName(profile);

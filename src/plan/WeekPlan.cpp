@@ -3,6 +3,8 @@
 #include "plan/SlovakHolidays.h"
 #include "profiles/ProfileFile.h"
 
+#include <algorithm>
+
 namespace {
 
 bool knownProfile(int number)
@@ -51,17 +53,11 @@ WeekPlan::DayRule WeekPlan::dayRule(const QDate &date) const
 
 bool WeekPlan::mapsAnything() const
 {
-    if (!holiday.isEmpty())
-        return true;
-    for (const ProfileMapping &mapping : weekdays) {
-        if (!mapping.isEmpty())
-            return true;
-    }
-    for (const PlanPeriod &period : periods) {
-        if (!period.mapping.isEmpty())
-            return true;
-    }
-    return false;
+    const auto maps = [](const ProfileMapping &mapping) {
+        return !mapping.isEmpty();
+    };
+    return maps(holiday) || std::ranges::any_of(weekdays, maps) ||
+        std::ranges::any_of(periods, [&maps](const PlanPeriod &period) { return maps(period.mapping); });
 }
 
 std::optional<std::pair<int, int>> WeekPlan::firstOverlap() const

@@ -29,7 +29,8 @@ private:
     {
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
-            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse;
+            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
+            (k >= PlanCaption && k <= NewPeriodName);
     }
 
 private slots:

@@ -325,10 +325,9 @@ QDateEdit *PlanForm::periodDate(int row, bool end) const
     return qobject_cast<QDateEdit *>(m_periods->cellWidget(row, end ? kPeriodTo : kPeriodFrom));
 }
 
-Result<WeekPlan> PlanForm::planFromControls() const
+WeekPlan PlanForm::readControls(QString &problem) const
 {
     WeekPlan plan;
-    QString problem;
     for (int day = 0; day < WeekPlan::kDaysInWeek; ++day)
         plan.weekdays.at(static_cast<std::size_t>(day)) = readMapping(m_weekdays, day, 0, problem);
     plan.holiday = readMapping(m_weekdays, kHolidayRow, 0, problem);
@@ -336,14 +335,22 @@ Result<WeekPlan> PlanForm::planFromControls() const
     if (m_autoSend->isChecked())
         plan.autoSend = m_autoSendTime->time();
     for (int row = 0; row < m_periods->rowCount(); ++row) {
-        PlanPeriod period;
+        const QDateEdit *from = periodDate(row, false);
+        const QDateEdit *to = periodDate(row, true);
+        // A row is complete once addPeriod() has put its date pickers in.
+        if (from == nullptr || to == nullptr)
+            continue;
         const QTableWidgetItem *name = m_periods->item(row, kPeriodName);
-        period.name = name != nullptr ? name->text().trimmed() : QString();
-        period.from = periodDate(row, false)->date();
-        period.to = periodDate(row, true)->date();
-        period.mapping = readMapping(m_periods, row, kPeriodMapping, problem);
-        plan.periods.append(std::move(period));
+        plan.periods.append(PlanPeriod {name != nullptr ? name->text().trimmed() : QString(), from->date(),
+                                        to->date(), readMapping(m_periods, row, kPeriodMapping, problem)});
     }
+    return plan;
+}
+
+Result<WeekPlan> PlanForm::planFromControls() const
+{
+    QString problem;
+    WeekPlan plan = readControls(problem);
     if (!problem.isEmpty())
         return Error {problem};
     if (auto checked = plan.check(); !checked)
@@ -363,22 +370,8 @@ void PlanForm::refreshCalendar()
 {
     // The calendar shows what the controls say as far as they can be read;
     // a wrong cell counts as empty until OK names it.
-    WeekPlan plan;
     QString ignored;
-    for (int day = 0; day < WeekPlan::kDaysInWeek; ++day)
-        plan.weekdays.at(static_cast<std::size_t>(day)) = readMapping(m_weekdays, day, 0, ignored);
-    plan.holiday = readMapping(m_weekdays, kHolidayRow, 0, ignored);
-    plan.holidays = m_holidays->isChecked();
-    for (int row = 0; row < m_periods->rowCount(); ++row) {
-        const QDateEdit *from = periodDate(row, false);
-        const QDateEdit *to = periodDate(row, true);
-        if (from == nullptr || to == nullptr)
-            continue;
-        const QTableWidgetItem *name = m_periods->item(row, kPeriodName);
-        plan.periods.append(PlanPeriod {name != nullptr ? name->text() : QString(), from->date(), to->date(),
-                                        readMapping(m_periods, row, kPeriodMapping, ignored)});
-    }
-    m_calendar->setPlan(plan);
+    m_calendar->setPlan(readControls(ignored));
 }
 
 void PlanForm::save()

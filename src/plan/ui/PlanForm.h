@@ -64,6 +64,9 @@ public:
 
 private:
     void showPlan(const WeekPlan &plan);
+    // The controls as a plan; `problem` gets the first cell that is no
+    // profile, which counts as empty.
+    [[nodiscard]] WeekPlan readControls(QString &problem) const;
     void fillHolidayList();
     void refreshCalendar();
     void save();
