@@ -9,6 +9,7 @@
 #include "plan/PlanWording.h"
 #include "platform/IntegerText.h"
 #include "texts/TextEntry.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -114,7 +115,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
         if (!at->isValid())
             return usageError(QStringLiteral("--at takes a time HH:MM"));
     }
-    const auto lock = CliFolder::lock(folder);
+    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
     if (!lock)
         return failure(lock.error().message);
     const auto loaded = PlanFile::load(PlanFile::path(folder));
@@ -136,7 +137,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
 
 int removeTimer(const QString &folder)
 {
-    const auto lock = CliFolder::lock(folder);
+    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
     if (!lock)
         return failure(lock.error().message);
     if (auto stored = storeAutoSend(folder, std::nullopt); !stored)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/WeekPlan.h"
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
@@ -34,7 +35,7 @@ class PlanFile
 public:
     PlanFile() = delete;
 
-    static constexpr const char *kFileName = "Plan.ini";
+    static constexpr const char *kFileName = FolderFiles::kPlanName;
     // A plan is a few dozen lines; anything near this is not one.
     static constexpr qint64 kMaxFileBytes = qint64 {256} * 1024;
 
