@@ -3,12 +3,12 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
-#include "cli/FolderTexts.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
 #include "plan/PlanWording.h"
 #include "platform/IntegerText.h"
 #include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -54,7 +54,7 @@ int showDays(const QString &folder, const QDate &first, int weeks)
     const auto loaded = PlanFile::load(PlanFile::path(folder));
     if (!loaded)
         return failure(loaded.error().message);
-    const TextTable texts = FolderTexts::load(folder);
+    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
     struct Row
     {
         QString day;
@@ -115,7 +115,8 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
         if (!at->isValid())
             return usageError(QStringLiteral("--at takes a time HH:MM"));
     }
-    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
+    const auto lock = ProgramFolder::take(
+        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
     if (!lock)
         return failure(lock.error().message);
     const auto loaded = PlanFile::load(PlanFile::path(folder));
@@ -137,7 +138,8 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
 
 int removeTimer(const QString &folder)
 {
-    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
+    const auto lock = ProgramFolder::take(
+        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
     if (!lock)
         return failure(lock.error().message);
     if (auto stored = storeAutoSend(folder, std::nullopt); !stored)
