@@ -30,7 +30,8 @@ private:
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
             (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
-            (k >= PlanCaption && k <= NewPeriodName);
+            (k >= PlanCaption && k <= NewPeriodName) || (k >= NoClockPort && k <= SecondsFormat) ||
+            (k >= BrightnessField && k <= TimeZoneField) || (k >= FolderCannotBeLocked && k <= OwnFileChosen);
     }
 
 private slots:
