@@ -89,7 +89,7 @@ QString PlanTimer::unitName(const QString &folder)
 QString PlanTimer::unitFolder()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative value.
+    // XDG base folders must be absolute: a relative value counts as unset.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::home().filePath(QStringLiteral(".config"));
     return QDir(config).filePath(QStringLiteral("systemd/user"));
