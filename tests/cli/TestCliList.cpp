@@ -136,11 +136,13 @@ private slots:
                 CliProcess::run(QStringList {"list", "import", csv, "--dir", m_dir.path()} + extra);
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.out, QString());
-            QCOMPARE(run.err,
-                     QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                             "Riadok 3: Chybná adresa: \"10.1.0.x-4\" 'x' is not a valid integer value\n"
-                             "Riadok 4: Počet polí nie je 5: 4\n"
-                             "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+            QCOMPARE(
+                run.err,
+                QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                        "Riadok 3: Chybná adresa: \"10.1.0.x-4\" '10.1.0.x' is not an IPv4 address: four "
+                        "numbers 0 to 255 with dots\n"
+                        "Riadok 4: Počet polí nie je 5: 4\n"
+                        "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
             QCOMPARE(readBytes(listPath()), before);
         }
     }
