@@ -26,6 +26,11 @@ QString PlatformMessages::largerThan(qint64 maxBytes)
     return QStringLiteral("It is larger than %1 bytes, the limit for this file.").arg(c.toString(maxBytes));
 }
 
+QString PlatformMessages::diskFull()
+{
+    return QStringLiteral("The disk is full.");
+}
+
 QString PlatformMessages::unableToWrite(const QString &path)
 {
     return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));

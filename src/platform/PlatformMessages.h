@@ -17,6 +17,9 @@ public:
     // file (a folder, a FIFO, a device), or it is larger than its limit.
     static QString notARegularFile();
     static QString largerThan(qint64 maxBytes);
+    // The reason for a file that could not be written because its disk has
+    // no room left (ENOSPC).
+    static QString diskFull();
     // Unable to write to <path>
     static QString unableToWrite(const QString &path);
     // '<text>' is not a valid integer value

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -61,7 +62,29 @@ void TcpClient::connectToHost(Done done)
     connect(m_socket, &QAbstractSocket::disconnected, this, &TcpClient::onDisconnected);
     connect(m_socket, &QIODevice::readyRead, this, &TcpClient::discardInput);
     begin(Pending::Connect, std::move(done), m_connectTimeoutMs);
-    m_socket->connectToHost(m_host, m_port);
+    if (const QHostAddress address(m_host); !address.isNull()) {
+        m_socket->connectToHost(address, m_port);
+        return;
+    }
+    m_lookup.start(m_host, [this](const Result<HostLookup::Addresses> &addresses) { onLookedUp(addresses); });
+}
+
+void TcpClient::onLookedUp(const Result<HostLookup::Addresses> &addresses)
+{
+    if (m_pending != Pending::Connect || !m_socket)
+        return;
+    if (!addresses) {
+        m_connectFailure = ConnectFailure::HostNotFound;
+        Done done = std::exchange(m_done, nullptr);
+        abort();
+        completeLater(std::move(done), addresses.error());
+        return;
+    }
+    // Clocks speak IPv4: the name's first IPv4 address, else its first.
+    const auto ipv4 = std::find_if(addresses->begin(), addresses->end(), [](const QHostAddress &a) {
+        return a.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    m_socket->connectToHost(ipv4 != addresses->end() ? *ipv4 : addresses->first(), m_port);
 }
 
 bool TcpClient::isConnected() const
@@ -110,6 +133,7 @@ void TcpClient::closeGracefully(Done done)
 void TcpClient::abort()
 {
     ++m_generation;
+    m_lookup.abandon();
     m_timer.stop();
     m_pending = Pending::None;
     m_done = nullptr;

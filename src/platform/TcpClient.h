@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HostLookup.h"
 #include "platform/Result.h"
 
 #include <QAbstractSocket>
@@ -58,6 +59,8 @@ public:
     void setPort(quint16 port) { m_port = port; }
     [[nodiscard]] quint16 port() const { return m_port; }
     // The time-out covers the name look-up as well as the connection itself.
+    // A name is looked up by HostLookup, which the end of a connection
+    // attempt, and the program's exit, never wait for.
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     // How long a write may wait for the system to take its bytes, and a close
     // for the connection to end.
@@ -100,6 +103,7 @@ private:
     void onBytesWritten();
     void onDisconnected();
     void onTimeout();
+    void onLookedUp(const Result<HostLookup::Addresses> &addresses);
     void discardInput();
     [[nodiscard]] Error socketError() const;
 
@@ -108,6 +112,7 @@ private:
     int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
     int m_writeTimeoutMs = kDefaultWriteTimeoutMs;
     QTcpSocket *m_socket = nullptr;
+    HostLookup m_lookup {this};
     QTimer m_timer;
     Pending m_pending = Pending::None;
     Done m_done;
