@@ -21,7 +21,7 @@ private:
         constexpr qint64 kMiB = kKiB * kKiB;
         if (bytes % kMiB == 0)
             return QStringLiteral("%1 MiB").arg(bytes / kMiB);
-        if (bytes % kKiB == 0)
+        if (bytes % kKiB == 0 && bytes < kMiB)
             return QStringLiteral("%1 KiB").arg(bytes / kKiB);
         QLocale c = QLocale::c();
         c.setNumberOptions({});
@@ -55,7 +55,8 @@ private slots:
     {
         using Kind = SetupFiles::Kind;
         const auto limit = limits();
-        QVERIFY(limit.size() == 5);
+        for (Kind kind : {Kind::DeviceList, Kind::Profile, Kind::Settings, Kind::Texts, Kind::Log})
+            QVERIFY(limit.count(kind) == 1);
         QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
         QTest::addColumn<QString>("sentence");
         QTest::newRow("every reader")
