@@ -17,6 +17,8 @@ public:
     // file (a folder, a FIFO, a device), or it is larger than its limit.
     static QString notARegularFile();
     static QString largerThan(qint64 maxBytes);
+    // A number with its digits grouped by commas: 4,194,304.
+    static QString groupedNumber(qint64 number);
     // The reason for a file that could not be written because its disk has
     // no room left (ENOSPC).
     static QString diskFull();

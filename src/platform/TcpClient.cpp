@@ -1,9 +1,10 @@
 #include "platform/TcpClient.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -62,29 +63,42 @@ void TcpClient::connectToHost(Done done)
     connect(m_socket, &QAbstractSocket::disconnected, this, &TcpClient::onDisconnected);
     connect(m_socket, &QIODevice::readyRead, this, &TcpClient::discardInput);
     begin(Pending::Connect, std::move(done), m_connectTimeoutMs);
-    if (const QHostAddress address(m_host); !address.isNull()) {
-        m_socket->connectToHost(address, m_port);
+    if (QHostAddress literal; !m_addressCheck || literal.setAddress(m_host)) {
+        m_socket->connectToHost(m_host, m_port);
         return;
     }
-    m_lookup.start(m_host, [this](const Result<HostLookup::Addresses> &addresses) { onLookedUp(addresses); });
+    const quint64 generation = m_generation;
+    auto looked = [this, generation](const QHostInfo &info) {
+        if (generation == m_generation && m_pending == Pending::Connect) {
+            m_lookupId = -1;
+            onLookedUp(info);
+        }
+    };
+    if (m_lookup)
+        m_lookupId = m_lookup(m_host, this, std::move(looked));
+    else
+        m_lookupId = QHostInfo::lookupHost(m_host, this, std::move(looked));
 }
 
-void TcpClient::onLookedUp(const Result<HostLookup::Addresses> &addresses)
+void TcpClient::onLookedUp(const QHostInfo &info)
 {
-    if (m_pending != Pending::Connect || !m_socket)
-        return;
-    if (!addresses) {
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
         m_connectFailure = ConnectFailure::HostNotFound;
         Done done = std::exchange(m_done, nullptr);
         abort();
-        completeLater(std::move(done), addresses.error());
+        completeLater(std::move(done), Error {info.errorString()});
         return;
     }
-    // Clocks speak IPv4: the name's first IPv4 address, else its first.
-    const auto ipv4 = std::find_if(addresses->begin(), addresses->end(), [](const QHostAddress &a) {
-        return a.protocol() == QAbstractSocket::IPv4Protocol;
-    });
-    m_socket->connectToHost(ipv4 != addresses->end() ? *ipv4 : addresses->first(), m_port);
+    for (const QHostAddress &address : info.addresses()) {
+        if (auto checked = m_addressCheck(m_host, address); !checked) {
+            m_connectFailure = ConnectFailure::AddressRefused;
+            Done done = std::exchange(m_done, nullptr);
+            abort();
+            completeLater(std::move(done), checked.error());
+            return;
+        }
+    }
+    m_socket->connectToHost(info.addresses().constFirst(), m_port);
 }
 
 bool TcpClient::isConnected() const
@@ -133,10 +147,11 @@ void TcpClient::closeGracefully(Done done)
 void TcpClient::abort()
 {
     ++m_generation;
-    m_lookup.abandon();
     m_timer.stop();
     m_pending = Pending::None;
     m_done = nullptr;
+    if (m_lookupId >= 0)
+        QHostInfo::abortHostLookup(std::exchange(m_lookupId, -1));
     if (!m_socket)
         return;
     QTcpSocket *socket = std::exchange(m_socket, nullptr);

@@ -1,20 +1,17 @@
 #include "transfer/ProgramFolder.h"
 
 #include "devices/DeviceList.h"
+#include "platform/ReplacementJournal.h"
 #include "texts/TextEntry.h"
 
 Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, const Steps &steps,
                                                   DeviceList *list)
 {
     Opened opened;
-    if (steps.texts == Texts::MustRead) {
-        auto texts = TextTable::read(files.texts());
-        if (!texts)
-            return texts.error();
-        opened.texts = std::move(*texts);
-    } else {
-        opened.texts = TextTable::load(files.texts());
-    }
+    auto texts = readTexts(files, steps.texts);
+    if (!texts)
+        return texts.error();
+    opened.texts = std::move(*texts);
     auto lock = take(files, opened.texts);
     if (!lock)
         return lock.error();
@@ -34,16 +31,35 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
     return opened;
 }
 
+Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how)
+{
+    if (how == Texts::MustRead)
+        return TextTable::read(files.texts());
+    return TextTable::load(files.texts());
+}
+
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files, const TextTable &texts)
 {
-    auto lock = FolderLock::take(files.folder());
+    FolderLock::Refusal refusal = FolderLock::Refusal::InUse;
+    auto lock = FolderLock::take(files.folder(), &refusal);
     if (!lock) {
-        const QString &heading = texts.entry(FolderInUse);
+        const QString &heading =
+            texts.entry(refusal == FolderLock::Refusal::InUse ? FolderInUse : FolderCannotBeLocked);
         if (heading.isEmpty())
             return lock.error();
         return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
-    (*lock)->removeLeftovers(files.leftoverNames());
+    const QStringList written = files.leftoverNames();
+    if ((*lock)->isHeld()) {
+        // A restore cut short is finished, or undone, before anything of the
+        // folder is read.
+        if (auto recovered = ReplacementJournal::recover(files.folder(), written); !recovered) {
+            const QString &heading = texts.entry(RestoreFailed);
+            return Error {heading.isEmpty() ? recovered.error().message
+                                            : heading + QStringLiteral(" ") + recovered.error().message};
+        }
+    }
+    (*lock)->removeLeftovers(written);
     return lock;
 }
 

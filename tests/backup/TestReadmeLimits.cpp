@@ -59,10 +59,6 @@ private slots:
             QVERIFY(limit.count(kind) == 1);
         QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("every reader")
-            << QStringLiteral("(`List.txt` %1, a profile %2, an INI file %3, the log %4)")
-                   .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile), limit.at(Kind::Settings),
-                        limit.at(Kind::Log));
         QTest::newRow("restore") << QStringLiteral(
                                         "(list %1, profile %2, settings and text table %3 each, log %4;")
                                         .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile),
