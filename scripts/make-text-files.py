@@ -211,6 +211,16 @@ SLOVAK = {
     321: "Zatvoriť program aj bez uloženia zoznamu?",
     # A file dialog's choice that is one of the program's own files.
     322: "Tento súbor patrí programu, vyberte iný",
+    # CSV import: what a spreadsheet's file may hold that the list cannot.
+    340: "Značka nie je 1, 0 ani prázdna",
+    341: "Hlavička nemá stĺpce mark;address;description;profile;status v tomto poradí",
+    342: "Súbor je prázdny",
+    343: "Ďalšie problémy, nevypísané",
+    344: "Znak, ktorý kódová stránka zoznamu (Windows-1250) nemá",
+    345: "Súbor neobsahuje žiadne hodiny. Vyprázdniť zoznam?",
+    346: "Súbor neobsahuje žiadne hodiny, zoznam sa nezmenil (--allow-empty ho vyprázdni)",
+    # The log was found above its limit: what lay past it was dropped.
+    347: "Protokol bol dlhší ako jeho limit, najstaršie riadky za limitom boli vynechané",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -399,6 +409,14 @@ ENGLISH = {
     320: "The program folder cannot be locked",
     321: "Close the program without saving the list?",
     322: "This file belongs to the program; choose another one",
+    340: "The mark is not 1, 0 or empty",
+    341: "The header does not hold the columns mark;address;description;profile;status in this order",
+    342: "The file is empty",
+    343: "More problems, not listed",
+    344: "A character that the list's code page (Windows-1250) lacks",
+    345: "The file holds no clocks. Empty the list?",
+    346: "The file holds no clocks; the list is unchanged (--allow-empty empties it)",
+    347: "The log was longer than its limit; the oldest lines past the limit were dropped",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -768,17 +768,24 @@ void TMainForm::ActImportExecute()
                                              m_texts.entry(CsvFileFilter));
     if (path.isEmpty())
         return;
-    const auto import = DeviceCsv::read(path, m_texts);
+    const auto import = DeviceCsv::read(path, m_texts, m_list.encoding());
     if (!import) {
         showErrorUnder(ImportRefused, import.error().message);
         return;
     }
-    if (!import->problems.isEmpty()) {
-        Prompts::showError(this, DeviceCsv::describeAll(import->problems, m_texts, kMaxShownImportProblems));
+    if (import->hasProblems()) {
+        Prompts::showError(this, DeviceCsv::describeAll(*import, m_texts, kMaxShownImportProblems));
         return;
     }
-    const bool replace =
-        Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportReplaceQuestion));
+    bool replace = true;
+    if (import->records.isEmpty()) {
+        // A file of its header alone adds nothing: all it can do is empty
+        // the list, which is asked first.
+        if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportEmptiesListQuestion)))
+            return;
+    } else {
+        replace = Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportReplaceQuestion));
+    }
     m_zaznam->withoutReports([&] {
         if (replace)
             m_list.replaceRecords(import->records);

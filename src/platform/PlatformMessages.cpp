@@ -32,6 +32,11 @@ QString PlatformMessages::largerThan(qint64 maxBytes)
         .arg(groupedNumber(maxBytes));
 }
 
+QString PlatformMessages::diskFull()
+{
+    return QStringLiteral("The disk is full.");
+}
+
 QString PlatformMessages::unableToWrite(const QString &path)
 {
     return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));

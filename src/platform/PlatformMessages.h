@@ -19,6 +19,9 @@ public:
     static QString largerThan(qint64 maxBytes);
     // A number with its digits grouped by commas: 4,194,304.
     static QString groupedNumber(qint64 number);
+    // The reason for a file that could not be written because its disk has
+    // no room left (ENOSPC).
+    static QString diskFull();
     // Unable to write to <path>
     static QString unableToWrite(const QString &path);
     // '<text>' is not a valid integer value

@@ -261,4 +261,18 @@ enum TextEntry : int
     CloseWithoutSavingQuestion = 321,
     // A file dialog's choice that is one of the program folder's own files.
     OwnFileChosen = 322,
+    // CSV import problems beyond the format's own: "<entry>: <detail>".
+    CsvBadMark = 340,
+    CsvHeaderColumns = 341,
+    CsvEmptyFile = 342,
+    // The count of problems past those listed.
+    CsvMoreProblems = 343,
+    // The character and its code point.
+    CsvNotInCodePage = 344,
+    // A file of only the header: the window asks before emptying the list,
+    // the command line refuses without --allow-empty.
+    ImportEmptiesListQuestion = 345,
+    ImportEmptyRefused = 346,
+    // The log line of a rewrite that found the log above its limit.
+    LogCutNote = 347,
 };

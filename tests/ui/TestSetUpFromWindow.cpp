@@ -140,6 +140,41 @@ private slots:
         QCOMPARE(h.main()->grid()->currentListRow(), 1);
     }
 
+    // A file of its header alone adds nothing; emptying the list with it is
+    // asked first, and No leaves the list, on screen and on disk, as it was.
+    void importOfTheHeaderAloneAsksBeforeEmptying_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No: unchanged") << false;
+        QTest::newRow("Yes: emptied") << true;
+    }
+    void importOfTheHeaderAloneAsksBeforeEmptying()
+    {
+        QFETCH(bool, yes);
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        const QByteArray before = readBytes(h.file("List.txt"));
+        const QString csv = m_elsewhere.filePath("header-only.csv");
+        QVERIFY(writeBytes(csv, csvHeader()));
+        h.fileAnswers << csv;
+        h.answerYes = yes;
+        choose(h, "ActImport");
+
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(h.questions,
+                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportEmptiesListQuestion)});
+        QCOMPARE(h.errors, QStringList());
+        if (!yes) {
+            QCOMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+            QCOMPARE(readBytes(h.file("List.txt")), before);
+            return;
+        }
+        QVERIFY(!h.list().hasRecords());
+        DeviceList saved;
+        QVERIFY(saved.load(h.file("List.txt"), texts).ok());
+        QVERIFY(!saved.hasRecords());
+    }
+
     // The problems are listed with their lines; nothing is asked and the
     // list, on screen and on disk, stays as it was.
     void importWithProblemsChangesNothing()
