@@ -8,6 +8,7 @@
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
@@ -40,6 +41,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -73,7 +75,7 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", nullptr, "ActTest", "ActVysli"},
+    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
@@ -128,6 +130,8 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActObnov", "Zoznam", "O&bnoviť zo zálohy...",
      "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP", ImageList::kNone,
      RestoreCaption, &TMainForm::ActObnovExecute},
+    {"ActPlan", "Nastavenie", "&Weekly plan...", "Weekly plan|Profiles by weekday, public holiday and period",
+     ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
@@ -433,6 +437,7 @@ void TMainForm::LoadTextTable()
                                      m_texts.entry(DescriptionLabel), m_texts.entry(ProfileLabel),
                                      m_texts.entry(RecordCancelCaption));
         m_windows.vlozForm->setProfileNames(m_texts.profileNames());
+        m_windows.vlozForm->setAddressWarningText(m_texts.entry(RecordAddressRefused));
     }
 }
 
@@ -444,21 +449,48 @@ Result<void> TMainForm::saveList()
     return saved;
 }
 
+Result<void> TMainForm::saveListIfChanged()
+{
+    // A list file that went away meanwhile is written again, and one that
+    // lacked the headings the list shows.
+    if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
+        return {};
+    return saveList();
+}
+
+bool TMainForm::closeWithoutSaving(const Error &failure)
+{
+    if (m_terminating) {
+        // Nobody is there to answer: the program ends and says on its
+        // terminal what it could not keep.
+        QTextStream(stderr) << "Tikvora: closed without saving the device list: " << failure.message << '\n';
+        return true;
+    }
+    return Prompts::askYesNo(
+        this, m_texts.entry(QuestionTitle),
+        failure.message + QStringLiteral("\n\n") +
+            text(CloseWithoutSavingQuestion, QStringLiteral("Close the program without saving the list?")),
+        Prompts::Default::No);
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    // Saved before the thread is stopped: when the file cannot be written,
-    // the list stays in memory, the window open and sending works, so
-    // closing can be tried again once the file can be written.
-    if (auto saved = saveList(); !saved) {
-        Prompts::showError(this, saved.error().message);
-        event->ignore();
-        return;
+    // Saved before the thread is stopped: when the file cannot be written
+    // and the operator keeps the window, the list stays in memory and
+    // sending works, so closing can be tried again once the file can be
+    // written. An unchanged list is not written at all.
+    bool keepTrying = true;
+    if (auto saved = saveListIfChanged(); !saved) {
+        if (!closeWithoutSaving(saved.error())) {
+            event->ignore();
+            return;
+        }
+        keepTrying = false;
     }
     stopTransfer();
     // Statuses that a run wrote after the save are kept too.
-    if (m_listChangedSinceSave) {
-        if (auto again = saveList(); !again) {
-            Prompts::showError(this, again.error().message);
+    if (keepTrying) {
+        if (auto again = saveListIfChanged(); !again && !closeWithoutSaving(again.error())) {
             startTransfer();
             event->ignore();
             return;
@@ -469,16 +501,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::closeLikeCloseBox()
 {
-    // Innermost first; each ends as cancelled, as its close box would.
-    for (int guard = 0; guard < 16; ++guard) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == this)
-            break;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
+    m_terminating = true;
+    Prompts::endModalWindows();
     close();
 }
 
@@ -620,6 +644,11 @@ void TMainForm::ActKomunikaciaExecute()
         Prompts::showError(this, PlatformMessages::notAValidIntegerAsEver(dialog->portText()));
         return;
     }
+    // A port whose low 16 bits are 0 would let the system pick one.
+    if (Settings::wirePort(*typed) == 0) {
+        Prompts::showError(this, m_texts.entry(NoClockPort) + QStringLiteral(": ") + dialog->portText());
+        return;
+    }
     const Result<qint32> typedConnections = IntegerText::parse(dialog->connectionsText());
     if (!typedConnections) {
         Prompts::showError(this, typedConnections.error().message);
@@ -651,6 +680,33 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 void TMainForm::ActVysliExecute()
 {
     runWithProgressView(TransferKind::Send);
+}
+
+PlanForm *TMainForm::openPlanForm()
+{
+    // The nightly timer runs the command-line tool that lies beside this program.
+    const QString cli = QFileInfo(m_options.executablePath).dir().filePath(QStringLiteral("tikvora-cli"));
+    auto *dialog = new PlanForm(programFolder(), cli, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTexts(m_texts);
+    if (auto loaded = dialog->load(); !loaded) {
+        delete dialog;
+        showErrorUnder(PlanReadFailed, loaded.error().message);
+        return nullptr;
+    }
+    return dialog;
+}
+
+void TMainForm::ActPlanExecute()
+{
+    PlanForm *dialog = openPlanForm();
+    if (dialog == nullptr)
+        return;
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!dialog->note().isEmpty())
+            showStatusHint(dialog->note());
+    });
+    dialog->exec();
 }
 
 void TMainForm::ActTestExecute()
@@ -691,12 +747,20 @@ void TMainForm::showErrorUnder(int headingEntry, const QString &reason)
     Prompts::showError(this, m_texts.entry(headingEntry) + u'\n' + reason);
 }
 
+bool TMainForm::outputAllowed(const QString &path)
+{
+    const auto own = m_files.refuseAsOutput(path);
+    if (!own)
+        showErrorUnder(OwnFileChosen, own.error().message);
+    return own.ok();
+}
+
 void TMainForm::ActExportExecute()
 {
     const QString path =
         FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(ExportCaption),
                             m_texts.entry(CsvFileFilter), m_files.inFolder(QStringLiteral("List.csv")));
-    if (path.isEmpty())
+    if (path.isEmpty() || !outputAllowed(path))
         return;
     if (auto written = DeviceCsv::write(path, m_list); !written) {
         Prompts::showError(this, written.error().message);
@@ -715,33 +779,41 @@ void TMainForm::ActImportExecute()
                                              m_texts.entry(CsvFileFilter));
     if (path.isEmpty())
         return;
-    const auto import = DeviceCsv::read(path, m_texts);
+    const auto import = DeviceCsv::read(path, m_texts, m_list.encoding());
     if (!import) {
         showErrorUnder(ImportRefused, import.error().message);
         return;
     }
-    if (!import->problems.isEmpty()) {
-        Prompts::showError(this, DeviceCsv::describeAll(import->problems, m_texts, kMaxShownImportProblems));
+    if (import->hasProblems()) {
+        Prompts::showError(this, DeviceCsv::describeAll(*import, m_texts, kMaxShownImportProblems));
         return;
     }
-    // Replace, add, or neither: Esc and the close box change nothing.
-    enum Answer : int
-    {
-        Replace,
-        Append,
-        Cancel,
-    };
-    const int answer = Prompts::askChoice(
-        this, m_texts.entry(QuestionTitle),
-        Wording::text(
-            ImportChoiceQuestion,
-            QStringLiteral("Replace the list with the imported clocks, or add them at the end of the list?")),
-        {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
-         Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
-         Wording::text(CancelCaption, QStringLiteral("Cancel"))});
-    if (answer != Replace && answer != Append)
-        return;
-    const bool replace = answer == Replace;
+    // A file of its header alone adds nothing: all it can do is empty the
+    // list, which is asked first. Otherwise replace, add, or neither: Esc
+    // and the close box change nothing.
+    bool replace = true;
+    if (import->records.isEmpty()) {
+        if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportEmptiesListQuestion)))
+            return;
+    } else {
+        enum Answer : int
+        {
+            Replace,
+            Append,
+            Cancel,
+        };
+        const int answer = Prompts::askChoice(
+            this, m_texts.entry(QuestionTitle),
+            Wording::text(
+                ImportChoiceQuestion,
+                QStringLiteral("Replace the list with the imported clocks, or add them at the end of the list?")),
+            {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
+             Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
+             Wording::text(CancelCaption, QStringLiteral("Cancel"))});
+        if (answer != Replace && answer != Append)
+            return;
+        replace = answer == Replace;
+    }
     m_zaznam->withoutReports([&] {
         if (replace)
             m_list.replaceRecords(import->records);
@@ -761,7 +833,7 @@ void TMainForm::ActZalohaExecute()
     const QString path =
         FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
                             m_texts.entry(BackupFileFilter), m_files.inFolder(QStringLiteral("Tikvora.zip")));
-    if (path.isEmpty())
+    if (path.isEmpty() || !outputAllowed(path))
         return;
     // The backup holds the list as the window shows it.
     if (auto saved = saveList(); !saved) {

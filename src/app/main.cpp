@@ -2,13 +2,16 @@
 #include "app/MainWindows.h"
 #include "app/QtTranslations.h"
 #include "app/StartOptions.h"
+#include "plan/ui/PlanForm.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "profiles/ui/ProfilForm.h"
 #include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTextStream>
 #include <QTimer>
 
@@ -51,14 +54,24 @@ std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
 
 // --screenshot: the main window as it first shows, or the window --window
 // names shown over it, saved as a picture; the program then closes as usual.
+// "WarningList" is the profile editor's list of the first profile's warnings.
 void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
 {
     QWidget *window = mainForm;
+    const bool warningList = windowName == QLatin1String(StartOptions::kWarningListWindow);
     if (windowName != mainForm->objectName()) {
-        window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        window = mainForm->findChild<QWidget *>(warningList ? QStringLiteral("ProfilForm") : windowName,
+                                                Qt::FindDirectChildrenOnly);
+        // The week plan's window is made when it is opened.
+        if (!window && windowName == QLatin1String("PlanForm"))
+            window = mainForm->openPlanForm();
         // A dialog shows without its modal loop, so that the program's runs on.
         if (window)
             window->show();
+    }
+    if (auto *editor = qobject_cast<TProfilForm *>(window); editor && warningList) {
+        editor->showWarningList();
+        window = editor->findChild<QDialog *>(windowName);
     }
     QTimer::singleShot(0, mainForm, [mainForm, window, path] {
         const bool saved = window && window->grab().save(path);
@@ -96,13 +109,23 @@ int run(int argc, char *argv[])
     if (const auto answered = answerWithoutStarting(options))
         return *answered;
 
-    // Set up before the windows: a termination while they are made then
-    // closes the program once it is up, as its close box would, instead of
-    // killing it halfway through its start (with the folder's lock taken).
-    // A start that fails ends at it, error box and all.
+    // Set up before the windows, so that a termination signal ends the
+    // program at any point of its start: one that comes while the windows
+    // are made closes them once they are up, as their close box would,
+    // instead of killing the program halfway (with the folder's lock
+    // taken); one that comes while a start-up error box waits for a click
+    // closes the box and ends the start. The quit of the application would
+    // do nothing there, before its event loop runs.
     TerminationSignals termination;
-    const auto endStart =
-        QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    bool terminated = false;
+    TMainForm *mainForm = nullptr;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&terminated, &mainForm] {
+        terminated = true;
+        if (mainForm)
+            mainForm->closeLikeCloseBox();
+        else
+            Prompts::endModalWindows();
+    });
 
     auto windows = MainWindows::create(*options);
     if (!windows) {
@@ -111,12 +134,13 @@ int run(int argc, char *argv[])
         Prompts::showError(nullptr, windows.error().message);
         return 1;
     }
-    TMainForm *mainForm = (*windows)->mainForm();
-
-    QObject::disconnect(endStart);
-    QObject::connect(&termination, &TerminationSignals::received, mainForm, &TMainForm::closeLikeCloseBox);
+    mainForm = (*windows)->mainForm();
 
     mainForm->show();
+    // A termination during the first show (a box about the profile files,
+    // say) has closed the window already.
+    if (terminated && !mainForm->isVisible())
+        return 0;
     if (!options->screenshotPath.isEmpty())
         takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();

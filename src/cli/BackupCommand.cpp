@@ -58,6 +58,8 @@ int BackupCommand::run(const QCommandLineParser &parser)
         {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
     if (!opened)
         return CliExit::unusable(kName, opened.error().message);
+    if (auto own = folderFiles.refuseAsOutput(file); !own)
+        return failure(own.error().message);
     if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);

@@ -1,16 +1,15 @@
 #include "cli/FolderTexts.h"
 
 #include "platform/FolderFiles.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 TextTable FolderTexts::load(const QString &folder)
 {
-    const QString own = FolderFiles(folder).texts();
-    TextTable texts = TextTable::load(QFileInfo::exists(own) ? own : delivered());
-    texts.installAsWording();
-    return texts;
+    // A file that is there but cannot be read leaves the entries empty.
+    auto texts = ProgramFolder::readTexts(FolderFiles(folder), ProgramFolder::Texts::IfReadable, delivered());
+    return texts ? std::move(*texts) : TextTable();
 }
 
 QString FolderTexts::delivered()

@@ -19,6 +19,7 @@ namespace {
 
 const QString kSeparatorOption = QStringLiteral("separator");
 const QString kAppendOption = QStringLiteral("append");
+const QString kAllowEmptyOption = QStringLiteral("allow-empty");
 
 int usageError(const QString &reason)
 {
@@ -50,17 +51,16 @@ int exportList(const DeviceList &list, const QString &file, QChar separator)
 }
 
 int importList(DeviceList &list, const FolderFiles &files, const TextTable &texts, const QString &file,
-               bool append)
+               bool append, bool allowEmpty)
 {
-    const auto import = DeviceCsv::read(file, texts);
+    const auto import = DeviceCsv::read(file, texts, list.encoding());
     if (!import)
         return failure(QStringList {texts.entry(ImportRefused), import.error().message});
-    if (!import->problems.isEmpty()) {
-        QStringList lines {texts.entry(ImportRefused)};
-        for (const DeviceCsv::Problem &problem : import->problems)
-            lines << DeviceCsv::describe(problem, texts);
-        return failure(lines);
-    }
+    if (import->hasProblems())
+        return failure(QStringList {texts.entry(ImportRefused)} + DeviceCsv::describeEach(*import, texts));
+    // A file of its header alone would empty the list: only when asked for.
+    if (import->records.isEmpty() && !append && !allowEmpty)
+        return failure(texts.entry(ImportEmptyRefused));
 
     if (append)
         list.appendRecords(import->records);
@@ -92,12 +92,19 @@ QString ListCommand::usage()
                           "      Writes FOLDER's device list to FILE as CSV (UTF-8 with a byte-order\n"
                           "      mark, header mark;address;description;profile;status), separated by\n"
                           "      \";\" unless --separator names \",\".\n"
-                          "  tikvora-cli list import FILE [--dir FOLDER] [--append]\n"
+                          "  tikvora-cli list import FILE [--dir FOLDER] [--append] [--allow-empty]\n"
                           "      Reads such a file, with the separator of its header, and replaces\n"
                           "      FOLDER's device list with its clocks, or adds them below the last\n"
                           "      one with --append; then saves List.txt. Every line is checked first\n"
                           "      (fields, address or range, one of the ten profile names); any\n"
-                          "      problem is printed with its line number and nothing changes.\n"
+                          "      problem is printed with its line number (the first 100, then a\n"
+                          "      count of the rest) and nothing changes. A file of its header alone\n"
+                          "      empties the list only with --allow-empty. A file without a\n"
+                          "      byte-order mark is read as UTF-8 when it is valid UTF-8, else in\n"
+                          "      the code page Windows-1250; a character the list's code page\n"
+                          "      lacks is a problem. Cells written after a single quote (\"'=1\")\n"
+                          "      lose it, as the export adds it to keep spreadsheets from reading\n"
+                          "      formulas.\n"
                           "      FOLDER defaults to the program folder. Exit status 0 when done, 1\n"
                           "      when the list could not be read, written or imported, 2 for a\n"
                           "      usage error.\n");
@@ -109,6 +116,7 @@ void ListCommand::setUp(QCommandLineParser &parser)
     parser.addOption(
         {kSeparatorOption, QStringLiteral("the export's separator"), QStringLiteral("SEPARATOR")});
     parser.addOption({kAppendOption, QStringLiteral("add the imported clocks to the list")});
+    parser.addOption({kAllowEmptyOption, QStringLiteral("let a file without clocks empty the list")});
     parser.addPositionalArgument(QStringLiteral("export|import"), QStringLiteral("what to do"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the CSV file"));
 }
@@ -132,8 +140,10 @@ int ListCommand::run(const QCommandLineParser &parser)
     };
 
     if (action == QLatin1String("export")) {
-        if (parser.isSet(kAppendOption))
-            return usageError(QStringLiteral("--append is for import"));
+        for (const QString &option : {kAppendOption, kAllowEmptyOption}) {
+            if (parser.isSet(option))
+                return usageError(QStringLiteral("--%1 is for import").arg(option));
+        }
         const QString separator = parser.isSet(kSeparatorOption) ? parser.value(kSeparatorOption)
                                                                  : QString(DeviceCsv::kDefaultSeparator);
         if (separator.size() != 1 || !DeviceCsv::isExportSeparator(separator.at(0)))
@@ -142,6 +152,8 @@ int ListCommand::run(const QCommandLineParser &parser)
         const auto opened = open(list);
         if (!opened)
             return CliExit::unusable(kName, opened.error().message);
+        if (auto own = files.refuseAsOutput(file); !own)
+            return failure(own.error().message);
         return exportList(list, file, separator.at(0));
     }
     if (action == QLatin1String("import")) {
@@ -151,7 +163,8 @@ int ListCommand::run(const QCommandLineParser &parser)
         const auto opened = open(list);
         if (!opened)
             return CliExit::unusable(kName, opened.error().message);
-        return importList(list, files, opened->texts, file, parser.isSet(kAppendOption));
+        return importList(list, files, opened->texts, file, parser.isSet(kAppendOption),
+                          parser.isSet(kAllowEmptyOption));
     }
     return usageError(QStringLiteral("unknown action %1").arg(action));
 }

@@ -6,6 +6,7 @@
 #include "cli/FolderTexts.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/PlanCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
@@ -50,6 +51,7 @@ const std::array kCommands {
     entry<RestoreCommand>(), // and back
     entry<ShowCommand>(), // a profile as a person reads it
     entry<CheckCommand>(), // the folder before a send
+    entry<PlanCommand>(), // the week plan and its nightly timer
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

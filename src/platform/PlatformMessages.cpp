@@ -22,14 +22,23 @@ QString PlatformMessages::notARegularFile()
     return Wording::text(NotARegularFileText, QStringLiteral("It is not a regular file."));
 }
 
-QString PlatformMessages::largerThan(qint64 maxBytes)
+QString PlatformMessages::groupedNumber(qint64 number)
 {
     // Grouped digits whatever the system's locale: 4,194,304.
     QLocale c = QLocale::c();
     c.setNumberOptions({});
-    return Wording::format(LargerThanText,
-                           QStringLiteral("It is larger than %1 bytes, the limit for this file."),
-                           {c.toString(maxBytes)});
+    return c.toString(number);
+}
+
+QString PlatformMessages::largerThan(qint64 maxBytes)
+{
+    return Wording::format(LargerThanText, QStringLiteral("It is larger than %1 bytes, the limit for this file."),
+                           {groupedNumber(maxBytes)});
+}
+
+QString PlatformMessages::diskFull()
+{
+    return Wording::text(DiskFullText, QStringLiteral("The disk is full."));
 }
 
 QString PlatformMessages::unableToWrite(const QString &path)

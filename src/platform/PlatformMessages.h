@@ -7,6 +7,7 @@
 // list (texts/TextEntry.h, which leaves these numbers to them).
 enum PlatformText : int
 {
+    DiskFullText = 239,
     CannotOpenFileText = 240, // the file, the reason
     CannotCreateFileText = 241, // the file, the reason
     NotARegularFileText = 242,
@@ -18,7 +19,14 @@ enum PlatformText : int
     ProgramOnComputerText = 248, // the program, its process, the computer
     AnotherProgramText = 249,
     ThisComputerText = 250,
-    LockNotCreatedText = 251, // the lock file
+    // The lock file cannot be used: it is not a file (the file, one of the
+    // kinds), a step failed (the file, one of the steps, the system's
+    // reason), or it keeps being replaced (the file).
+    LockNotAFileText = 223,
+    LockFileKindsText = 224, // folder|link|FIFO|socket|device|other, separated by "|"
+    LockCannotUseText = 225,
+    LockStepsText = 226, // opened|created|read|locked, separated by "|"
+    LockKeepsChangingText = 227,
 };
 
 // The wording of the errors that operators have always seen from this
@@ -37,6 +45,11 @@ public:
     // file (a folder, a FIFO, a device), or it is larger than its limit.
     static QString notARegularFile();
     static QString largerThan(qint64 maxBytes);
+    // A number with its digits grouped by commas: 4,194,304.
+    static QString groupedNumber(qint64 number);
+    // The reason for a file that could not be written because its disk has
+    // no room left (ENOSPC).
+    static QString diskFull();
     // Unable to write to <path>
     static QString unableToWrite(const QString &path);
     // '<text>' is not a valid integer value

@@ -146,7 +146,7 @@ enum TextEntry : int
 
     // Findings about the device list (DeviceListCheck), shown by tikvora-cli.
     UnknownMarkedProfile = 110, // row, the profile name
-    AddressNotValid = 111, // row, the address cell
+    AddressNotValid = 111, // row, the address cell, why a send refuses it
     AddressTwice = 112, // row, the address, the earlier row
 
     // The connection test: its action (the hint is the next entry), the
@@ -195,6 +195,40 @@ enum TextEntry : int
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
 
+    // The week plan: its action (the hint is the next entry) and window.
+    PlanCaption = 190,
+    PlanHint = 191,
+    PlanTitle = 192,
+    // Monday is FirstWeekdayName, Sunday FirstWeekdayName + 6.
+    FirstWeekdayName = 193,
+    LastWeekdayName = 199,
+    // The public holidays in calendar order, separated by "|"
+    // (SlovakHolidays' indexes).
+    HolidayNames = 200,
+    HolidaysSwitch = 201,
+    HolidayKind = 202,
+    PeriodsLabel = 203,
+    PeriodNameHeading = 204,
+    PeriodFromHeading = 205,
+    PeriodToHeading = 206,
+    WeekdaysLabel = 207,
+    AutoSendLabel = 208,
+    SendPlanCaption = 209,
+    SendPlanHint = 210,
+    EveryOtherProfile = 211, // the "*" column of a mapping
+    NoProfileChange = 212,
+    CalendarLabel = 213,
+    TimerAtNextLogin = 214,
+    TimerFailed = 215, // heading above the reason
+    PlanReadFailed = 216, // heading above the reason
+    PlanSaveFailed = 217, // heading above the reason
+    ChangedDayLegend = 218,
+    AddPeriodCaption = 219,
+    RemovePeriodCaption = 220,
+    YearLabel = 221,
+    NewPeriodName = 222,
+    // 223 to 227: the folder lock's messages (PlatformText).
+
     // The list's import asks to replace or to add (or neither), a restore
     // asks first, and each of them, the export and the backup say where
     // their file is; %1 is the file, %2 a count of clocks.
@@ -208,7 +242,7 @@ enum TextEntry : int
     ImportReplaced = 237,
     ImportAppended = 238,
 
-    // 240 to 251: the platform's messages, numbered where they are made
+    // 239 to 251: the platform's messages, numbered where they are made
     // (PlatformText in platform/PlatformMessages.h).
     NoProgramToShow = 252,
     // Archives that a restore refuses or cannot read.
@@ -225,8 +259,8 @@ enum TextEntry : int
     FileDoesNotExist = 263,
     FolderNotCreated = 264,
     NoTextSection = 265, // the section
-    FilesPutBack = 266, // the failure, the safety copy
-    FilesNotPutBack = 267, // the failure, why putting back failed, the safety copy
+    RestoreNothingReplaced = 266, // the failure, the safety copy
+    RestoreFinishedLater = 267, // the failure, the safety copy
     FolderNotUsable = 268, // the folder
 
     // The command-line tool: its progress line on a terminal (done, total,
@@ -250,4 +284,64 @@ enum TextEntry : int
     ShowUnreadable = 286,
     ShowWarning = 287,
     ShowNone = 288,
+
+    // A port the clocks cannot have (0: the system would choose one).
+    NoClockPort = 290,
+    // The record dialog, under an address cell that a send would refuse;
+    // the reason follows.
+    RecordAddressRefused = 291,
+
+    // The profile editor's overview: the number of warnings, the button
+    // that lists them all and the list's title; the timeline's legend for
+    // a time the clock cannot read and for a warning (breaks, their ends and
+    // shift changes take BreakCheckBox, BreakEndLabel and ShiftChangeKind);
+    // a duration in tenths as seconds and tenths.
+    WarningCount = 292,
+    WarningListCaption = 293,
+    WarningListTitle = 294,
+    LegendUnreadableTime = 295,
+    LegendWarning = 296,
+    SecondsFormat = 297,
+
+    // The profile's fields, naming the one a warning about a file line
+    // concerns ("jas: ...").
+    BrightnessField = 300,
+    SirenField = 301,
+    VolumeField = 302,
+    TimeServerField = 303,
+    DaylightSavingField = 304,
+    TimeZoneField = 305,
+    // Start-up refused: the folder's lock file cannot be made or used (it is
+    // not a file, the disk is full); the lock's own words follow.
+    FolderCannotBeLocked = 320,
+    // Closing while the device list cannot be saved: below the reason, Yes
+    // closes without saving.
+    CloseWithoutSavingQuestion = 321,
+    // A file dialog's choice that is one of the program folder's own files.
+    OwnFileChosen = 322,
+    // CSV import problems beyond the format's own: "<entry>: <detail>".
+    CsvBadMark = 340,
+    CsvHeaderColumns = 341,
+    CsvEmptyFile = 342,
+    // The count of problems past those listed.
+    CsvMoreProblems = 343,
+    // The character and its code point.
+    CsvNotInCodePage = 344,
+    // A file of only the header: the window asks before emptying the list,
+    // the command line refuses without --allow-empty.
+    ImportEmptiesListQuestion = 345,
+    ImportEmptyRefused = 346,
+    // The log line of a rewrite that found the log above its limit.
+    LogCutNote = 347,
+    // Why an address cell is refused, in check, the record dialog, an
+    // import and a send; %1 is the address or its part.
+    AddressOfThisComputer = 350,
+    AddressNotDotted = 351,
+    AddressZeroPadded = 352, // the address, the padded number
+    AddressControlCharacter = 353, // the code point
+    AddressEmpty = 354,
+    AddressNotIPv6 = 355,
+    AddressNotAName = 356,
+    RangeEndNotANumber = 357,
+    RangeEndTooHigh = 358, // the end, the highest there is
 };

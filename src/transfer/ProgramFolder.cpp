@@ -1,6 +1,7 @@
 #include "transfer/ProgramFolder.h"
 
 #include "devices/DeviceList.h"
+#include "platform/ReplacementJournal.h"
 #include "texts/TextEntry.h"
 
 #include <QFileInfo>
@@ -9,18 +10,10 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
                                                   DeviceList *list)
 {
     Opened opened;
-    const QString textsPath = steps.textsFallback.isEmpty() || QFileInfo::exists(files.texts())
-        ? files.texts()
-        : steps.textsFallback;
-    if (steps.texts == Texts::MustRead) {
-        auto texts = TextTable::read(textsPath);
-        if (!texts)
-            return texts.error();
-        opened.texts = std::move(*texts);
-    } else {
-        opened.texts = TextTable::load(textsPath);
-    }
-    opened.texts.installAsWording();
+    auto texts = readTexts(files, steps.texts, steps.textsFallback);
+    if (!texts)
+        return texts.error();
+    opened.texts = std::move(*texts);
     auto lock = take(files, opened.texts);
     if (!lock)
         return lock.error();
@@ -40,16 +33,38 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
     return opened;
 }
 
+Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how, const QString &fallback)
+{
+    const QString path =
+        fallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : fallback;
+    Result<TextTable> texts = how == Texts::MustRead ? TextTable::read(path) : TextTable::load(path);
+    if (texts)
+        texts->installAsWording();
+    return texts;
+}
+
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files, const TextTable &texts)
 {
-    auto lock = FolderLock::take(files.folder());
+    FolderLock::Refusal refusal = FolderLock::Refusal::InUse;
+    auto lock = FolderLock::take(files.folder(), &refusal);
     if (!lock) {
-        const QString &heading = texts.entry(FolderInUse);
+        const QString &heading =
+            texts.entry(refusal == FolderLock::Refusal::InUse ? FolderInUse : FolderCannotBeLocked);
         if (heading.isEmpty())
             return lock.error();
         return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
-    (*lock)->removeLeftovers(files.leftoverNames());
+    const QStringList written = files.leftoverNames();
+    if ((*lock)->isHeld()) {
+        // A restore cut short is finished, or undone, before anything of the
+        // folder is read.
+        if (auto recovered = ReplacementJournal::recover(files.folder(), written); !recovered) {
+            const QString &heading = texts.entry(RestoreFailed);
+            return Error {heading.isEmpty() ? recovered.error().message
+                                            : heading + QStringLiteral(" ") + recovered.error().message};
+        }
+    }
+    (*lock)->removeLeftovers(written);
     return lock;
 }
 

@@ -63,16 +63,26 @@ public:
     // Opens the folder step by step; the texts read become the ones every
     // message is worded from (TextTable::installAsWording), so the refusal
     // of a folder in use and every later error speak them. The first step
-    // that fails is the error
-    // (a file that exists but cannot be read names the file) and nothing is
-    // held then. `list` receives the device list when Steps::list asks for it.
+    // that fails is the error (a file that exists but cannot be read names
+    // the file) and nothing is held then. `list` receives the device list when Steps::list asks for it.
     static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
 
-    // The lock step alone: takes the lock and clears the leftovers of the
-    // folder's files. When another program holds the folder, the error is
-    // text-table entry FolderInUse (when the table has it), ": " and the
-    // lock's own words, which name the other program: one line, for an
-    // error box and a terminal alike.
+    // The texts step alone, for the commands that only read the folder
+    // (check, show): read exactly as open() reads them, the folder's own
+    // text file or, when it has none, `fallback`, so that a command judges
+    // the folder (its profile names above all) exactly as a send from it
+    // does. The texts read are installed as the wording of every message.
+    static Result<TextTable> readTexts(const FolderFiles &files, Texts how, const QString &fallback = {});
+
+    // The lock step alone: takes the lock, finishes or undoes a restore
+    // that was cut short (ReplacementJournal::recover; a journal that
+    // cannot be finished fails the take under text-table entry
+    // RestoreFailed) and clears the leftovers of the folder's files. When
+    // another program holds the folder, the error is text-table entry
+    // FolderInUse (when the table has it), ": " and the lock's own words,
+    // which name the other program: one line, for an error box and a
+    // terminal alike. A lock file that cannot be made or used leads with
+    // FolderCannotBeLocked instead, never with the words of a folder in use.
     static Result<std::unique_ptr<FolderLock>> take(const FolderFiles &files, const TextTable &texts);
     static Result<std::unique_ptr<FolderLock>> take(const QString &folder, const TextTable &texts);
 };

@@ -15,9 +15,10 @@
 // The log lines of one run on their way to the log file. Rewriting the file
 // costs up to its whole 10 MB, so the lines are collected and put in front of
 // the file in one rewrite at most twice a second, and once more at the end of
-// the run: each line reaches the file within half a second, and the cost of a
-// run grows with its length, not with its number of lines. The file keeps its
-// format and every rewrite is atomic. The writing happens on a thread of its
+// the run: each line goes to the writer within half a second and is in the
+// file when that rewrite ends (up to a full log's read and write later), and
+// the cost of a run grows with its length, not with its number of lines. The
+// file keeps its format and every rewrite is atomic. The writing happens on a thread of its
 // own, so the run's timers never wait for the disk.
 //
 // Lives on the run's thread, whose event loop must run.

@@ -29,6 +29,7 @@ public:
         if (!logPath.isEmpty()) {
             TransferLog log(logPath);
             log.setClock(m_now);
+            log.setCutNote(texts.entry(LogCutNote));
             m_log = std::make_unique<TransferLogBatch>(std::move(log));
         }
     }
@@ -140,6 +141,7 @@ void TransferRun::start()
     m_context.timing = m_timing;
     m_context.pause = m_pause.get();
     m_context.kind = m_order.kind;
+    m_context.lookup = m_lookup;
     reportProgress();
     fill();
 }

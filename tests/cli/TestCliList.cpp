@@ -146,12 +146,51 @@ private slots:
             QCOMPARE(run.err,
                      QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
                              "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
-                             (Finding {NotAnIntegerText, {"x"}, {}, 0}.text(TransferFixture::texts())) +
+                             (Finding {AddressNotDotted, {"10.1.0.x"}, {}, 0}.text(TransferFixture::texts())) +
                              "\n"
                              "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
                              "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));
             QCOMPARE(readBytes(listPath()), before);
         }
+    }
+
+    // A file of its header alone would empty the list: only with
+    // --allow-empty. Appending nothing changes nothing either way.
+    void headerOnlyEmptiesTheListOnlyWhenAllowed()
+    {
+        const QString csv = file("header-only.csv");
+        QVERIFY(writeBytes(csv, header()));
+        const QByteArray before = readBytes(listPath());
+        const auto refused = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err,
+                 "tikvora-cli list: " + TransferFixture::texts().entry(ImportEmptyRefused) + "\n");
+        QCOMPARE(readBytes(listPath()), before);
+
+        QCOMPARE(CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"}).exitCode, 0);
+        QCOMPARE(readBytes(listPath()), before);
+
+        const auto emptied = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--allow-empty"});
+        QCOMPARE(emptied.exitCode, 0);
+        QCOMPARE(emptied.out, QString("replaced the list with 0 clocks from %1\n").arg(csv));
+        const auto lines = TextFile::read(listPath());
+        QVERIFY(lines.ok());
+        QCOMPARE(lines->lines.size(), 2 * 5); // the header row and the placeholder row
+    }
+
+    // Past the first 100 problems only their count is printed.
+    void manyProblemsEndWithTheirCount()
+    {
+        const QString csv = file("many.csv");
+        QByteArray bytes = header();
+        for (int i = 0; i < 500; ++i)
+            bytes += ";;;Profil 1;\r\n";
+        QVERIFY(writeBytes(csv, bytes));
+        const auto run = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 100 + 1);
+        QCOMPARE(lines.last(), TransferFixture::texts().entry(CsvMoreProblems) + ": 400");
     }
 
     void failuresChangeNothing_data()
@@ -168,6 +207,8 @@ private slots:
             << QStringList {"list", "export", "x.csv", "y"} << 2 << "unexpected argument y";
         QTest::newRow("--append on export")
             << QStringList {"list", "export", "x.csv", "--append"} << 2 << "--append is for import";
+        QTest::newRow("--allow-empty on export")
+            << QStringList {"list", "export", "x.csv", "--allow-empty"} << 2 << "--allow-empty is for import";
         QTest::newRow("tab separator") << QStringList {"list", "export", "x.csv", "--separator", "\t"} << 2
                                        << "the separator is \";\" or \",\"";
         QTest::newRow("two characters") << QStringList {"list", "export", "x.csv", "--separator", ";;"} << 2

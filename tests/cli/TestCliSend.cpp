@@ -388,6 +388,13 @@ private slots:
                                            << Finding {NotAnIntegerText, {"ten"}, {}, 0}.text(texts).toUtf8();
         QTest::newRow("unknown option")
             << QStringList {"--fast"} << "" << QByteArray("unexpected argument --fast");
+        // Port 0 lets the system choose: no clock listens there.
+        QTest::newRow("port 0") << QStringList {"--port", "0"} << ""
+                                << QByteArray("--port 0 is port 0, no clock's");
+        QTest::newRow("port 65536") << QStringList {"--port", "65536"} << ""
+                                    << QByteArray("--port 65536 is port 0, no clock's");
+        QTest::newRow("port 0 in the settings file")
+            << QStringList() << "port 0" << QByteArray("Tikvora.INI");
         QTest::newRow("dir twice") << QStringList {"--dir", "/"} << "" << QByteArray("--dir given twice");
         QTest::newRow("connections above 64") << QStringList {"--connections", "65"} << ""
                                               << QByteArray("--connections must be 1 to 64, not 65");
@@ -415,6 +422,8 @@ private slots:
         } else if (damage == "list is a folder") {
             QVERIFY(QFile::remove(listPath));
             QVERIFY(QDir(dir.path()).mkdir("List.txt"));
+        } else if (damage == "port 0") {
+            QVERIFY(TextFile::write(dir.filePath("Tikvora.INI"), {"[PC]", "Port=0"}).ok());
         } else if (damage == "texts are a folder") {
             QVERIFY(QFile::remove(dir.filePath("TikvoraText.ini")));
             QVERIFY(QDir(dir.path()).mkdir("TikvoraText.ini"));
@@ -441,7 +450,7 @@ private slots:
         QCOMPARE(
             run.out,
             (QStringList {t(RunStart), address("127.0.0.1-x", 1),
-                          t(BadAddress) + ": " + (Finding {NotAnIntegerText, {"x"}, {}, 0}.text(m_texts)),
+                          t(BadAddress) + ": " + (Finding {RangeEndNotANumber, {"x"}, {}, 0}.text(m_texts)),
                           t(RunEnd), summary(1, 1)}));
     }
 

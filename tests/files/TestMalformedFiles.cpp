@@ -6,7 +6,6 @@
 #include "profiles/ProfileFile.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
-#include "transfer/TransferLog.h"
 
 #include "TestFiles.h"
 #include "devices/ui/DeviceGrid.h"
@@ -131,7 +130,7 @@ private slots:
         QTest::newRow("list of 1 MiB of line breaks")
             << "List.txt" << LineBreaks << mib << QString() << QString() << QString() << false;
         QTest::newRow("list of 30 MB of line breaks")
-            << "List.txt" << LineBreaks << qint64(30000000) << larger(DeviceList::kMaxFileBytes) << QString()
+            << "List.txt" << LineBreaks << qint64(30000000) << DeviceList::noRoomToSave() << QString()
             << QString() << true;
         QTest::newRow("list of 512 MiB")
             << "List.txt" << Sparse << 512 * mib << larger(DeviceList::kMaxFileBytes) << QString()
@@ -158,8 +157,9 @@ private slots:
                                         << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
         QTest::newRow("texts are a FIFO")
             << "TikvoraText.ini" << Fifo << qint64(0) << notRegular << QString() << QString() << true;
+        // The log's head is read and the log goes on, cut at its limit.
         QTest::newRow("log of 3 GB") << "Tikvora.Log" << Sparse << (qint64(3) << 30) << QString() << QString()
-                                     << larger(TransferLog::kMaxBytes) << true;
+                                     << QString() << false;
         QTest::newRow("log is a FIFO")
             << "Tikvora.Log" << Fifo << qint64(0) << QString() << QString() << notRegular << true;
     }

@@ -512,8 +512,11 @@ private slots:
         h.list().setCell(1, 1, "127.0.0.1");
         QVERIFY(QFile::remove(h.file("List.txt")));
         QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        // The operator keeps the window when asked whether to close without
+        // saving.
+        h.answerYes = false;
         QVERIFY(!h.main()->close());
-        QCOMPARE(h.errors.size(), 1);
+        QCOMPARE(h.questions.size(), 1);
         QVERIFY(h.main()->isTransferRunning());
 
         h.onNextDialog([&](QDialog *dialog) {

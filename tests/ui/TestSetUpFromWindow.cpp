@@ -168,6 +168,41 @@ private slots:
         QCOMPARE(h.main()->grid()->currentListRow(), 1);
     }
 
+    // A file of its header alone adds nothing; emptying the list with it is
+    // asked first, and No leaves the list, on screen and on disk, as it was.
+    void importOfTheHeaderAloneAsksBeforeEmptying_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No: unchanged") << false;
+        QTest::newRow("Yes: emptied") << true;
+    }
+    void importOfTheHeaderAloneAsksBeforeEmptying()
+    {
+        QFETCH(bool, yes);
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        const QByteArray before = readBytes(h.file("List.txt"));
+        const QString csv = m_elsewhere.filePath("header-only.csv");
+        QVERIFY(writeBytes(csv, csvHeader()));
+        h.fileAnswers << csv;
+        h.answerYes = yes;
+        choose(h, "ActImport");
+
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(h.questions,
+                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportEmptiesListQuestion)});
+        QCOMPARE(h.errors, QStringList());
+        if (!yes) {
+            QCOMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+            QCOMPARE(readBytes(h.file("List.txt")), before);
+            return;
+        }
+        QVERIFY(!h.list().hasRecords());
+        DeviceList saved;
+        QVERIFY(saved.load(h.file("List.txt"), texts).ok());
+        QVERIFY(!saved.hasRecords());
+    }
+
     // The problems are listed with their lines; nothing is asked and the
     // list, on screen and on disk, stays as it was.
     void importWithProblemsChangesNothing()
@@ -367,6 +402,41 @@ private slots:
                  qPrintable(h.errors.first()));
         QVERIFY(tree(h.folder()) == before);
         QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+    }
+
+    // The file choosers of an export and a backup refuse the folder's own
+    // files, by the path they resolve to; nothing is written.
+    void ownFilesAreRefusedAsOutput_data()
+    {
+        QTest::addColumn<QString>("actionName");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("export onto the list") << "ActExport"
+                                              << "List.txt";
+        QTest::newRow("export onto the lock") << "ActExport"
+                                              << "Tikvora.lock";
+        QTest::newRow("export onto a profile") << "ActExport"
+                                               << "Profile2.txt";
+        QTest::newRow("backup onto the list") << "ActZaloha"
+                                              << "List.txt";
+        QTest::newRow("backup onto the settings") << "ActZaloha"
+                                                  << "Tikvora.INI";
+        QTest::newRow("backup onto the texts") << "ActZaloha"
+                                               << "TikvoraText.ini";
+    }
+    void ownFilesAreRefusedAsOutput()
+    {
+        QFETCH(QString, actionName);
+        QFETCH(QString, fileName);
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        const auto before = tree(h.folder());
+        h.fileAnswers << QDir(h.folder()).filePath("./" + fileName);
+        choose(h, actionName.toLatin1().constData());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(OwnFileChosen) + '\n'),
+                 qPrintable(h.errors.first()));
+        QVERIFY2(h.errors.first().contains(fileName), qPrintable(h.errors.first()));
+        QVERIFY(tree(h.folder()) == before);
     }
 
     void aBackupThatCannotBeMadeSaysWhy()
