@@ -1,26 +1,66 @@
 #include "cli/SendCommand.h"
 
 #include "cli/CliExit.h"
+#include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
 #include "cli/TransferCommand.h"
 #include "devices/DeviceList.h"
+#include "plan/PlanChoice.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanWording.h"
 #include "transfer/ClockStates.h"
+#include "transfer/TransferLog.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
 
 namespace {
 const QString kFailedOption = QStringLiteral("failed");
 const QString kNeededOption = QStringLiteral("needed");
+const QString kPlanOption = QStringLiteral("plan");
+const QString kDateOption = QStringLiteral("date");
+const QString kMarkedOption = QStringLiteral("marked");
 
-bool notUpToDate(ClockState state)
+int usageError(const QString &reason)
 {
-    return state != ClockState::UpToDate;
+    return CliExit::usageError(SendCommand::kName, SendCommand::usage(), reason);
 }
+
+// The rows by the plan, each saying which profile it gets and why: on
+// standard output and in the log, before the run's own reports.
+QList<DeviceRecord> plannedRecords(const DeviceList &list, const TextTable &texts, const WeekPlan &plan,
+                                   const QDate &date, bool markedOnly, const QString &logPath)
+{
+    const QList<PlanChoice::Planned> planned = PlanChoice::records(list, plan, date, texts, markedOnly);
+    QList<DeviceRecord> records;
+    QTextStream out(stdout);
+    TransferLog log(logPath);
+    QByteArray lines;
+    for (const PlanChoice::Planned &entry : planned) {
+        records.append(entry.record);
+        if (entry.reason.isEmpty())
+            continue;
+        const QString line = entry.record.address + QStringLiteral("  ") + entry.reason;
+        out << ConsoleText::escaped(line) << '\n';
+        // The log is in the 8-bit code page, which has no arrow.
+        if (const auto bytes = log.lineBytes(PlanWording::forLog(line)))
+            lines.prepend(*bytes);
+    }
+    out.flush();
+    // A log that cannot be written stops no send; the run says so itself.
+    if (!lines.isEmpty())
+        static_cast<void>(log.prepend(lines));
+    return records;
+}
+
 } // namespace
 
 QString SendCommand::usage()
 {
     return QStringLiteral(
         "  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed | --needed]\n"
+        "  tikvora-cli send --plan [--date YYYY-MM-DD] [--marked] [--dir FOLDER] ...\n"
         "      Sends every marked clock of FOLDER's List.txt its profile, as the\n"
         "      program's send does, printing each report as the log viewer shows\n"
         "      it; writes the log file and the status cells and saves List.txt.\n"
@@ -38,7 +78,11 @@ QString SendCommand::usage()
         "      when every clock took its messages, 1 when one did not or the\n"
         "      run was stopped, 2 for a usage error, a file that cannot be read\n"
         "      or a folder that another program is using (nothing is then\n"
-        "      changed).\n");
+        "      changed).\n"
+        "      --plan sends every row (only the marked ones with --marked) the\n"
+        "      profile that FOLDER's Plan.ini gives its usual profile on the date\n"
+        "      (default: today), printing and logging each clock's profile and\n"
+        "      why; the rows' profiles and marks stay as they are.\n");
 }
 
 void SendCommand::setUp(QCommandLineParser &parser)
@@ -47,21 +91,49 @@ void SendCommand::setUp(QCommandLineParser &parser)
     parser.addOption(
         {kFailedOption, QStringLiteral("only the clocks not configured: failed, not tried, never sent")});
     parser.addOption({kNeededOption, QStringLiteral("only the clocks that are not up to date")});
+    parser.addOption({kPlanOption, QStringLiteral("each row's profile of the day by the week plan")});
+    parser.addOption({kDateOption, QStringLiteral("the plan's day"), QStringLiteral("YYYY-MM-DD")});
+    parser.addOption({kMarkedOption, QStringLiteral("with --plan: only the marked rows")});
 }
 
 int SendCommand::run(const QCommandLineParser &parser)
 {
     bool (*wanted)(ClockState) = nullptr;
     if (parser.isSet(kFailedOption) && parser.isSet(kNeededOption))
-        return CliExit::usageError(kName, usage(),
-                                   QStringLiteral("--failed and --needed exclude each other"));
+        return usageError(QStringLiteral("--failed and --needed exclude each other"));
     if (parser.isSet(kFailedOption))
         wanted = &ClockStates::isUnconfigured;
     else if (parser.isSet(kNeededOption))
         wanted = &notUpToDate;
+    if (parser.isSet(kPlanOption)) {
+        if (wanted)
+            return usageError(QStringLiteral("--failed and --needed do not go with --plan"));
+        QDate date = QDate::currentDate();
+        if (parser.isSet(kDateOption)) {
+            date = QDate::fromString(parser.value(kDateOption), QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid())
+                return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
+        }
+        const QString folder = CliFolder::from(parser);
+        const auto loaded = PlanFile::load(PlanFile::path(folder));
+        if (!loaded)
+            return CliExit::unusable(kName, loaded.error().message);
+        const WeekPlan plan = loaded->plan;
+        const bool markedOnly = parser.isSet(kMarkedOption);
+        const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
+        return TransferCommand::run(
+            parser, {kName, TransferKind::Send,
+                     [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
+                                                       const QString &) -> Result<TransferCommand::Chosen> {
+                         return TransferCommand::Chosen {
+                             plannedRecords(list, texts, plan, date, markedOnly, logPath), {}};
+                     }});
+    }
+    if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))
+        return usageError(QStringLiteral("--date and --marked are for --plan"));
     return TransferCommand::run(
         parser,
-        {kName, usage(), TransferKind::Send,
+        {kName, TransferKind::Send,
          [wanted](const DeviceList &list, const TextTable &texts,
                   const QString &folder) -> Result<TransferCommand::Chosen> {
              const QList<DeviceRecord> marked = list.markedSnapshot();

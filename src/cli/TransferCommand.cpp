@@ -4,6 +4,7 @@
 #include "cli/CliFolder.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
 #include "platform/IntegerText.h"
@@ -16,7 +17,6 @@
 #include "transfer/TransferRun.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -28,8 +28,7 @@ const QString kConnectionsOption = QStringLiteral("connections");
 
 int unreadable(const char *name, const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli " << name << ": " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kUsage;
+    return CliExit::unusable(name, message);
 }
 
 } // namespace
@@ -65,7 +64,7 @@ void TransferCommand::setUp(QCommandLineParser &parser)
 int TransferCommand::run(const QCommandLineParser &parser, const Command &command)
 {
     const auto usageError = [&command](const QString &reason) {
-        return CliExit::usageError(command.name, command.usage, reason);
+        return CliExit::usageError(command.name, reason);
     };
     std::optional<qint32> port;
     if (parser.isSet(kPortOption)) {
@@ -102,7 +101,9 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     // written into a folder that may be the wrong one.
     DeviceList list;
     const auto opened = ProgramFolder::open(
-        files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing}, &list);
+        files,
+        {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing, FolderTexts::delivered()},
+        &list);
     if (!opened)
         return unreadable(command.name, opened.error().message);
     const TextTable &texts = opened->texts;
@@ -134,10 +135,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         summary = run.run();
     }
 
-    if (auto saved = list.save(files.list()); !saved) {
-        QTextStream(stderr) << "tikvora-cli " << command.name << ": "
-                            << ConsoleText::escaped(saved.error().message) << '\n';
-        return CliExit::kFailure;
-    }
+    if (auto saved = list.save(files.list()); !saved)
+        return CliExit::failure(command.name, saved.error().message);
     return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
 }

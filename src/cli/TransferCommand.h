@@ -47,7 +47,6 @@ public:
     struct Command
     {
         const char *name; // in messages: "tikvora-cli NAME: ..."
-        QString usage;
         TransferKind kind;
         Choice choose;
     };

@@ -30,6 +30,7 @@ public:
         if (!logPath.isEmpty()) {
             TransferLog log(logPath);
             log.setClock(m_now);
+            log.setCutNote(texts.entry(LogCutNote));
             m_log = std::make_unique<TransferLogBatch>(std::move(log));
         }
     }

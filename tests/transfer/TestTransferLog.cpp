@@ -120,6 +120,43 @@ private slots:
         QVERIFY(readBytes(path).endsWith("\r\n" + QByteArray(TransferLog::kMaxBytes - 40, 'o')));
     }
 
+    // A log above its limit, grown by hand or by another program, no longer
+    // stops the logging: only its first kMaxBytes bytes are read (a sparse
+    // file of 3 GB costs no more), the cut keeps what it always keeps, and
+    // the note between says so, in the first rewrite only.
+    void logAboveItsLimitIsCutOnceWithANote_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte above") << qint64(TransferLog::kMaxBytes + 1);
+        QTest::newRow("3 GB") << (qint64(3) << 30);
+    }
+    void logAboveItsLimitIsCutOnceWithANote()
+    {
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("old head\r\n") == 10);
+            QVERIFY(file.resize(size));
+        }
+        TransferLog log = logAt(path, at(2025, 2, 1, 9, 5, 3));
+        log.setCutNote("cut");
+        const auto written = log.writeLine("first");
+        QVERIFY2(written.ok(), qPrintable(written.error().message));
+        const QByteArray head("01.02.2025 09:05:03 -> first\r\n01.02.2025 09:05:03 -> cut\r\nold head\r\n");
+        QByteArray bytes = readBytes(path);
+        QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
+        QCOMPARE(bytes.left(head.size()), head);
+
+        QVERIFY(log.writeLine("second").ok());
+        bytes = readBytes(path);
+        QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
+        QCOMPARE(bytes.left(head.size() + 31), "01.02.2025 09:05:03 -> second\r\n" + head);
+        QCOMPARE(bytes.count("-> cut\r\n"), 1);
+    }
+
     // A burst of lines costs the file two rewrites at most, not one per
     // line: the first line at once, the rest together (or all together when
     // the first rewrite had not begun). The format is the same.

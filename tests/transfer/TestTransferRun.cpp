@@ -12,10 +12,12 @@
 #include "../support/LoopbackPeer.h"
 #include "../support/ReadOnlyPath.h"
 #include "../support/TransferFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -761,6 +763,36 @@ private slots:
         for (QString &line : expected)
             line.prepend(kStamp);
         QCOMPARE(file->lines, expected);
+        QCOMPARE(recorder.lines().size(), 5);
+    }
+
+    // A log above its limit, grown from elsewhere: the run's lines reach
+    // it, and the note under the first of them says once that its end past
+    // the limit was dropped.
+    void aLogAboveItsLimitTakesTheRunWithANote()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
+        QByteArray old;
+        while (old.size() <= TransferLog::kMaxBytes)
+            old += "01.01.2025 08:00:00 -> older line\r\n";
+        QVERIFY(TestFiles::writeBytes(log, old));
+        Recorder recorder;
+        TransferRun run(order({record(1, "127.0.0.1")}, log), recorder);
+        prepare(run, clocks.port());
+        run.run();
+        QCOMPARE(QFileInfo(log).size(), TransferLog::kMaxBytes);
+        const auto file = TextFile::read(log);
+        QVERIFY(file.ok());
+        QStringList expected {summary(1, 0),        t(RunEnd),   t(Sent),
+                              address("127.0.0.1"), t(RunStart), t(LogCutNote)};
+        for (QString &line : expected)
+            line.prepend(kStamp);
+        QCOMPARE(file->lines.first(expected.size()), expected);
+        QCOMPARE(file->lines.at(expected.size()), QString("01.01.2025 08:00:00 -> older line"));
+        QCOMPARE(file->lines.filter(t(LogCutNote)).size(), 1);
         QCOMPARE(recorder.lines().size(), 5);
     }
 
