@@ -31,7 +31,8 @@ private:
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
             (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
             (k >= PlanCaption && k <= NewPeriodName) || (k >= NoClockPort && k <= SecondsFormat) ||
-            (k >= BrightnessField && k <= TimeZoneField) || (k >= FolderCannotBeLocked && k <= OwnFileChosen);
+            (k >= BrightnessField && k <= TimeZoneField) ||
+            (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote);
     }
 
 private slots:
