@@ -303,10 +303,9 @@ private slots:
             << QStringList {"Riadok 2: Code page: \"→\" (U+2192)", "Riadok 3: Code page: \"😀\" (U+1F600)"};
         // A quoted cell is cut, in the line and in the reason that repeats it.
         QTest::newRow("long fields are cut at 80 characters")
-            << bom() + header + ";" + QByteArray(100, '7') + "-" + QByteArray(200, 'y') + ";a;" +
-                QByteArray(300, 'P') + ";\r\n"
-            << QStringList {"Riadok 2: Chybná adresa: \"" + QString(80, '7') + "…\" '" + QString(80, 'y') +
-                                "…' is not a valid integer value",
+            << bom() + header + ";10.0.0.1-" + QByteArray(200, 'y') + ";a;" + QByteArray(300, 'P') + ";\r\n"
+            << QStringList {"Riadok 2: Chybná adresa: \"10.0.0.1-" + QString(71, 'y') +
+                                "…\" the range end '" + QString(80, 'y') + "…' is not a number",
                             "Riadok 2: Neznámy profil: \"" + QString(80, 'P') + "…\""};
         QTest::newRow("unterminated quote swallows the rest") << bom() + header +
                 ";10.0.0.1;a;Profil 1;\r\n;10.0.0.2;\"b;Profil 1;\r\n;10.0.0.3;c;Profil 1;\r\n"
