@@ -41,33 +41,28 @@ int HistoryCommand::run(const QCommandLineParser &parser)
 {
     const auto format = OutputFormat::from(parser);
     if (!format)
-        return CliExit::usageError(kName, usage(), format.error().message);
+        return CliExit::usageError(kName, format.error().message);
     QDateTime since;
     if (parser.isSet(kSinceOption)) {
         const QDate day = QDate::fromString(parser.value(kSinceOption), Qt::ISODate);
         if (!day.isValid())
             return CliExit::usageError(
-                kName, usage(),
-                QStringLiteral("--since must be YYYY-MM-DD, not %1").arg(parser.value(kSinceOption)));
+                kName, QStringLiteral("--since must be YYYY-MM-DD, not %1").arg(parser.value(kSinceOption)));
         since = day.startOfDay();
     }
     const QString folder = CliFolder::from(parser);
     if (!QFileInfo(folder).isDir())
-        return CliExit::usageError(kName, usage(), QStringLiteral("\"%1\" is not a folder").arg(folder));
+        return CliExit::unusable(kName, QStringLiteral("\"%1\" is not a folder").arg(folder));
 
     QList<QStringList> rows;
     const auto ledger = Ledger::openForReading(Ledger::path(folder));
     if (!ledger) {
-        QTextStream(stderr) << "tikvora-cli history: " << ConsoleText::escaped(ledger.error().message)
-                            << '\n';
-        return CliExit::kUsage;
+        return CliExit::unusable(kName, ledger.error().message);
     }
     if (*ledger) {
         const auto attempts = (*ledger)->attempts(parser.value(kAddressOption), since);
         if (!attempts) {
-            QTextStream(stderr) << "tikvora-cli history: " << ConsoleText::escaped(attempts.error().message)
-                                << '\n';
-            return CliExit::kUsage;
+            return CliExit::unusable(kName, attempts.error().message);
         }
         rows.reserve(attempts->size());
         for (const LedgerAttempt &attempt : *attempts) {

@@ -3,6 +3,7 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "cli/LedgerText.h"
 #include "cli/OutputFormat.h"
 #include "devices/DeviceList.h"
@@ -19,8 +20,7 @@ const QString kMarkedOption = QStringLiteral("marked");
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli status: " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kUsage;
+    return CliExit::unusable(StatusCommand::kName, message);
 }
 } // namespace
 
@@ -51,12 +51,13 @@ int StatusCommand::run(const QCommandLineParser &parser)
 {
     const auto format = OutputFormat::from(parser);
     if (!format)
-        return CliExit::usageError(kName, usage(), format.error().message);
+        return CliExit::usageError(kName, format.error().message);
     const QString folder = CliFolder::from(parser);
     if (!QFileInfo(folder).isDir())
-        return CliExit::usageError(kName, usage(), QStringLiteral("\"%1\" is not a folder").arg(folder));
+        return CliExit::unusable(kName, QStringLiteral("\"%1\" is not a folder").arg(folder));
     // Read as a send reads it: the profile names are the folder's own.
-    const auto read = ProgramFolder::readTexts(CliFolder::files(parser), ProgramFolder::Texts::MustRead);
+    const auto read = ProgramFolder::readTexts(CliFolder::files(parser), ProgramFolder::Texts::MustRead,
+                                               FolderTexts::delivered());
     if (!read)
         return failure(read.error().message);
     const TextTable &texts = *read;
