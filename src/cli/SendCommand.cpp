@@ -23,7 +23,7 @@ const QString kMarkedOption = QStringLiteral("marked");
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(SendCommand::kName, SendCommand::usage(), reason);
+    return CliExit::usageError(SendCommand::kName, reason);
 }
 
 // The rows by the plan, each saying which profile it gets and why: on
@@ -102,17 +102,14 @@ int SendCommand::run(const QCommandLineParser &parser)
         }
         const QString folder = CliFolder::from(parser);
         const auto loaded = PlanFile::load(PlanFile::path(folder));
-        if (!loaded) {
-            QTextStream(stderr) << "tikvora-cli send: " << ConsoleText::escaped(loaded.error().message)
-                                << '\n';
-            return CliExit::kUsage;
-        }
+        if (!loaded)
+            return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;
         const bool markedOnly = parser.isSet(kMarkedOption);
         const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
         return TransferCommand::run(
             parser,
-            {kName, usage(), TransferKind::Send,
+            {kName, TransferKind::Send,
              [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts) {
                  return plannedRecords(list, texts, plan, date, markedOnly, logPath);
              }});
