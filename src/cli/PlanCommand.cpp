@@ -30,13 +30,12 @@ constexpr int kMaxWeeks = 522;
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(PlanCommand::kName, PlanCommand::usage(), reason);
+    return CliExit::usageError(PlanCommand::kName, reason);
 }
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli plan: " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kFailure;
+    return CliExit::failure(PlanCommand::kName, message);
 }
 
 void print(const QString &line)

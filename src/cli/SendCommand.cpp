@@ -24,7 +24,7 @@ const QString kMarkedOption = QStringLiteral("marked");
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(SendCommand::kName, SendCommand::usage(), reason);
+    return CliExit::usageError(SendCommand::kName, reason);
 }
 
 // The rows by the plan, each saying which profile it gets and why: on
