@@ -27,6 +27,11 @@ int usageError(const QString &reason)
     return CliExit::usageError(SendCommand::kName, reason);
 }
 
+bool notUpToDate(ClockState state)
+{
+    return state != ClockState::UpToDate;
+}
+
 // The rows by the plan, each saying which profile it gets and why: on
 // standard output and in the log, before the run's own reports.
 QList<DeviceRecord> plannedRecords(const DeviceList &list, const TextTable &texts, const WeekPlan &plan,
