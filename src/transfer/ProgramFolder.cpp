@@ -35,8 +35,7 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
 
 Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how, const QString &fallback)
 {
-    const QString path =
-        fallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : fallback;
+    const QString path = fallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : fallback;
     Result<TextTable> texts = how == Texts::MustRead ? TextTable::read(path) : TextTable::load(path);
     if (texts)
         texts->installAsWording();
@@ -58,7 +57,12 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
     if ((*lock)->isHeld()) {
         // A restore cut short is finished, or undone, before anything of the
         // folder is read.
-        if (auto recovered = ReplacementJournal::recover(files.folder(), written); !recovered) {
+        QStringList staged = written;
+        for (const QString &name : files.restoredNames()) {
+            if (!staged.contains(name))
+                staged.append(name);
+        }
+        if (auto recovered = ReplacementJournal::recover(files.folder(), staged); !recovered) {
             const QString &heading = texts.entry(RestoreFailed);
             return Error {heading.isEmpty() ? recovered.error().message
                                             : heading + QStringLiteral(" ") + recovered.error().message};

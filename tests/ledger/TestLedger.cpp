@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 
 #include "../TestFiles.h"
+#include "../support/LedgerStranger.h"
 #include "../support/ReadOnlyPath.h"
 
 #include <QDir>
@@ -45,34 +46,6 @@ std::unique_ptr<Ledger> writable(const QString &path)
         qWarning() << opened.error().message;
     return opened ? std::move(opened->ledger) : nullptr;
 }
-
-// Runs statements on a connection of its own (another program's).
-class Stranger
-{
-public:
-    explicit Stranger(const QString &path)
-    {
-        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stranger"));
-        db.setDatabaseName(path);
-        m_open = db.open();
-    }
-    ~Stranger()
-    {
-        QSqlDatabase::database(QStringLiteral("stranger"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("stranger"));
-    }
-    Stranger(const Stranger &) = delete;
-    Stranger &operator=(const Stranger &) = delete;
-
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(QStringLiteral("stranger"), false));
-        return m_open && query.exec(sql);
-    }
-
-private:
-    bool m_open = false;
-};
 
 } // namespace
 
@@ -178,11 +151,11 @@ private slots:
         }) << "";
         QTest::newRow("foreign tables") << std::function<bool(const QString &)>([](const QString &path) {
             QFile::remove(path);
-            Stranger other(path);
+            LedgerStranger other(path);
             return other.exec("CREATE TABLE attempts (what TEXT)");
         }) << "";
         QTest::newRow("newer layout") << std::function<bool(const QString &)>([](const QString &path) {
-            Stranger other(path);
+            LedgerStranger other(path);
             return other.exec("PRAGMA user_version = 99");
         }) << "newer";
     }
@@ -221,7 +194,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = Ledger::path(dir.path());
         QVERIFY(writable(path));
-        Stranger other(path);
+        LedgerStranger other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
         const auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);

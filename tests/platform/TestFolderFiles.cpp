@@ -96,10 +96,10 @@ private slots:
             if (member.backup != Backup::No)
                 archived.insert(member.archiveName);
         }
-        QCOMPARE(archived.size(), 15);
+        QCOMPARE(archived.size(), 16);
         QVERIFY(archived.contains(QStringLiteral("Tikvora.Log")));
         QVERIFY(archived.contains(QStringLiteral("Plan.ini")));
-        QVERIFY(!archived.contains(QStringLiteral("Tikvora.db")));
+        QVERIFY(archived.contains(QStringLiteral("Tikvora.db")));
         QVERIFY(!archived.contains(QStringLiteral("Tikvora.lock")));
     }
 
