@@ -127,12 +127,13 @@ int SendCommand::run(const QCommandLineParser &parser)
         const bool markedOnly = parser.isSet(kMarkedOption);
         const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
         return TransferCommand::run(
-            parser, {kName, TransferKind::Send,
-                     [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
-                                                       const QString &) -> Result<TransferCommand::Chosen> {
-                         return TransferCommand::Chosen {
-                             plannedRecords(list, texts, plan, date, markedOnly, logPath), {}};
-                     }});
+            parser,
+            {kName, TransferKind::Send,
+             [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
+                                               const QString &) -> Result<TransferCommand::Chosen> {
+                 return TransferCommand::Chosen {plannedRecords(list, texts, plan, date, markedOnly, logPath),
+                                                 {}};
+             }});
     }
     if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))
         return usageError(QStringLiteral("--date and --marked are for --plan"));
