@@ -315,16 +315,54 @@ Result<Ledger::Opened> Ledger::openForWriting(const QString &path)
     return opened;
 }
 
+namespace {
+
+// A read-only connection to an existing file, its first read done. After a
+// writer was killed, SQLite must rebuild the index of the write-ahead log
+// before anyone reads, and a read-only connection may not: a connection
+// that may write does that once (it changes no record), and the read-only
+// one is opened again.
+template<typename Connection> Result<std::unique_ptr<Connection>> openReadOnly(const QString &path)
+{
+    const auto attempt = [&path]() -> Result<std::unique_ptr<Connection>> {
+        auto connection = std::make_unique<Connection>(path, true);
+        if (auto opened = connection->open(); !opened)
+            return opened.error();
+        if (auto read = connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")); !read)
+            return read.error();
+        return connection;
+    };
+    auto first = attempt();
+    if (first)
+        return first;
+    {
+        Connection recovering(path, false);
+        if (!recovering.open() || !recovering.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")))
+            return first;
+    }
+    return attempt();
+}
+
+} // namespace
+
 Result<std::unique_ptr<Ledger>> Ledger::openForReading(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return std::unique_ptr<Ledger>();
-    auto connection = std::make_unique<Connection>(path, true);
-    if (auto opened = connection->open(); !opened)
-        return opened.error();
+    auto reading = openReadOnly<Connection>(path);
+    if (!reading)
+        return reading.error();
+    auto connection = std::move(*reading);
     // Fails here on a file that is not a ledger.
-    if (auto probe = connection->exec(QStringLiteral("SELECT count(*) FROM clocks")); !probe)
+    if (auto probe = connection->exec(QStringLiteral("SELECT count(*) FROM clocks")); !probe) {
+        // A ledger whose first run was killed before its tables were made
+        // is empty: no ledger yet, as before that run. The next run makes
+        // its tables.
+        auto objects = connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        if (objects && objects->next() && objects->value(0).toInt() == 0)
+            return std::unique_ptr<Ledger>();
         return probe.error();
+    }
     return std::unique_ptr<Ledger>(new Ledger(std::move(connection), path));
 }
 
@@ -505,10 +543,10 @@ Result<void> Ledger::snapshot(const QString &target) const
 
 Result<void> Ledger::checkIntegrity(const QString &path)
 {
-    Connection connection(path, true);
-    if (auto opened = connection.open(); !opened)
-        return opened;
-    return checkIntegrityOf(connection, path);
+    auto connection = openReadOnly<Connection>(path);
+    if (!connection)
+        return connection.error();
+    return checkIntegrityOf(**connection, path);
 }
 
 Result<void> Ledger::checkForeignCopy(const QString &path)

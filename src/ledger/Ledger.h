@@ -63,7 +63,8 @@ public:
     static Result<Opened> openForWriting(const QString &path);
 
     // Opens the ledger for reading only, taking no lock that holds up a run.
-    // nullptr (no error) when there is no ledger yet.
+    // nullptr (no error) when there is no ledger yet: no file, or one whose
+    // tables were never made (its first run killed at its very start).
     static Result<std::unique_ptr<Ledger>> openForReading(const QString &path);
 
     ~Ledger();

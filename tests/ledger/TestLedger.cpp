@@ -216,6 +216,38 @@ private slots:
                  qPrintable(opened.error().message));
     }
 
+    // A run killed while it made the ledger leaves a database without
+    // tables (or an empty file): readers take it as no ledger yet, rather
+    // than fail on a missing table, and the next run makes its tables in it.
+    void ledgerWithoutTablesIsNoneYet_data()
+    {
+        QTest::addColumn<bool>("emptyFile");
+        QTest::newRow("empty file") << true;
+        QTest::newRow("database without tables") << false;
+    }
+    void ledgerWithoutTablesIsNoneYet()
+    {
+        QFETCH(bool, emptyFile);
+        QTemporaryDir dir;
+        const QString path = Ledger::path(dir.path());
+        if (emptyFile) {
+            QVERIFY(TestFiles::writeBytes(path, {}));
+        } else {
+            LedgerStranger other(path);
+            QVERIFY(other.exec("PRAGMA journal_mode = WAL"));
+        }
+        const auto reader = Ledger::openForReading(path);
+        QVERIFY2(reader, reader ? "" : qPrintable(reader.error().message));
+        QVERIFY(!*reader);
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QVERIFY(opened->movedTo.isEmpty());
+        QVERIFY(opened->ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
+        const auto again = Ledger::openForReading(path);
+        QVERIFY(again && *again);
+        QCOMPARE((*again)->attempts()->size(), 1);
+    }
+
     // Readers take no lock that holds a writer up, and see each committed
     // batch.
     void readersBesideAWriter()
