@@ -17,6 +17,9 @@ packages=(
   python3                   # scripts/make-text-files.py and the test that the text files match it
   clang-format clang-tidy   # scripts/lint.sh, run by CI
   clang-14 libclang-rt-14-dev  # the fuzzers (preset "fuzz"): clang and its libFuzzer and sanitizer runtimes
+  # The Debian package (preset "package", scripts/package-check.sh): its
+  # manual pages, dependencies and checks.
+  help2man dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
 )
 
 missing=()

@@ -296,7 +296,7 @@ int main(int argc, char *argv[])
             ok = render(size, picture.draw).save(file) && ok;
         }
     }
-    for (int size : {16, 32, 48, 128})
+    for (int size : {16, 32, 48, 64, 128, 256})
         ok = render(size, drawProgramIcon).save(out.filePath(QStringLiteral("tikvora-%1.png").arg(size))) &&
             ok;
     ok = drawLogo().save(out.filePath(QStringLiteral("logo.png"))) && ok;
