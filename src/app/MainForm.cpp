@@ -130,12 +130,9 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), m_options(options), m_settingsPath(Settings::settingsPath(options.executablePath)),
-      m_logPath(TransferLog::logPath(options.executablePath)),
-      m_listPath(options.dataFile(QString::fromLatin1(DeviceList::kFileName))),
-      m_port(Settings::kDefaultPort), m_connections(Settings::kDefaultConnections), m_zaznam(new DeviceGrid),
+    : QMainWindow(parent), m_options(options), m_files(options.files()), m_zaznam(new DeviceGrid),
       m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
-      m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, options.programFolder, m_logPath))
+      m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, m_files.folder(), m_files.log()))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Zelkor - Tikvora"));
@@ -183,26 +180,13 @@ TMainForm::~TMainForm()
 
 Result<void> TMainForm::construct()
 {
-    // The texts come first: they word the refusal of a folder in use, and a
-    // list without a header row of its own takes its headings from them.
-    auto texts = TextTable::read(dataFile(QString::fromLatin1(TextTable::kFileName)));
-    if (!texts)
-        return texts.error();
-    m_texts = std::move(*texts);
-    // Nothing of the folder is read for keeps before it is ours: another
-    // program could save over it meanwhile.
-    auto lock = ProgramFolder::take(programFolder(), m_texts, QFileInfo(m_settingsPath).fileName(),
-                                    QFileInfo(m_logPath).fileName());
-    if (!lock)
-        return lock.error();
-    m_folderLock = std::move(*lock);
-
-    const auto port = Settings::loadPort(m_settingsPath);
-    if (!port)
-        return port.error();
-    applySettings(*port);
-    if (auto loaded = m_list.load(m_listPath, m_texts); !loaded)
-        return loaded.error();
+    auto opened = ProgramFolder::open(
+        m_files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::LoadOrNew}, &m_list);
+    if (!opened)
+        return opened.error();
+    m_texts = std::move(opened->texts);
+    m_folderLock = std::move(opened->lock);
+    applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
     return {};
 }
@@ -366,12 +350,12 @@ bool TMainForm::isTransferRunning() const
 
 QString TMainForm::helpPath() const
 {
-    QString inFolder = m_options.dataFile(QString::fromLatin1(kHelpFileName));
+    QString inFolder = m_files.inFolder(QString::fromLatin1(kHelpFileName));
     if (QFileInfo::exists(inFolder))
         return inFolder;
     // A program started on another folder (--dir) still has its own help.
     const QString besideProgram =
-        QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kHelpFileName);
+        FolderFiles(QCoreApplication::applicationDirPath()).inFolder(QLatin1String(kHelpFileName));
     return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
 }
 
@@ -388,7 +372,7 @@ void TMainForm::FormShow()
 {
     LoadTextTable();
     const Result<void> created = m_profileEditor.createProfiles ? m_profileEditor.createProfiles()
-                                                                : ProfileFile::ensureAll(programFolder());
+                                                                : ProfileFile::ensureAll(m_files.folder());
     // A profile file that cannot be written must not keep every other clock
     // from being sent to: the error is shown and sending starts all the same.
     if (!created)
@@ -453,7 +437,7 @@ void TMainForm::LoadTextTable()
 
 Result<void> TMainForm::saveList()
 {
-    auto saved = m_list.save(m_listPath);
+    auto saved = m_list.save(m_files.list());
     if (saved)
         m_listChangedSinceSave = false;
     return saved;
@@ -588,7 +572,7 @@ void TMainForm::ActLogExecute()
     TViewForm *viewer = m_windows.viewForm;
     if (!viewer)
         return;
-    if (auto loaded = viewer->loadFile(m_logPath); !loaded) {
+    if (auto loaded = viewer->loadFile(m_files.log()); !loaded) {
         Prompts::showError(this, loaded.error().message);
         return;
     }
@@ -645,14 +629,11 @@ void TMainForm::ActKomunikaciaExecute()
             this, text(ConnectionsOutOfRange, design) + QStringLiteral(": ") + dialog->connectionsText());
         return;
     }
-    m_port = *typed;
-    m_transferHost->setPort(m_port);
-    m_connections = *typedConnections;
-    m_transferHost->setConnections(m_connections);
-    auto written = Settings::writePort(m_settingsPath, m_port);
-    if (written)
-        written = Settings::writeConnections(m_settingsPath, m_connections);
-    if (!written)
+    Settings typedSettings = m_settings;
+    typedSettings.port = *typed;
+    typedSettings.connections = *typedConnections;
+    applySettings(typedSettings);
+    if (auto written = m_settings.save(m_files.settings()); !written)
         Prompts::showError(this, written.error().message);
 }
 
@@ -690,7 +671,7 @@ void TMainForm::runWithProgressView(TransferKind kind)
 
 SetupFiles TMainForm::setupFiles() const
 {
-    return {programFolder(), m_settingsPath, m_logPath};
+    return SetupFiles(m_files);
 }
 
 QString TMainForm::fileDialogTitle(int captionEntry) const
@@ -710,7 +691,7 @@ void TMainForm::ActExportExecute()
 {
     const QString path =
         FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(ExportCaption),
-                            m_texts.entry(CsvFileFilter), dataFile(QStringLiteral("List.csv")));
+                            m_texts.entry(CsvFileFilter), m_files.inFolder(QStringLiteral("List.csv")));
     if (path.isEmpty())
         return;
     if (auto written = DeviceCsv::write(path, m_list); !written)
@@ -752,7 +733,7 @@ void TMainForm::ActZalohaExecute()
 {
     const QString path =
         FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
-                            m_texts.entry(BackupFileFilter), dataFile(QStringLiteral("Tikvora.zip")));
+                            m_texts.entry(BackupFileFilter), m_files.inFolder(QStringLiteral("Tikvora.zip")));
     if (path.isEmpty())
         return;
     // The backup holds the list as the window shows it.
@@ -793,19 +774,18 @@ void TMainForm::ActObnovExecute()
     showStatusHint(m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied));
 }
 
-void TMainForm::applySettings(qint32 port)
+void TMainForm::applySettings(const Settings &settings)
 {
-    m_port = port;
-    m_transferHost->setPort(m_port);
-    m_connections = Settings::readConnections(m_settingsPath);
-    m_transferHost->setConnections(m_connections);
+    m_settings = settings;
+    m_transferHost->setPort(m_settings.port);
+    m_transferHost->setConnections(m_settings.connections);
 }
 
 void TMainForm::reloadSetup()
 {
-    applySettings(Settings::readPort(m_settingsPath));
+    applySettings(Settings::loadOrDefaults(m_files.settings()));
     Result<void> loaded;
-    m_zaznam->withoutReports([&] { loaded = m_list.load(m_listPath, m_texts); });
+    m_zaznam->withoutReports([&] { loaded = m_list.load(m_files.list(), m_texts); });
     m_zaznam->setCurrentRowQuietly(1);
     if (!loaded) {
         Prompts::showError(this, loaded.error().message);

@@ -2,7 +2,9 @@
 
 #include "app/StartOptions.h"
 #include "devices/DeviceList.h"
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
+#include "settings/Settings.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
@@ -86,12 +88,13 @@ public:
 
     // Shared state.
     const TextTable &texts() const { return m_texts; }
-    const QString &programFolder() const { return m_options.programFolder; }
-    QString dataFile(const QString &name) const { return m_options.dataFile(name); }
-    const QString &settingsPath() const { return m_settingsPath; }
-    const QString &logPath() const { return m_logPath; }
-    qint32 port() const { return m_port; }
-    qint32 connections() const { return m_connections; }
+    const FolderFiles &files() const { return m_files; }
+    const QString &programFolder() const { return m_files.folder(); }
+    QString settingsPath() const { return m_files.settings(); }
+    QString logPath() const { return m_files.log(); }
+    const Settings &settings() const { return m_settings; }
+    qint32 port() const { return m_settings.port; }
+    qint32 connections() const { return m_settings.connections; }
     DeviceList &deviceList() { return m_list; }
     DeviceGrid *grid() const { return m_zaznam; }
     QLabel *statusPanel(int index) const { return m_statusPanels.at(index); }
@@ -159,9 +162,9 @@ private:
     QString fileDialogTitle(int captionEntry) const;
     // The heading entry above the reason, in one error box.
     void showErrorUnder(int headingEntry, const QString &reason);
-    // The port (read by the caller, which decides how a bad file counts)
-    // and the connections at once, for the window and the transfer.
-    void applySettings(qint32 port);
+    // The settings (read by the caller, which decides how a bad file
+    // counts), for the window and the transfer.
+    void applySettings(const Settings &settings);
     // After a restore: the settings, the device list.
     void reloadSetup();
     void startTransfer();
@@ -173,14 +176,11 @@ private:
     // transfer thread has written its last log line.
     std::unique_ptr<FolderLock> m_folderLock;
     StartOptions m_options;
-    QString m_settingsPath;
-    QString m_logPath;
-    QString m_listPath;
+    FolderFiles m_files;
     TextTable m_texts;
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
-    qint32 m_port;
-    qint32 m_connections;
+    Settings m_settings;
     bool m_shown = false;
 
     DeviceGrid *m_zaznam = nullptr;

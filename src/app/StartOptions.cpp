@@ -14,12 +14,6 @@ const QString kWindowOption = QStringLiteral("window");
 const QString kHelpOption = QStringLiteral("help");
 const QString kVersionOption = QStringLiteral("version");
 
-QString folderWithoutSeparator(const QString &folder)
-{
-    // cleanPath drops a trailing "/" but keeps the root's.
-    return QDir::cleanPath(QDir(folder).absolutePath());
-}
-
 } // namespace
 
 Result<StartOptions> StartOptions::parse(const QStringList &arguments)
@@ -43,7 +37,7 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments)
         const QString folder = parser.value(kDirOption);
         if (!QFileInfo(folder).isDir())
             return Error {QStringLiteral("--dir: \"%1\" is not a folder").arg(folder)};
-        options.programFolder = folderWithoutSeparator(folder);
+        options.programFolder = FolderFiles::absoluteFolder(folder);
     }
     if (parser.isSet(kScreenshotOption))
         options.screenshotPath = QFileInfo(parser.value(kScreenshotOption)).absoluteFilePath();
@@ -70,10 +64,10 @@ void StartOptions::locate(const QString &applicationFilePath)
 {
     const QFileInfo executable(applicationFilePath);
     if (programFolder.isEmpty()) {
-        programFolder = folderWithoutSeparator(executable.absolutePath());
+        programFolder = FolderFiles::absoluteFolder(executable.absolutePath());
         executablePath = executable.absoluteFilePath();
     } else {
-        executablePath = dataFile(executable.fileName());
+        executablePath = FolderFiles(programFolder).inFolder(executable.fileName());
     }
 }
 
@@ -86,9 +80,7 @@ const QStringList &StartOptions::windowNames()
     return names;
 }
 
-QString StartOptions::dataFile(const QString &name) const
+FolderFiles StartOptions::files() const
 {
-    if (programFolder.endsWith(u'/'))
-        return programFolder + name;
-    return programFolder + u'/' + name;
+    return {programFolder, executablePath};
 }

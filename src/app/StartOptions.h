@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -45,6 +46,7 @@ struct StartOptions
     // path from the running executable's path.
     void locate(const QString &applicationFilePath);
 
-    // The path of a data file in the program folder.
-    QString dataFile(const QString &name) const;
+    // The files of the program folder, the settings and log files named
+    // after the executable.
+    FolderFiles files() const;
 };

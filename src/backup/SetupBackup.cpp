@@ -23,7 +23,7 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
     for (const SetupFiles::Member &member : files.members()) {
         const bool exists = QFileInfo::exists(member.path);
         if (selection == Selection::Backup) {
-            if (member.kind == SetupFiles::Kind::Log && !withLog)
+            if (member.onRequest && !withLog)
                 continue;
             if (!exists && member.required) {
                 return Error {PlatformMessages::cannotOpenFile(member.path,

@@ -4,38 +4,71 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
-#include "settings/Settings.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
-#include <QDir>
-
 SetupFiles SetupFiles::inFolder(const QString &folder)
 {
-    const QDir dir(folder);
-    return {folder, dir.filePath(QLatin1String(Settings::kFileName)),
-            dir.filePath(QLatin1String(TransferLog::kFileName))};
+    return SetupFiles(FolderFiles(folder));
 }
 
-SetupFiles::SetupFiles(const QString &folder, const QString &settingsPath, const QString &logPath)
-    : m_folder(folder)
+SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
 {
-    const QDir dir(folder);
-    const auto inDir = [&](const QString &name) {
-        return dir.filePath(name);
-    };
-    const QString listName = QLatin1String(DeviceList::kFileName);
-    m_members.append({listName, inDir(listName), Kind::DeviceList, true, DeviceList::kMaxFileBytes});
-    for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
-        m_members.append({ProfileFile::fileName(number), ProfileFile::path(folder, number), Kind::Profile,
-                          true, ProfileFile::kMaxFileBytes});
+    for (const FolderFiles::Member &file : files.members()) {
+        Member member {file.archiveName, file.path};
+        switch (file.file) {
+        case FolderFiles::File::List:
+            member.kind = Kind::DeviceList;
+            member.maxBytes = DeviceList::kMaxFileBytes;
+            break;
+        case FolderFiles::File::Profile:
+            member.kind = Kind::Profile;
+            member.maxBytes = ProfileFile::kMaxFileBytes;
+            break;
+        case FolderFiles::File::Settings:
+            member.kind = Kind::Settings;
+            member.maxBytes = IniFile::kMaxFileBytes;
+            break;
+        case FolderFiles::File::Texts:
+            member.kind = Kind::Texts;
+            member.maxBytes = IniFile::kMaxFileBytes;
+            break;
+        case FolderFiles::File::Log:
+            member.kind = Kind::Log;
+            member.maxBytes = TransferLog::kMaxBytes;
+            break;
+        case FolderFiles::File::Plan:
+            member.kind = Kind::Plan;
+            member.maxBytes = IniFile::kMaxFileBytes;
+            break;
+        case FolderFiles::File::Ledger:
+        case FolderFiles::File::Lock:
+            continue;
+        }
+        switch (file.backup) {
+        case FolderFiles::Backup::No:
+            continue;
+        case FolderFiles::Backup::Required:
+            member.required = true;
+            break;
+        case FolderFiles::Backup::Optional:
+            member.required = false;
+            break;
+        case FolderFiles::Backup::OnRequest:
+            member.required = false;
+            member.onRequest = true;
+            break;
+        }
+        m_members.append(member);
     }
-    m_members.append(
-        {QLatin1String(Settings::kFileName), settingsPath, Kind::Settings, false, IniFile::kMaxFileBytes});
-    const QString textsName = QLatin1String(TextTable::kFileName);
-    m_members.append({textsName, inDir(textsName), Kind::Texts, true, IniFile::kMaxFileBytes});
-    m_members.append(
-        {QLatin1String(TransferLog::kFileName), logPath, Kind::Log, false, TransferLog::kMaxBytes});
+}
+
+void SetupFiles::movePath(const QString &entryName, const QString &path)
+{
+    for (Member &member : m_members) {
+        if (member.entryName == entryName)
+            member.path = path;
+    }
 }
 
 const SetupFiles::Member *SetupFiles::find(const QString &entryName) const
@@ -49,7 +82,7 @@ const SetupFiles::Member *SetupFiles::find(const QString &entryName) const
 
 Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const QString &name)
 {
-    if (kind == Kind::Settings || kind == Kind::Texts) {
+    if (kind == Kind::Settings || kind == Kind::Texts || kind == Kind::Plan) {
         const auto ini = IniFile::fromBytes(bytes);
         if (!ini)
             return ini.error();

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QList>
 #include <QString>
 
 // The files that make up the program's set-up in its folder, as a backup
-// archive holds them: the device list, the ten profiles, the settings file,
-// the text table and, when asked for, the log. Inside an archive each has a
-// fixed name, so that a backup made by the program in one folder restores
-// into another, whatever its executable is called.
+// archive holds them: those of FolderFiles that a backup holds (the device
+// list, the ten profiles, the settings file, the text table, the week plan
+// and, when asked for, the log), each with the limit of the program's reader
+// of it. Inside an archive each has a fixed name, so that a backup made by
+// the program in one folder restores into another, whatever its executable
+// is called.
 class SetupFiles
 {
 public:
@@ -20,6 +23,7 @@ public:
         Settings,
         Texts,
         Log,
+        Plan,
     };
 
     struct Member
@@ -28,8 +32,11 @@ public:
         QString path; // the file in the folder
         Kind kind = Kind::DeviceList;
         // A backup holds it; the settings file (absent until the port is
-        // first set) and the log are optional.
+        // first set), the plan and the log are optional.
         bool required = true;
+        // Held only when the operator asks for it (the log); a restore
+        // leaves it alone when the archive lacks it.
+        bool onRequest = false;
         // The most a backup holds of it: the limit of the program's own
         // reader of the file, so that what is restored is read back.
         // Restoring refuses anything bigger before it writes a byte.
@@ -38,8 +45,11 @@ public:
 
     // The files of a folder as tikvora-cli and the portable program name them.
     static SetupFiles inFolder(const QString &folder);
-    // The windows name the settings and log files after the executable.
-    SetupFiles(const QString &folder, const QString &settingsPath, const QString &logPath);
+    explicit SetupFiles(const FolderFiles &files);
+
+    // For tests: the member named `entryName` read from and written to
+    // another path.
+    void movePath(const QString &entryName, const QString &path);
 
     [[nodiscard]] const QString &folder() const { return m_folder; }
     [[nodiscard]] const QList<Member> &members() const { return m_members; }

@@ -136,7 +136,9 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
             changed.append(previousOf(member));
             if (auto written = AtomicFile::write(member.path, *restored); !written)
                 return rollBack(written.error());
-        } else if (member.kind == SetupFiles::Kind::Settings && QFileInfo::exists(member.path)) {
+        } else if (!member.required && !member.onRequest && QFileInfo::exists(member.path)) {
+            // An optional file the backup did not hold was not part of that
+            // set-up: the folder must not keep it either.
             changed.append(previousOf(member));
             if (!QFile::remove(member.path))
                 return rollBack(Error {PlatformMessages::unableToWrite(member.path)});

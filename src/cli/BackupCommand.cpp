@@ -5,6 +5,7 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -48,12 +49,13 @@ int BackupCommand::run(const QCommandLineParser &parser)
     if (parser.positionalArguments().size() != kMaxArguments)
         return usageError(QStringLiteral("needs the FILE to write"));
     const QString file = parser.positionalArguments().first();
-    const QString folder = CliFolder::from(parser);
+    const FolderFiles folderFiles = CliFolder::files(parser);
+    const QString &folder = folderFiles.folder();
 
-    const auto lock = CliFolder::lock(folder);
-    if (!lock)
-        return failure(lock.error().message);
-    if (auto written = SetupBackup::write(SetupFiles::inFolder(folder), file, parser.isSet(kWithLogOption));
+    const auto opened = ProgramFolder::open(folderFiles, {ProgramFolder::Texts::IfReadable});
+    if (!opened)
+        return failure(opened.error().message);
+    if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
     QTextStream(stdout) << ConsoleText::escaped(QStringLiteral("backed up %1 to %2").arg(folder, file))

@@ -65,26 +65,26 @@ void CheckCommand::setUp(QCommandLineParser &parser)
 
 int CheckCommand::run(const QCommandLineParser &parser)
 {
-    const QString folder = CliFolder::from(parser);
+    const FolderFiles files = CliFolder::files(parser);
+    const QString &folder = files.folder();
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
 
     const TextTable texts = FolderTexts::load(folder);
     FindingPrinter printer(texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
-        const QString name = ProfileFile::fileName(number);
-        const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+        const QString name = files.name(FolderFiles::File::Profile, number);
+        const auto lines = ProfileFile::readLines(files.profile(number));
         if (!lines)
             printer.print(name, lines.error().message);
         else
             printer.print(name, ProfileCheck::file(*lines));
     }
 
-    const QString listName = QLatin1String(DeviceList::kFileName);
-    const QString listPath = QDir(folder).filePath(listName);
+    const QString listName = files.name(FolderFiles::File::List);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (auto loaded = list.loadExisting(listPath, texts); !loaded)
+    if (auto loaded = list.loadExisting(files.list(), texts); !loaded)
         printer.print(listName, loaded.error().message);
     else
         printer.print(listName, DeviceListCheck::check(list, texts));

@@ -1,12 +1,7 @@
 #include "cli/CliFolder.h"
 
-#include "texts/TextTable.h"
-#include "transfer/ProgramFolder.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 const QString kDirOption = QStringLiteral("dir");
@@ -17,22 +12,18 @@ void CliFolder::setUp(QCommandLineParser &parser)
     parser.addOption({kDirOption, QStringLiteral("the program folder"), QStringLiteral("FOLDER")});
 }
 
+bool CliFolder::isSet(const QCommandLineParser &parser)
+{
+    return parser.isSet(kDirOption);
+}
+
 QString CliFolder::from(const QCommandLineParser &parser)
 {
-    const QString folder =
-        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return FolderFiles::absoluteFolder(parser.isSet(kDirOption) ? parser.value(kDirOption)
+                                                                : QCoreApplication::applicationDirPath());
 }
 
-Result<CliFolder::Lock> CliFolder::lock(const QString &folder)
+FolderFiles CliFolder::files(const QCommandLineParser &parser)
 {
-    return lock(folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
-}
-
-Result<CliFolder::Lock> CliFolder::lock(const QString &folder, const TextTable &texts)
-{
-    auto held = ProgramFolder::take(folder, texts);
-    if (!held)
-        return held.error();
-    return Lock(std::move(*held));
+    return FolderFiles(from(parser));
 }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include "platform/FolderLock.h"
-#include "platform/Result.h"
+#include "platform/FolderFiles.h"
 
 #include <QString>
 
-#include <memory>
-#include <utility>
-
 class QCommandLineParser;
-class TextTable;
 
-// The program folder a command works on (--dir FOLDER), and the hold on it
-// that keeps the program and other commands from changing its files
-// meanwhile.
+// The program folder a command works on: --dir FOLDER, or the folder of
+// tikvora-cli (the portable folder). A command that changes the folder's
+// files opens it with ProgramFolder::open(), which holds the folder's lock
+// for as long as the command keeps what it returns.
 class CliFolder
 {
 public:
@@ -21,27 +17,10 @@ public:
 
     // Adds --dir FOLDER to a command's parser.
     static void setUp(QCommandLineParser &parser);
-    // --dir FOLDER, or the folder of tikvora-cli (the portable folder);
-    // absolute, so that messages name the files plainly.
+    // Whether --dir was given.
+    static bool isSet(const QCommandLineParser &parser);
+    // The folder, absolute, so that messages name the files plainly.
     static QString from(const QCommandLineParser &parser);
-
-    // Held for as long as the command changes the folder's files.
-    class Lock
-    {
-    public:
-        Lock() = default;
-        explicit Lock(std::unique_ptr<FolderLock> held) : m_held(std::move(held)) { }
-
-    private:
-        std::unique_ptr<FolderLock> m_held;
-    };
-
-    // Every command that changes the folder's files (send, probe, list
-    // import and export, backup, restore) takes the folder's lock here: a
-    // folder that the program or another command is using is refused, with
-    // a message that names that program (after text-table entry FolderInUse from
-    // `texts`, or from the folder's own text file when none are given).
-    // Leftovers of cut-short writes are removed once the lock is held.
-    static Result<Lock> lock(const QString &folder);
-    static Result<Lock> lock(const QString &folder, const TextTable &texts);
+    // Its files, with the portable program's names.
+    static FolderFiles files(const QCommandLineParser &parser);
 };

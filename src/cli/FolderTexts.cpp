@@ -1,14 +1,14 @@
 #include "cli/FolderTexts.h"
 
+#include "platform/FolderFiles.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 TextTable FolderTexts::load(const QString &folder)
 {
-    const QString name = QLatin1String(TextTable::kFileName);
-    const QString own = QDir(folder).filePath(name);
+    const QString own = FolderFiles(folder).texts();
     if (QFileInfo::exists(own))
         return TextTable::load(own);
-    return TextTable::load(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    return TextTable::load(FolderFiles(QCoreApplication::applicationDirPath()).texts());
 }

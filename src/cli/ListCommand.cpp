@@ -7,6 +7,7 @@
 #include "devices/DeviceList.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -38,12 +39,8 @@ int failure(const QString &message)
     return failure(QStringList {message});
 }
 
-int exportList(const QString &folder, const TextTable &texts, const QString &file, QChar separator)
+int exportList(const DeviceList &list, const QString &file, QChar separator)
 {
-    DeviceList list;
-    if (auto loaded = list.loadExisting(QDir(folder).filePath(QLatin1String(DeviceList::kFileName)), texts);
-        !loaded)
-        return failure(loaded.error().message);
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
@@ -52,13 +49,9 @@ int exportList(const QString &folder, const TextTable &texts, const QString &fil
     return CliExit::kSuccess;
 }
 
-int importList(const QString &folder, const TextTable &texts, const QString &file, bool append)
+int importList(DeviceList &list, const FolderFiles &files, const TextTable &texts, const QString &file,
+               bool append)
 {
-    const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
-    DeviceList list;
-    if (auto loaded = list.loadExisting(listPath, texts); !loaded)
-        return failure(loaded.error().message);
-
     const auto import = DeviceCsv::read(file, texts);
     if (!import)
         return failure(QStringList {texts.entry(ImportRefused), import.error().message});
@@ -73,7 +66,7 @@ int importList(const QString &folder, const TextTable &texts, const QString &fil
         list.appendRecords(import->records);
     else
         list.replaceRecords(import->records);
-    if (auto saved = list.save(listPath); !saved)
+    if (auto saved = list.save(files.list()); !saved)
         return failure(saved.error().message);
     const qsizetype clocks = import->records.size();
     QTextStream(stdout) << (append ? "added " : "replaced the list with ") << clocks
@@ -118,9 +111,12 @@ int ListCommand::run(const QCommandLineParser &parser)
         return usageError(QStringLiteral("needs export or import and a FILE"));
     const QString &action = arguments.at(0);
     const QString &file = arguments.at(1);
-    const QString folder = CliFolder::from(parser);
-    // Read once: the lock's message and the list's headings both use it.
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
+    const FolderFiles files = CliFolder::files(parser);
+    // The folder's texts word the lock's message and the list's headings.
+    const auto open = [&files](DeviceList &list) {
+        return ProgramFolder::open(
+            files, {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::Existing}, &list);
+    };
 
     if (action == QLatin1String("export")) {
         if (parser.isSet(kAppendOption))
@@ -129,18 +125,20 @@ int ListCommand::run(const QCommandLineParser &parser)
                                                                  : QString(DeviceCsv::kDefaultSeparator);
         if (separator.size() != 1 || !DeviceCsv::isExportSeparator(separator.at(0)))
             return usageError(QStringLiteral("the separator is \";\" or \",\""));
-        const auto lock = CliFolder::lock(folder, texts);
-        if (!lock)
-            return failure(lock.error().message);
-        return exportList(folder, texts, file, separator.at(0));
+        DeviceList list;
+        const auto opened = open(list);
+        if (!opened)
+            return failure(opened.error().message);
+        return exportList(list, file, separator.at(0));
     }
     if (action == QLatin1String("import")) {
         if (parser.isSet(kSeparatorOption))
             return usageError(QStringLiteral("an import takes the separator from the file's header"));
-        const auto lock = CliFolder::lock(folder, texts);
-        if (!lock)
-            return failure(lock.error().message);
-        return importList(folder, texts, file, parser.isSet(kAppendOption));
+        DeviceList list;
+        const auto opened = open(list);
+        if (!opened)
+            return failure(opened.error().message);
+        return importList(list, files, opened->texts, file, parser.isSet(kAppendOption));
     }
     return usageError(QStringLiteral("unknown action %1").arg(action));
 }

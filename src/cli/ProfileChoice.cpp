@@ -1,17 +1,16 @@
 #include "cli/ProfileChoice.h"
 
+#include "cli/CliFolder.h"
 #include "platform/IntegerText.h"
 #include "profiles/ProfileFile.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <optional>
 
 namespace {
 
-const QString kDirOption = QStringLiteral("dir");
 const QString kFileOption = QStringLiteral("file");
 
 // The profile's number as the user typed it: 1 .. 10, digits only.
@@ -27,8 +26,7 @@ std::optional<int> profileNumber(const QString &text)
 
 void ProfileChoice::setUp(QCommandLineParser &parser)
 {
-    parser.addOption(
-        {kDirOption, QStringLiteral("the folder of the profile files"), QStringLiteral("FOLDER")});
+    CliFolder::setUp(parser);
     parser.addOption({kFileOption, QStringLiteral("one profile file"), QStringLiteral("PATH")});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("the profile number, 1 .. 10"));
 }
@@ -37,7 +35,7 @@ Result<ProfileChoice> ProfileChoice::from(const QCommandLineParser &parser)
 {
     const QStringList numbers = parser.positionalArguments();
     if (parser.isSet(kFileOption)) {
-        if (parser.isSet(kDirOption) || !numbers.isEmpty())
+        if (CliFolder::isSet(parser) || !numbers.isEmpty())
             return Error {QStringLiteral("--file takes no --dir and no profile number")};
         const QString file = parser.value(kFileOption);
         return ProfileChoice {file, QFileInfo(file).absolutePath()};
@@ -49,7 +47,6 @@ Result<ProfileChoice> ProfileChoice::from(const QCommandLineParser &parser)
         return Error {QStringLiteral("the profile number must be 1 .. %1, not %2")
                           .arg(QString::number(ProfileFile::kProfileCount), numbers.first())};
     }
-    const QString folder =
-        parser.isSet(kDirOption) ? parser.value(kDirOption) : QCoreApplication::applicationDirPath();
-    return ProfileChoice {ProfileFile::path(folder, *number), folder};
+    const FolderFiles files = CliFolder::files(parser);
+    return ProfileChoice {files.profile(*number), files.folder()};
 }

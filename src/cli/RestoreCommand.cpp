@@ -6,6 +6,7 @@
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
 #include "platform/PlatformMessages.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -50,16 +51,18 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     if (parser.positionalArguments().size() != kMaxArguments)
         return usageError(QStringLiteral("needs the FILE to restore"));
     const QString file = parser.positionalArguments().first();
-    const QString folder = CliFolder::from(parser);
+    const FolderFiles folderFiles = CliFolder::files(parser);
+    const QString &folder = folderFiles.folder();
     // A mistyped folder must not receive a set-up of its own.
     if (!QFileInfo(folder).isDir())
         return failure(
             PlatformMessages::cannotOpenFile(folder, QStringLiteral("The folder does not exist.")));
 
-    const auto lock = CliFolder::lock(folder);
-    if (!lock)
-        return failure(lock.error().message);
-    const SetupFiles files = SetupFiles::inFolder(folder);
+    // The texts as far as they can be read: the restore may be what mends them.
+    const auto opened = ProgramFolder::open(folderFiles, {ProgramFolder::Texts::IfReadable});
+    if (!opened)
+        return failure(opened.error().message);
+    const SetupFiles files(folderFiles);
     const auto checked = SetupRestore::check(file, files);
     if (!checked)
         return failure(QStringLiteral("nothing was changed: ") + checked.error().message);

@@ -9,6 +9,7 @@
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
@@ -89,38 +90,25 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         return usageError(
             QStringLiteral("%1 must be MESSAGE,PASS in milliseconds").arg(QLatin1String(kPausesVariable)));
 
-    const QString folder = CliFolder::from(parser);
-    const QString textsPath = QDir(folder).filePath(QLatin1String(TextTable::kFileName));
-    const QString settingsPath = QDir(folder).filePath(QLatin1String(Settings::kFileName));
-    const QString listPath = QDir(folder).filePath(QLatin1String(DeviceList::kFileName));
-    const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
-
-    // Everything is read before any clock is contacted or anything written,
-    // and nothing that is saved later before the folder is this program's
-    // alone.
-    const auto texts = TextTable::read(textsPath);
-    if (!texts)
-        return unreadable(command.name, texts.error().message);
-    const auto lock = CliFolder::lock(folder, *texts);
-    if (!lock)
-        return unreadable(command.name, lock.error().message);
-    const auto settings = Settings::loadPort(settingsPath);
-    if (!settings)
-        return unreadable(command.name, settings.error().message);
-    const qint32 setting = port.value_or(*settings);
+    const FolderFiles files = CliFolder::files(parser);
+    // Everything is read before any clock is contacted or anything written.
     // Without a list there is no clock to contact, and a new one would be
     // written into a folder that may be the wrong one.
     DeviceList list;
-    if (auto loaded = list.loadExisting(listPath, *texts); !loaded)
-        return unreadable(command.name, loaded.error().message);
-
-    const QList<DeviceRecord> records = command.choose(list, *texts);
-    const int atOnce = connections.value_or(Settings::readConnections(settingsPath));
+    const auto opened = ProgramFolder::open(
+        files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing}, &list);
+    if (!opened)
+        return unreadable(command.name, opened.error().message);
+    const TextTable &texts = opened->texts;
+    const qint32 setting = port.value_or(opened->settings.port);
+    const QList<DeviceRecord> records = command.choose(list, texts);
+    const int atOnce = connections.value_or(opened->settings.connections);
 
     TransferSummary summary;
     {
         ConsoleReporter reporter(list, ::isatty(STDERR_FILENO) == 1);
-        TransferRun run(TransferOrder {records, *texts, folder, logPath, atOnce, command.kind}, reporter);
+        TransferRun run(TransferOrder {records, texts, files.folder(), files.log(), atOnce, command.kind},
+                        reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });
         // A signal stops the run as the progress view's button does; the
@@ -130,7 +118,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         summary = run.run();
     }
 
-    if (auto saved = list.save(listPath); !saved) {
+    if (auto saved = list.save(files.list()); !saved) {
         QTextStream(stderr) << "tikvora-cli " << command.name << ": "
                             << ConsoleText::escaped(saved.error().message) << '\n';
         return CliExit::kFailure;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/DeviceRecord.h"
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
@@ -35,7 +36,7 @@ class DeviceList : public QAbstractTableModel
 
 public:
     static constexpr int kColumns = 5;
-    static constexpr const char *kFileName = "List.txt";
+    static constexpr const char *kFileName = FolderFiles::kListName;
     static constexpr int kMinRows = 2; // the header row and one record row
     // The largest list file read: tens of thousands of clocks. A larger file
     // is refused, never taken for an empty list and saved over.

@@ -28,8 +28,7 @@ QString holderText(const QLockFile &lock)
 
 } // namespace
 
-FolderLock::FolderLock(const QString &folder)
-    : m_folder(folder), m_lock(QDir(folder).filePath(QLatin1String(kFileName)))
+FolderLock::FolderLock(const QString &folder) : m_folder(folder), m_lock(FolderFiles(folder).lock())
 {
     // A program may keep its folder for days: only a lock whose process is
     // gone is stale, never one that is merely old.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QLockFile>
@@ -16,7 +17,7 @@
 class FolderLock
 {
 public:
-    static constexpr const char *kFileName = "Tikvora.lock";
+    static constexpr const char *kFileName = FolderFiles::kLockName;
 
     // Takes the folder's lock without waiting. Fails when another running
     // program holds it; the message names that program. A folder in which no

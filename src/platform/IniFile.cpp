@@ -258,6 +258,11 @@ QStringList IniFile::keys(const QString &section) const
 Result<void> IniFile::writeString(const QString &path, const QString &section, const QString &key,
                                   const QString &value)
 {
+    return writeStrings(path, section, {{key, value}});
+}
+
+Result<void> IniFile::writeStrings(const QString &path, const QString &section, const KeyValues &values)
+{
     const Error unableToWrite {PlatformMessages::unableToWrite(path)};
     QByteArray bytes;
     if (const QFileInfo existing(path); existing.exists()) {
@@ -270,8 +275,13 @@ Result<void> IniFile::writeString(const QString &path, const QString &section, c
             return unableToWrite;
         bytes = std::move(*read);
     }
-    const auto result = withString(bytes, section, key, value);
-    if (!result || !AtomicFile::write(path, *result))
+    for (const auto &[key, value] : values) {
+        auto result = withString(bytes, section, key, value);
+        if (!result)
+            return unableToWrite;
+        bytes = std::move(*result);
+    }
+    if (!AtomicFile::write(path, bytes))
         return unableToWrite;
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,10 @@ public:
     // larger than kMaxFileBytes is not read and not replaced, and says so.
     static Result<void> writeString(const QString &path, const QString &section, const QString &key,
                                     const QString &value);
+    // Sets several keys of one section in one write, each as writeString()
+    // sets it: the file is replaced once, with all of them or none.
+    using KeyValues = QList<QPair<QString, QString>>;
+    static Result<void> writeStrings(const QString &path, const QString &section, const KeyValues &values);
     // The bytes that writeString() puts in place of the file's `bytes` (empty
     // for a missing file).
     static Result<QByteArray> withString(const QByteArray &bytes, const QString &section, const QString &key,

@@ -161,16 +161,6 @@ Result<void> readInto(const LineReader &reader, Profile &profile)
 
 } // namespace
 
-QString ProfileFile::fileName(int number)
-{
-    return QStringLiteral("Profile%1.txt").arg(number);
-}
-
-QString ProfileFile::path(const QString &folder, int number)
-{
-    return QDir(folder).filePath(fileName(number));
-}
-
 Result<void> ProfileFile::write(const QString &path, const Profile &profile)
 {
     if (const QFileInfo existing(path); existing.isFile() && existing.size() > kMaxFileBytes)
@@ -206,9 +196,10 @@ ProfileFile::ReadOutcome ProfileFile::fromLines(const QString &path, const QStri
 
 Result<void> ProfileFile::ensureAll(const QString &folder)
 {
+    const FolderFiles files(folder);
     Profile current = Profile::defaults();
     for (int number = 1; number <= kProfileCount; ++number) {
-        const QString file = path(folder, number);
+        const QString file = files.profile(number);
         if (QFileInfo::exists(file)) {
             auto read = ProfileFile::read(file, current);
             if (read.error)

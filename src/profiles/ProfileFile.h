@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "profiles/Profile.h"
 
@@ -15,13 +16,10 @@ class ProfileFile
 public:
     ProfileFile() = delete;
 
-    static constexpr int kProfileCount = 10;
+    static constexpr int kProfileCount = FolderFiles::kProfileCount;
     // The largest profile file read: 121 lines of short texts and numbers
     // take a few kilobytes; a file larger than this is not a profile.
     static constexpr qint64 kMaxFileBytes = qint64 {64} * 1024;
-    // 1 .. 10 -> "Profile1.txt" .. "Profile10.txt".
-    static QString fileName(int number);
-    static QString path(const QString &folder, int number);
 
     // Writes the whole file in one atomic step; on failure the old file stays
     // and the error is the platform's "Cannot create file" text. A file

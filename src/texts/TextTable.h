@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -16,9 +17,9 @@ class TextTable
 {
 public:
     static constexpr int kEntryCount = 400;
-    static constexpr const char *kFileName = "TikvoraText.ini";
+    static constexpr const char *kFileName = FolderFiles::kTextsName;
     static constexpr const char *kSection = "MAIN";
-    static constexpr int kProfileCount = 10;
+    static constexpr int kProfileCount = FolderFiles::kProfileCount;
 
     // Every entry empty, as before the file is read.
     TextTable() = default;

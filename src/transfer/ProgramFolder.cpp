@@ -1,37 +1,53 @@
 #include "transfer/ProgramFolder.h"
 
 #include "devices/DeviceList.h"
-#include "profiles/ProfileFile.h"
-#include "settings/Settings.h"
 #include "texts/TextEntry.h"
-#include "texts/TextTable.h"
-#include "transfer/TransferLog.h"
 
-QStringList ProgramFolder::writtenFiles(const QString &settingsName, const QString &logName)
+Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, const Steps &steps,
+                                                  DeviceList *list)
 {
-    // The text table too: a restore of a backup writes it.
-    QStringList names {QLatin1String(DeviceList::kFileName), settingsName, logName,
-                       QLatin1String(TextTable::kFileName)};
-    for (int number = 1; number <= ProfileFile::kProfileCount; ++number)
-        names.append(ProfileFile::fileName(number));
-    return names;
+    Opened opened;
+    if (steps.texts == Texts::MustRead) {
+        auto texts = TextTable::read(files.texts());
+        if (!texts)
+            return texts.error();
+        opened.texts = std::move(*texts);
+    } else {
+        opened.texts = TextTable::load(files.texts());
+    }
+    auto lock = take(files, opened.texts);
+    if (!lock)
+        return lock.error();
+    opened.lock = std::move(*lock);
+    if (steps.settings) {
+        auto settings = Settings::load(files.settings());
+        if (!settings)
+            return settings.error();
+        opened.settings = *settings;
+    }
+    if (steps.list != List::None && list) {
+        auto loaded = steps.list == List::Existing ? list->loadExisting(files.list(), opened.texts)
+                                                   : list->load(files.list(), opened.texts);
+        if (!loaded)
+            return loaded.error();
+    }
+    return opened;
 }
 
-Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, const TextTable &texts,
-                                                        const QString &settingsName, const QString &logName)
+Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files, const TextTable &texts)
 {
-    auto lock = FolderLock::take(folder);
+    auto lock = FolderLock::take(files.folder());
     if (!lock) {
         const QString &heading = texts.entry(FolderInUse);
         if (heading.isEmpty())
             return lock.error();
         return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
-    (*lock)->removeLeftovers(writtenFiles(settingsName, logName));
+    (*lock)->removeLeftovers(files.leftoverNames());
     return lock;
 }
 
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, const TextTable &texts)
 {
-    return take(folder, texts, QLatin1String(Settings::kFileName), QLatin1String(TransferLog::kFileName));
+    return take(FolderFiles(folder), texts);
 }

@@ -1,36 +1,71 @@
 #pragma once
 
+#include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
 #include "platform/Result.h"
+#include "settings/Settings.h"
+#include "texts/TextTable.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
-class TextTable;
+class DeviceList;
 
-// The first step of everything that writes the program folder (the windows,
-// `tikvora-cli send`, and any later command that changes the folder's files):
-// the folder's lock, then the removal of the temporary files that writes cut
-// short by a kill left beside the program's own files.
+// The one way into a program folder, for the windows and every command that
+// writes it: the texts first (they word the refusal of a folder in use, and
+// a list without a header row of its own takes its headings from them), then
+// the folder's lock, with the leftovers of cut-short writes removed, then
+// the settings and the device list. Nothing of the folder is read for keeps
+// before the lock is held: another program could save over it meanwhile.
 class ProgramFolder
 {
 public:
     ProgramFolder() = delete;
 
-    // The files the program writes into its folder: the device list, the ten
-    // profiles, the settings file and the log file (their names as given;
-    // the command-line tool's are Settings::kFileName and
-    // TransferLog::kFileName), and the text table, which a restore writes.
-    static QStringList writtenFiles(const QString &settingsName, const QString &logName);
+    // How the texts are read. A program about to write its folder says so
+    // when the file cannot be read, rather than go on with blank texts;
+    // a restore, which replaces the file, takes what it can.
+    enum class Texts
+    {
+        MustRead,
+        IfReadable,
+    };
+    // Whether and how the device list is read.
+    enum class List
+    {
+        None,
+        // A missing file is a new list: the windows.
+        LoadOrNew,
+        // A missing file is an error, a wrong folder: the commands.
+        Existing,
+    };
+    struct Steps
+    {
+        Texts texts = Texts::MustRead;
+        bool settings = false;
+        List list = List::None;
+    };
 
-    // Takes the lock and clears the leftovers of writtenFiles(). When another
-    // program holds the folder, the error is text-table entry FolderInUse
-    // (when the table has it), ": " and the lock's own words, which name the
-    // other program: one line, for an error box and a terminal alike.
-    static Result<std::unique_ptr<FolderLock>> take(const QString &folder, const TextTable &texts,
-                                                    const QString &settingsName, const QString &logName);
-    // The same for the command-line tool's file names.
+    struct Opened
+    {
+        TextTable texts;
+        // Held for as long as the caller writes the folder.
+        std::unique_ptr<FolderLock> lock;
+        // The defaults when Steps::settings is false.
+        Settings settings;
+    };
+
+    // Opens the folder step by step; the first step that fails is the error
+    // (a file that exists but cannot be read names the file) and nothing is
+    // held then. `list` receives the device list when Steps::list asks for it.
+    static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
+
+    // The lock step alone: takes the lock and clears the leftovers of the
+    // folder's files. When another program holds the folder, the error is
+    // text-table entry FolderInUse (when the table has it), ": " and the
+    // lock's own words, which name the other program: one line, for an
+    // error box and a terminal alike.
+    static Result<std::unique_ptr<FolderLock>> take(const FolderFiles &files, const TextTable &texts);
     static Result<std::unique_ptr<FolderLock>> take(const QString &folder, const TextTable &texts);
 };

@@ -7,14 +7,14 @@
 namespace {
 Result<ClockMessages> load(const TextTable &texts, const QString &folder, int number)
 {
-    const auto lines = ProfileFile::readLines(ProfileFile::path(folder, number));
+    const auto lines = ProfileFile::readLines(FolderFiles(folder).profile(number));
     if (!lines)
         return Error {TransferTexts::withDetail(texts, ProfileUnreadable, lines.error().message)};
     auto messages = ClockMessages::build(*lines);
     if (!messages) {
         return Error {TransferTexts::withDetail(
             texts, ProfileUnreadable,
-            ProfileFile::errorInFile(ProfileFile::fileName(number), messages.error().message))};
+            ProfileFile::errorInFile(FolderFiles::profileName(number), messages.error().message))};
     }
     return messages;
 }

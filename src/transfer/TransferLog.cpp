@@ -1,6 +1,5 @@
 #include "transfer/TransferLog.h"
 
-#include "platform/FileNames.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
@@ -8,11 +7,6 @@
 
 #include <algorithm>
 #include <utility>
-
-QString TransferLog::logPath(const QString &executablePath)
-{
-    return FileNames::changeExtension(executablePath, QLatin1String(kExtension));
-}
 
 TransferLog::TransferLog(QString path)
     : m_path(std::move(path)), m_now([] { return QDateTime::currentDateTime(); })

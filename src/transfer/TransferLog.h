@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AtomicFile.h"
+#include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
@@ -19,11 +20,8 @@ class TransferLog
 {
 public:
     static constexpr qint64 kMaxBytes = 10240000;
-    static constexpr const char *kExtension = ".Log";
     // The log file of the program in the portable folder.
-    static constexpr const char *kFileName = "Tikvora.Log";
-
-    static QString logPath(const QString &executablePath);
+    static constexpr const char *kFileName = FolderFiles::kLogName;
 
     explicit TransferLog(QString path);
 

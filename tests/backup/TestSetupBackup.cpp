@@ -108,7 +108,7 @@ private:
             Profile profile = TransferFixture::profile(k);
             profile.volume = variant % 10;
             profile.timeServer = QStringLiteral("10.0.%1.%2").arg(variant).arg(k);
-            if (!ProfileFile::write(ProfileFile::path(folder, k), profile).ok())
+            if (!ProfileFile::write(FolderFiles(folder).profile(k), profile).ok())
                 return false;
         }
         const QDir dir(folder);
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(makeSetup(from.path(), 3));
         QVERIFY(QFile::rename(from.filePath("Tikvora.INI"), from.filePath("Clock.INI")));
         QVERIFY(QFile::rename(from.filePath("Tikvora.Log"), from.filePath("Clock.Log")));
-        const SetupFiles source(from.path(), from.filePath("Clock.INI"), from.filePath("Clock.Log"));
+        const SetupFiles source(FolderFiles(from.path(), QStringLiteral("/opt/Clock")));
         const QString archive = from.filePath("b.zip");
         QVERIFY(SetupBackup::write(source, archive, true).ok());
 
@@ -360,7 +360,8 @@ private slots:
         // written, whoever runs the test. It comes after the list and the
         // profiles.
         QVERIFY(writeBytes(dir.filePath("blocker"), "a file"));
-        const SetupFiles files(dir.path(), dir.filePath("blocker/Tikvora.INI"), dir.filePath("Tikvora.Log"));
+        SetupFiles files = SetupFiles::inFolder(dir.path());
+        files.movePath(QStringLiteral("Tikvora.INI"), dir.filePath("blocker/Tikvora.INI"));
         const auto before = tree(dir.path());
 
         const auto checked = SetupRestore::check(archive, files);

@@ -33,7 +33,7 @@ private:
             "Hala", "Profil 5",  ""};
         return (QFile::exists(dir.filePath("TikvoraText.ini")) || TransferFixture::copyTexts(folder)) &&
             TransferFixture::writeProfiles(folder) &&
-            ProfileFile::write(ProfileFile::path(folder, 5), changed).ok() &&
+            ProfileFile::write(FolderFiles(folder).profile(5), changed).ok() &&
             TextFile::write(dir.filePath("List.txt"), list).ok() &&
             writeBytes(dir.filePath("Tikvora.INI"),
                        QStringLiteral("[PC]\r\nPort=%1\r\n").arg(variant).toLatin1()) &&

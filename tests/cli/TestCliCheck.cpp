@@ -163,7 +163,7 @@ private slots:
             QStringList lines = profileLines(profiles.at(k - 1));
             if (k == 10)
                 lines = lines.mid(0, 118);
-            QVERIFY(TextFile::write(ProfileFile::path(folder, k), lines).ok());
+            QVERIFY(TextFile::write(FolderFiles(folder).profile(k), lines).ok());
         }
         QVERIFY(writeList(
             folder,

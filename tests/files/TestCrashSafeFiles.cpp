@@ -106,8 +106,7 @@ class TestCrashSafeFiles : public QObject
 
     static QStringList leftovers(const QString &folder)
     {
-        const QStringList ours = ProgramFolder::writtenFiles(QLatin1String(Settings::kFileName),
-                                                             QLatin1String(TransferLog::kFileName));
+        const QStringList ours = FolderFiles(folder).leftoverNames();
         QStringList found;
         for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
             if (FolderLock::isLeftoverOf(name, ours))

@@ -52,7 +52,7 @@ private:
         case ListReader:
             return QString::fromLatin1(DeviceList::kFileName);
         case ProfileReader:
-            return ProfileFile::fileName(1);
+            return FolderFiles::profileName(1);
         case SettingsReader:
             return QString::fromLatin1(Settings::kFileName);
         case TextsReader:

@@ -30,7 +30,7 @@ inline QString listPath(const QString &folder)
 }
 inline QString profilePath(const QString &folder)
 {
-    return ProfileFile::path(folder, kProfileNumber);
+    return FolderFiles(folder).profile(kProfileNumber);
 }
 inline QString settingsPath(const QString &folder)
 {

@@ -57,9 +57,9 @@ private:
 private slots:
     void fileNames()
     {
-        QCOMPARE(ProfileFile::fileName(1), QStringLiteral("Profile1.txt"));
-        QCOMPARE(ProfileFile::fileName(10), QStringLiteral("Profile10.txt"));
-        QCOMPARE(ProfileFile::path(QStringLiteral("/x/y"), 3), QStringLiteral("/x/y/Profile3.txt"));
+        QCOMPARE(FolderFiles::profileName(1), QStringLiteral("Profile1.txt"));
+        QCOMPARE(FolderFiles::profileName(10), QStringLiteral("Profile10.txt"));
+        QCOMPARE(FolderFiles(QStringLiteral("/x/y")).profile(3), QStringLiteral("/x/y/Profile3.txt"));
     }
 
     void defaultFileIsByteExact()
@@ -71,7 +71,7 @@ private slots:
             "50\r\n" + QByteArray("5\r\n").repeated(15) + "5\r\n0.0.0.0\r\n1\r\n(GMT0:00) GMT\r\n301\r\n";
 
         QTemporaryDir dir;
-        const QString path = ProfileFile::path(dir.path(), 1);
+        const QString path = FolderFiles(dir.path()).profile(1);
         QVERIFY(ProfileFile::write(path, Profile::defaults()).ok());
         QCOMPARE(readBytes(path), expected);
         QCOMPARE(Profile::defaults().toLines().size(), Profile::kLineCount);
@@ -80,7 +80,7 @@ private slots:
     void writtenFileReadsBackTheSame()
     {
         QTemporaryDir dir;
-        const QString path = ProfileFile::path(dir.path(), 2);
+        const QString path = FolderFiles(dir.path()).profile(2);
         const Profile profile = sample();
         QVERIFY(ProfileFile::write(path, profile).ok());
 
@@ -352,8 +352,8 @@ private slots:
         const QString folder = folderMissing ? dir.filePath("missing-folder") : dir.path();
         QMap<int, QByteArray> written;
         for (auto file = before.cbegin(); file != before.cend(); ++file) {
-            writeLines(ProfileFile::path(folder, file.key()), file.value());
-            written.insert(file.key(), readBytes(ProfileFile::path(folder, file.key())));
+            writeLines(FolderFiles(folder).profile(file.key()), file.value());
+            written.insert(file.key(), readBytes(FolderFiles(folder).profile(file.key())));
         }
 
         const auto result = ProfileFile::ensureAll(folder);
@@ -365,7 +365,7 @@ private slots:
 
         const QString reference = dir.filePath("reference.txt");
         for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
-            const QString path = ProfileFile::path(folder, number);
+            const QString path = FolderFiles(folder).profile(number);
             QCOMPARE(QFile::exists(path), after.contains(number));
             if (!after.contains(number))
                 continue;

@@ -16,30 +16,6 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void settingsPath_data()
-    {
-        QTest::addColumn<QString>("executable");
-        QTest::addColumn<QString>("settings");
-        QTest::newRow("no extension") << "/opt/tikvora/Tikvora"
-                                      << "/opt/tikvora/Tikvora.INI";
-        QTest::newRow("extension replaced") << "/opt/tikvora/Tikvora.exe"
-                                            << "/opt/tikvora/Tikvora.INI";
-        QTest::newRow("only the last extension") << "/opt/Tikvora.old.exe"
-                                                 << "/opt/Tikvora.old.INI";
-        QTest::newRow("dot in a folder name") << "/opt/v1.2/Tikvora"
-                                              << "/opt/v1.2/Tikvora.INI";
-        QTest::newRow("renamed executable") << "/opt/t/Hodiny"
-                                            << "/opt/t/Hodiny.INI";
-        QTest::newRow("windows path") << "C:\\Tikvora\\Tikvora.exe"
-                                      << "C:\\Tikvora\\Tikvora.INI";
-    }
-    void settingsPath()
-    {
-        QFETCH(QString, executable);
-        QFETCH(QString, settings);
-        QCOMPARE(Settings::settingsPath(executable), settings);
-    }
-
     void readPort_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -162,6 +138,45 @@ private slots:
         QFETCH(int, port);
         QFETCH(int, wire);
         QCOMPARE(int(Settings::wirePort(port)), wire);
+    }
+
+    // Every key in one write: other keys and lines stay, and a file that
+    // cannot be written changes nothing.
+    void saveWritesEveryKeyOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.INI");
+        QVERIFY(writeBytes(path, "; mine\r\n[PC]\r\nPort=4000\r\nOther=x\r\n"));
+        Settings settings;
+        settings.port = 4200;
+        settings.connections = 9;
+        QVERIFY(settings.save(path).ok());
+        QCOMPARE(readBytes(path), QByteArray("; mine\r\n[PC]\r\nPort=4200\r\nOther=x\r\nConnections=9\r\n"));
+        const auto loaded = Settings::load(path);
+        QVERIFY(loaded.ok());
+        QVERIFY(*loaded == settings);
+        QVERIFY(!settings.save(dir.filePath("missing/Tikvora.INI")).ok());
+    }
+
+    void invalidKey_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("smallest") << Settings::kMinConnections << true;
+        QTest::newRow("largest") << Settings::kMaxConnections << true;
+        QTest::newRow("none") << Settings::kMinConnections - 1 << false;
+        QTest::newRow("too many") << Settings::kMaxConnections + 1 << false;
+    }
+    void invalidKey()
+    {
+        QFETCH(int, connections);
+        QFETCH(bool, valid);
+        Settings settings;
+        settings.port = -1; // any port is kept; only its low 16 bits count
+        settings.connections = connections;
+        QCOMPARE(settings.invalidKey().has_value(), !valid);
+        if (!valid)
+            QVERIFY(*settings.invalidKey() == Settings::Key::Connections);
     }
 };
 

@@ -30,7 +30,7 @@ inline Profile profile(int number)
 inline bool writeProfiles(const QString &folder)
 {
     for (int k = 1; k <= ProfileFile::kProfileCount; ++k) {
-        if (!ProfileFile::write(ProfileFile::path(folder, k), profile(k)).ok())
+        if (!ProfileFile::write(FolderFiles(folder).profile(k), profile(k)).ok())
             return false;
     }
     return true;

@@ -45,24 +45,6 @@ private slots:
         QCOMPARE(stamp.size(), 23);
     }
 
-    void logPath_data()
-    {
-        QTest::addColumn<QString>("executable");
-        QTest::addColumn<QString>("log");
-        QTest::newRow("no extension") << "/opt/t/Tikvora"
-                                      << "/opt/t/Tikvora.Log";
-        QTest::newRow("extension replaced") << "/opt/t/Tikvora.exe"
-                                            << "/opt/t/Tikvora.Log";
-        QTest::newRow("dot in a folder name") << "/opt/v1.2/Tikvora"
-                                              << "/opt/v1.2/Tikvora.Log";
-    }
-    void logPath()
-    {
-        QFETCH(QString, executable);
-        QFETCH(QString, log);
-        QCOMPARE(TransferLog::logPath(executable), log);
-    }
-
     void statusCellText()
     {
         const TransferLog log = logAt("unused", at(2024, 3, 5, 14, 7, 9));

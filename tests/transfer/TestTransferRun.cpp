@@ -285,7 +285,7 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir folder;
         QVERIFY(TransferFixture::writeProfiles(folder.path()));
-        const QString path = ProfileFile::path(folder.path(), 5);
+        const QString path = FolderFiles(folder.path()).profile(5);
         QFile::remove(path);
         if (!content.isEmpty()) {
             QFile file(path);
@@ -325,7 +325,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs); // after the first clock
         Profile changed = TransferFixture::profile(3);
         changed.brightness = 99;
-        QVERIFY(ProfileFile::write(ProfileFile::path(folder.path(), 3), changed).ok());
+        QVERIFY(ProfileFile::write(FolderFiles(folder.path()).profile(3), changed).ok());
         pause->setHolding(false);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QTRY_COMPARE(clocks.received().size(), 2);
@@ -550,7 +550,7 @@ private slots:
         for (int number : {9, 10}) {
             QStringList lines = TransferFixture::profile(number).toLines();
             lines[ProfileLines::kVolumeLine - 1] = QString(kLongLine, '5');
-            QVERIFY(TextFile::write(ProfileFile::path(folder.path(), number), lines).ok());
+            QVERIFY(TextFile::write(FolderFiles(folder.path()).profile(number), lines).ok());
         }
 
         // The clocks that answer and the faulty one, all on one port.

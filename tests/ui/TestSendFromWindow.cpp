@@ -106,7 +106,7 @@ private:
 
     static QByteArray expectedBytes(MainFormHarness &h, int profile)
     {
-        const auto lines = TextFile::read(ProfileFile::path(h.folder(), profile));
+        const auto lines = TextFile::read(FolderFiles(h.folder()).profile(profile));
         const auto messages = ClockMessages::build(lines->lines);
         return messages->schedule + messages->settings + messages->brightness;
     }
@@ -146,7 +146,7 @@ private:
     static void removeProfiles(MainFormHarness &h)
     {
         for (int k = 1; k <= ProfileFile::kProfileCount; ++k)
-            QFile::remove(ProfileFile::path(h.folder(), k));
+            QFile::remove(FolderFiles(h.folder()).profile(k));
     }
 
 private slots:
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(simulator.connectionCount(), 1);
         QCOMPARE(pause->started(), 0);
         for (int k = 1; k <= ProfileFile::kProfileCount; ++k)
-            QVERIFY(!QFile::exists(ProfileFile::path(h.folder(), k)));
+            QVERIFY(!QFile::exists(FolderFiles(h.folder()).profile(k)));
         // A probe configured nothing: which clocks a send failed is still
         // for a send to say.
         QVERIFY(!h.main()->transferHost()->lastFailedRows().has_value());
@@ -648,7 +648,7 @@ private slots:
         QVERIFY(!editor->isVisible());
         QVERIFY(!cas->isVisible());
 
-        const auto profile = TextFile::read(ProfileFile::path(h.folder(), 1));
+        const auto profile = TextFile::read(FolderFiles(h.folder()).profile(1));
         QVERIFY(profile.ok());
         QCOMPARE(profile->lines.mid(1, 3), (QStringList {"09:15", "15", QStringLiteral("Prestávka")}));
 

@@ -186,7 +186,7 @@ private slots:
         h.list().setCell(DeviceList::AddressColumn, 1, "10.7.7.7");
         Profile other = TransferFixture::profile(1);
         other.brightness = 99;
-        QVERIFY(ProfileFile::write(ProfileFile::path(h.folder(), 1), other).ok());
+        QVERIFY(ProfileFile::write(FolderFiles(h.folder()).profile(1), other).ok());
         QVERIFY(Settings::writePort(h.main()->settingsPath(), 4200).ok());
         QVERIFY(Settings::writeConnections(h.main()->settingsPath(), 7).ok());
 
@@ -243,7 +243,7 @@ private slots:
     {
         MainFormHarness h;
         QVERIFY(startOnSetUp(h));
-        QVERIFY(QFile::remove(ProfileFile::path(h.folder(), 6)));
+        QVERIFY(QFile::remove(FolderFiles(h.folder()).profile(6)));
         const QString archive = m_elsewhere.filePath("never.zip");
         h.fileAnswers << archive;
         choose(h, "ActZaloha");

@@ -19,7 +19,8 @@ private slots:
         QVERIFY(plain.ok());
         QCOMPARE(plain->programFolder, QString("/opt/tikvora"));
         QCOMPARE(plain->executablePath, exe);
-        QCOMPARE(plain->dataFile("List.txt"), QString("/opt/tikvora/List.txt"));
+        QCOMPARE(plain->files().list(), QString("/opt/tikvora/List.txt"));
+        QCOMPARE(plain->files().settings(), QString("/opt/tikvora/Tikvora.INI"));
 
         // Another folder takes the settings and log files too, named after the program.
         auto other = StartOptions::parse({"--dir", dir.path() + "/"}, exe);
@@ -31,7 +32,7 @@ private slots:
         auto root = StartOptions::parse({"--dir", "/"}, exe);
         QVERIFY(root.ok());
         QCOMPARE(root->programFolder, QString("/"));
-        QCOMPARE(root->dataFile("List.txt"), QString("/List.txt"));
+        QCOMPARE(root->files().list(), QString("/List.txt"));
 
         auto relative = StartOptions::parse({"--dir", "."}, exe);
         QVERIFY(relative.ok());

@@ -594,7 +594,7 @@ QString TProfilForm::entry(int k) const
 
 QString TProfilForm::profilePath(int position) const
 {
-    return ProfileFile::path(m_folder, position + 1);
+    return FolderFiles(m_folder).profile(position + 1);
 }
 
 void TProfilForm::FormShow()

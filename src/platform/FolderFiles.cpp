@@ -1,0 +1,118 @@
+#include "platform/FolderFiles.h"
+
+#include "platform/FileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using File = FolderFiles::File;
+using Backup = FolderFiles::Backup;
+
+// What the program does with each kind of file; the rows follow the order of
+// a backup archive.
+struct Rule
+{
+    File file;
+    bool written;
+    Backup backup;
+    bool leftoversCleaned;
+};
+
+constexpr Rule kRules[] = {
+    {File::List, true, Backup::Required, true},
+    {File::Profile, true, Backup::Required, true},
+    // Absent until the port is first set.
+    {File::Settings, true, Backup::Optional, true},
+    // A restore writes it.
+    {File::Texts, true, Backup::Required, true},
+    {File::Log, true, Backup::OnRequest, true},
+    {File::Plan, true, Backup::Optional, true},
+    // The history of sends is not part of the set-up: a restore must not
+    // take it back to an older day.
+    {File::Ledger, true, Backup::No, false},
+    {File::Lock, false, Backup::No, false},
+};
+
+} // namespace
+
+FolderFiles::FolderFiles(const QString &folder) : m_folder(folder) { }
+
+FolderFiles::FolderFiles(const QString &folder, const QString &executable)
+    : m_folder(folder), m_settingsName(FileNames::changeExtension(QFileInfo(executable).fileName(),
+                                                                  QLatin1String(kSettingsExtension))),
+      m_logName(FileNames::changeExtension(QFileInfo(executable).fileName(), QLatin1String(kLogExtension)))
+{ }
+
+QString FolderFiles::absoluteFolder(const QString &folder)
+{
+    // cleanPath drops a trailing "/" but keeps the root's.
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+QString FolderFiles::profileName(int number)
+{
+    return QStringLiteral("Profile%1.txt").arg(number);
+}
+
+QString FolderFiles::name(File file, int number) const
+{
+    switch (file) {
+    case File::Texts:
+        return QLatin1String(kTextsName);
+    case File::Settings:
+        return m_settingsName;
+    case File::List:
+        return QLatin1String(kListName);
+    case File::Profile:
+        return profileName(number);
+    case File::Log:
+        return m_logName;
+    case File::Lock:
+        return QLatin1String(kLockName);
+    case File::Ledger:
+        return QLatin1String(kLedgerName);
+    case File::Plan:
+        return QLatin1String(kPlanName);
+    }
+    return {};
+}
+
+QString FolderFiles::path(File file, int number) const
+{
+    return inFolder(name(file, number));
+}
+
+QString FolderFiles::inFolder(const QString &name) const
+{
+    if (m_folder.isEmpty())
+        return {};
+    return QDir(m_folder).filePath(name);
+}
+
+QList<FolderFiles::Member> FolderFiles::members() const
+{
+    const FolderFiles portable(m_folder);
+    QList<Member> members;
+    for (const Rule &rule : kRules) {
+        const int first = rule.file == File::Profile ? 1 : 0;
+        const int last = rule.file == File::Profile ? kProfileCount : 0;
+        for (int number = first; number <= last; ++number) {
+            members.append({rule.file, number, name(rule.file, number), path(rule.file, number),
+                            portable.name(rule.file, number), rule.written, rule.backup,
+                            rule.leftoversCleaned});
+        }
+    }
+    return members;
+}
+
+QStringList FolderFiles::leftoverNames() const
+{
+    QStringList names;
+    for (const Member &member : members()) {
+        if (member.leftoversCleaned)
+            names.append(member.name);
+    }
+    return names;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Every file of a program folder, and what the program does with each: the
+// one place that names them. The windows, every command, the folder's lock,
+// the backup and the clean-up of cut-short writes all ask this value, so a
+// new file of the folder is added here once.
+//
+// The portable program and tikvora-cli use the names below. The windows name
+// the settings and log files after their executable ("Tikvora" gives
+// Tikvora.INI and Tikvora.Log), so that two programs in one folder under
+// other names keep their own settings.
+class FolderFiles
+{
+public:
+    enum class File
+    {
+        Texts, // the interface texts
+        Settings,
+        List, // the device list
+        Profile, // profiles 1 .. kProfileCount
+        Log, // the transfer log
+        Lock, // held while a program writes the folder
+        Ledger, // the history of sends, an SQLite database
+        Plan, // the week plan
+    };
+
+    // What a backup of the set-up does with a file.
+    enum class Backup
+    {
+        No,
+        Required, // the backup fails without it
+        Optional, // held when it exists
+        OnRequest, // held when it exists and the operator asks for it
+    };
+
+    struct Member
+    {
+        File file = File::Texts;
+        int number = 0; // a profile's number, 0 for every other file
+        QString name; // in the folder
+        QString path;
+        // The fixed name inside a backup archive: the portable program's,
+        // so that a backup restores into a folder whatever its executable
+        // is called.
+        QString archiveName;
+        // The program writes it (through an atomic write where it is a
+        // whole-file write), so a kill may leave a temporary file beside it.
+        bool written = false;
+        Backup backup = Backup::No;
+        // Temporary files of cut-short writes beside it are removed by the
+        // lock's holder. Never for the ledger: the database's own journal
+        // beside it is what brings it back after a crash.
+        bool leftoversCleaned = false;
+    };
+
+    static constexpr int kProfileCount = 10;
+    static constexpr const char *kTextsName = "TikvoraText.ini";
+    static constexpr const char *kSettingsName = "Tikvora.INI";
+    static constexpr const char *kListName = "List.txt";
+    static constexpr const char *kLogName = "Tikvora.Log";
+    static constexpr const char *kLockName = "Tikvora.lock";
+    static constexpr const char *kLedgerName = "Tikvora.db";
+    static constexpr const char *kPlanName = "Plan.ini";
+    static constexpr const char *kSettingsExtension = ".INI";
+    static constexpr const char *kLogExtension = ".Log";
+
+    // No folder: every path is empty.
+    FolderFiles() = default;
+    // The folder with the portable program's names.
+    explicit FolderFiles(const QString &folder);
+    // The folder with the settings and log files named after an executable
+    // (its file name or path; only the name counts).
+    FolderFiles(const QString &folder, const QString &executable);
+
+    // A folder as the program keeps it: absolute and clean, without a
+    // trailing separator (the root keeps its "/"), so that messages name
+    // its files plainly.
+    static QString absoluteFolder(const QString &folder);
+
+    [[nodiscard]] const QString &folder() const { return m_folder; }
+
+    [[nodiscard]] QString name(File file, int number = 0) const;
+    [[nodiscard]] QString path(File file, int number = 0) const;
+
+    [[nodiscard]] QString texts() const { return path(File::Texts); }
+    [[nodiscard]] QString settings() const { return path(File::Settings); }
+    [[nodiscard]] QString list() const { return path(File::List); }
+    [[nodiscard]] QString profile(int number) const { return path(File::Profile, number); }
+    [[nodiscard]] QString log() const { return path(File::Log); }
+    [[nodiscard]] QString lock() const { return path(File::Lock); }
+    [[nodiscard]] QString ledger() const { return path(File::Ledger); }
+    [[nodiscard]] QString plan() const { return path(File::Plan); }
+
+    // Any other file in the folder (an export's suggested name, the help).
+    [[nodiscard]] QString inFolder(const QString &name) const;
+
+    // Every file, profiles 1 to kProfileCount in order.
+    [[nodiscard]] QList<Member> members() const;
+    // The names of the files whose cut-short writes the lock's holder cleans.
+    [[nodiscard]] QStringList leftoverNames() const;
+
+    // "Profile<number>.txt".
+    static QString profileName(int number);
+
+private:
+    QString m_folder;
+    QString m_settingsName = QLatin1String(kSettingsName);
+    QString m_logName = QLatin1String(kLogName);
+};
