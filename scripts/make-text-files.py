@@ -153,6 +153,12 @@ SLOVAK = {
     149: "Predchádzajúce nastavenie je uložené v",
     # Start-up refused: another program works on the same folder.
     150: "Priečinok programu už používa iný spustený program Tikvora",
+    # The folder's lock cannot be made or used (not a file, full disk).
+    320: "Priečinok programu sa nedá zamknúť",
+    # Closing when the device list cannot be saved: the reason, then this.
+    321: "Zatvoriť program aj bez uloženia zoznamu?",
+    # A file dialog's choice that is one of the program's own files.
+    322: "Tento súbor patrí programu, vyberte iný",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -286,6 +292,9 @@ ENGLISH = {
     148: "The restore failed:",
     149: "The previous set-up was saved in",
     150: "Another running Tikvora program is already using the program folder",
+    320: "The program folder cannot be locked",
+    321: "Close the program without saving the list?",
+    322: "This file belongs to the program; choose another one",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

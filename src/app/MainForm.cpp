@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -444,21 +445,48 @@ Result<void> TMainForm::saveList()
     return saved;
 }
 
+Result<void> TMainForm::saveListIfChanged()
+{
+    // A list file that went away meanwhile is written again, and one that
+    // lacked the headings the list shows.
+    if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
+        return {};
+    return saveList();
+}
+
+bool TMainForm::closeWithoutSaving(const Error &failure)
+{
+    if (m_terminating) {
+        // Nobody is there to answer: the program ends and says on its
+        // terminal what it could not keep.
+        QTextStream(stderr) << "Tikvora: closed without saving the device list: " << failure.message << '\n';
+        return true;
+    }
+    return Prompts::askYesNo(
+        this, m_texts.entry(QuestionTitle),
+        failure.message + QStringLiteral("\n\n") +
+            text(CloseWithoutSavingQuestion, QStringLiteral("Close the program without saving the list?")),
+        Prompts::Default::No);
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    // Saved before the thread is stopped: when the file cannot be written,
-    // the list stays in memory, the window open and sending works, so
-    // closing can be tried again once the file can be written.
-    if (auto saved = saveList(); !saved) {
-        Prompts::showError(this, saved.error().message);
-        event->ignore();
-        return;
+    // Saved before the thread is stopped: when the file cannot be written
+    // and the operator keeps the window, the list stays in memory and
+    // sending works, so closing can be tried again once the file can be
+    // written. An unchanged list is not written at all.
+    bool keepTrying = true;
+    if (auto saved = saveListIfChanged(); !saved) {
+        if (!closeWithoutSaving(saved.error())) {
+            event->ignore();
+            return;
+        }
+        keepTrying = false;
     }
     stopTransfer();
     // Statuses that a run wrote after the save are kept too.
-    if (m_listChangedSinceSave) {
-        if (auto again = saveList(); !again) {
-            Prompts::showError(this, again.error().message);
+    if (keepTrying) {
+        if (auto again = saveListIfChanged(); !again && !closeWithoutSaving(again.error())) {
             startTransfer();
             event->ignore();
             return;
@@ -469,16 +497,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::closeLikeCloseBox()
 {
-    // Innermost first; each ends as cancelled, as its close box would.
-    for (int guard = 0; guard < 16; ++guard) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == this)
-            break;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
+    m_terminating = true;
+    Prompts::endModalWindows();
     close();
 }
 
@@ -688,12 +708,20 @@ void TMainForm::showErrorUnder(int headingEntry, const QString &reason)
     Prompts::showError(this, m_texts.entry(headingEntry) + u'\n' + reason);
 }
 
+bool TMainForm::outputAllowed(const QString &path)
+{
+    const auto own = m_files.refuseAsOutput(path);
+    if (!own)
+        showErrorUnder(OwnFileChosen, own.error().message);
+    return own.ok();
+}
+
 void TMainForm::ActExportExecute()
 {
     const QString path =
         FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(ExportCaption),
                             m_texts.entry(CsvFileFilter), m_files.inFolder(QStringLiteral("List.csv")));
-    if (path.isEmpty())
+    if (path.isEmpty() || !outputAllowed(path))
         return;
     if (auto written = DeviceCsv::write(path, m_list); !written)
         Prompts::showError(this, written.error().message);
@@ -735,7 +763,7 @@ void TMainForm::ActZalohaExecute()
     const QString path =
         FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
                             m_texts.entry(BackupFileFilter), m_files.inFolder(QStringLiteral("Tikvora.zip")));
-    if (path.isEmpty())
+    if (path.isEmpty() || !outputAllowed(path))
         return;
     // The backup holds the list as the window shows it.
     if (auto saved = saveList(); !saved) {

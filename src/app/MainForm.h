@@ -110,7 +110,8 @@ public:
     // Puts the texts, read at construction, into every window.
     void LoadTextTable();
     // A termination signal: ends open dialogs as cancelled, then closes
-    // like the close box.
+    // like the close box, but never stays open: a list that cannot be saved
+    // is given up, and the terminal told so.
     void closeLikeCloseBox();
 
     // Handlers.
@@ -157,9 +158,17 @@ private:
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();
+    // Closing: only a list that changed (or whose file is gone) is written.
+    Result<void> saveListIfChanged();
+    // A save at closing failed: whether to close all the same (asked, with
+    // the reason; always after a termination signal).
+    bool closeWithoutSaving(const Error &failure);
     // The set-up that a backup saves and a restore replaces.
     SetupFiles setupFiles() const;
     QString fileDialogTitle(int captionEntry) const;
+    // False, after an error box, for an output path that is one of the
+    // folder's own files (a backup or an export must not replace them).
+    bool outputAllowed(const QString &path);
     // The heading entry above the reason, in one error box.
     void showErrorUnder(int headingEntry, const QString &reason);
     // The settings (read by the caller, which decides how a bad file
@@ -180,6 +189,8 @@ private:
     TextTable m_texts;
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
+    // A termination signal asked for the close.
+    bool m_terminating = false;
     Settings m_settings;
     bool m_shown = false;
 

@@ -97,13 +97,23 @@ int run(int argc, char *argv[])
     if (const auto answered = answerWithoutStarting(options))
         return *answered;
 
-    // Set up before the windows: a termination while they are made then
-    // closes the program once it is up, as its close box would, instead of
-    // killing it halfway through its start (with the folder's lock taken).
-    // A start that fails ends at it, error box and all.
+    // Set up before the windows, so that a termination signal ends the
+    // program at any point of its start: one that comes while the windows
+    // are made closes them once they are up, as their close box would,
+    // instead of killing the program halfway (with the folder's lock
+    // taken); one that comes while a start-up error box waits for a click
+    // closes the box and ends the start. The quit of the application would
+    // do nothing there, before its event loop runs.
     TerminationSignals termination;
-    const auto endStart =
-        QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    bool terminated = false;
+    TMainForm *mainForm = nullptr;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&terminated, &mainForm] {
+        terminated = true;
+        if (mainForm)
+            mainForm->closeLikeCloseBox();
+        else
+            Prompts::endModalWindows();
+    });
 
     auto windows = MainWindows::create(*options);
     if (!windows) {
@@ -112,12 +122,13 @@ int run(int argc, char *argv[])
         Prompts::showError(nullptr, windows.error().message);
         return 1;
     }
-    TMainForm *mainForm = (*windows)->mainForm();
-
-    QObject::disconnect(endStart);
-    QObject::connect(&termination, &TerminationSignals::received, mainForm, &TMainForm::closeLikeCloseBox);
+    mainForm = (*windows)->mainForm();
 
     mainForm->show();
+    // A termination during the first show (a box about the profile files,
+    // say) has closed the window already.
+    if (terminated && !mainForm->isVisible())
+        return 0;
     if (!options->screenshotPath.isEmpty())
         takeScreenshot(mainForm, options->screenshotWindow, options->screenshotPath);
     return QApplication::exec();

@@ -43,6 +43,7 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             break;
         case FolderFiles::File::Ledger:
         case FolderFiles::File::Lock:
+        case FolderFiles::File::Journal:
             continue;
         }
         switch (file.backup) {
@@ -95,6 +96,10 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
     const auto lines = TextFile::fromBytes(bytes);
     if (!lines)
         return lines.error();
+    if (kind == Kind::DeviceList) {
+        if (auto room = DeviceList::checkRoomToSave(lines->lines, lines->encoding, name); !room)
+            return room;
+    }
     if (kind == Kind::Profile) {
         const auto outcome = ProfileFile::fromLines(name, lines->lines, Profile::defaults());
         if (outcome.error)

@@ -2,11 +2,9 @@
 
 #include "backup/SetupBackup.h"
 #include "backup/ZipReader.h"
-#include "platform/AtomicFile.h"
-#include "platform/PlatformMessages.h"
+#include "platform/ReplacementJournal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -18,22 +16,6 @@ namespace {
 Error entryError(const QString &name, const QString &what)
 {
     return Error {QStringLiteral("The archive entry \"%1\" %2").arg(name, what)};
-}
-
-// One file of the folder as it was before the restore touched it.
-struct Previous
-{
-    QString path;
-    std::optional<QByteArray> bytes; // nullopt: there was no file
-};
-
-Result<void> putBack(const Previous &previous)
-{
-    if (previous.bytes)
-        return AtomicFile::write(previous.path, *previous.bytes);
-    if (QFile::exists(previous.path) && !QFile::remove(previous.path))
-        return Error {PlatformMessages::unableToWrite(previous.path)};
-    return {};
 }
 
 } // namespace
@@ -105,44 +87,35 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     if (!safetyCopy)
         return safetyCopy.error();
 
-    const auto previousOf = [&](const SetupFiles::Member &member) {
-        Previous previous {member.path, std::nullopt};
-        for (const ZipWriter::Entry &entry : *current) {
-            if (entry.name == member.entryName)
-                previous.bytes = entry.bytes;
-        }
-        return previous;
-    };
-
-    QList<Previous> changed;
-    const auto rollBack = [&](const Error &failure) -> Error {
-        for (const Previous &previous : changed) {
-            if (auto back = putBack(previous); !back) {
-                return Error {
-                    QStringLiteral("%1 Putting back the replaced files failed too (%2); the previous "
-                                   "set-up is in \"%3\".")
-                        .arg(failure.message, back.error().message, *safetyCopy)};
-            }
-        }
-        return Error {
-            QStringLiteral("%1 The files replaced before were put back; the previous set-up is also "
-                           "in \"%2\".")
-                .arg(failure.message, *safetyCopy)};
-    };
-
+    // Every file of the set-up lives in the folder itself, which is what
+    // lets them all be replaced at once.
+    const QString folder = QDir::cleanPath(QDir(files.folder()).absolutePath());
+    QList<ReplacementJournal::Change> changes;
     for (const SetupFiles::Member &member : files.members()) {
+        const QFileInfo info(member.path);
+        if (QDir::cleanPath(info.absolutePath()) != folder) {
+            return Error {QStringLiteral("\"%1\" is not in the program folder \"%2\"; nothing was replaced.")
+                              .arg(member.path, folder)};
+        }
+        const QString fileName = info.fileName();
         const auto restored = checked.files().constFind(member.entryName);
-        if (restored != checked.files().constEnd()) {
-            changed.append(previousOf(member));
-            if (auto written = AtomicFile::write(member.path, *restored); !written)
-                return rollBack(written.error());
-        } else if (!member.required && !member.onRequest && QFileInfo::exists(member.path)) {
+        if (restored != checked.files().constEnd())
+            changes.append({fileName, *restored});
+        else if (!member.required && !member.onRequest && QFileInfo::exists(member.path))
             // An optional file the backup did not hold was not part of that
             // set-up: the folder must not keep it either.
-            changed.append(previousOf(member));
-            if (!QFile::remove(member.path))
-                return rollBack(Error {PlatformMessages::unableToWrite(member.path)});
+            changes.append({fileName, std::nullopt});
+    }
+    ReplacementJournal::Stage stage = ReplacementJournal::Stage::NothingChanged;
+    if (auto replaced = ReplacementJournal::replace(files.folder(), changes, &stage); !replaced) {
+        if (stage == ReplacementJournal::Stage::NothingChanged) {
+            return Error {QStringLiteral("%1 No file was replaced; the previous set-up is also in \"%2\".")
+                              .arg(replaced.error().message, *safetyCopy)};
         }
+        return Error {
+            QStringLiteral("%1 The restore is finished when the folder is next opened; the previous "
+                           "set-up is in \"%2\".")
+                .arg(replaced.error().message, *safetyCopy)};
     }
     return *safetyCopy;
 }

@@ -14,8 +14,8 @@
 // own names, none leading out of the folder or given twice, every required
 // file present, each within its size limit both as declared and as unpacked,
 // undamaged, and usable by the program's reader for it. Then the current
-// set-up is saved to a time-stamped archive, and each file is replaced
-// atomically.
+// set-up is saved to a time-stamped archive, and the files are replaced
+// all together.
 class SetupRestore
 {
 public:
@@ -36,10 +36,12 @@ public:
     static Result<Checked> check(const QString &zipPath, const SetupFiles &files);
 
     // Saves the current set-up (SetupBackup::writeSafetyCopy), then replaces
-    // each file that the archive holds. A settings file that the archive
-    // lacks is removed, as the set-up it came from had none; the log stays
-    // unless the archive holds one. When a step fails, the files already
-    // replaced are put back and the error says so. Returns the safety copy's
+    // the files that the archive holds all together (ReplacementJournal): a
+    // kill at any moment leaves the old set-up or the new one, whole. A
+    // settings file that the archive lacks is removed, as the set-up it came
+    // from had none; the log stays unless the archive holds one. The error
+    // of a failure says whether nothing was replaced or the restore is
+    // finished when the folder is next opened. Returns the safety copy's
     // path.
     static Result<QString> apply(const Checked &checked, const SetupFiles &files, const QDateTime &now);
 

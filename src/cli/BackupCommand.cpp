@@ -55,6 +55,8 @@ int BackupCommand::run(const QCommandLineParser &parser)
     const auto opened = ProgramFolder::open(folderFiles, {ProgramFolder::Texts::IfReadable});
     if (!opened)
         return failure(opened.error().message);
+    if (auto own = folderFiles.refuseAsOutput(file); !own)
+        return failure(own.error().message);
     if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);

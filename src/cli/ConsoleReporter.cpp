@@ -23,7 +23,7 @@ void ConsoleReporter::logLine(const QString &text)
 void ConsoleReporter::statusCell(quint64 rowId, const QString &text)
 {
     if (const int row = m_list.rowOfId(rowId); row >= 0)
-        m_list.setCell(DeviceList::StatusColumn, row, text);
+        m_list.setStatus(row, text);
 }
 
 void ConsoleReporter::progress(const TransferProgress &progress)

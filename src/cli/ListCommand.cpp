@@ -129,6 +129,8 @@ int ListCommand::run(const QCommandLineParser &parser)
         const auto opened = open(list);
         if (!opened)
             return failure(opened.error().message);
+        if (auto own = files.refuseAsOutput(file); !own)
+            return failure(own.error().message);
         return exportList(list, file, separator.at(0));
     }
     if (action == QLatin1String("import")) {

@@ -1,5 +1,7 @@
 #include "devices/DeviceList.h"
 
+#include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -290,6 +292,7 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
 {
     if (!QFileInfo::exists(path)) {
         resetTo({headerFromTexts(texts), newRow()}, false, TextEncoding::Ansi);
+        m_headerFromTexts = true;
         return {};
     }
     return loadExisting(path, texts);
@@ -297,11 +300,109 @@ Result<void> DeviceList::load(const QString &path, const TextTable &texts)
 
 Result<void> DeviceList::loadExisting(const QString &path, const TextTable &texts)
 {
-    auto file = TextFile::read(path, kMaxFileBytes);
+    const auto bytes = RegularFile::readAll(path, kMaxFileBytes);
+    if (!bytes)
+        return bytes.error();
+    // Every line costs memory of its own, however short: a file of little
+    // but line breaks is refused before it is split. Each line end holds a
+    // CR or LF byte in every encoding, and a list with room to be saved has
+    // at most kMaxLines lines (two such bytes each with CR LF).
+    const qsizetype breaks = bytes->count('\n') + bytes->count('\r');
+    if (breaks > 2 * kMaxLines + 2)
+        return noRoom(path);
+    const auto file = TextFile::fromBytes(*bytes);
     if (!file)
-        return file.error();
+        return Error {PlatformMessages::cannotOpenFile(path, file.error().message)};
+    if (auto room = checkRoomToSave(file->lines, file->encoding, path); !room)
+        return room;
     loadLines(file->lines, file->encoding, texts);
     return {};
+}
+
+QString DeviceList::noRoomToSave()
+{
+    return QStringLiteral("Saved with a status for every clock it would be larger than %1 bytes, the limit "
+                          "for this file.")
+        .arg(PlatformMessages::groupedNumber(kMaxFileBytes));
+}
+
+Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path)
+{
+    if (lines.size() > kMaxLines)
+        return noRoom(path);
+    const qint64 unit = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
+    const auto bytesOf = [encoding](const QString &line) {
+        return encodedSize(line, encoding);
+    };
+    const qint64 lineEnd = 2 * unit;
+    const qsizetype rows = std::max<qsizetype>((lines.size() + kColumns - 1) / kColumns, kMinRows);
+    qint64 total = 0; // the byte-order mark
+    if (encoding == TextEncoding::Utf8)
+        total = 3;
+    else if (unit == 2)
+        total = 2;
+    for (qsizetype row = 0; row < rows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const qsizetype at = row * kColumns + column;
+            qint64 bytes = at < lines.size() ? bytesOf(lines.at(at)) : 0;
+            if (row > 0 && column == MarkColumn)
+                bytes = std::max(bytes, unit);
+            if (row > 0 && column == StatusColumn)
+                bytes = std::max<qint64>(bytes, kMaxStatusBytes);
+            total += bytes + lineEnd;
+        }
+        if (total > kMaxFileBytes)
+            return noRoom(path);
+    }
+    return {};
+}
+
+Error DeviceList::noRoom(const QString &path)
+{
+    return Error {PlatformMessages::cannotOpenFile(path, noRoomToSave())};
+}
+
+void DeviceList::setStatus(int row, const QString &text)
+{
+    if (encodedSize(text, m_encoding) <= kMaxStatusBytes) {
+        setCell(StatusColumn, row, text);
+        return;
+    }
+    const QChar ellipsis(0x2026);
+    const qint64 room = kMaxStatusBytes - encodedSize(QStringView(&ellipsis, 1), m_encoding);
+    qsizetype kept = 0;
+    for (qint64 used = 0; kept < text.size(); ++kept) {
+        used += encodedSize(QStringView(text).mid(kept, 1), m_encoding);
+        if (used > room)
+            break;
+    }
+    // Never half of a surrogate pair.
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+        --kept;
+    setCell(StatusColumn, row, text.left(kept) + ellipsis);
+}
+
+qint64 DeviceList::encodedSize(QStringView text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Ansi:
+        return text.size();
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2 * text.size();
+    case TextEncoding::Utf8:
+        break;
+    }
+    qint64 bytes = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            bytes += 1;
+        else if (c.unicode() < 0x800 || c.isSurrogate())
+            bytes += 2; // a pair takes four
+        else
+            bytes += 3;
+    }
+    return bytes;
 }
 
 void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts)
@@ -327,7 +428,8 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
 
     // A file too short for a header row gets the header of a new list; a
     // header row from the file is kept as it is, even with empty cells.
-    if (loaded.isEmpty())
+    const bool headerFromFile = !loaded.isEmpty();
+    if (!headerFromFile)
         loaded.append(headerFromTexts(texts));
     if (loaded.size() < kMinRows)
         loaded.append(newRow());
@@ -343,6 +445,7 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
     }
 
     resetTo(std::move(loaded), hasRecords, encoding);
+    m_headerFromTexts = !headerFromFile;
 }
 
 Result<void> DeviceList::save(const QString &path) const

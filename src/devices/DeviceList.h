@@ -38,9 +38,16 @@ public:
     static constexpr int kColumns = 5;
     static constexpr const char *kFileName = FolderFiles::kListName;
     static constexpr int kMinRows = 2; // the header row and one record row
-    // The largest list file read: tens of thousands of clocks. A larger file
-    // is refused, never taken for an empty list and saved over.
-    static constexpr qint64 kMaxFileBytes = qint64 {4} * 1024 * 1024;
+    // The largest list file read and written. A list is read only when it
+    // fits within it as it will be saved: with CR LF line ends, every clock
+    // marked and holding a status of kMaxStatusBytes. So a list that was
+    // read can always be saved, after a send too (a list of 100,000 clocks
+    // and their statuses takes about 20 MiB). A larger file is refused,
+    // never taken for an empty list and saved over.
+    static constexpr qint64 kMaxFileBytes = qint64 {64} * 1024 * 1024;
+    // The most a status that a run writes takes in the file, in the list's
+    // encoding; setStatus() cuts a longer one.
+    static constexpr qsizetype kMaxStatusBytes = 160;
 
     // The five cells of one row, in column order.
     using Cells = std::array<QString, kColumns>;
@@ -69,6 +76,18 @@ public:
     // Cells outside the list read as empty and are not written.
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString &text);
+
+    // A run's status for a record row, cut with "…" so that it takes at
+    // most kMaxStatusBytes in the file.
+    void setStatus(int row, const QString &text);
+
+    // Whether lines read from a list file leave room for what saving adds
+    // (CR LF line ends, a mark and a status of kMaxStatusBytes in every
+    // record row) within kMaxFileBytes; the error is the platform's "Cannot
+    // open file" text naming `path`. Restore checks an archive's list by it.
+    static Result<void> checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path);
+    // The reason of that refusal.
+    static QString noRoomToSave();
 
     // Copies the five cells of one row over another. The row written to
     // holds a different clock afterwards, so it gets a new id.
@@ -135,12 +154,17 @@ public:
     // lines is kept with those cells empty, unless all its lines are blank.
     // A missing file, or one too short for a header row, gives the header
     // of a new list: text-table entries 29 to 32 in cells 1 to 4. A file
-    // that exists but cannot be read, or is larger than kMaxFileBytes, is an
-    // error with the platform's message, and the list stays as it was.
+    // that exists but cannot be read, is larger than kMaxFileBytes or has no
+    // room to be saved (checkRoomToSave) is an error with the platform's
+    // message, and the list stays as it was.
     Result<void> load(const QString &path, const TextTable &texts);
     // As load(), but a missing file is an error too: for the commands, to
     // which a missing list means a wrong folder, not a new list.
     Result<void> loadExisting(const QString &path, const TextTable &texts);
+    // Whether the last load took the headings from the texts (no file, or
+    // one too short for its header row): the file lacks what the list
+    // shows, so it is to be saved even when nothing else changed.
+    bool headingsFromTexts() const { return m_headerFromTexts; }
     // What load() makes of the lines of a file that exists.
     void loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts);
 
@@ -165,6 +189,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The most lines of a list with room to be saved: every line takes a
+    // line end, and every fifth a status.
+    static constexpr qsizetype kMaxLines = qsizetype(kMaxFileBytes / (2 + (kMaxStatusBytes + 2) / kColumns));
+
+    static Error noRoom(const QString &path);
+    // The bytes a text takes in the encoding (for the 8-bit code page, one
+    // a character).
+    static qint64 encodedSize(QStringView text, TextEncoding encoding);
+
     struct Row
     {
         Cells cells;
@@ -186,6 +219,7 @@ private:
     mutable QHash<quint64, int> m_rowOfId;
     mutable bool m_rowOfIdValid = false;
     bool m_hasRecords = false;
+    bool m_headerFromTexts = false;
     TextEncoding m_encoding = TextEncoding::Ansi;
     quint64 m_nextId = 1;
 };

@@ -19,8 +19,8 @@ public:
     // Where a replacement goes: a device that holds the new content apart
     // from the file until commit() puts it in the file's place in one step;
     // cancelWriting() throws it away and leaves the file as it was. The
-    // program writes through a QSaveFile; a test hands in a target that
-    // fails at the step it wants to see.
+    // program writes through a temporary file beside the file; a test hands
+    // in a target that fails at the step it wants to see.
     class Target
     {
     public:
@@ -30,7 +30,11 @@ public:
         virtual void cancelWriting() = 0;
     };
 
-    // A QSaveFile on the path.
+    // A temporary file beside the path (temporaryName()), flushed to the
+    // disk and renamed over the file by commit(). A link is followed: the
+    // file it leads to is replaced and the link stays. An existing file
+    // keeps its permissions; one that this user may not write is not
+    // replaced.
     static std::unique_ptr<Target> saveFile(const QString &path);
 
     // On failure the message is the platform's "Cannot create file" text with
@@ -38,4 +42,12 @@ public:
     static Result<void> write(const QString &path, const QByteArray &bytes);
     // The same steps through a given target; `path` names the file in errors.
     static Result<void> write(Target &target, const QString &path, const QByteArray &bytes);
+
+    // The temporary file of a write of `fileName`: the name, ".~tikvora-"
+    // and eight lower-case hexadecimal digits. A write cut short by a kill
+    // leaves it behind; no name that an operator gives a file of their own
+    // ("List.txt.backup", "List.txt.old") looks like it.
+    static QString temporaryName(const QString &fileName, quint32 number);
+    // Whether `name` is such a temporary file of `fileName`, exactly.
+    static bool isTemporaryOf(const QString &name, const QString &fileName);
 };

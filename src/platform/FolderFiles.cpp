@@ -33,7 +33,23 @@ constexpr Rule kRules[] = {
     // take it back to an older day.
     {File::Ledger, true, Backup::No, false},
     {File::Lock, false, Backup::No, false},
+    // Written while a restore puts the files in place (ReplacementJournal).
+    {File::Journal, true, Backup::No, true},
 };
+
+// A path as the system resolves it, whether or not the file exists: its
+// links followed and its folder made canonical.
+QString resolved(const QString &path)
+{
+    QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    constexpr int kMaxLinks = 40;
+    for (int depth = 0; depth < kMaxLinks && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
 
 } // namespace
 
@@ -75,6 +91,8 @@ QString FolderFiles::name(File file, int number) const
         return QLatin1String(kLedgerName);
     case File::Plan:
         return QLatin1String(kPlanName);
+    case File::Journal:
+        return QLatin1String(kJournalName);
     }
     return {};
 }
@@ -115,4 +133,18 @@ QStringList FolderFiles::leftoverNames() const
             names.append(member.name);
     }
     return names;
+}
+
+Result<void> FolderFiles::refuseAsOutput(const QString &outputPath) const
+{
+    const QString output = resolved(outputPath);
+    for (const Member &member : members()) {
+        if (resolved(member.path) == output) {
+            return Error {
+                QStringLiteral("\"%1\" is the program's own file %2 in \"%3\"; choose another file.")
+                    .arg(QDir::toNativeSeparators(outputPath), member.name,
+                         QDir::toNativeSeparators(m_folder))};
+        }
+    }
+    return {};
 }

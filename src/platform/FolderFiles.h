@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,7 @@ public:
         Lock, // held while a program writes the folder
         Ledger, // the history of sends, an SQLite database
         Plan, // the week plan
+        Journal, // a restore's journal, while it puts the files in place
     };
 
     // What a backup of the set-up does with a file.
@@ -65,6 +68,7 @@ public:
     static constexpr const char *kLockName = "Tikvora.lock";
     static constexpr const char *kLedgerName = "Tikvora.db";
     static constexpr const char *kPlanName = "Plan.ini";
+    static constexpr const char *kJournalName = "Tikvora.restore";
     static constexpr const char *kSettingsExtension = ".INI";
     static constexpr const char *kLogExtension = ".Log";
 
@@ -94,6 +98,7 @@ public:
     [[nodiscard]] QString lock() const { return path(File::Lock); }
     [[nodiscard]] QString ledger() const { return path(File::Ledger); }
     [[nodiscard]] QString plan() const { return path(File::Plan); }
+    [[nodiscard]] QString journal() const { return path(File::Journal); }
 
     // Any other file in the folder (an export's suggested name, the help).
     [[nodiscard]] QString inFolder(const QString &name) const;
@@ -102,6 +107,12 @@ public:
     [[nodiscard]] QList<Member> members() const;
     // The names of the files whose cut-short writes the lock's holder cleans.
     [[nodiscard]] QStringList leftoverNames() const;
+    // Refuses an output path (a backup archive, a CSV export) that is one
+    // of these files: writing there would replace the program's file with
+    // something else. Paths are compared as the system resolves them: links
+    // followed, "." and ".." taken out, relative to the current folder. The
+    // error names the path and says to choose another.
+    [[nodiscard]] Result<void> refuseAsOutput(const QString &outputPath) const;
 
     // "Profile<number>.txt".
     static QString profileName(int number);

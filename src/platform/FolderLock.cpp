@@ -1,79 +1,225 @@
 #include "platform/FolderLock.h"
 
+#include "platform/AtomicFile.h"
+
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-// QSaveFile's temporary file: the file's name, "." and six letters or digits.
-constexpr qsizetype kLeftoverSuffixLength = 7;
+// The lock file is opened, locked and then checked to be still the file at
+// the path; a program that removed it meanwhile makes this one try again.
+constexpr int kAttempts = 8;
+// The most of the lock file's text that is read to name its holder.
+constexpr qsizetype kMaxInfoBytes = 4096;
+constexpr int kPidLine = 0;
+constexpr int kApplicationLine = 1;
+constexpr int kHostLine = 2;
 
-bool isLetterOrDigit(QChar c)
+// Closes a descriptor unless it was handed on.
+class Descriptor
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+public:
+    explicit Descriptor(int fd) : m_fd(fd) { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
 }
 
-QString holderText(const QLockFile &lock)
+Error notAFile(const QString &path, mode_t mode)
 {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&pid, &host, &application))
-        return QStringLiteral("another program");
+    return Error {QStringLiteral("The lock file \"%1\" is %2, not a file, so the folder cannot be locked. "
+                                 "Remove or rename \"%1\" (the program makes it anew), then start again.")
+                      .arg(QDir::toNativeSeparators(path), kindOf(mode))};
+}
+
+Error cannotUse(const QString &path, const QString &what, int error)
+{
+    return Error {QStringLiteral("The lock file \"%1\" cannot be %2: %3.")
+                      .arg(QDir::toNativeSeparators(path), what, qt_error_string(error))};
+}
+
+// The lock file's text: process, program and computer, one a line, as
+// QLockFile writes it, so that either can read the other's.
+QByteArray holderInfo()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+        QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+QString holderText(int fd)
+{
+    QString unknown = QStringLiteral("another program");
+    QByteArray bytes(kMaxInfoBytes, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    if (got <= 0)
+        return unknown;
+    bytes.truncate(got);
+    const QList<QByteArray> lines = bytes.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(kPidLine).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return unknown;
+    const QString application = QString::fromUtf8(lines.value(kApplicationLine));
+    const QString host = QString::fromUtf8(lines.value(kHostLine));
     return QStringLiteral("%1 (process %2 on %3)")
-        .arg(application.isEmpty() ? QStringLiteral("another program") : application)
+        .arg(application.isEmpty() ? unknown : application)
         .arg(pid)
         .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
 }
 
-} // namespace
-
-FolderLock::FolderLock(const QString &folder) : m_folder(folder), m_lock(FolderFiles(folder).lock())
+bool sameFile(const struct stat &a, const struct stat &b)
 {
-    // A program may keep its folder for days: only a lock whose process is
-    // gone is stale, never one that is merely old.
-    m_lock.setStaleLockTime(0);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-FolderLock::~FolderLock() = default;
+} // namespace
 
-Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder)
+FolderLock::FolderLock(QString folder, QString path, int fd)
+    : m_folder(std::move(folder)), m_path(std::move(path)), m_fd(fd)
+{ }
+
+FolderLock::~FolderLock()
 {
-    std::unique_ptr<FolderLock> lock(new FolderLock(folder));
-    if (lock->m_lock.tryLock(0)) {
-        lock->m_held = true;
-        return lock;
+    if (m_fd < 0)
+        return;
+    // Removed while still held: a program that opened this file meanwhile
+    // and gets the lock after the close finds the file gone and starts over.
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat atPath = {};
+    struct stat held = {};
+    if (::lstat(native.constData(), &atPath) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(atPath, held))
+        ::unlink(native.constData());
+    ::close(m_fd);
+}
+
+Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refusal *refusal)
+{
+    const QString path = FolderFiles(folder).lock();
+    const QByteArray native = QFile::encodeName(path);
+    const auto refuse = [refusal](Refusal kind, Error error) {
+        if (refusal)
+            *refusal = kind;
+        return error;
+    };
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        struct stat before = {};
+        const bool existed = ::lstat(native.constData(), &before) == 0;
+        // Never opened: a FIFO would wait for a writer, a link to a device
+        // would never end, a folder cannot hold a lock.
+        if (existed && !S_ISREG(before.st_mode))
+            return refuse(Refusal::Unusable, notAFile(path, before.st_mode));
+
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        constexpr mode_t kMode = 0644;
+        int fd = ::open(native.constData(), O_RDWR | O_CREAT | kFlags, kMode);
+        if (fd < 0 && existed && errno == EACCES) {
+            // A lock file left by another user, or without write permission:
+            // the system's lock needs only reading.
+            fd = ::open(native.constData(), O_RDONLY | kFlags);
+            if (fd < 0 && errno == EACCES && before.st_uid == ::geteuid() &&
+                ::chmod(native.constData(), kMode) == 0)
+                fd = ::open(native.constData(), O_RDWR | kFlags);
+        }
+        if (fd < 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                continue; // removed meanwhile
+            if (error == ELOOP)
+                return refuse(Refusal::Unusable, notAFile(path, S_IFLNK));
+            // No file can be made in a read-only folder: nothing else can be
+            // written there either.
+            if (!existed && (error == EACCES || error == EPERM || error == EROFS))
+                return std::unique_ptr<FolderLock>(new FolderLock(folder, path, -1));
+            return refuse(
+                Refusal::Unusable,
+                cannotUse(path, existed ? QStringLiteral("opened") : QStringLiteral("created"), error));
+        }
+        Descriptor descriptor(fd);
+        struct stat opened = {};
+        if (::fstat(fd, &opened) != 0)
+            return refuse(Refusal::Unusable, cannotUse(path, QStringLiteral("read"), errno));
+        if (!S_ISREG(opened.st_mode))
+            return refuse(Refusal::Unusable, notAFile(path, opened.st_mode));
+
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error == EWOULDBLOCK) {
+                return refuse(
+                    Refusal::InUse,
+                    Error {QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\".")
+                               .arg(QDir::toNativeSeparators(folder), holderText(fd),
+                                    QDir::toNativeSeparators(path))});
+            }
+            return refuse(Refusal::Unusable, cannotUse(path, QStringLiteral("locked"), error));
+        }
+        struct stat now = {};
+        if (::lstat(native.constData(), &now) != 0 || !sameFile(now, opened))
+            continue; // its holder removed it as it ended: a new one is made
+
+        // Held. The text only names this program to a second one: when it
+        // cannot be written (a full disk, a read-only lock file), the hold
+        // stands all the same.
+        const QByteArray info = holderInfo();
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::pwrite(fd, info.constData(), size_t(info.size()), 0);
+        }
+        return std::unique_ptr<FolderLock>(new FolderLock(folder, path, descriptor.release()));
     }
-    const QString path = QDir::toNativeSeparators(lock->m_lock.fileName());
-    switch (lock->m_lock.error()) {
-    case QLockFile::LockFailedError:
-        return Error {QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\".")
-                          .arg(QDir::toNativeSeparators(folder), holderText(lock->m_lock), path)};
-    case QLockFile::PermissionError:
-    case QLockFile::UnknownError:
-    case QLockFile::NoError:
-        break;
-    }
-    if (!QFileInfo(folder).isWritable())
-        return lock;
-    return Error {QStringLiteral("The lock file \"%1\" cannot be created.").arg(path)};
+    return refuse(Refusal::Unusable,
+                  Error {QStringLiteral("The lock file \"%1\" keeps changing; another program may be "
+                                        "starting on the folder. Try again.")
+                             .arg(QDir::toNativeSeparators(path))});
 }
 
 bool FolderLock::isLeftoverOf(const QString &name, const QStringList &fileNames)
 {
-    if (name.size() <= kLeftoverSuffixLength || name.at(name.size() - kLeftoverSuffixLength) != u'.')
-        return false;
-    for (qsizetype i = name.size() - kLeftoverSuffixLength + 1; i < name.size(); ++i) {
-        if (!isLetterOrDigit(name.at(i)))
-            return false;
-    }
-    return fileNames.contains(name.left(name.size() - kLeftoverSuffixLength));
+    return std::any_of(fileNames.begin(), fileNames.end(), [&name](const QString &fileName) {
+        return AtomicFile::isTemporaryOf(name, fileName);
+    });
 }
 
 QStringList FolderLock::removeLeftovers(const QStringList &fileNames) const
 {
     QStringList removed;
-    if (!m_held)
+    if (!isHeld())
         return removed;
     const QDir dir(m_folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);

@@ -18,12 +18,18 @@ QString PlatformMessages::notARegularFile()
     return QStringLiteral("It is not a regular file.");
 }
 
-QString PlatformMessages::largerThan(qint64 maxBytes)
+QString PlatformMessages::groupedNumber(qint64 number)
 {
     // Grouped digits whatever the system's locale: 4,194,304.
     QLocale c = QLocale::c();
     c.setNumberOptions({});
-    return QStringLiteral("It is larger than %1 bytes, the limit for this file.").arg(c.toString(maxBytes));
+    return c.toString(number);
+}
+
+QString PlatformMessages::largerThan(qint64 maxBytes)
+{
+    return QStringLiteral("It is larger than %1 bytes, the limit for this file.")
+        .arg(groupedNumber(maxBytes));
 }
 
 QString PlatformMessages::unableToWrite(const QString &path)

@@ -17,6 +17,8 @@ public:
     // file (a folder, a FIFO, a device), or it is larger than its limit.
     static QString notARegularFile();
     static QString largerThan(qint64 maxBytes);
+    // A number with its digits grouped by commas: 4,194,304.
+    static QString groupedNumber(qint64 number);
     // Unable to write to <path>
     static QString unableToWrite(const QString &path);
     // '<text>' is not a valid integer value

@@ -194,4 +194,13 @@ enum TextEntry : int
 
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
+
+    // Start-up refused: the folder's lock file cannot be made or used (it is
+    // not a file, the disk is full); the lock's own words follow.
+    FolderCannotBeLocked = 320,
+    // Closing while the device list cannot be saved: below the reason, Yes
+    // closes without saving.
+    CloseWithoutSavingQuestion = 321,
+    // A file dialog's choice that is one of the program folder's own files.
+    OwnFileChosen = 322,
 };

@@ -1,6 +1,7 @@
 #include "transfer/ProgramFolder.h"
 
 #include "devices/DeviceList.h"
+#include "platform/ReplacementJournal.h"
 #include "texts/TextEntry.h"
 
 Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, const Steps &steps,
@@ -36,14 +37,26 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
 
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files, const TextTable &texts)
 {
-    auto lock = FolderLock::take(files.folder());
+    FolderLock::Refusal refusal = FolderLock::Refusal::InUse;
+    auto lock = FolderLock::take(files.folder(), &refusal);
     if (!lock) {
-        const QString &heading = texts.entry(FolderInUse);
+        const QString &heading =
+            texts.entry(refusal == FolderLock::Refusal::InUse ? FolderInUse : FolderCannotBeLocked);
         if (heading.isEmpty())
             return lock.error();
         return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
-    (*lock)->removeLeftovers(files.leftoverNames());
+    const QStringList written = files.leftoverNames();
+    if ((*lock)->isHeld()) {
+        // A restore cut short is finished, or undone, before anything of the
+        // folder is read.
+        if (auto recovered = ReplacementJournal::recover(files.folder(), written); !recovered) {
+            const QString &heading = texts.entry(RestoreFailed);
+            return Error {heading.isEmpty() ? recovered.error().message
+                                            : heading + QStringLiteral(" ") + recovered.error().message};
+        }
+    }
+    (*lock)->removeLeftovers(written);
     return lock;
 }
 

@@ -61,11 +61,15 @@ public:
     // held then. `list` receives the device list when Steps::list asks for it.
     static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
 
-    // The lock step alone: takes the lock and clears the leftovers of the
-    // folder's files. When another program holds the folder, the error is
-    // text-table entry FolderInUse (when the table has it), ": " and the
-    // lock's own words, which name the other program: one line, for an
-    // error box and a terminal alike.
+    // The lock step alone: takes the lock, finishes or undoes a restore
+    // that was cut short (ReplacementJournal::recover; a journal that
+    // cannot be finished fails the take under text-table entry
+    // RestoreFailed) and clears the leftovers of the folder's files. When
+    // another program holds the folder, the error is text-table entry
+    // FolderInUse (when the table has it), ": " and the lock's own words,
+    // which name the other program: one line, for an error box and a
+    // terminal alike. A lock file that cannot be made or used leads with
+    // FolderCannotBeLocked instead, never with the words of a folder in use.
     static Result<std::unique_ptr<FolderLock>> take(const FolderFiles &files, const TextTable &texts);
     static Result<std::unique_ptr<FolderLock>> take(const QString &folder, const TextTable &texts);
 };

@@ -97,8 +97,8 @@ void TransferHost::deliverStatus(quint64 rowId, const QString &text)
     const int row = m_list.rowOfId(rowId);
     if (row < 0)
         return;
-    m_list.setCell(DeviceList::StatusColumn, row, text);
-    emit statusChanged(row, text);
+    m_list.setStatus(row, text);
+    emit statusChanged(row, m_list.cell(DeviceList::StatusColumn, row));
 }
 
 void TransferHost::deliverRunFinished(const TransferSummary &summary)

@@ -18,12 +18,25 @@ public:
         std::function<bool(QWidget *parent, const QString &title, const QString &question)>;
     using ErrorHandler = std::function<void(QWidget *parent, const QString &message)>;
 
+    // The button that Enter presses.
+    enum class Default
+    {
+        Yes,
+        No, // for a question whose Yes loses something
+    };
+
     // Yes/No with the question icon; true for Yes. Texts are shown whole and
     // as plain text, whatever their length.
-    static bool askYesNo(QWidget *parent, const QString &title, const QString &question);
+    static bool askYesNo(QWidget *parent, const QString &title, const QString &question,
+                         Default preset = Default::Yes);
 
     // The error box with the program's title, an error icon and OK.
     static void showError(QWidget *parent, const QString &message);
+
+    // Ends every modal window that is open (dialogs, boxes, file choosers)
+    // as cancelled, innermost first, as their close boxes would: for a
+    // termination signal, which must end the program whatever it shows.
+    static void endModalWindows();
 
     // Test seams: replace the boxes; an empty handler restores them.
     static void setQuestionHandler(QuestionHandler handler);

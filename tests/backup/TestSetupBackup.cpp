@@ -2,6 +2,8 @@
 #include "backup/SetupFiles.h"
 #include "backup/SetupRestore.h"
 #include "backup/ZipReader.h"
+#include "devices/DeviceList.h"
+#include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
 #include "transfer/TransferLog.h"
 
@@ -321,6 +323,10 @@ private slots:
         QTest::newRow("a text table without its section")
             << zipOf(with(good, {"TikvoraText.ini", "[OTHER]\r\nT0=x\r\n"}))
             << "\"TikvoraText.ini\" cannot be used: It has no section [MAIN].";
+        // A list read back could not be saved once a send adds its statuses.
+        QTest::newRow("a list without room for its statuses")
+            << zipOf(with(good, {"List.txt", QByteArray("\n\n\n\n\n").repeated(500000)}))
+            << "\"List.txt\" cannot be used: Cannot open file \"List.txt\". " + DeviceList::noRoomToSave();
     }
     void hostileArchivesChangeNothing()
     {
@@ -347,34 +353,75 @@ private slots:
         QVERIFY2(checked.error().message.startsWith("Cannot open file"), qPrintable(checked.error().message));
     }
 
-    // When a file cannot be replaced part-way, those replaced before are put
-    // back, and the error says so.
-    void failureWhileReplacingPutsTheFilesBack()
+    // When a file cannot be staged, no file is replaced at all, and the
+    // error says so: the staged ones are gone again and no journal is left.
+    void failureWhileStagingChangesNothing()
     {
         QTemporaryDir dir;
         QVERIFY(makeSetup(dir.path(), 7));
         const QString archive = dir.filePath("b.zip");
         QVERIFY(SetupBackup::write(SetupFiles::inFolder(dir.path()), archive, false).ok());
         QVERIFY(makeSetup(dir.path(), 8));
-        // The settings file lies in a "folder" that is a file: it cannot be
-        // written, whoever runs the test. It comes after the list and the
-        // profiles.
-        QVERIFY(writeBytes(dir.filePath("blocker"), "a file"));
-        SetupFiles files = SetupFiles::inFolder(dir.path());
-        files.movePath(QStringLiteral("Tikvora.INI"), dir.filePath("blocker/Tikvora.INI"));
+        // The settings file is staged after the list and the profiles; a
+        // folder in the place of its staged copy refuses it, whoever runs
+        // the test.
+        const QString staged = ReplacementJournal::stagedName("Tikvora.INI");
+        QVERIFY(QDir(dir.path()).mkdir(staged));
+        const SetupFiles files = SetupFiles::inFolder(dir.path());
         const auto before = tree(dir.path());
 
         const auto checked = SetupRestore::check(archive, files);
         QVERIFY2(checked.ok(), reasonOf(checked).constData());
         const auto applied = SetupRestore::apply(*checked, files, m_now);
         QVERIFY(!applied.ok());
-        QVERIFY2(applied.error().message.contains("blocker/Tikvora.INI"),
+        QVERIFY2(applied.error().message.contains(staged), qPrintable(applied.error().message));
+        QVERIFY2(applied.error().message.contains("No file was replaced"),
                  qPrintable(applied.error().message));
-        QVERIFY2(applied.error().message.contains("were put back"), qPrintable(applied.error().message));
         auto after = tree(dir.path());
         QCOMPARE(after.erase("Backups/Tikvora-20240517-143005.zip"), std::size_t(1));
         QCOMPARE(after.erase("Backups"), std::size_t(1));
         QVERIFY(after == before);
+    }
+
+    // A restore cut short after its journal is finished by the next opening
+    // of the folder; one cut short before it is undone. Either way no staged
+    // file or journal is left.
+    void restoreCutShortIsFinishedOrUndone_data()
+    {
+        QTest::addColumn<bool>("journalWritten");
+        QTest::newRow("before the journal") << false;
+        QTest::newRow("after the journal") << true;
+    }
+    void restoreCutShortIsFinishedOrUndone()
+    {
+        QFETCH(bool, journalWritten);
+        QTemporaryDir dir;
+        QVERIFY(makeSetup(dir.path(), 7));
+        const auto oldTree = tree(dir.path());
+        QTemporaryDir other;
+        QVERIFY(makeSetup(other.path(), 8));
+        const auto newTree = tree(other.path());
+        // The state a kill leaves: every file staged, the list already
+        // renamed when the journal was written.
+        QByteArray journal = "Tikvora replacement 1\n";
+        for (auto it = newTree.begin(); it != newTree.end(); ++it) {
+            QVERIFY(writeBytes(dir.filePath(ReplacementJournal::stagedName(it->first)), it->second));
+            journal += "replace " + it->first.toUtf8() + "\n";
+        }
+        if (journalWritten) {
+            QVERIFY(writeBytes(dir.filePath("List.txt"), newTree.at("List.txt")));
+            QVERIFY(QFile::remove(dir.filePath(ReplacementJournal::stagedName("List.txt"))));
+            QVERIFY(writeBytes(dir.filePath(ReplacementJournal::kFileName), journal));
+        }
+        QStringList names;
+        for (const auto &entry : newTree)
+            names << entry.first;
+        const auto recovered = ReplacementJournal::recover(dir.path(), names);
+        QVERIFY(recovered.ok());
+        QCOMPARE(*recovered,
+                 journalWritten ? ReplacementJournal::Recovery::Finished
+                                : ReplacementJournal::Recovery::Undone);
+        QVERIFY(tree(dir.path()) == (journalWritten ? newTree : oldTree));
     }
 
     // A backup that could not be restored is not written.

@@ -75,6 +75,60 @@ private slots:
             QVERIFY2(readBytes(dir.filePath(name)) == bytes, qPrintable(name));
     }
 
+    // A backup or an export onto one of the folder's own files is refused
+    // and changes nothing (it replaced the list with an archive, and the
+    // next send saved the list over the archive). The paths are compared
+    // as the system resolves them.
+    void outputOntoAProgramFileIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("target"); // FOLDER and OTHER stand for the paths
+        QTest::addColumn<QString>("ownFile");
+        const QStringList backup {"backup"};
+        const QStringList exportCsv {"list", "export"};
+        QTest::newRow("backup onto the list") << backup << "FOLDER/List.txt"
+                                              << "List.txt";
+        QTest::newRow("backup onto a profile") << backup << "FOLDER/Profile3.txt"
+                                               << "Profile3.txt";
+        QTest::newRow("backup onto the settings") << backup << "FOLDER/Tikvora.INI"
+                                                  << "Tikvora.INI";
+        QTest::newRow("backup onto the texts") << backup << "FOLDER/TikvoraText.ini"
+                                               << "TikvoraText.ini";
+        QTest::newRow("backup onto the log") << backup << "FOLDER/Tikvora.Log"
+                                             << "Tikvora.Log";
+        QTest::newRow("backup through a roundabout path") << backup << "FOLDER/./Backups/../List.txt"
+                                                          << "List.txt";
+        QTest::newRow("backup through a link") << backup << "OTHER/link.zip"
+                                               << "List.txt";
+        QTest::newRow("export onto the list") << exportCsv << "FOLDER/List.txt"
+                                              << "List.txt";
+        QTest::newRow("export onto the lock") << exportCsv << "FOLDER/Tikvora.lock"
+                                              << "Tikvora.lock";
+        QTest::newRow("export onto a profile") << exportCsv << "FOLDER/Profile10.txt"
+                                               << "Profile10.txt";
+    }
+    void outputOntoAProgramFileIsRefused()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, target);
+        QFETCH(QString, ownFile);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        QVERIFY(makeSetup(dir.path(), 1));
+        QVERIFY(QDir(dir.path()).mkdir("Backups"));
+        QVERIFY(QFile::link(dir.filePath("List.txt"), other.filePath("link.zip")));
+        const auto before = tree(dir.path());
+        target.replace("FOLDER", dir.path()).replace("OTHER", other.path());
+
+        const auto run = CliProcess::run(command + QStringList {target, "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("\"" + target + "\" is the program's own file " + ownFile),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains("choose another file"), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QVERIFY(tree(dir.path()) == before);
+    }
+
     // Taking the set-up to another PC: a folder with nothing of it yet.
     void restoreIntoAnotherFolder()
     {

@@ -1,4 +1,5 @@
 #include "devices/DeviceList.h"
+#include "platform/TextCodec.h"
 #include "texts/TextTable.h"
 
 #include "TestFiles.h"
@@ -13,6 +14,8 @@
 
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
+
+Q_DECLARE_METATYPE(TextEncoding)
 
 class TestDeviceList : public QObject
 {
@@ -221,6 +224,77 @@ private slots:
         QCOMPARE(list.cell(DeviceList::AddressColumn, 2), QStringLiteral("10.0.0.7-9"));
     }
 
+    // A list that was read can always be saved: with CR LF line ends and a
+    // status in every clock, the longest a run writes (a list of about
+    // 52,000 clocks loaded, but once a send added the statuses it could no
+    // longer be saved, and every status was lost). 100,000 clocks with LF
+    // line ends, in each encoding.
+    void aListThatWasReadCanAlwaysBeSaved_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("8-bit") << TextEncoding::Ansi;
+        QTest::newRow("UTF-8") << TextEncoding::Utf8;
+        QTest::newRow("UTF-16") << TextEncoding::Utf16LE;
+    }
+    void aListThatWasReadCanAlwaysBeSaved()
+    {
+        QFETCH(TextEncoding, encoding);
+        constexpr int kClocks = 100000;
+        QString text = QStringLiteral("\nIP adresa\nPopis - umiestnenie\nProfil\nStav\n");
+        for (int clock = 1; clock <= kClocks; ++clock)
+            text += QStringLiteral("1\n10.%1.%2.%3\nHala č. %4, linka B\nProfil %5\n\n")
+                        .arg(clock >> 16)
+                        .arg((clock >> 8) & 0xFF)
+                        .arg(clock & 0xFF)
+                        .arg(clock)
+                        .arg(clock % 10 + 1);
+        const auto bytes = TextCodec::encode(text, encoding);
+        QVERIFY(bytes.ok());
+        const QString path = m_dir.filePath("big-read-List.txt");
+        QVERIFY(writeBytes(path, *bytes));
+
+        DeviceList list;
+        const auto loaded = list.load(path, m_texts);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.ok() ? QString() : loaded.error().message));
+        QCOMPARE(list.rows(), kClocks + 1);
+        // What a send writes, at its longest: a long wording is cut.
+        const QString status = QStringLiteral("15.12.2026 01:03:42 -> Nedostupné: ") + QString(500, u'€');
+        for (int row = 1; row < list.rows(); ++row)
+            list.setStatus(row, status);
+        QVERIFY(list.cell(DeviceList::StatusColumn, 1).endsWith(QChar(0x2026)));
+        // Without the byte-order mark, which the file holds once.
+        const qsizetype mark = TextCodec::encode(QString(), encoding)->size();
+        QVERIFY(TextCodec::encode(list.cell(DeviceList::StatusColumn, 1), encoding)->size() - mark <=
+                DeviceList::kMaxStatusBytes);
+        const auto saved = list.save(path);
+        QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.error().message));
+        DeviceList again;
+        QVERIFY(again.load(path, m_texts).ok());
+        QCOMPARE(again.cell(DeviceList::StatusColumn, kClocks), list.cell(DeviceList::StatusColumn, 1));
+    }
+
+    // A list with no room for its statuses is refused when it is read,
+    // never after a send: a file of many clocks without text, or of little
+    // but line breaks (each line costs memory of its own).
+    void aListWithoutRoomToBeSavedIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("500,000 empty clocks") << QByteArray("\n\n\n\n\n").repeated(500000);
+        QTest::newRow("30 MB of line breaks") << QByteArray(30000000, '\n');
+    }
+    void aListWithoutRoomToBeSavedIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath("no-room-List.txt");
+        QVERIFY(writeBytes(path, bytes));
+        DeviceList list;
+        const auto loaded = list.load(path, m_texts);
+        QVERIFY(!loaded.ok());
+        QCOMPARE(loaded.error().message,
+                 QStringLiteral("Cannot open file \"%1\". %2").arg(path, DeviceList::noRoomToSave()));
+        QCOMPARE(list.rows(), DeviceList::kMinRows);
+    }
+
     // A list larger than the reader takes is not written: the next start
     // would refuse it. The old file stays.
     void listAboveTheFileLimitIsNotSaved()
@@ -233,10 +307,11 @@ private slots:
             list.setCell(DeviceList::DescriptionColumn, row, QString(DeviceList::kMaxFileBytes / 5, u'x'));
         const auto saved = list.save(path);
         QVERIFY(!saved.ok());
-        QCOMPARE(saved.error().message,
-                 QStringLiteral("Cannot create file \"%1\". It is larger than 4,194,304 bytes, the limit for "
-                                "this file.")
-                     .arg(path));
+        QCOMPARE(
+            saved.error().message,
+            QStringLiteral("Cannot create file \"%1\". It is larger than 67,108,864 bytes, the limit for "
+                           "this file.")
+                .arg(path));
         QCOMPARE(readBytes(path), QByteArray("old\r\n"));
     }
 

@@ -4,15 +4,22 @@
 //   write FOLDER FIRST  writes rounds FIRST, FIRST + 1, ... of every file
 //                       until it is killed, printing "round g" after each;
 //   hold FOLDER         keeps the folder until its standard input closes;
+//   restore FOLDER A B  restores the backup archives A, B, A, ... into the
+//                       folder until it is killed, printing "restored A"
+//                       or "restored B" after each;
 //   clean FOLDER        ends at once.
 // It prints "locked" once the folder is its own; a folder in use is exit
 // status 2 with the message on standard error.
 
 #include "WriterRounds.h"
 
+#include "backup/SetupFiles.h"
+#include "backup/SetupRestore.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -23,7 +30,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (arguments.size() < 2) {
-        err << "usage: tikvora-file-writer write|hold|clean FOLDER [FIRST]\n";
+        err << "usage: tikvora-file-writer write|hold|restore|clean FOLDER [FIRST | A B]\n";
         return 2;
     }
     const QString &mode = arguments.at(0);
@@ -42,6 +49,23 @@ int main(int argc, char *argv[])
             return 1;
         while (!in.read(1).isEmpty()) { }
         return 0;
+    }
+    if (mode == QLatin1String("restore")) {
+        const SetupFiles files = SetupFiles::inFolder(folder);
+        const QStringList archives = arguments.mid(2, 2);
+        for (qsizetype n = 0;; ++n) {
+            const QString &archive = archives.at(n % 2);
+            const auto checked = SetupRestore::check(archive, files);
+            if (!checked) {
+                err << checked.error().message << '\n';
+                return 1;
+            }
+            if (auto applied = SetupRestore::apply(*checked, files, QDateTime::currentDateTime()); !applied) {
+                err << applied.error().message << '\n';
+                return 1;
+            }
+            out << "restored " << (n % 2 ? 'B' : 'A') << Qt::endl;
+        }
     }
     if (mode == QLatin1String("write")) {
         for (int round = arguments.value(2).toInt();; ++round) {

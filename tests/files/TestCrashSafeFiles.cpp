@@ -1,9 +1,13 @@
 #include "WriterRounds.h"
 
+#include "backup/SetupBackup.h"
+#include "backup/SetupFiles.h"
 #include "platform/FolderLock.h"
+#include "platform/ReplacementJournal.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 
+#include "../support/TransferFixture.h"
 #include "TestFiles.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,9 +27,13 @@ using TestFiles::writeBytes;
 // or a round the writer wrote; never an empty or cut file. The temporary
 // files of cut-short writes never pile up: the next start removes them.
 //
-// TIKVORA_KILL_COUNT sets the number of kills (40 by default, a few seconds;
-// run with 200 or more for the full form), TIKVORA_KILL_SEED the random
-// moments.
+// The same kills fall on starts, around the taking of the folder's lock,
+// and on restores of a backup: no folder is ever left locked, and no restore
+// leaves some files new and others old.
+//
+// TIKVORA_KILL_COUNT sets the number of kills of each (40 by default, a few
+// seconds; run with 200 or more for the full form), TIKVORA_KILL_SEED the
+// random moments.
 class TestCrashSafeFiles : public QObject
 {
     Q_OBJECT
@@ -49,6 +57,7 @@ class TestCrashSafeFiles : public QObject
     };
 
     static constexpr int kMaxKillDelayMs = 160;
+    inline static const QStringList kWrittenNames {"List.txt", "Profile3.txt", "Tikvora.INI", "Tikvora.Log"};
 
     static QString writer() { return QStringLiteral(FILE_WRITER); }
 
@@ -122,15 +131,65 @@ class TestCrashSafeFiles : public QObject
         return ok && value > 0 ? value : fallback;
     }
 
+    // A start of the writer that takes the folder and ends: 0 when it
+    // opened the folder, 2 when the folder was refused.
+    static int openFolder(const QString &folder, QString *said = nullptr)
+    {
+        QProcess clean;
+        clean.start(writer(), {"clean", folder});
+        if (!clean.waitForFinished(10000)) {
+            clean.kill();
+            clean.waitForFinished();
+            return -1;
+        }
+        if (said)
+            *said = QString::fromUtf8(clean.readAllStandardError());
+        return clean.exitCode();
+    }
+
+    // A set-up of its own for each variant: every file differs.
+    static bool makeSetUp(const QString &folder, int variant)
+    {
+        QList<TransferFixture::ListRow> rows;
+        for (int clock = 1; clock <= 40; ++clock)
+            rows.append({"1", QStringLiteral("10.%1.0.%2").arg(variant).arg(clock),
+                         QStringLiteral("Hala %1-%2").arg(variant).arg(clock), "Profil 1", ""});
+        if (!TransferFixture::makeFolder(folder, quint16(4000 + variant), rows))
+            return false;
+        for (int k = 1; k <= ProfileFile::kProfileCount; ++k) {
+            Profile profile = TransferFixture::profile(k);
+            profile.timeServer = QStringLiteral("10.%1.1.%2").arg(variant).arg(k);
+            if (!ProfileFile::write(FolderFiles(folder).profile(k), profile))
+                return false;
+        }
+        const QString texts = FolderFiles(folder).texts();
+        return writeBytes(texts,
+                          readBytes(texts) + QStringLiteral("; variant %1\r\n").arg(variant).toLatin1()) &&
+            writeBytes(WriterRounds::logPath(folder),
+                       QStringLiteral("17.05.2024 14:00:0%1 -> Koniec prenosu\r\n").arg(variant).toLatin1());
+    }
+
+    // How many kills (TIKVORA_KILL_COUNT, 40 unless set) at which random
+    // moments (TIKVORA_KILL_SEED, a new one unless set).
+    struct KillPlan
+    {
+        int kills;
+        quint32 seed;
+    };
+    static KillPlan killPlan()
+    {
+        return {envNumber("TIKVORA_KILL_COUNT", 40),
+                static_cast<quint32>(
+                    envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))))};
+    }
+
     QTemporaryDir m_scratch;
     std::map<FileKind, std::map<int, QByteArray>> m_expected;
 
 private slots:
     void killedWriterLeavesEveryFileWhole()
     {
-        const int kills = envNumber("TIKVORA_KILL_COUNT", 40);
-        const auto seed = static_cast<quint32>(
-            envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        const auto [kills, seed] = killPlan();
         QRandomGenerator random(seed);
         qInfo("kills: %d, seed: %u", kills, seed);
 
@@ -215,6 +274,14 @@ private slots:
             }
 
             const QStringList left = leftovers(folder);
+            // Whatever else lies there would be a temporary file that the
+            // next start cannot tell from an operator's.
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                if (!left.contains(name) && !kWrittenNames.contains(name) && name != FolderLock::kFileName) {
+                    ++figures.damaged;
+                    qWarning("stray file after kill %d: %s", kill + 1, qPrintable(name));
+                }
+            }
             figures.leftoversSeen += int(left.size());
             figures.mostLeftoversAtOnce = std::max(figures.mostLeftoversAtOnce, int(left.size()));
 
@@ -242,6 +309,142 @@ private slots:
         QVERIFY(figures.filesReplaced > 0);
         // At most the one write in flight leaves its temporary file behind.
         QVERIFY(figures.mostLeftoversAtOnce <= 1);
+    }
+
+    // A program killed at any moment of its start, before, while and after
+    // it takes the lock, never leaves the folder locked: the next start
+    // opens it (an empty lock file, from a kill between its creation and
+    // its text, refused every later start).
+    void killAtStartNeverLocksTheFolder()
+    {
+        const auto [kills, seed] = killPlan();
+        QRandomGenerator random(seed);
+        QTemporaryDir dir;
+        QVERIFY(WriterRounds::writeList(dir.path(), 0));
+
+        // How long a start takes to hold the folder: the kills fall from
+        // the first moment to a little after that.
+        QElapsedTimer startUp;
+        startUp.start();
+        QProcess first;
+        first.start(writer(), {"hold", dir.path()});
+        QVERIFY(first.waitForReadyRead(10000));
+        const int window = int(startUp.elapsed()) * 3 / 2 + 1;
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+
+        int killedHolding = 0;
+        int leftLocked = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            QProcess process;
+            process.start(writer(), {"hold", dir.path()});
+            QVERIFY(process.waitForStarted(10000));
+            QTest::qSleep(int(random.bounded(window)));
+            process.kill();
+            QVERIFY(process.waitForFinished(10000));
+            if (process.readAllStandardOutput().startsWith("locked"))
+                ++killedHolding;
+            QString said;
+            if (const int opened = openFolder(dir.path(), &said); opened != 0) {
+                ++leftLocked;
+                qWarning("folder left locked after kill %d: %s", kill + 1, qPrintable(said));
+            }
+        }
+        qInfo("kills at start: %d (seed %u, within %d ms), killed while holding the folder: %d, folders "
+              "left locked: %d",
+              kills, seed, window, killedHolding, leftLocked);
+        QCOMPARE(leftLocked, 0);
+    }
+
+    // A restore killed at any moment leaves, once the folder is next
+    // opened, the old set-up or the new one, each file of it whole: never
+    // some files new and others old. And the folder is never left locked.
+    void killedRestoreLeavesTheOldOrTheNewSetUp()
+    {
+        const auto [kills, seed] = killPlan();
+        QRandomGenerator random(seed);
+
+        QTemporaryDir sources;
+        const QString setUpA = QDir(sources.path()).filePath("a");
+        const QString setUpB = QDir(sources.path()).filePath("b");
+        QVERIFY(QDir().mkpath(setUpA) && QDir().mkpath(setUpB));
+        QVERIFY(makeSetUp(setUpA, 1));
+        QVERIFY(makeSetUp(setUpB, 2));
+        const QString archiveA = QDir(sources.path()).filePath("a.zip");
+        const QString archiveB = QDir(sources.path()).filePath("b.zip");
+        QVERIFY(SetupBackup::write(SetupFiles::inFolder(setUpA), archiveA, true));
+        QVERIFY(SetupBackup::write(SetupFiles::inFolder(setUpB), archiveB, true));
+        const auto treeA = TestFiles::tree(setUpA);
+        const auto treeB = TestFiles::tree(setUpB);
+
+        QTemporaryDir dir;
+        QVERIFY(makeSetUp(dir.path(), 1));
+        // The set-up's files as the folder holds them, without the copies
+        // that every restore keeps in Backups.
+        const auto setUp = [&dir] {
+            auto files = TestFiles::tree(dir.path());
+            std::erase_if(files, [](const auto &entry) { return entry.first.startsWith("Backups"); });
+            return files;
+        };
+
+        // How long one restore takes here: the kills fall within the first
+        // one or two.
+        QProcess first;
+        first.start(writer(), {"restore", dir.path(), archiveA, archiveB});
+        QVERIFY(first.waitForReadyRead(10000));
+        QCOMPARE(first.readLine().trimmed(), QByteArray("locked"));
+        QElapsedTimer oneRestore;
+        oneRestore.start();
+        QVERIFY2(first.waitForReadyRead(30000), first.readAllStandardError().constData());
+        const int window = int(oneRestore.elapsed()) * 3 / 2 + 1;
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(openFolder(dir.path()), 0);
+
+        int restores = 0;
+        int mixed = 0;
+        int leftLocked = 0;
+        int finished = 0;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int kill = 0; kill < kills; ++kill) {
+            QProcess process;
+            process.start(writer(), {"restore", dir.path(), archiveA, archiveB});
+            QVERIFY(process.waitForStarted(10000));
+            QVERIFY2(process.waitForReadyRead(10000), process.readAllStandardError().constData());
+            QTest::qSleep(int(random.bounded(window)));
+            process.kill();
+            QVERIFY(process.waitForFinished(10000));
+            restores += int(process.readAllStandardOutput().count("restored"));
+            if (QFile::exists(dir.filePath(ReplacementJournal::kFileName)))
+                ++finished;
+
+            QString said;
+            if (openFolder(dir.path(), &said) != 0) {
+                ++leftLocked;
+                qWarning("folder left locked after kill %d: %s", kill + 1, qPrintable(said));
+            }
+            const auto now = setUp();
+            if (now != treeA && now != treeB) {
+                ++mixed;
+                for (const auto &[name, bytes] : now) {
+                    const auto a = treeA.find(name);
+                    const auto b = treeB.find(name);
+                    qWarning("after kill %d: %s is %s", kill + 1, qPrintable(name),
+                             a != treeA.end() && a->second == bytes       ? "A"
+                                 : b != treeB.end() && b->second == bytes ? "B"
+                                                                          : "neither");
+                }
+            }
+            QDir(dir.filePath("Backups")).removeRecursively();
+        }
+        qInfo("restore kills: %d (seed %u, within %d ms), whole restores done: %d, restores finished at the "
+              "next start: %d, mixed set-ups: %d, folders left locked: %d, %lld ms",
+              kills, seed, window, restores, finished, mixed, leftLocked, elapsed.elapsed());
+        QCOMPARE(mixed, 0);
+        QCOMPARE(leftLocked, 0);
+        // The kills fell during restores, not only before the first.
+        QVERIFY(restores > 0);
     }
 };
 

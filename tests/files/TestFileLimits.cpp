@@ -153,22 +153,29 @@ private slots:
     {
         QCOMPARE(
             RegularFile::tooLarge("/p/List.txt", DeviceList::kMaxFileBytes).message,
-            QStringLiteral("Cannot open file \"/p/List.txt\". It is larger than 4,194,304 bytes, the limit "
+            QStringLiteral("Cannot open file \"/p/List.txt\". It is larger than 67,108,864 bytes, the limit "
                            "for this file."));
     }
 
-    // A file of exactly its limit is still read.
+    // A file of exactly its limit is still read, when saving adds nothing
+    // to it: CR LF line ends, and statuses as long as a run writes.
     void aFileAtItsLimitIsRead()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("List.txt");
-        QByteArray bytes(DeviceList::kMaxFileBytes, 'x');
-        for (qsizetype i = 99; i < bytes.size(); i += 100)
-            bytes[i] = '\n';
+        const QByteArray line = QByteArray(DeviceList::kMaxStatusBytes, 'x') + "\r\n";
+        const qsizetype lines =
+            DeviceList::kMaxFileBytes / line.size() / DeviceList::kColumns * DeviceList::kColumns;
+        QByteArray bytes = line.repeated(lines);
+        bytes.prepend(QByteArray(DeviceList::kMaxFileBytes - bytes.size(), 'x'));
+        QCOMPARE(bytes.size(), DeviceList::kMaxFileBytes);
         QVERIFY(writeBytes(path, bytes));
         DeviceList list;
-        QVERIFY(list.load(path, TextTable()).ok());
-        QCOMPARE(list.rows(), int(bytes.count('\n') / DeviceList::kColumns) + 1);
+        const auto loaded = list.load(path, TextTable());
+        QVERIFY2(loaded.ok(), qPrintable(loaded.ok() ? QString() : loaded.error().message));
+        QCOMPARE(list.rows(), int(lines / DeviceList::kColumns));
+        QVERIFY(list.save(path).ok());
+        QCOMPARE(readBytes(path).size(), DeviceList::kMaxFileBytes);
     }
 
     // The writers that read the old file first leave one above its limit as

@@ -10,8 +10,13 @@
 #include "support/ReadOnlyPath.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
@@ -82,15 +87,25 @@ private slots:
 
     // A kill between a temporary file's creation and its rename leaves it
     // behind; the next program to take the folder removes those of its own
-    // files, and nothing else.
+    // files, and nothing else: an operator's "List.txt.backup" looks like
+    // no temporary file of the program's (it was deleted at every start).
     void leftoversAreRemovedByTheHolderOnly()
     {
         QTemporaryDir dir;
-        const QStringList ours {"List.txt.AbC123",    "Profile10.txt.x1y2z3", "Profile1.txt.QWErty",
-                                "Tikvora.Log.000000", "Tikvora.INI.zzzzzz",   "TikvoraText.ini.abcdef"};
-        const QStringList others {"List.txt",           "List.txt.bak",     "List.txt.abcdefg",
-                                  "List.txt.ab-cde",    "notes.txt.abcdef", "Profile11.txt.abcdef",
-                                  "Tikvora.lock.abcdef"};
+        const QStringList ours {"List.txt.~tikvora-0123abcd",     "Profile10.txt.~tikvora-ffffffff",
+                                "Profile1.txt.~tikvora-00000000", "Tikvora.Log.~tikvora-9a8b7c6d",
+                                "Tikvora.INI.~tikvora-12345678",  "TikvoraText.ini.~tikvora-abcdef01"};
+        const QStringList others {"List.txt",
+                                  "List.txt.backup",
+                                  "Profile1.txt.before",
+                                  "List.txt.AbC123",
+                                  "List.txt.bak",
+                                  "List.txt.~tikvora-0123abc",
+                                  "List.txt.~tikvora-0123abcde",
+                                  "List.txt.~tikvora-0123ABCD",
+                                  "notes.txt.~tikvora-0123abcd",
+                                  "Profile11.txt.~tikvora-0123abcd",
+                                  "Tikvora.lock.~tikvora-0123abcd"};
         // Another program's write may be in flight: a refused take removes nothing.
         QProcess holder;
         holder.start(writer(), {"hold", dir.path()});
@@ -109,6 +124,114 @@ private slots:
             QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
         for (const QString &name : others)
             QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    }
+
+    // What a crash or a stranger leaves in the lock file's place does not
+    // keep the folder locked: no running program holds it, so it is taken
+    // over (an empty or unreadable file was "in use by another program" at
+    // every later start).
+    void staleLockFileIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("cut in its first line") << QByteArray("12") << false;
+        QTest::newRow("not a lock's text") << QByteArray("\x00\xff garbage\n") << false;
+        QTest::newRow("process gone") << QByteArray("999999999\nTikvora\nelsewhere\n") << false;
+        QTest::newRow("unreadable") << QByteArray("1\nTikvora\nhere\n") << true;
+    }
+    void staleLockFileIsTakenOver()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, unreadable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(FolderLock::kFileName);
+        QVERIFY(writeBytes(path, text));
+        if (unreadable)
+            QVERIFY(QFile::setPermissions(path, {}));
+        const auto taken = FolderLock::take(dir.path());
+        QVERIFY2(taken.ok(), qPrintable(taken.ok() ? QString() : taken.error().message));
+        QVERIFY((*taken)->isHeld());
+        // Held: a second take is refused and names this process.
+        const auto second = FolderLock::take(dir.path());
+        QVERIFY(!second.ok());
+        QVERIFY2(second.error().message.contains(
+                     QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+                 qPrintable(second.error().message));
+    }
+
+    // A lock path that is not a regular file is refused at once, naming it
+    // and saying what to do; never as a folder in use. A FIFO hung every
+    // start, a link to a device spun a core, a folder or a dangling link
+    // locked the folder for good.
+    void lockPathThatIsNotAFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << "folder"
+                                << "a folder";
+        QTest::newRow("dangling link") << "dangling link"
+                                       << "a link";
+        QTest::newRow("link to a file") << "link to a file"
+                                        << "a link";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                           << "a link";
+        QTest::newRow("fifo") << "fifo"
+                              << "a named pipe";
+    }
+    void lockPathThatIsNotAFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(FolderLock::kFileName);
+        if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir(FolderLock::kFileName));
+        else if (kind == "dangling link")
+            QVERIFY(QFile::link(dir.filePath("gone"), path));
+        else if (kind == "link to a file")
+            QVERIFY(writeBytes(dir.filePath("other"), "") && QFile::link(dir.filePath("other"), path));
+        else if (kind == "link to /dev/zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+        // A program on its own: a start that hangs fails here, not the suite.
+        QProcess start;
+        start.start(writer(), {"clean", dir.path()});
+        const bool ended = start.waitForFinished(10000);
+        if (!ended) {
+            start.kill();
+            start.waitForFinished();
+        }
+        QVERIFY2(ended, "the start hung on the lock path");
+        QCOMPARE(start.exitCode(), 2);
+        const QString message = QString::fromUtf8(start.readAllStandardError());
+        QVERIFY2(message.contains("\"" + path + "\" is " + said), qPrintable(message));
+        QVERIFY2(message.contains("Remove or rename"), qPrintable(message));
+        QVERIFY2(!message.contains("in use"), qPrintable(message));
+
+        FolderLock::Refusal refusal = FolderLock::Refusal::InUse;
+        QVERIFY(!FolderLock::take(dir.path(), &refusal).ok());
+        QCOMPARE(refusal, FolderLock::Refusal::Unusable);
+        const TextTable texts = TransferFixture::texts();
+        const QString worded = ProgramFolder::take(dir.path(), texts).error().message;
+        QVERIFY2(worded.startsWith(texts.entry(FolderCannotBeLocked) + ": "), qPrintable(worded));
+    }
+
+    // A lock file left in a folder that has since become read-only is taken
+    // over like any other: it was "in use by another program" since the
+    // stale file could not be removed.
+    void staleLockInAReadOnlyFolderIsTakenOver()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeBytes(dir.filePath(FolderLock::kFileName), "999999999\nTikvora\nhere\n"));
+        ReadOnlyPath readOnly(dir.path());
+        if (!readOnly.works())
+            QSKIP("this file system lets this user write a read-only folder");
+        const auto lock = ProgramFolder::take(dir.path(), TransferFixture::texts());
+        QVERIFY2(lock.ok(), qPrintable(lock.ok() ? QString() : lock.error().message));
+        QVERIFY((*lock)->isHeld());
     }
 
     // Nothing can be written into a read-only folder, so there is nothing
@@ -270,9 +393,11 @@ private slots:
         QVERIFY2(said.contains(texts.entry(FolderInUse)), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("process %1").arg(first.processId())), qPrintable(said));
         if (secondIsWindow) {
-            // Its error box waits for a click that no one gives here.
-            second.kill();
-            QVERIFY(second.waitForFinished(10000));
+            // Its error box waits for a click that no one gives here; a
+            // termination signal closes it and ends the start.
+            second.terminate();
+            QVERIFY(ProgramRuns::finish(second, 10000));
+            QCOMPARE(second.exitCode(), 1);
         } else {
             QVERIFY(ProgramRuns::finish(second));
             QCOMPARE(second.exitCode(), 2);
@@ -305,6 +430,81 @@ private slots:
             QCOMPARE(clock.connectionCount(), kClocks);
             for (int row = 1; row <= kClocks; ++row)
                 QVERIFY(list.cell(DeviceList::StatusColumn, row).endsWith(" -> " + texts.entry(Sent)));
+        }
+    }
+
+    // A termination signal ends the window's start whatever it shows: an
+    // error box of a start that failed closes (it waited for a click,
+    // ignoring SIGTERM and SIGINT, for as long as nobody came).
+    void terminationEndsAStartUpErrorBox_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("folder in use, SIGTERM") << "in use" << int(SIGTERM);
+        QTest::newRow("folder in use, SIGINT") << "in use" << int(SIGINT);
+        QTest::newRow("list cannot be read") << "list" << int(SIGTERM);
+        QTest::newRow("lock path is a folder") << "lock" << int(SIGTERM);
+    }
+    void terminationEndsAStartUpErrorBox()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        QVERIFY(ProgramRuns::makeFolder(dir.path(), 1, 1));
+        QProcess holder;
+        QString expected;
+        if (fault == "in use") {
+            holder.start(writer(), {"hold", dir.path()});
+            QVERIFY(holder.waitForReadyRead(10000));
+            expected = TransferFixture::texts().entry(FolderInUse);
+        } else if (fault == "list") {
+            QVERIFY(QFile::remove(dir.filePath("List.txt")));
+            QVERIFY(QDir(dir.path()).mkdir("List.txt"));
+            expected = dir.filePath("List.txt");
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(FolderLock::kFileName));
+            expected = TransferFixture::texts().entry(FolderCannotBeLocked);
+        }
+
+        QProcess window;
+        ProgramRuns::start(window, ProgramRuns::tikvora(), {"--dir", dir.path()});
+        const QString said = ProgramRuns::waitForError(window, expected);
+        QVERIFY2(said.contains(expected), qPrintable(said));
+        QCOMPARE(::kill(pid_t(window.processId()), signalNumber), 0);
+        QVERIFY2(ProgramRuns::finish(window, 10000), "the error box ignored the termination signal");
+        QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(window.exitCode(), 1);
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(10000));
+        }
+    }
+
+    // A termination signal at any moment of the window's start ends it,
+    // in order: the folder is free afterwards.
+    void terminationAtAnyMomentOfTheStartEndsTheWindow()
+    {
+        constexpr int kStarts = 8;
+        QTemporaryDir dir;
+        QVERIFY(ProgramRuns::makeFolder(dir.path(), 1, 1));
+        QElapsedTimer startUp;
+        startUp.start();
+        QProcess first;
+        ProgramRuns::start(first, ProgramRuns::tikvora(), {"--dir", dir.path()});
+        QVERIFY(ProgramRuns::waitForHolder(dir.path(), first));
+        const qint64 window = startUp.elapsed() + 1;
+        first.terminate();
+        QVERIFY(ProgramRuns::finish(first));
+        for (int start = 0; start < kStarts; ++start) {
+            QProcess program;
+            ProgramRuns::start(program, ProgramRuns::tikvora(), {"--dir", dir.path()});
+            QVERIFY(program.waitForStarted(10000));
+            QTest::qWait(int(window * start / kStarts));
+            program.terminate();
+            // Before its signal bridge is set up, the signal's own action
+            // ends it; after, the program closes itself.
+            QVERIFY2(ProgramRuns::finish(program, 10000), qPrintable(QStringLiteral("start %1").arg(start)));
+            QVERIFY(FolderLock::take(dir.path()).ok());
         }
     }
 

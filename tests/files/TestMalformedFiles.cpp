@@ -127,7 +127,7 @@ private slots:
         QTest::newRow("list of 1 MiB of line breaks")
             << "List.txt" << LineBreaks << mib << QString() << QString() << QString() << false;
         QTest::newRow("list of 30 MB of line breaks")
-            << "List.txt" << LineBreaks << qint64(30000000) << larger(DeviceList::kMaxFileBytes) << QString()
+            << "List.txt" << LineBreaks << qint64(30000000) << DeviceList::noRoomToSave() << QString()
             << QString() << true;
         QTest::newRow("list of 512 MiB")
             << "List.txt" << Sparse << 512 * mib << larger(DeviceList::kMaxFileBytes) << QString()

@@ -109,7 +109,7 @@ private slots:
     {
         const FolderFiles files(QStringLiteral("/data"), QStringLiteral("Hodiny"));
         const QStringList names = files.leftoverNames();
-        QCOMPARE(names.size(), 15);
+        QCOMPARE(names.size(), 16);
         for (const FolderFiles::Member &member : files.members())
             QCOMPARE(names.contains(member.name), member.written && member.file != File::Ledger);
         QVERIFY(names.contains(QStringLiteral("Hodiny.INI")));

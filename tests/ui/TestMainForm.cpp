@@ -29,6 +29,7 @@
 #include <csignal>
 
 using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 // The main window driven through its real widgets: start-up in an empty
 // folder, the texts, the hints, the device list editing with its mark
@@ -776,17 +777,25 @@ private slots:
         QCOMPARE(saved->lines.mid(10, 5), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
     }
 
-    void aFailedSaveKeepsTheWindowOpen()
+    // A save at closing that fails asks, showing the reason, whether to
+    // close all the same (the window could not be closed at all); No keeps
+    // the window and the list until the file can be written.
+    void aFailedSaveAtClosingAsksWhetherToCloseAnyway()
     {
         MainFormHarness h;
         h.writeList(1);
         QVERIFY(h.start());
         QVERIFY(QFile::remove(h.file("List.txt")));
         QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        h.answerYes = false;
         QVERIFY(!h.main()->close());
         QVERIFY(h.main()->isVisible());
-        QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().contains(h.file("List.txt")), qPrintable(h.errors.first()));
+        QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.questions.size(), 1);
+        const QString question = h.questions.first();
+        QVERIFY2(question.contains(h.file("List.txt")), qPrintable(question));
+        QVERIFY2(question.endsWith(h.main()->texts().entry(CloseWithoutSavingQuestion)),
+                 qPrintable(question));
 
         // Once the file can be written, closing works.
         QVERIFY(QDir(h.folder()).rmdir("List.txt"));
@@ -795,17 +804,21 @@ private slots:
     }
 
     // A folder that has become read-only, or a list file that cannot be
-    // replaced: closing says why, naming the file, and keeps the window and
-    // the list (marks included) in memory until the file can be written.
+    // replaced: closing says why, naming the file. No keeps the window and
+    // the list (marks included) in memory until the file can be written;
+    // Yes closes without saving.
     void aListThatCannotBeWrittenStaysInMemory_data()
     {
         QTest::addColumn<QString>("readOnly"); // a file name, or empty for the folder
-        QTest::newRow("read-only folder") << QString();
-        QTest::newRow("list cannot be replaced") << "List.txt";
+        QTest::addColumn<bool>("closeAnyway");
+        QTest::newRow("read-only folder, kept") << QString() << false;
+        QTest::newRow("list cannot be replaced, kept") << "List.txt" << false;
+        QTest::newRow("read-only folder, closed anyway") << QString() << true;
     }
     void aListThatCannotBeWrittenStaysInMemory()
     {
         QFETCH(QString, readOnly);
+        QFETCH(bool, closeAnyway);
         MainFormHarness h;
         h.writeList(2);
         QVERIFY(h.start());
@@ -816,19 +829,43 @@ private slots:
         ReadOnlyPath path(readOnly.isEmpty() ? h.folder() : h.file(readOnly));
         if (!path.works())
             QSKIP("this file system lets this user write there");
-        QVERIFY(!h.main()->close());
-        QVERIFY(h.main()->isVisible());
-        QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith(
+        h.answerYes = closeAnyway;
+        QCOMPARE(h.main()->close(), closeAnyway);
+        QCOMPARE(h.main()->isVisible(), !closeAnyway);
+        QCOMPARE(h.questions.size(), 1);
+        QVERIFY2(h.questions.first().contains(
                      QStringLiteral("Cannot create file \"%1\". ").arg(h.file("List.txt"))),
-                 qPrintable(h.errors.first()));
+                 qPrintable(h.questions.first()));
         QCOMPARE(readBytes(h.file("List.txt")), before);
+        if (closeAnyway)
+            return;
         QCOMPARE(h.rowCells(2), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
 
         path.release();
         QVERIFY(h.main()->close());
         QCOMPARE(TextFile::read(h.file("List.txt"))->lines.mid(10, 5),
                  (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
+    }
+
+    // A termination signal closes even when the list cannot be saved:
+    // nobody is asked, and the window goes.
+    void terminationClosesWhenTheListCannotBeSaved()
+    {
+        MainFormHarness h;
+        h.writeList(2);
+        QVERIFY(h.start());
+        clickCell(h, 0, 2);
+        TerminationSignals termination;
+        QVERIFY(termination.isActive());
+        connect(&termination, &TerminationSignals::received, h.main(), &TMainForm::closeLikeCloseBox);
+        QVERIFY(QFile::remove(h.file("List.txt")));
+        QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        h.answerYes = false;
+        QCOMPARE(::raise(SIGTERM), 0);
+        QTRY_VERIFY(!h.main()->isVisible());
+        QCOMPARE(h.questions, QStringList());
+        QCOMPARE(h.errors, QStringList());
+        QVERIFY(QFileInfo(h.file("List.txt")).isDir());
     }
 
     void terminationSignalClosesLikeTheCloseBox()

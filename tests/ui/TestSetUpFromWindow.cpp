@@ -5,6 +5,7 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/ui/ProfilForm.h"
 #include "settings/Settings.h"
+#include "texts/TextEntry.h"
 
 #include "../support/TransferFixture.h"
 
@@ -237,6 +238,41 @@ private slots:
         QVERIFY2(h.errors.first().contains("is not a zip archive"), qPrintable(h.errors.first()));
         QVERIFY(tree(h.folder()) == before);
         QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+    }
+
+    // The file choosers of an export and a backup refuse the folder's own
+    // files, by the path they resolve to; nothing is written.
+    void ownFilesAreRefusedAsOutput_data()
+    {
+        QTest::addColumn<QString>("actionName");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("export onto the list") << "ActExport"
+                                              << "List.txt";
+        QTest::newRow("export onto the lock") << "ActExport"
+                                              << "Tikvora.lock";
+        QTest::newRow("export onto a profile") << "ActExport"
+                                               << "Profile2.txt";
+        QTest::newRow("backup onto the list") << "ActZaloha"
+                                              << "List.txt";
+        QTest::newRow("backup onto the settings") << "ActZaloha"
+                                                  << "Tikvora.INI";
+        QTest::newRow("backup onto the texts") << "ActZaloha"
+                                               << "TikvoraText.ini";
+    }
+    void ownFilesAreRefusedAsOutput()
+    {
+        QFETCH(QString, actionName);
+        QFETCH(QString, fileName);
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        const auto before = tree(h.folder());
+        h.fileAnswers << QDir(h.folder()).filePath("./" + fileName);
+        choose(h, actionName.toLatin1().constData());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(OwnFileChosen) + '\n'),
+                 qPrintable(h.errors.first()));
+        QVERIFY2(h.errors.first().contains(fileName), qPrintable(h.errors.first()));
+        QVERIFY(tree(h.folder()) == before);
     }
 
     void aBackupThatCannotBeMadeSaysWhy()
