@@ -3,9 +3,11 @@
 # window on the demo folder after a send to the clock simulator, and
 # docs/profile-editor-sk.png and docs/profile-editor-en.png, the profile
 # editor on the demo's first profile with the Slovak and the English texts;
-# and docs/profile-editor.png, the editor with its day timeline, the siren
-# pictures and a warning (profile 1's shift change at 14:00 moved to 11:50,
-# inside a break).
+# and docs/profile-editor.png, the editor with its day timeline and its
+# legend, the siren pictures and warnings (profile 1's shift change at 14:00
+# moved to 11:50, inside a break; its break at 19:30 written "7:45", a time
+# the clock cannot read; and a hand-edited brightness of 150), and
+# docs/profile-warnings.png, the list of those warnings.
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER]   (default: build/release/portable)
 set -euo pipefail
@@ -52,11 +54,15 @@ for language in sk en; do
   echo "screenshot: wrote $picture"
 done
 
-# Row 4's time is line 17 of the profile file.
+# Row 4's time is line 17 of the profile file, row 6's line 27, the
+# brightness line 101.
 folder="$work/editor-warning"
 mkdir -p "$folder"
 cp data/demo/* "$portable/TikvoraText.ini" "$folder/"
-LC_ALL=C sed -i '17s/^14:00/11:50/' "$folder/Profile1.txt"
+LC_ALL=C sed -i -e '17s/^14:00/11:50/' -e '27s/^19:30/7:45/' -e '101s/^[0-9]*/150/' "$folder/Profile1.txt"
 picture="docs/profile-editor.png"
 "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
+echo "screenshot: wrote $picture"
+picture="docs/profile-warnings.png"
+"$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window WarningList
 echo "screenshot: wrote $picture"

@@ -434,6 +434,7 @@ void TMainForm::LoadTextTable()
                                      m_texts.entry(DescriptionLabel), m_texts.entry(ProfileLabel),
                                      m_texts.entry(RecordCancelCaption));
         m_windows.vlozForm->setProfileNames(m_texts.profileNames());
+        m_windows.vlozForm->setAddressWarningText(m_texts.entry(RecordAddressRefused));
     }
 }
 
@@ -635,6 +636,11 @@ void TMainForm::ActKomunikaciaExecute()
     const Result<qint32> typed = IntegerText::parse(dialog->portText());
     if (!typed) {
         Prompts::showError(this, typed.error().message);
+        return;
+    }
+    // A port whose low 16 bits are 0 would let the system pick one.
+    if (Settings::wirePort(*typed) == 0) {
+        Prompts::showError(this, m_texts.entry(NoClockPort) + QStringLiteral(": ") + dialog->portText());
         return;
     }
     const Result<qint32> typedConnections = IntegerText::parse(dialog->connectionsText());

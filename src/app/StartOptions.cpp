@@ -78,7 +78,7 @@ const QStringList &StartOptions::windowNames()
     static const QStringList names {QStringLiteral("MainForm"),   QStringLiteral("ProfilForm"),
                                     QStringLiteral("NastavForm"), QStringLiteral("VlozForm"),
                                     QStringLiteral("ViewForm"),   QStringLiteral("CasForm"),
-                                    QStringLiteral("abb")};
+                                    QStringLiteral("abb"),        QLatin1String(kWarningListWindow)};
     return names;
 }
 

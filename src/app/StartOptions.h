@@ -18,10 +18,13 @@ struct StartOptions
         "  --screenshot FILE     save a picture of the main window and quit\n"
         "  --window NAME         with --screenshot: picture that window instead, one of\n"
         "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
+        "                        WarningList (the profile editor's list of warnings)\n"
         "  --version             show the program's version and quit\n";
 
     // The windows --window can name, by their object names.
     static const QStringList &windowNames();
+    // Not a window of its own: the profile editor's warning list over it.
+    static constexpr const char *kWarningListWindow = "WarningList";
 
     // Absolute, without a trailing separator (the root keeps its "/").
     QString programFolder;

@@ -4,11 +4,13 @@
 #include "app/StartOptions.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "profiles/ui/ProfilForm.h"
 #include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTextStream>
 #include <QTimer>
 
@@ -51,14 +53,21 @@ std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
 
 // --screenshot: the main window as it first shows, or the window --window
 // names shown over it, saved as a picture; the program then closes as usual.
+// "WarningList" is the profile editor's list of the first profile's warnings.
 void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QString &path)
 {
     QWidget *window = mainForm;
+    const bool warningList = windowName == QLatin1String(StartOptions::kWarningListWindow);
     if (windowName != mainForm->objectName()) {
-        window = mainForm->findChild<QWidget *>(windowName, Qt::FindDirectChildrenOnly);
+        window = mainForm->findChild<QWidget *>(warningList ? QStringLiteral("ProfilForm") : windowName,
+                                                Qt::FindDirectChildrenOnly);
         // A dialog shows without its modal loop, so that the program's runs on.
         if (window)
             window->show();
+    }
+    if (auto *editor = qobject_cast<TProfilForm *>(window); editor && warningList) {
+        editor->showWarningList();
+        window = editor->findChild<QDialog *>(windowName);
     }
     QTimer::singleShot(0, mainForm, [mainForm, window, path] {
         const bool saved = window && window->grab().save(path);

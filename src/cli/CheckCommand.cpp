@@ -3,11 +3,12 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
-#include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -70,8 +71,15 @@ int CheckCommand::run(const QCommandLineParser &parser)
     if (!QFileInfo(folder).isDir())
         return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
 
-    const TextTable texts = FolderTexts::load(folder);
-    FindingPrinter printer(texts);
+    // Read as a send reads it: a folder without texts has no profile names,
+    // and its marked clocks would fail a send as of unknown profile.
+    const auto texts = ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead);
+    if (!texts) {
+        QTextStream(stderr) << "tikvora-cli " << kName << ": " << ConsoleText::escaped(texts.error().message)
+                            << '\n';
+        return CliExit::kUsage;
+    }
+    FindingPrinter printer(*texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
         const QString name = files.name(FolderFiles::File::Profile, number);
         const auto lines = ProfileFile::readLines(files.profile(number));
@@ -84,10 +92,10 @@ int CheckCommand::run(const QCommandLineParser &parser)
     const QString listName = files.name(FolderFiles::File::List);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (auto loaded = list.loadExisting(files.list(), texts); !loaded)
+    if (auto loaded = list.loadExisting(files.list(), *texts); !loaded)
         printer.print(listName, loaded.error().message);
     else
-        printer.print(listName, DeviceListCheck::check(list, texts));
+        printer.print(listName, DeviceListCheck::check(list, *texts));
 
     return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
 }

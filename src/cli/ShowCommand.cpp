@@ -2,13 +2,14 @@
 
 #include "cli/CliExit.h"
 #include "cli/ConsoleText.h"
-#include "cli/FolderTexts.h"
 #include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
+#include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -80,7 +81,10 @@ int ShowCommand::run(const QCommandLineParser &parser)
     QTextStream out(stdout);
     for (const QString &line : describe(read.profile))
         out << ConsoleText::escaped(line) << '\n';
-    const TextTable texts = FolderTexts::load(choice->folder);
+    // Worded from the profile's folder as the window there would word them;
+    // a text file that cannot be read leaves the warnings their keys.
+    const TextTable texts =
+        ProgramFolder::readTexts(FolderFiles(choice->folder), ProgramFolder::Texts::IfReadable).value();
     for (const Finding &finding : ProfileCheck::file(*read.lines))
         out << "warning: " << ConsoleText::escaped(finding.text(texts)) << '\n';
     return CliExit::kSuccess;

@@ -8,6 +8,7 @@
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
@@ -70,6 +71,10 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         const auto value = IntegerText::parse(parser.value(kPortOption));
         if (!value)
             return usageError(value.error().message);
+        // The system would pick a port of its own: no clock's.
+        if (Settings::wirePort(*value) == 0)
+            return usageError(
+                QStringLiteral("--port %1 is port 0, no clock's").arg(parser.value(kPortOption)));
         port = *value;
     }
     std::optional<qint32> connections;
@@ -101,6 +106,9 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         return unreadable(command.name, opened.error().message);
     const TextTable &texts = opened->texts;
     const qint32 setting = port.value_or(opened->settings.port);
+    // Port 0 lets the system choose a port: no clock's.
+    if (Settings::wirePort(setting) == 0)
+        return unreadable(command.name, texts.entry(NoClockPort) + QStringLiteral(": ") + files.settings());
     const QList<DeviceRecord> records = command.choose(list, texts);
     const int atOnce = connections.value_or(opened->settings.connections);
 

@@ -1,33 +1,20 @@
 #include "devices/AddressRange.h"
 
-#include "platform/IntegerText.h"
-
 #include <QHostAddress>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
-constexpr qsizetype kNumberDotWindow = 4;
 // 0.0.0.0/8, "this network": a connection there reaches this computer.
 constexpr quint32 kThisNetworkMask = 0xFF000000;
 constexpr int kCodePointDigits = 4;
 constexpr int kHexadecimal = 16;
-
-// Any spelling that a connection would take for this computer: 0.0.0.0 and
-// its short forms ("0", "0x0", "0.0"), the rest of 0.0.0.0/8, the IPv6 "::"
-// and 0.0.0.0/8 mapped into IPv6.
-bool meansThisComputer(const QString &address)
-{
-    QHostAddress host;
-    if (!host.setAddress(address))
-        return false;
-    bool isIPv4 = false;
-    const quint32 ipv4 = host.toIPv4Address(&isIPv4);
-    if (isIPv4)
-        return (ipv4 & kThisNetworkMask) == 0;
-    return host.isEqual(QHostAddress::AnyIPv6, QHostAddress::StrictConversion);
-}
+constexpr int kAddressNumbers = 4;
+constexpr qsizetype kMaxNumberDigits = 3;
+constexpr qsizetype kMaxLabel = 63;
+constexpr qsizetype kMaxName = 253;
 
 std::optional<QChar> firstControl(const QString &text)
 {
@@ -37,33 +24,73 @@ std::optional<QChar> firstControl(const QString &text)
         return std::nullopt;
     return *found;
 }
+
+bool allDigits(const QString &text)
+{
+    return !text.isEmpty() &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+Error thisComputer(const QString &address)
+{
+    return Error {QStringLiteral("'%1' is not a clock's address but this computer's").arg(address)};
+}
+
+Error notDotted(const QString &address)
+{
+    return Error {
+        QStringLiteral("'%1' is not an IPv4 address: four numbers 0 to 255 with dots").arg(address)};
+}
+
+Error padded(const QString &address, const QString &number)
+{
+    return Error {QStringLiteral(
+                      "'%1' is ambiguous: %2 may be read as decimal or octal; write it without leading zeros")
+                      .arg(address, number)};
+}
+
+// One of the four numbers of the dotted address `whole`: 0 … 255, decimal.
+Result<qint64> addressNumber(const QString &number, const QString &whole)
+{
+    if (!allDigits(number) || number.size() > kMaxNumberDigits)
+        return notDotted(whole);
+    if (number.size() > 1 && number.startsWith(u'0'))
+        return padded(whole, number);
+    const qint64 value = number.toLongLong();
+    if (value > AddressRange::kMaxRangeEnd)
+        return notDotted(whole);
+    return value;
+}
+
+// Whether the text, read as a connection would read it, is an address of
+// this computer.
+bool writtenForThisComputer(const QString &text)
+{
+    QHostAddress host;
+    return host.setAddress(text) && AddressRange::meansThisComputer(host);
+}
+
+bool isHostName(const QString &text)
+{
+    if (text.size() > kMaxName)
+        return false;
+    const QStringList labels = text.split(u'.');
+    return std::all_of(labels.begin(), labels.end(), [](const QString &label) {
+        return !label.isEmpty() && label.size() <= kMaxLabel && !label.startsWith(u'-') &&
+            !label.endsWith(u'-') && std::all_of(label.begin(), label.end(), [](QChar c) {
+                return c.isLetterOrNumber() || c == u'-';
+            });
+    });
+}
 } // namespace
 
-qsizetype AddressRange::numberDot(const QString &address)
+bool AddressRange::meansThisComputer(const QHostAddress &address)
 {
-    const qsizetype stop = std::max<qsizetype>(0, address.size() - kNumberDotWindow);
-    for (qsizetype i = address.size() - 1; i >= stop; --i) {
-        if (address.at(i) == QLatin1Char('.'))
-            return i;
-    }
-    return -1;
-}
-
-Result<void> AddressRange::checkAddress(const QString &address)
-{
-    if (meansThisComputer(address))
-        return Error {QStringLiteral("'%1' is not a clock's address but this computer's").arg(address)};
-    return {};
-}
-
-Result<void> AddressRange::checkWalk() const
-{
-    AddressRange walk = *this;
-    do {
-        if (auto checked = checkAddress(walk.address()); !checked)
-            return checked;
-    } while (walk.advance());
-    return {};
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        return (ipv4 & kThisNetworkMask) == 0;
+    return address.isEqual(QHostAddress::AnyIPv6, QHostAddress::StrictConversion);
 }
 
 Result<AddressRange> AddressRange::parse(const QString &cell)
@@ -74,35 +101,68 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
                                    .toUpper()
                                    .rightJustified(kCodePointDigits, QLatin1Char('0')))};
     }
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return Error {QStringLiteral("the address is empty")};
+
+    const qsizetype dash = text.indexOf(u'-');
+    const QString base = dash < 0 ? text : text.left(dash).trimmed();
+    // Any spelling the resolver takes for this computer ("0", "0x0",
+    // "000.0.0.0", "::") is named as that, the plainest reason there is.
+    if (writtenForThisComputer(base))
+        return thisComputer(base);
+
+    const qsizetype firstBreak = base.indexOf(u'.');
+    if (allDigits(firstBreak < 0 ? base : base.left(firstBreak)))
+        return parseDotted(text);
 
     AddressRange range;
-    const qsizetype dash = cell.indexOf(QLatin1Char('-'));
-    if (dash < 0) {
-        // One address; the cell is taken as it stands.
-        range.m_address = cell;
-        if (auto checked = range.checkWalk(); !checked)
-            return checked.error();
+    range.m_address = text;
+    if (text.contains(u':')) {
+        if (QHostAddress host; !host.setAddress(text) || host.protocol() != QAbstractSocket::IPv6Protocol)
+            return Error {QStringLiteral("'%1' is not an IPv6 address").arg(text)};
         return range;
     }
+    // A name that the resolver would read as a number ("0x7f.1") is an
+    // address in disguise.
+    if (QHostAddress host; host.setAddress(text))
+        return notDotted(text);
+    if (!isHostName(text))
+        return Error {QStringLiteral("'%1' is neither an address nor a host name").arg(text)};
+    return range;
+}
 
-    range.m_isRange = true;
-    range.m_address = cell.left(dash);
-    const auto end = IntegerText::parse(cell.mid(dash + 1));
-    if (!end)
-        return end.error();
-    if (*end > kMaxRangeEnd)
-        return Error {QStringLiteral("the range end %1 is above %2").arg(*end).arg(kMaxRangeEnd)};
-    range.m_end = *end;
-
-    if (const qsizetype dot = numberDot(range.m_address); dot >= 0) {
-        const auto start = IntegerText::parse(range.m_address.mid(dot + 1));
-        if (!start)
-            return start.error();
-        range.m_start = *start;
+Result<AddressRange> AddressRange::parseDotted(const QString &text)
+{
+    const qsizetype dash = text.indexOf(u'-');
+    const QString base = dash < 0 ? text : text.left(dash).trimmed();
+    const QStringList numbers = base.split(u'.');
+    if (numbers.size() != kAddressNumbers)
+        return notDotted(base);
+    AddressRange range;
+    for (const QString &number : numbers) {
+        const auto value = addressNumber(number, base);
+        if (!value)
+            return value.error();
+        range.m_start = *value;
     }
+    range.m_address = base;
     range.m_current = range.m_start;
-    if (auto checked = range.checkWalk(); !checked)
-        return checked.error();
+    range.m_end = range.m_start;
+    if (dash < 0)
+        return range;
+
+    range.m_prefix = base.left(base.lastIndexOf(u'.') + 1);
+    const QString end = text.mid(dash + 1).trimmed();
+    if (!allDigits(end))
+        return Error {QStringLiteral("the range end '%1' is not a number").arg(end)};
+    if (end.size() > 1 && end.startsWith(u'0'))
+        return padded(text, end);
+    bool fits = false;
+    const qint64 value = end.toLongLong(&fits);
+    if (!fits || value > kMaxRangeEnd)
+        return Error {QStringLiteral("the range end %1 is above %2").arg(end).arg(kMaxRangeEnd)};
+    range.m_end = value;
     return range;
 }
 
@@ -113,12 +173,9 @@ qint64 AddressRange::passCount() const
 
 bool AddressRange::advance()
 {
-    if (m_current > m_end)
+    if (m_current >= m_end)
         return false;
     ++m_current;
-    if (m_current > m_end)
-        return false;
-    if (const qsizetype dot = numberDot(m_address); dot >= 0)
-        m_address = m_address.left(dot + 1) + QString::number(m_current);
+    m_address = m_prefix + QString::number(m_current);
     return true;
 }

@@ -4,15 +4,26 @@
 
 #include <QString>
 
-// The addresses that one address cell of the device list stands for.
+class QHostAddress;
+
+// The one reading of an address cell of the device list: a send, the
+// connection test, the check, the CSV import and the record dialog all ask
+// this class, so that none of them takes a cell another refuses.
 //
-// A cell without "-" is one address. "base-end" is a range: the first
-// address is the base; every later one replaces what follows the base's last
-// "." with the next number, counting on from the number after that "." up
-// to the end. "192.168.1.10-12" gives .10, .11 and .12; an end below the
-// start ("10.0.0.9-7") still gives the base once. The "." is looked for among
-// the last four characters only, so a base without one there gives end + 1
-// passes to the same address.
+// Blanks around the cell and around its parts are dropped (spreadsheets
+// leave them). What remains is one of:
+// - an IPv4 address written as four decimal numbers 0 to 255 with dots, each
+//   without leading zeros: "010" is 10 to some programs and 8 (octal) to the
+//   system's resolver, so a padded number is refused as ambiguous;
+// - a range "a.b.c.d-e": the address, then every address whose last number
+//   counts on from d up to e (decimal, at most kMaxRangeEnd).
+//   "192.168.1.10-12" gives .10, .11 and .12; an end below the start
+//   ("10.0.0.9-7") gives the first address only;
+// - an IPv6 address (no range);
+// - a host name: labels of letters, digits and "-" with dots between, the
+//   "-" then being part of the name ("hala-2.firma.sk"). A cell whose first
+//   part is a number is an address, never a name, so "192.168.1.x-12" is
+//   refused rather than looked up.
 //
 // Walk it as a cursor: do { use address() } while (advance()).
 class AddressRange
@@ -23,35 +34,30 @@ public:
     static constexpr qint64 kMaxRangeEnd = 255;
     static constexpr qint64 kMaxPasses = kMaxRangeEnd + 1;
 
-    // Fails, so that no clock is contacted, for a cell that holds a control
-    // character (a NUL would cut the address short on its way to the
-    // connection), whose address means this computer (0.0.0.0, which a new
-    // record starts with, the rest of 0.0.0.0/8 and the IPv6 "::", in any
-    // spelling a connection takes), whose range end is above kMaxRangeEnd,
-    // or whose range end or number after the base's last "." is not a whole
-    // number (the conversion's error).
+    // Fails, so that no clock is contacted, for a cell that is none of the
+    // above, that is empty, that holds a control character (a NUL would cut
+    // the address short on its way to the connection), or whose address
+    // means this computer (0.0.0.0, which a new record starts with, the
+    // rest of 0.0.0.0/8 and the IPv6 "::", in any spelling the system's
+    // resolver takes).
     static Result<AddressRange> parse(const QString &cell);
 
+    // Whether a connection to the address would reach this computer instead
+    // of a clock: 0.0.0.0/8, "::" and 0.0.0.0/8 mapped into IPv6. A host
+    // name is judged by what it resolves to, with this same rule.
+    static bool meansThisComputer(const QHostAddress &address);
+
     [[nodiscard]] const QString &address() const { return m_address; }
-    [[nodiscard]] bool isRange() const { return m_isRange; }
     [[nodiscard]] qint64 passCount() const;
-    // A range's numbers after the base's last "." (0 without one) and after the "-".
-    [[nodiscard]] qint64 rangeStart() const { return m_start; }
-    [[nodiscard]] qint64 rangeEnd() const { return m_end; }
     // Moves on to the next address; false when the cell has no more.
     bool advance();
 
 private:
     AddressRange() = default;
-    // Position of the "." among the last four characters, or -1.
-    static qsizetype numberDot(const QString &address);
-    static Result<void> checkAddress(const QString &address);
-    // Every address the cell gives, checked before the first is used, so
-    // that a cell fails as a whole and nobody is contacted.
-    Result<void> checkWalk() const;
+    static Result<AddressRange> parseDotted(const QString &text);
 
     QString m_address;
-    bool m_isRange = false;
+    QString m_prefix; // a range's address up to and with its last "."
     qint64 m_start = 0;
     qint64 m_current = 0;
     qint64 m_end = 0;

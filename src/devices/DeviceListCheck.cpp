@@ -7,47 +7,18 @@
 
 #include <QHash>
 
-#include <optional>
-
 namespace {
 
-constexpr int kAddressNumbers = 4;
-constexpr int kMaxDigits = 3;
-
-// Four decimal numbers 0 … 255 between dots, as a clock's address is given.
-bool isDottedAddress(const QString &address)
-{
-    const QStringList parts = address.split(u'.');
-    if (parts.size() != kAddressNumbers)
-        return false;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > kMaxDigits)
-            return false;
-        for (QChar c : part) {
-            if (c < u'0' || c > u'9')
-                return false;
-        }
-        if (part.toInt() > DeviceListCheck::kMaxAddressNumber)
-            return false;
-    }
-    return true;
-}
-
-// The addresses of one cell, or nothing when the cell is not a valid
-// address or range.
-std::optional<QStringList> addressesOf(const QString &cell)
+// The addresses of one cell as a send walks them, or why it walks none.
+Result<QStringList> addressesOf(const QString &cell)
 {
     auto range = AddressRange::parse(cell);
     if (!range)
-        return std::nullopt;
-    // The parser has bounded the end already; a range may still run backwards.
-    if (range->isRange() && range->rangeEnd() < range->rangeStart())
-        return std::nullopt;
+        return range.error();
     QStringList addresses;
     do {
-        if (!isDottedAddress(range->address()))
-            return std::nullopt;
-        addresses << range->address();
+        // Host names are the same whatever their case.
+        addresses << range->address().toLower();
     } while (range->advance());
     return addresses;
 }
@@ -78,7 +49,7 @@ QList<Finding> DeviceListCheck::check(const DeviceList &list, const TextTable &t
         const int line = lineOf(row, DeviceList::AddressColumn);
         const auto addresses = addressesOf(cell);
         if (!addresses) {
-            findings << Finding {AddressNotValid, {number, cell}, {row}, line};
+            findings << Finding {AddressNotValid, {number, cell, addresses.error().message}, {row}, line};
             continue;
         }
         for (const QString &address : *addresses) {

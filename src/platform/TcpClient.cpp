@@ -1,6 +1,8 @@
 #include "platform/TcpClient.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
 
 #include <utility>
@@ -61,7 +63,42 @@ void TcpClient::connectToHost(Done done)
     connect(m_socket, &QAbstractSocket::disconnected, this, &TcpClient::onDisconnected);
     connect(m_socket, &QIODevice::readyRead, this, &TcpClient::discardInput);
     begin(Pending::Connect, std::move(done), m_connectTimeoutMs);
-    m_socket->connectToHost(m_host, m_port);
+    if (QHostAddress literal; !m_addressCheck || literal.setAddress(m_host)) {
+        m_socket->connectToHost(m_host, m_port);
+        return;
+    }
+    const quint64 generation = m_generation;
+    auto looked = [this, generation](const QHostInfo &info) {
+        if (generation == m_generation && m_pending == Pending::Connect) {
+            m_lookupId = -1;
+            onLookedUp(info);
+        }
+    };
+    if (m_lookup)
+        m_lookupId = m_lookup(m_host, this, std::move(looked));
+    else
+        m_lookupId = QHostInfo::lookupHost(m_host, this, std::move(looked));
+}
+
+void TcpClient::onLookedUp(const QHostInfo &info)
+{
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        m_connectFailure = ConnectFailure::HostNotFound;
+        Done done = std::exchange(m_done, nullptr);
+        abort();
+        completeLater(std::move(done), Error {info.errorString()});
+        return;
+    }
+    for (const QHostAddress &address : info.addresses()) {
+        if (auto checked = m_addressCheck(m_host, address); !checked) {
+            m_connectFailure = ConnectFailure::AddressRefused;
+            Done done = std::exchange(m_done, nullptr);
+            abort();
+            completeLater(std::move(done), checked.error());
+            return;
+        }
+    }
+    m_socket->connectToHost(info.addresses().constFirst(), m_port);
 }
 
 bool TcpClient::isConnected() const
@@ -113,6 +150,8 @@ void TcpClient::abort()
     m_timer.stop();
     m_pending = Pending::None;
     m_done = nullptr;
+    if (m_lookupId >= 0)
+        QHostInfo::abortHostLookup(std::exchange(m_lookupId, -1));
     if (!m_socket)
         return;
     QTcpSocket *socket = std::exchange(m_socket, nullptr);

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QHostAddress;
+class QHostInfo;
 class QTcpSocket;
 
 // An asynchronous TCP client for a thread that runs an event loop, so that one
@@ -44,9 +46,17 @@ public:
         Refused, // nothing listens on the port
         TimedOut, // no answer within the connect time-out
         HostNotFound, // the name does not stand for an address
+        AddressRefused, // the name stands for an address the address check refuses
         Other,
     };
     static ConnectFailure connectFailureOf(QAbstractSocket::SocketError error);
+
+    // Looks a host name up and calls `done` on the receiver's thread; returns
+    // an id for QHostInfo::abortHostLookup(), or -1. Tests give their own.
+    using Lookup = std::function<int(const QString &name, QObject *receiver,
+                                     std::function<void(const QHostInfo &)> done)>;
+    // Whether a connection may go to an address a host name stands for.
+    using AddressCheck = std::function<Result<void>(const QString &name, const QHostAddress &address)>;
 
     explicit TcpClient(QObject *parent = nullptr);
     ~TcpClient() override;
@@ -62,6 +72,14 @@ public:
     // How long a write may wait for the system to take its bytes, and a close
     // for the connection to end.
     void setWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
+
+    // With a check, a host name is looked up first and every address it
+    // stands for is checked before any is contacted: one refused address
+    // fails the connection (AddressRefused, with the check's reason), so a
+    // name that a block list answers with 0.0.0.0 never reaches this
+    // computer. The connection then goes to the first address found.
+    void setAddressCheck(AddressCheck check) { m_addressCheck = std::move(check); }
+    void setLookup(Lookup lookup) { m_lookup = std::move(lookup); }
 
     // Connects to host:port; any earlier connection is dropped first.
     void connectToHost(Done done);
@@ -95,6 +113,7 @@ private:
     // Ends the pending operation and calls its completion from the event loop.
     void complete(Result<void> result);
     void completeLater(Done done, Result<void> result);
+    void onLookedUp(const QHostInfo &info);
     void onConnected();
     void onError();
     void onBytesWritten();
@@ -114,4 +133,7 @@ private:
     qint64 m_inputDiscarded = 0;
     ConnectFailure m_connectFailure = ConnectFailure::None;
     quint64 m_generation = 0; // counts abort()s
+    AddressCheck m_addressCheck;
+    Lookup m_lookup;
+    int m_lookupId = -1;
 };

@@ -20,10 +20,42 @@ Finding rowFinding(int entry, QStringList values, QList<int> rows)
     return Finding {entry, std::move(values), std::move(rows), 0};
 }
 
+// The entry that names the field a file line holds, 0 for none.
+int subjectOf(int line)
+{
+    const LineRule *rule = ruleAt(line);
+    if (!rule)
+        return 0;
+    switch (rule->field) {
+    case Field::Brightness:
+        return BrightnessField;
+    case Field::SirenDuration:
+        return SirenField;
+    case Field::Volume:
+        return VolumeField;
+    case Field::TimeServer:
+        return TimeServerField;
+    case Field::DaylightSaving:
+        return DaylightSavingField;
+    case Field::ZoneLabel:
+    case Field::ZoneIndex:
+        return TimeZoneField;
+    case Field::RowLabel:
+    case Field::RowTime:
+    case Field::RowLength:
+    case Field::RowKind:
+    case Field::RowSeparator:
+        break;
+    }
+    return 0;
+}
+
+// A finding about a file line names the line and, so that the operator
+// knows which control to look at, its field.
 Finding lineFinding(int entry, int line, QStringList values)
 {
     values.prepend(QString::number(line));
-    return Finding {entry, std::move(values), {}, line};
+    return Finding {entry, std::move(values), {}, line, subjectOf(line)};
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 
 QString Finding::text(const TextTable &texts) const
 {
+    QString result;
+    if (subject != 0) {
+        const QString &name = texts.entry(subject);
+        result = (name.isEmpty() ? TextTable::keyOf(subject) : name) + QStringLiteral(": ");
+    }
     const QString &wording = texts.entry(entry);
     if (wording.isEmpty())
-        return TextTable::keyOf(entry) + QLatin1Char(' ') + values.join(QStringLiteral(", "));
+        return result + TextTable::keyOf(entry) + QLatin1Char(' ') + values.join(QStringLiteral(", "));
 
-    QString result;
     result.reserve(wording.size());
     for (qsizetype i = 0; i < wording.size(); ++i) {
         const QChar c = wording.at(i);

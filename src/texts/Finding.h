@@ -15,10 +15,12 @@ struct Finding
     QStringList values;
     QList<int> rows; // the schedule's or the device list's rows it concerns
     int line = 0; // the file line it concerns, counted from 1; 0 when none
+    int subject = 0; // the entry that names the field it concerns ("jas"), 0 when none
 
     // The entry with its values filled in, in one pass, so a value that
-    // itself holds "%1" stays as it is. A text file that lacks the entry
-    // still gives the entry's key and the values.
+    // itself holds "%1" stays as it is, after the subject's name and ": "
+    // when there is one. A text file that lacks the entry still gives the
+    // entry's key and the values.
     [[nodiscard]] QString text(const TextTable &texts) const;
 
     friend bool operator==(const Finding &, const Finding &) = default;

@@ -146,7 +146,7 @@ enum TextEntry : int
 
     // Findings about the device list (DeviceListCheck), shown by tikvora-cli.
     UnknownMarkedProfile = 110, // row, the profile name
-    AddressNotValid = 111, // row, the address cell
+    AddressNotValid = 111, // row, the address cell, why a send refuses it
     AddressTwice = 112, // row, the address, the earlier row
 
     // The connection test: its action (the hint is the next entry), the
@@ -195,6 +195,32 @@ enum TextEntry : int
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
 
+    // A port the clocks cannot have (0: the system would choose one).
+    NoClockPort = 290,
+    // The record dialog, under an address cell that a send would refuse;
+    // the reason follows.
+    RecordAddressRefused = 291,
+
+    // The profile editor's overview: the number of warnings, the button
+    // that lists them all and the list's title; the timeline's legend for
+    // a time the clock cannot read and for a warning (breaks, their ends and
+    // shift changes take BreakCheckBox, BreakEndLabel and ShiftChangeKind);
+    // a duration in tenths as seconds and tenths.
+    WarningCount = 292,
+    WarningListCaption = 293,
+    WarningListTitle = 294,
+    LegendUnreadableTime = 295,
+    LegendWarning = 296,
+    SecondsFormat = 297,
+
+    // The profile's fields, naming the one a warning about a file line
+    // concerns ("jas: ...").
+    BrightnessField = 300,
+    SirenField = 301,
+    VolumeField = 302,
+    TimeServerField = 303,
+    DaylightSavingField = 304,
+    TimeZoneField = 305,
     // Start-up refused: the folder's lock file cannot be made or used (it is
     // not a file, the disk is full); the lock's own words follow.
     FolderCannotBeLocked = 320,

@@ -8,14 +8,10 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
                                                   DeviceList *list)
 {
     Opened opened;
-    if (steps.texts == Texts::MustRead) {
-        auto texts = TextTable::read(files.texts());
-        if (!texts)
-            return texts.error();
-        opened.texts = std::move(*texts);
-    } else {
-        opened.texts = TextTable::load(files.texts());
-    }
+    auto texts = readTexts(files, steps.texts);
+    if (!texts)
+        return texts.error();
+    opened.texts = std::move(*texts);
     auto lock = take(files, opened.texts);
     if (!lock)
         return lock.error();
@@ -33,6 +29,13 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
             return loaded.error();
     }
     return opened;
+}
+
+Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how)
+{
+    if (how == Texts::MustRead)
+        return TextTable::read(files.texts());
+    return TextTable::load(files.texts());
 }
 
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files, const TextTable &texts)

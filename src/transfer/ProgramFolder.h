@@ -61,6 +61,12 @@ public:
     // held then. `list` receives the device list when Steps::list asks for it.
     static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
 
+    // The texts step alone, for the commands that only read the folder
+    // (check, show): the folder's own text file, never another folder's, so
+    // that a command judges the folder (its profile names above all) exactly
+    // as a send from it does.
+    static Result<TextTable> readTexts(const FolderFiles &files, Texts how);
+
     // The lock step alone: takes the lock, finishes or undoes a restore
     // that was cut short (ReplacementJournal::recover; a journal that
     // cannot be finished fails the take under text-table entry

@@ -1,5 +1,6 @@
 #include "transfer/TransferPass.h"
 
+#include "devices/AddressRange.h"
 #include "platform/TcpClient.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -7,6 +8,8 @@
 #include "transfer/TransferPause.h"
 #include "transfer/TransferReporter.h"
 #include "transfer/TransferTexts.h"
+
+#include <QHostAddress>
 
 #include <array>
 
@@ -43,15 +46,34 @@ void TransferPass::start()
         m_messages = std::move(*messages);
     }
 
+    const quint16 port = m_context.port ? m_context.port() : quint16(0);
+    // Port 0 is no clock's: the system would pick some port of its own.
+    if (port == 0) {
+        fail(texts().entry(NoClockPort));
+        return;
+    }
     m_client = new TcpClient(this);
-    m_client->setPort(m_context.port ? m_context.port() : quint16(0));
+    m_client->setPort(port);
     m_client->setHost(m_address);
+    // The cell was read already; a name is judged by what it stands for.
+    m_client->setAddressCheck([](const QString &name, const QHostAddress &address) -> Result<void> {
+        if (AddressRange::meansThisComputer(address))
+            return Error {
+                QStringLiteral("'%1' stands for %2, this computer's address").arg(name, address.toString())};
+        return {};
+    });
+    if (m_context.lookup)
+        m_client->setLookup(m_context.lookup);
     m_client->setConnectTimeout(m_context.timing.connectTimeoutMs);
     m_client->connectToHost([this](const Result<void> &result) { onConnected(result); });
 }
 
 void TransferPass::onConnected(const Result<void> &result)
 {
+    if (!result && m_client->lastConnectFailure() == TcpClient::ConnectFailure::AddressRefused) {
+        fail(TransferTexts::withDetail(texts(), BadAddress, result.error().message));
+        return;
+    }
     if (isProbe()) {
         // The clock answered the connection: that is all a probe asks, even
         // when it closes again at once.

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceRecord.h"
 #include "platform/Result.h"
+#include "platform/TcpClient.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
@@ -41,6 +42,7 @@ public:
         TransferTiming timing;
         TransferPause *pause = nullptr;
         TransferKind kind = TransferKind::Send;
+        TcpClient::Lookup lookup; // the system's resolver unless set (tests)
     };
 
     enum class Outcome

@@ -140,6 +140,7 @@ void TransferRun::start()
     m_context.timing = m_timing;
     m_context.pause = m_pause.get();
     m_context.kind = m_order.kind;
+    m_context.lookup = m_lookup;
     reportProgress();
     fill();
 }

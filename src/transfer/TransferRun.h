@@ -55,6 +55,8 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Replaces the clocks' pauses, for tests. Default: TransferPause::timer().
     void setPause(std::shared_ptr<TransferPause> pause);
+    // Looks host names up in place of the system's resolver (tests).
+    void setLookup(TcpClient::Lookup lookup) { m_lookup = std::move(lookup); }
 
     // Reports the start and begins; the run goes on from the event loop and
     // ends with finished(). The end may come before start() returns.
@@ -112,6 +114,7 @@ private:
     std::function<quint16()> m_port;
     std::function<QDateTime()> m_now;
     std::shared_ptr<TransferPause> m_pause;
+    TcpClient::Lookup m_lookup;
 
     State m_state = State::Ready;
     bool m_stopping = false;

@@ -74,6 +74,7 @@ QString TransferTexts::notReachable(const TextTable &table, TcpClient::ConnectFa
     case TcpClient::ConnectFailure::HostNotFound:
         return text(table, NotReachableHostNotFound);
     case TcpClient::ConnectFailure::None:
+    case TcpClient::ConnectFailure::AddressRefused:
     case TcpClient::ConnectFailure::Other:
         break;
     }

@@ -18,6 +18,11 @@ constexpr int kHours = DayTimeline::kMinutesPerDay / kMinutesPerHour;
 constexpr int kMinBarWidth = 2;
 constexpr int kTickWidth = 2;
 constexpr int kHitSlack = 3; // ticks are thin: they can be found a little beside them
+constexpr int kLegendBand = 14;
+constexpr int kSwatchWidth = 12;
+constexpr int kSwatchGap = 4;
+constexpr int kLegendGap = 12;
+constexpr int kEndMarkWidth = 2;
 
 const QColor kWarningColor(0xC6, 0x28, 0x28);
 
@@ -41,14 +46,28 @@ void DayTimeline::setEntries(const QList<Entry> &entries)
     update();
 }
 
+void DayTimeline::setLegend(const QStringList &words)
+{
+    if (words == m_legend)
+        return;
+    m_legend = words;
+    update();
+}
+
+int DayTimeline::legendHeight() const
+{
+    return m_legend.size() == LegendCount ? kLegendBand : 0;
+}
+
 QSize DayTimeline::sizeHint() const
 {
-    return {kHours * 20 + 2 * kMargin, 56};
+    return {kHours * 20 + 2 * kMargin, 56 + kLegendBand};
 }
 
 QRect DayTimeline::dayRect() const
 {
-    return {kMargin, kNumberBand, width() - 2 * kMargin, height() - kNumberBand - kHourLabelBand - kHourMark};
+    return {kMargin, kNumberBand, width() - 2 * kMargin,
+            height() - kNumberBand - kHourLabelBand - kHourMark - legendHeight()};
 }
 
 double DayTimeline::xOf(int minute) const
@@ -57,15 +76,21 @@ double DayTimeline::xOf(int minute) const
     return day.left() + double(day.width()) * std::clamp(minute, 0, kMinutesPerDay) / kMinutesPerDay;
 }
 
-QRect DayTimeline::entryRect(const Entry &entry) const
+QList<QRect> DayTimeline::entryRects(const Entry &entry) const
 {
     const QRect day = dayRect();
     const int left = qRound(xOf(entry.minute));
     if (entry.length <= 0)
-        return {left - kTickWidth / 2, day.top(), kTickWidth, day.height()};
-    // A break that runs past midnight is cut at the end of the day.
+        return {QRect(left - kTickWidth / 2, day.top(), kTickWidth, day.height())};
     const int right = qRound(xOf(entry.minute + entry.length));
-    return {left, day.top() + kBarInset, std::max(kMinBarWidth, right - left), day.height() - 2 * kBarInset};
+    const int top = day.top() + kBarInset;
+    const int height = day.height() - 2 * kBarInset;
+    QList<QRect> rects {QRect(left, top, std::max(kMinBarWidth, right - left), height)};
+    // The rest of a break past midnight is the start of the next day.
+    const int overrun = entry.minute + entry.length - kMinutesPerDay;
+    if (overrun > 0)
+        rects << QRect(day.left(), top, std::max(kMinBarWidth, qRound(xOf(overrun)) - day.left()), height);
+    return rects;
 }
 
 int DayTimeline::rowAt(const QPoint &point) const
@@ -74,8 +99,10 @@ int DayTimeline::rowAt(const QPoint &point) const
         for (const Entry &entry : m_entries) {
             if ((entry.length <= 0) != ticks)
                 continue;
-            if (entryRect(entry).adjusted(-kHitSlack, 0, kHitSlack, 0).contains(point))
-                return entry.row;
+            for (const QRect &rect : entryRects(entry)) {
+                if (rect.adjusted(-kHitSlack, 0, kHitSlack, 0).contains(point))
+                    return entry.row;
+            }
         }
     }
     return 0;
@@ -141,9 +168,26 @@ void DayTimeline::paintEvent(QPaintEvent * /*event*/)
             const QColor color = entry.marked ? kWarningColor
                 : ticks                       ? colors.color(QPalette::WindowText)
                                               : colors.color(QPalette::Highlight);
-            painter.fillRect(entryRect(entry), color);
+            const QList<QRect> rects = entryRects(entry);
+            if (entry.unreadable) {
+                // Hollow: the clock will not sound here.
+                painter.setPen(QPen(color, 1, Qt::DotLine));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(rects.constFirst().adjusted(-1, 0, 0, -1));
+                continue;
+            }
+            for (const QRect &rect : rects)
+                painter.fillRect(rect, color);
+            if (!ticks) {
+                // The end of the break, where the siren sounds again.
+                const QRect &last = rects.constLast();
+                painter.fillRect(QRect(last.right() - kEndMarkWidth + 1, dayRect().top(), kEndMarkWidth,
+                                       dayRect().height()),
+                                 colors.color(QPalette::Dark));
+            }
         }
     }
+    paintLegend(painter);
     if (hovered) {
         const QRect rect = entryRect(*hovered);
         painter.setPen(colors.color(QPalette::WindowText));
@@ -153,5 +197,49 @@ void DayTimeline::paintEvent(QPaintEvent * /*event*/)
         QRect numberRect(rect.center().x() - numberWidth / 2, 0, numberWidth, kNumberBand);
         numberRect.moveLeft(std::clamp(numberRect.left(), 0, width() - numberWidth));
         painter.drawText(numberRect, Qt::AlignCenter, number);
+    }
+}
+
+void DayTimeline::paintLegend(QPainter &painter) const
+{
+    if (legendHeight() == 0)
+        return;
+    const QPalette &colors = palette();
+    const QFontMetrics metrics(font());
+    const int top = height() - kLegendBand + 2;
+    const int swatchHeight = kLegendBand - 6;
+    int x = kMargin;
+    for (int item = 0; item < LegendCount; ++item) {
+        const QRect swatch(x, top + 2, kSwatchWidth, swatchHeight);
+        switch (item) {
+        case LegendBreak:
+            painter.fillRect(swatch, colors.color(QPalette::Highlight));
+            break;
+        case LegendBreakEnd:
+            painter.fillRect(swatch.adjusted(0, 0, -kEndMarkWidth, 0), colors.color(QPalette::Highlight));
+            painter.fillRect(
+                QRect(swatch.right() - kEndMarkWidth + 1, swatch.top(), kEndMarkWidth, swatch.height()),
+                colors.color(QPalette::Dark));
+            break;
+        case LegendShiftChange:
+            painter.fillRect(QRect(swatch.center().x(), swatch.top(), kTickWidth, swatch.height()),
+                             colors.color(QPalette::WindowText));
+            break;
+        case LegendUnreadable:
+            painter.setPen(QPen(colors.color(QPalette::WindowText), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(
+                QRect(swatch.center().x() - 1, swatch.top(), kTickWidth + 1, swatch.height() - 1));
+            break;
+        default:
+            painter.fillRect(swatch, kWarningColor);
+            break;
+        }
+        x += kSwatchWidth + kSwatchGap;
+        const QString &word = m_legend.at(item);
+        painter.setPen(colors.color(QPalette::WindowText));
+        painter.drawText(QRect(x, top, metrics.horizontalAdvance(word) + 2, kLegendBand - 2),
+                         Qt::AlignLeft | Qt::AlignVCenter, word);
+        x += metrics.horizontalAdvance(word) + kLegendGap;
     }
 }

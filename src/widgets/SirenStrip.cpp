@@ -32,9 +32,24 @@ void SirenStrip::setScale(int fullLength)
     update();
 }
 
+void SirenStrip::setBands(const QList<int> &tops, int height)
+{
+    m_bandTops = tops;
+    m_bandHeight = height;
+    update();
+}
+
 QList<QRect> SirenStrip::segmentRects() const
 {
     const QRect area = rect().adjusted(1, 1, -1, -1);
+    if (!m_bandTops.isEmpty()) {
+        QList<QRect> rects;
+        for (qsizetype i = 0; i < m_durations.size() && i < m_bandTops.size(); ++i) {
+            const int length = m_bandHeight * std::clamp(m_durations.at(i), 0, m_scale) / m_scale;
+            rects << QRect(area.left(), m_bandTops.at(i), area.width(), length);
+        }
+        return rects;
+    }
     const bool vertical = m_orientation == Qt::Vertical;
     const int extent = vertical ? area.height() : area.width();
     QList<QRect> rects;
@@ -61,4 +76,12 @@ void SirenStrip::paintEvent(QPaintEvent * /*event*/)
         painter.fillRect(segments.at(i), colors.color(QPalette::Highlight));
     painter.setPen(colors.color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_bandTops.isEmpty())
+        return;
+    // A silent duration in its band: an outline as long as the silence.
+    painter.setPen(colors.color(QPalette::Highlight));
+    for (qsizetype i = 1; i < segments.size(); i += 2) {
+        if (segments.at(i).height() > 0)
+            painter.drawRect(segments.at(i).adjusted(0, 0, -1, -1));
+    }
 }

@@ -7,6 +7,7 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
+#include "transfer/TransferTexts.h"
 
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
@@ -64,9 +65,10 @@ private:
             writeList(folder, {"1|10.0.0.1|Profil 1"});
     }
 
-    static QString line(const QString &file, int entry, const QStringList &values, const TextTable &texts)
+    static QString line(const QString &file, int entry, const QStringList &values, const TextTable &texts,
+                        int subject = 0)
     {
-        return file + QStringLiteral(": ") + Finding {entry, values, {}, 0}.text(texts);
+        return file + QStringLiteral(": ") + Finding {entry, values, {}, 0, subject}.text(texts);
     }
 
 private slots:
@@ -123,10 +125,11 @@ private slots:
         QCOMPARE(shown.at(1), QStringLiteral("  1. 11:30  break 30"));
         QCOMPARE(shown.at(2), QStringLiteral("  2. 11:50  shift change"));
         QCOMPARE(shown.at(24), QStringLiteral("volume: 3")); // as the editor shows it
-        QCOMPARE(
-            shown.mid(29),
-            (QStringList {"warning: " + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
-                          "warning: " + Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0}.text(texts)}));
+        QCOMPARE(shown.mid(29),
+                 (QStringList {
+                     "warning: " + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
+                     "warning: " +
+                         Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0, VolumeField}.text(texts)}));
     }
 
     void showUnreadableProfile()
@@ -179,12 +182,14 @@ private slots:
             line("Profile4.txt", BreakPastMidnight, {"1"}, texts),
             line("Profile5.txt", TimeNotReadable, {"3", "7:45"}, texts),
             line("Profile6.txt", LengthNotTaken, {"1", "x"}, texts),
-            line("Profile7.txt", ShownDifferently, {"117", "3", " 3"}, texts),
-            line("Profile8.txt", NotTakenByClock, {"101", "$20"}, texts),
-            line("Profile9.txt", NotANumber, {"103", "loud"}, texts),
-            line("Profile10.txt", LineMissing, {"119"}, texts),
+            line("Profile7.txt", ShownDifferently, {"117", "3", " 3"}, texts, VolumeField),
+            line("Profile8.txt", NotTakenByClock, {"101", "$20"}, texts, BrightnessField),
+            line("Profile9.txt", NotANumber, {"103", "loud"}, texts, SirenField),
+            line("Profile10.txt", LineMissing, {"119"}, texts, DaylightSavingField),
             line("List.txt", UnknownMarkedProfile, {"2", "Profil 11"}, texts),
-            line("List.txt", AddressNotValid, {"3", "10.0.0.300"}, texts),
+            line("List.txt", AddressNotValid,
+                 {"3", "10.0.0.300", "'10.0.0.300' is not an IPv4 address: four numbers 0 to 255 with dots"},
+                 texts),
             line("List.txt", AddressTwice, {"4", "10.0.0.1", "1"}, texts),
         };
         QCOMPARE(outLines(result), expected);
@@ -215,6 +220,41 @@ private slots:
         QCOMPARE(lines.size(), 11);
         QVERIFY2(lines.first().startsWith("Profile1.txt: Cannot open file"), qPrintable(lines.first()));
         QVERIFY2(lines.last().startsWith("List.txt: Cannot open file"), qPrintable(lines.last()));
+    }
+
+    // check judges a folder as a send from it does. In a folder without a
+    // text file, check used to borrow the program's own texts and pass the
+    // list, while send failed every clock as of an unknown profile.
+    void checkAgreesWithSend_data()
+    {
+        QTest::addColumn<bool>("withTexts");
+        QTest::newRow("folder with its texts") << true;
+        QTest::newRow("folder without a text file") << false;
+    }
+    void checkAgreesWithSend()
+    {
+        QFETCH(bool, withTexts);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QVERIFY(TransferFixture::writeProfiles(folder));
+        if (withTexts)
+            QVERIFY(TransferFixture::copyTexts(folder));
+        QVERIFY(writeList(folder, {"1|127.0.0.1|Profil 1"}));
+        // Nothing listens on port 1 of loopback: the send fails at once
+        // after the profile step, which is all this compares.
+        QVERIFY(TextFile::write(QDir(folder).filePath("Tikvora.INI"), {"[PC]", "Port=1"}).ok());
+        const TextTable texts = TextTable::load(QDir(folder).filePath("TikvoraText.ini"));
+
+        const Run check = run({"check", "--dir", folder});
+        const bool checkRefuses =
+            check.out.contains(line("List.txt", UnknownMarkedProfile, {"1", "Profil 1"}, texts));
+        qputenv("TIKVORA_TEST_PAUSES", "0,0");
+        const Run send = run({"send", "--dir", folder});
+        qunsetenv("TIKVORA_TEST_PAUSES");
+        QCOMPARE(send.exitCode, 1);
+        const bool sendRefuses = send.out.contains(TransferTexts::text(texts, UnknownProfile));
+        QCOMPARE(checkRefuses, sendRefuses);
+        QCOMPARE(check.exitCode, checkRefuses ? 1 : 0);
     }
 
     void usageErrors_data()

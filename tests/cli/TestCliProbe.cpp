@@ -90,7 +90,10 @@ private slots:
         QTest::newRow("all reachable") << "127.0.0.2" << t(Reachable) << 0;
         QTest::newRow("refused") << "127.0.0.4" << t(NotReachableRefused) << 1;
         QTest::newRow("no answer in time") << "127.0.0.5" << t(NotReachableTimedOut) << 1;
-        QTest::newRow("host not found") << "a..b" << t(NotReachableHostNotFound) << 1;
+        // No host name at all (an empty label): refused before any look-up,
+        // as by the check and the import.
+        QTest::newRow("not a host name")
+            << "a..b" << t(BadAddress) + ": 'a..b' is neither an address nor a host name" << 1;
         QTest::newRow("bad address") << "0.0.0.0"
                                      << t(BadAddress) +
                 ": '0.0.0.0' is not a clock's address but this computer's"

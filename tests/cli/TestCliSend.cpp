@@ -321,6 +321,13 @@ private slots:
             << QStringList {"--port", "ten"} << "" << QByteArray("'ten' is not a valid integer value");
         QTest::newRow("unknown option")
             << QStringList {"--fast"} << "" << QByteArray("unexpected argument --fast");
+        // Port 0 lets the system choose: no clock listens there.
+        QTest::newRow("port 0") << QStringList {"--port", "0"} << ""
+                                << QByteArray("--port 0 is port 0, no clock's");
+        QTest::newRow("port 65536") << QStringList {"--port", "65536"} << ""
+                                    << QByteArray("--port 65536 is port 0, no clock's");
+        QTest::newRow("port 0 in the settings file")
+            << QStringList() << "port 0" << QByteArray("Tikvora.INI");
         QTest::newRow("dir twice") << QStringList {"--dir", "/"} << "" << QByteArray("--dir given twice");
         QTest::newRow("connections above 64") << QStringList {"--connections", "65"} << ""
                                               << QByteArray("--connections must be 1 to 64, not 65");
@@ -349,6 +356,8 @@ private slots:
         } else if (damage == "list is a folder") {
             QVERIFY(QFile::remove(listPath));
             QVERIFY(QDir(dir.path()).mkdir("List.txt"));
+        } else if (damage == "port 0") {
+            QVERIFY(TextFile::write(dir.filePath("Tikvora.INI"), {"[PC]", "Port=0"}).ok());
         } else if (damage == "texts are a folder") {
             QVERIFY(QFile::remove(dir.filePath("TikvoraText.ini")));
             QVERIFY(QDir(dir.path()).mkdir("TikvoraText.ini"));
@@ -372,7 +381,7 @@ private slots:
         // An empty profile name matches the ten empty names; the bad range
         // is reported with the built-in text.
         QCOMPARE(run.out,
-                 (QStringList {"", " 127.0.0.1-x  ", "Chybná adresa: 'x' is not a valid integer value", "",
+                 (QStringList {"", " 127.0.0.1-x  ", "Chybná adresa: the range end 'x' is not a number", "",
                                " 1 1"}));
     }
 

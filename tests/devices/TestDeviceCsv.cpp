@@ -197,11 +197,12 @@ private slots:
         QTest::newRow("addresses") << bom() + header +
                 ";10.0.0.1;ok;Profil 1;\r\n;;bez adresy;Profil 1;\r\n"
                 ";192.168.1.x-12;zly rozsah;Profil 1;\r\n;10.0.0.1-1x;zly koniec;Profil 1;\r\n"
-                                   << QStringList {"Riadok 3: Chybná adresa: \"\"",
-                                                   "Riadok 4: Chybná adresa: \"192.168.1.x-12\" 'x' is not a "
-                                                   "valid integer value",
-                                                   "Riadok 5: Chybná adresa: \"10.0.0.1-1x\" '1x' is not a "
-                                                   "valid integer value"};
+                                   << QStringList {
+                                          "Riadok 3: Chybná adresa: \"\"",
+                                          "Riadok 4: Chybná adresa: \"192.168.1.x-12\" '192.168.1.x' is "
+                                          "not an IPv4 address: four numbers 0 to 255 with dots",
+                                          "Riadok 5: Chybná adresa: \"10.0.0.1-1x\" the range end '1x' is "
+                                          "not a number"};
         QTest::newRow("profiles") << bom() + header +
                 ";10.0.0.1;a;Profil 11;\r\n;10.0.0.2;b;profil 1;\r\n;10.0.0.3;c;;\r\n;10.0.0.4;d;Profil "
                 "10;\r\n"
@@ -209,9 +210,8 @@ private slots:
                                                   "Riadok 3: Neznámy profil: \"profil 1\"",
                                                   "Riadok 4: Neznámy profil: \"\""};
         QTest::newRow("two problems on one line")
-            << bom() + header + ";x-y;a;P;\r\n"
-            << QStringList {"Riadok 2: Chybná adresa: \"x-y\" 'y' is not a "
-                            "valid integer value",
+            << bom() + header + ";x_y;a;P;\r\n"
+            << QStringList {"Riadok 2: Chybná adresa: \"x_y\" 'x_y' is neither an address nor a host name",
                             "Riadok 2: Neznámy profil: \"P\""};
         // A quoted line break belongs to its field: later rows count it.
         QTest::newRow("line numbers after a quoted line break")

@@ -1,3 +1,4 @@
+#include "devices/AddressRange.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
 #include "platform/TextFile.h"
@@ -39,6 +40,16 @@ Finding finding(int entry, const QStringList &values, const QList<int> &rows, in
     return Finding {entry, values, rows, line};
 }
 
+// A cell that a send refuses, with the reason the send gives.
+Finding notValid(int row, const QString &cell)
+{
+    const auto refused = AddressRange::parse(cell);
+    return Finding {AddressNotValid,
+                    {QString::number(row), cell, refused ? QString() : refused.error().message},
+                    {row},
+                    addressLine(row)};
+}
+
 } // namespace
 
 class TestDeviceListCheck : public QObject
@@ -65,27 +76,31 @@ private slots:
             << QStringList {"0|10.0.0.1|Profil 11"} << QList<Finding> {};
 
         QTest::newRow("number above 255")
-            << QStringList {"1|192.168.1.300|Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "192.168.1.300"}, {1}, addressLine(1))};
+            << QStringList {"1|192.168.1.300|Profil 1"} << QList<Finding> {notValid(1, "192.168.1.300")};
         QTest::newRow("three numbers")
-            << QStringList {"1|192.168.1|Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "192.168.1"}, {1}, addressLine(1))};
+            << QStringList {"1|192.168.1|Profil 1"} << QList<Finding> {notValid(1, "192.168.1")};
         QTest::newRow("empty address of an unmarked clock")
-            << QStringList {"|x|Profil 1", "||Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "x"}, {1}, addressLine(1)),
-                               finding(AddressNotValid, {"2", ""}, {2}, addressLine(2))};
+            << QStringList {"|x y|Profil 1", "||Profil 1"}
+            << QList<Finding> {notValid(1, "x y"), notValid(2, "")};
         QTest::newRow("range end not a number")
-            << QStringList {"1|192.168.1.x-12|Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "192.168.1.x-12"}, {1}, addressLine(1))};
-        QTest::newRow("range ending below its start")
-            << QStringList {"1|10.0.0.9-7|Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "10.0.0.9-7"}, {1}, addressLine(1))};
-        QTest::newRow("range beyond 255")
-            << QStringList {"1|10.0.0.250-2147483647|Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "10.0.0.250-2147483647"}, {1}, addressLine(1))};
-        QTest::newRow("range without a number to count")
-            << QStringList {"1|clock-3|Profil 1"}
-            << QList<Finding> {finding(AddressNotValid, {"1", "clock-3"}, {1}, addressLine(1))};
+            << QStringList {"1|192.168.1.x-12|Profil 1"} << QList<Finding> {notValid(1, "192.168.1.x-12")};
+        // A send reaches its first address, as the help says.
+        QTest::newRow("range ending below its start: its first address")
+            << QStringList {"1|10.0.0.9-7|Profil 1", "1|10.0.0.9|Profil 1"}
+            << QList<Finding> {finding(AddressTwice, {"2", "10.0.0.9", "1"}, {1, 2}, addressLine(2))};
+        QTest::newRow("range beyond 255") << QStringList {"1|10.0.0.250-2147483647|Profil 1"}
+                                          << QList<Finding> {notValid(1, "10.0.0.250-2147483647")};
+        QTest::newRow("zero-padded number: ambiguous")
+            << QStringList {"1|127.0.0.010|Profil 1"} << QList<Finding> {notValid(1, "127.0.0.010")};
+        QTest::newRow("zero-padded range")
+            << QStringList {"1|127.0.0.010-012|Profil 1"} << QList<Finding> {notValid(1, "127.0.0.010-012")};
+        // Blanks that a spreadsheet left around a cell hid a duplicate.
+        QTest::newRow("blanks around an address hide no duplicate")
+            << QStringList {"1|127.0.0.1|Profil 1", "1| 127.0.0.1 |Profil 1"}
+            << QList<Finding> {finding(AddressTwice, {"2", "127.0.0.1", "1"}, {1, 2}, addressLine(2))};
+        QTest::newRow("a name in two cases")
+            << QStringList {"1|Hala-2.firma.sk|Profil 1", "1|hala-2.FIRMA.sk|Profil 1"}
+            << QList<Finding> {finding(AddressTwice, {"2", "hala-2.firma.sk", "1"}, {1, 2}, addressLine(2))};
 
         QTest::newRow("same address twice")
             << QStringList {"1|10.0.0.1|Profil 1", "0|10.0.0.2|Profil 1", "1|10.0.0.1|Profil 2"}

@@ -31,10 +31,29 @@ Finding rowFinding(int entry, const QStringList &values, const QList<int> &marke
     return Finding {entry, values, marked, 0};
 }
 
+// The field a warning about a file line names, so that the operator knows
+// which control to look at.
+int subjectOf(int line)
+{
+    if (line == 101)
+        return BrightnessField;
+    if (line >= 102 && line <= 116)
+        return SirenField;
+    if (line == 117)
+        return VolumeField;
+    if (line == 118)
+        return TimeServerField;
+    if (line == 119)
+        return DaylightSavingField;
+    if (line == 120 || line == 121)
+        return TimeZoneField;
+    return 0;
+}
+
 Finding lineFinding(int entry, int line, QStringList values)
 {
     values.prepend(QString::number(line));
-    return Finding {entry, values, {}, line};
+    return Finding {entry, values, {}, line, subjectOf(line)};
 }
 
 // The lines of the default profile as the program writes it.
@@ -253,6 +272,37 @@ private slots:
             lines << QStringLiteral("T101=") + entry;
         QVERIFY(TextFile::write(path, lines).ok());
         QCOMPARE((Finding {RowsSameTime, values, {}, 0}.text(TextTable::load(path))), text);
+    }
+
+    // A warning about a file line names its field before the rest, as in
+    // "brightness: the editor shows 100, the clock receives 150"; the line
+    // number alone left the operator to count the file's lines.
+    void subjectNamesTheField_data()
+    {
+        QTest::addColumn<QString>("subject"); // empty: the key stands in
+        QTest::addColumn<QString>("text");
+        QTest::newRow("named") << "brightness"
+                               << "brightness: 100 for 150 (101)";
+        QTest::newRow("name missing") << ""
+                                      << "T300: 100 for 150 (101)";
+    }
+    void subjectNamesTheField()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("texts.ini"));
+        QStringList lines {QStringLiteral("[MAIN]"), QStringLiteral("T106=%2 for %3 (%1)")};
+        if (!subject.isEmpty())
+            lines << QStringLiteral("T300=") + subject;
+        QVERIFY(TextFile::write(path, lines).ok());
+        const QList<Finding> found = ProfileCheck::lines([] {
+            QStringList file = defaultLines();
+            file[100] = QStringLiteral("150");
+            return file;
+        }());
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().text(TextTable::load(path)), text);
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -332,7 +333,7 @@ private slots:
         QCOMPARE(editor.control<QWidget>(qPrintable(name))->geometry(), geometry);
 
         const int controlsBottom = QRect(258, 535, 55, 25).bottom();
-        for (const char *below : {"Timeline", "WarningIcon", "WarningLine"}) {
+        for (const char *below : {"Timeline", "WarningIcon", "WarningLine", "WarningListButton"}) {
             const QRect rect = editor.control<QWidget>(below)->geometry();
             QVERIFY2(rect.top() > controlsBottom, below);
             QVERIFY2(editor.form.rect().contains(rect), below);
@@ -428,17 +429,21 @@ private slots:
         lines[line(117)] = QStringLiteral(" 3");
         editor.writeProfile(1, lines);
         QVERIFY(editor.show());
-        const QList<Finding> expected {{ShownDifferently, {"101", "100", "150"}, {}, 101},
-                                       {ShownDifferently, {"117", "3", " 3"}, {}, 117}};
+        const QList<Finding> expected {{ShownDifferently, {"101", "100", "150"}, {}, 101, BrightnessField},
+                                       {ShownDifferently, {"117", "3", " 3"}, {}, 117, VolumeField}};
         QCOMPARE(editor.form.warnings(), expected);
-        QCOMPARE(editor.control<QLabel>("WarningLine")->toolTip(), QStringLiteral("T106 text\nT106 text"));
+        QCOMPARE(editor.control<QLabel>("WarningLine")->toolTip(),
+                 QStringLiteral("T300 text: T106 text\nT302 text: T106 text"));
 
         editor.clickTab(1);
         editor.clickTab(0);
         QCOMPARE(editor.form.warnings(), QList<Finding> {});
     }
 
-    // Each siren pattern drawn to one scale, with its total under it, as the fields change.
+    // Each duration drawn beside its own field, all fifteen to one scale,
+    // with each pattern's total under it in the text table's format (the
+    // Slovak decimal comma), as the fields change. The bars used to run
+    // down the strip one after the other, away from their fields.
     void sirenPicturesFollowTheFields()
     {
         Editor editor;
@@ -446,22 +451,109 @@ private slots:
         QVERIFY(editor.show());
         auto *strip = editor.control<SirenStrip>("SirenStrip2");
         QCOMPARE(strip->durations(), (QList<int> {5, 5, 5, 5, 5}));
-        QCOMPARE(editor.control<QLabel>("SirenTotal2")->text(), QStringLiteral("2.5 s"));
+        const QString seconds = editor.texts.entry(SecondsFormat);
+        QCOMPARE(editor.control<QLabel>("SirenTotal2")->text(), seconds.arg(2).arg(5));
 
         SpinEdit *field = editor.spin(7); // break end, OFF 1
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("40"));
         QCOMPARE(strip->durations(), (QList<int> {5, 40, 5, 5, 5}));
-        QCOMPARE(editor.control<QLabel>("SirenTotal2")->text(), QStringLiteral("6.0 s"));
-        QCOMPARE(editor.control<QLabel>("SirenTotal1")->text(), QStringLiteral("2.5 s"));
-        // The longest pattern fills its strip; the others are drawn to the same scale.
+        QCOMPARE(editor.control<QLabel>("SirenTotal2")->text(), seconds.arg(6).arg(0));
+        QCOMPARE(editor.control<QLabel>("SirenTotal1")->text(), seconds.arg(2).arg(5));
+        // The longest duration fills its field's height; every bar is drawn to that scale.
         for (const char *name : {"SirenStrip1", "SirenStrip2", "SirenStrip3"})
-            QCOMPARE(editor.control<SirenStrip>(name)->scale(), 60);
-        const QList<QRect> segments = strip->segmentRects();
-        QCOMPARE(segments.size(), 5);
-        QCOMPARE(segments.last().bottom(), strip->rect().adjusted(1, 1, -1, -1).bottom());
-        QVERIFY(qAbs(segments.at(1).height() - 8 * segments.at(0).height()) <= 8);
+            QCOMPARE(editor.control<SirenStrip>(name)->scale(), 40);
+        for (int pattern = 1; pattern <= 3; ++pattern) {
+            auto *each = editor.control<SirenStrip>(qPrintable(QStringLiteral("SirenStrip%1").arg(pattern)));
+            const QList<QRect> segments = each->segmentRects();
+            QCOMPARE(segments.size(), 5);
+            for (int d = 0; d < 5; ++d) {
+                const QRect fieldRect = editor.spin((pattern - 1) * 5 + d + 1)->geometry();
+                const QRect bar = segments.at(d).translated(each->pos());
+                QVERIFY2(bar.top() >= fieldRect.top() && bar.bottom() <= fieldRect.bottom(),
+                         qPrintable(QStringLiteral("pattern %1, duration %2").arg(pattern).arg(d + 1)));
+                QCOMPARE(bar.height(), fieldRect.height() * each->durations().at(d) / 40);
+            }
+        }
+        QCOMPARE(strip->segmentRects().at(1).height(), editor.spin(7)->height());
+    }
+
+    // The count of warnings and a button that lists them all: the line
+    // used to show two and a half warnings and then "...".
+    void warningsCountedAndListed()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(2)] = QStringLiteral("14:00"); // row 1
+        lines[line(7)] = QStringLiteral("06:00"); // row 2: out of order
+        lines[line(12)] = QStringLiteral("06:00"); // row 3: the same time as row 2
+        lines[line(17)] = QStringLiteral("7:45"); // row 4: a time the clock cannot read
+        lines[line(101)] = QStringLiteral("150");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        const QList<Finding> found = editor.form.warnings();
+        QCOMPARE(found.size(), 4);
+        QStringList texts;
+        for (const Finding &finding : found)
+            texts << finding.text(editor.texts);
+
+        auto *count = editor.control<QLabel>("WarningLine");
+        QVERIFY2(count->text().startsWith(editor.texts.entry(WarningCount).arg(4)),
+                 qPrintable(count->text()));
+        auto *button = editor.control<QPushButton>("WarningListButton");
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), editor.texts.entry(WarningListCaption));
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *list = editor.form.findChild<QDialog *>(QStringLiteral("WarningList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->windowTitle(), editor.texts.entry(WarningListTitle));
+        auto *view = list->findChild<QListWidget *>(QStringLiteral("WarningListView"));
+        QStringList listed;
+        for (int i = 0; i < view->count(); ++i)
+            listed << view->item(i)->text();
+        QCOMPARE(listed, texts);
+
+        // The list follows an edit; Delete on row 4's time drops its warning.
+        editor.clickCell(1, 4);
+        QTest::keyClick(editor.grid(), Qt::Key_Delete);
+        QCOMPARE(view->count(), 3);
+        list->reject();
+        QVERIFY(!list->isVisible());
+    }
+
+    // The legend, a break past midnight on both ends of the day, and a time
+    // the clock cannot read drawn where the editor reads it, marked as such.
+    void timelineLegendMidnightAndUnreadableTimes()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(2)] = QStringLiteral("23:50"); // row 1, a break of 30: until 00:20
+        lines[line(3)] = QStringLiteral("30");
+        lines[line(7)] = QStringLiteral("7:45"); // row 2
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+        DayTimeline *timeline = editor.timeline();
+        QCOMPARE(timeline->legend(),
+                 (QStringList {editor.texts.entry(BreakKind), editor.texts.entry(BreakEndLabel),
+                               editor.texts.entry(ShiftChangeKind), editor.texts.entry(LegendUnreadableTime),
+                               editor.texts.entry(LegendWarning)}));
+        const QList<DayTimeline::Entry> entries = timeline->entries();
+        QCOMPARE(entries,
+                 (QList<DayTimeline::Entry> {{1, 23 * 60 + 50, 30, true}, {2, 7 * 60 + 45, 0, true, true}}));
+        const QList<QRect> rects = timeline->entryRects(entries.first());
+        QCOMPARE(rects.size(), 2);
+        QVERIFY(rects.at(0).right() >= timeline->width() - timeline->width() / 48); // until 24:00
+        QVERIFY(rects.at(1).left() < timeline->width() / 48); // from 00:00
+        QVERIFY(rects.at(1).width() > 0 && rects.at(1).width() < rects.at(0).width() * 2 + 2);
+        // The row number shows over either end.
+        QTest::mouseMove(timeline, rects.at(1).center());
+        QCOMPARE(timeline->hoveredRow(), 1);
+        QTest::mouseMove(timeline, timeline->entryRect(entries.at(1)).center());
+        QCOMPARE(timeline->hoveredRow(), 2);
     }
 
     void textsFromTheTable_data()

@@ -5,6 +5,7 @@
 #include "transfer/TransferRun.h"
 #include "transfer/TransferTexts.h"
 
+#include "../support/FakeLookup.h"
 #include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
 #include "../support/ReadOnlyPath.h"
@@ -227,10 +228,35 @@ private slots:
                                                             << "Neznámy profil: \"Profil 1 \"";
         QTest::newRow("range end not a number") << "127.0.0.1-x"
                                                 << "Profil 1"
-                                                << "Chybná adresa: 'x' is not a valid integer value";
-        QTest::newRow("range start not a number") << "127.0.0.a-3"
-                                                  << "Profil 1"
-                                                  << "Chybná adresa: 'a' is not a valid integer value";
+                                                << "Chybná adresa: the range end 'x' is not a number";
+        QTest::newRow("range start not a number")
+            << "127.0.0.a-3"
+            << "Profil 1"
+            << "Chybná adresa: '127.0.0.a' is not an IPv4 address: four numbers 0 to 255 with dots";
+        // The resolver reads 010 as octal: this went to 127.0.0.8.
+        QTest::newRow("zero-padded number")
+            << "127.0.0.010"
+            << "Profil 1"
+            << "Chybná adresa: '127.0.0.010' is ambiguous: 010 may be read as decimal or octal; write it "
+               "without leading zeros";
+        // Names that a DNS block list answers with "this computer": the
+        // settings went to this PC and the run reported success.
+        QTest::newRow("name standing for 0.0.0.0")
+            << "blocked.example"
+            << "Profil 1"
+            << "Chybná adresa: 'blocked.example' stands for 0.0.0.0, this computer's address";
+        QTest::newRow("name standing for ::")
+            << "blocked6.example"
+            << "Profil 1"
+            << "Chybná adresa: 'blocked6.example' stands for ::, this computer's address";
+        QTest::newRow("name standing for ::ffff:0.0.0.0")
+            << "mapped.example"
+            << "Profil 1"
+            << "Chybná adresa: 'mapped.example' stands for ::ffff:0.0.0.0, this computer's address";
+        QTest::newRow("name standing for a clock and this computer")
+            << "mixed.example"
+            << "Profil 1"
+            << "Chybná adresa: 'mixed.example' stands for 0.0.0.0, this computer's address";
         // These used to reach the simulated clock on this computer.
         QTest::newRow("new record's address 0.0.0.0")
             << "0.0.0.0"
@@ -254,6 +280,11 @@ private slots:
         TransferRun run(order({DeviceRecord {9, "1", cell, profileName}, record(10, "127.0.0.1", 1)}),
                         recorder);
         prepare(run, clocks.port());
+        run.setLookup(
+            FakeLookup::answering({{"blocked.example", {QHostAddress("0.0.0.0")}},
+                                   {"blocked6.example", {QHostAddress("::")}},
+                                   {"mapped.example", {QHostAddress("::ffff:0.0.0.0")}},
+                                   {"mixed.example", {QHostAddress("127.0.0.1"), QHostAddress("0.0.0.0")}}}));
         const auto result = run.run();
         const QString line = t(RunAddress) + ' ' + cell + "  " + profileName;
         QCOMPARE(recorder.events().mid(0, 4),
@@ -264,6 +295,24 @@ private slots:
         QCOMPARE(result.failures, 1);
         QCOMPARE(result.failedRows, QList<quint64> {9});
         QTRY_COMPARE(clocks.connections(), 1);
+    }
+
+    // Port 0 asks the system for any port: such a connection reaches no
+    // clock, and whatever listens there took the settings. 65536 is port 0
+    // in the low 16 bits that a connection uses.
+    void portZeroContactsNobody()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        Recorder recorder;
+        TransferRun run(order({record(4, "127.0.0.1", 1)}), recorder);
+        prepare(run, 0);
+        const auto result = run.run();
+        QCOMPARE(recorder.events(),
+                 (QStringList {t(RunStart), address("127.0.0.1"), t(NoClockPort),
+                               "status 4: " + kStamp + t(NoClockPort), t(RunEnd), summary(1, 1)}));
+        QCOMPARE(result.failures, 1);
+        QCOMPARE(clocks.connections(), 0);
     }
 
     void profileFileThatCannotBeUsed_data()
@@ -1044,8 +1093,12 @@ private slots:
         QTest::newRow("reachable") << "127.0.0.1" << t(Reachable) << true;
         QTest::newRow("refused") << "127.0.0.4" << t(NotReachableRefused) << false;
         QTest::newRow("no answer in time") << "127.0.0.5" << t(NotReachableTimedOut) << false;
-        // No host name at all (an empty label): found wanting without a look-up.
-        QTest::newRow("host not found") << "a..b" << t(NotReachableHostNotFound) << false;
+        // The look-up finds nothing for the name.
+        QTest::newRow("host not found") << "clock.invalid" << t(NotReachableHostNotFound) << false;
+        // No host name at all (an empty label): refused before any look-up.
+        QTest::newRow("not a host name")
+            << "a..b"
+            << "Chybná adresa: 'a..b' is neither an address nor a host name" << false;
         // A bad address contacts nobody, as in a send.
         QTest::newRow("0.0.0.0") << "0.0.0.0"
                                  << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's"
@@ -1068,6 +1121,7 @@ private slots:
         TransferRun run(probeOrder({probeRecord(9, cell)}, noProfiles.path()), recorder);
         const auto pause = HeldPause::instant();
         prepare(run, peers.clocks.port(), pause, probeTiming());
+        run.setLookup(FakeLookup::answering({}));
         const auto outcome = run.run();
         QCOMPARE(recorder.events(),
                  (QStringList {t(ProbeStart), t(RunAddress) + ' ' + cell, result,

@@ -578,6 +578,12 @@ private slots:
                                << "'' is not a valid integer value";
         QTest::newRow("cancelled") << "555" << false << 10001 << ""
                                    << "";
+        // Port 0 lets the system pick any port: refused, not tried. 65536
+        // is 0 in the 16 bits a connection uses.
+        QTest::newRow("port 0") << "0" << true << 10001 << ""
+                                << "<NoClockPort>: 0";
+        QTest::newRow("port 65536") << "65536" << true << 10001 << ""
+                                    << "<NoClockPort>: 65536";
     }
     void portDialog()
     {
@@ -599,6 +605,7 @@ private slots:
         h.main()->ActKomunikaciaExecute();
         QCOMPARE(shown, QString("10001"));
         QCOMPARE(h.main()->port(), port);
+        error.replace("<NoClockPort>", TextTable::load(h.file("TikvoraText.ini")).entry(NoClockPort));
         QCOMPARE(h.errors, error.isEmpty() ? QStringList() : QStringList {error});
         const auto ini = IniFile::load(h.file("Tikvora.INI"));
         QVERIFY(ini.ok());

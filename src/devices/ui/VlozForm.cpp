@@ -1,5 +1,6 @@
 #include "devices/ui/VlozForm.h"
 
+#include "devices/AddressRange.h"
 #include "widgets/PlainText.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ QLabel *makeLabel(const char *objectName, const QString &text, QWidget *buddy, Q
 TVlozForm::TVlozForm(QWidget *parent)
     : FixedDialog(parent), m_simEdit(new QLineEdit(this)), m_popisEdit(new QLineEdit(this)),
       m_profilBox(new QComboBox(this)), m_button1(new QPushButton(QStringLiteral("Zrušiť"), this)),
-      m_button2(new QPushButton(QStringLiteral("O.K."), this))
+      m_button2(new QPushButton(QStringLiteral("O.K."), this)), m_addressWarning(new QLabel(this))
 {
     setObjectName(QStringLiteral("VlozForm"));
     setWindowTitle(QStringLiteral("Záznam"));
@@ -45,6 +46,10 @@ TVlozForm::TVlozForm(QWidget *parent)
     m_simLabel = makeLabel("SimEditLabel", QStringLiteral("IP adresa:"), m_simEdit, this);
     m_popisLabel = makeLabel("PopisEditLabel", QStringLiteral("Popis - umiestnenie:"), m_popisEdit, this);
     m_label1 = makeLabel("Label1", QStringLiteral("Profil:"), m_profilBox, this);
+    m_addressWarning->setObjectName(QStringLiteral("AddressWarning"));
+    m_addressWarning->setTextFormat(Qt::PlainText);
+    m_addressWarning->setStyleSheet(QStringLiteral("color: #b00000"));
+    connect(m_simEdit, &QLineEdit::textChanged, this, &TVlozForm::showAddressWarning);
 
     m_profilBox->setObjectName(QStringLiteral("ProfilBox"));
     m_profilBox->setEditable(true);
@@ -90,6 +95,7 @@ TVlozForm::TVlozForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addLayout(fields);
+    layout->addWidget(m_addressWarning);
     layout->addStretch();
     layout->addLayout(buttons);
     setFixedSize(kClientSize);
@@ -108,6 +114,21 @@ void TVlozForm::setTexts(const QString &title, const QString &addressLabel, cons
     m_popisLabel->setText(descriptionLabel);
     m_label1->setText(profileLabel);
     m_button1->setText(cancelCaption);
+}
+
+void TVlozForm::setAddressWarningText(const QString &format)
+{
+    // A text file without the entry still shows the reason.
+    m_addressWarningFormat = format.contains(QLatin1String("%1")) ? format : QStringLiteral("%1");
+    showAddressWarning();
+}
+
+void TVlozForm::showAddressWarning()
+{
+    const auto range = AddressRange::parse(m_simEdit->text());
+    m_addressWarning->setText(range ? QString() : m_addressWarningFormat.arg(range.error().message));
+    // The full reason, whatever the dialog's width cuts off.
+    m_addressWarning->setToolTip(m_addressWarning->text());
 }
 
 void TVlozForm::setProfileNames(const QStringList &names)

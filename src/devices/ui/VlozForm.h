@@ -11,7 +11,9 @@ class QLineEdit;
 class QPushButton;
 
 // The device record dialog: one clock's address, description and profile
-// name. The fields are not checked; any text, also an empty one, is taken.
+// name. Any text, also an empty one, is taken; an address that a send would
+// refuse is named under the field as it is typed, with the reason, by the
+// same reading of a cell that the send, the check and the import use.
 class TVlozForm : public FixedDialog
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
 
     void setTexts(const QString &title, const QString &addressLabel, const QString &descriptionLabel,
                   const QString &profileLabel, const QString &cancelCaption);
+    // The warning under an address a send would refuse; "%1" takes the reason.
+    void setAddressWarningText(const QString &format);
     // The ten profile names, item i standing for profile i + 1.
     void setProfileNames(const QStringList &names);
 
@@ -44,6 +48,8 @@ public:
     void ProfilBoxDblClick();
 
     QLineEdit *addressEdit() const { return m_simEdit; }
+    // Empty while the address is one a send takes.
+    QLabel *addressWarning() const { return m_addressWarning; }
     QLineEdit *descriptionEdit() const { return m_popisEdit; }
     QComboBox *profileBox() const { return m_profilBox; }
     QPushButton *okButton() const { return m_button2; }
@@ -53,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showAddressWarning();
+
     QLabel *m_simLabel;
     QLineEdit *m_simEdit;
     QLabel *m_popisLabel;
@@ -61,5 +69,7 @@ private:
     QComboBox *m_profilBox;
     QPushButton *m_button1;
     QPushButton *m_button2;
+    QLabel *m_addressWarning;
+    QString m_addressWarningFormat = QStringLiteral("%1");
     ProfileChooser m_chooseProfile;
 };

@@ -16,19 +16,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -39,11 +43,13 @@ constexpr int kClientHeight = TProfilForm::kControlsHeight + TProfilForm::kOverv
 constexpr int kOverviewLeft = 16;
 constexpr int kOverviewWidth = 531;
 constexpr int kTimelineTop = TProfilForm::kControlsHeight - 5;
-constexpr int kTimelineHeight = 56;
+constexpr int kTimelineHeight = 70; // with its legend
 constexpr int kWarningTop = kTimelineTop + kTimelineHeight + 2;
-constexpr int kWarningHeight = 18;
+constexpr int kWarningHeight = 22;
 constexpr int kIconSize = 16;
 constexpr int kIconGap = 4;
+constexpr int kListButtonWidth = 130;
+constexpr QSize kWarningListSize(520, 240);
 const QString kWarningSeparator = QStringLiteral("  \u2022  ");
 
 // The schedule grid: a header row and a label column around the 20 rows.
@@ -73,6 +79,8 @@ constexpr int kStripGap = 2;
 constexpr int kTotalTop = 229;
 constexpr int kTotalHeight = 14;
 constexpr int kTotalOverhang = 14; // the total is as wide as the column's header
+constexpr int kTenthsPerSecond = 10;
+constexpr int kMinutesPerHour = 60;
 
 QString invalidTime(const QString &text)
 {
@@ -136,7 +144,8 @@ TProfilForm::TProfilForm(QWidget *parent)
       m_comboBox(new QComboBox(m_groupBox4)), m_button1(new QPushButton(QStringLiteral("Nový"), this)),
       m_button6(new QPushButton(QStringLiteral("Zrušiť"), this)),
       m_button5(new QPushButton(QStringLiteral("OK"), this)), m_timeline(new DayTimeline(this)),
-      m_warningIcon(new QLabel(this)), m_warningLine(new QLabel(this))
+      m_warningIcon(new QLabel(this)), m_warningLine(new QLabel(this)),
+      m_warningListButton(new QPushButton(this))
 {
     setObjectName(QStringLiteral("ProfilForm"));
     setWindowTitle(QStringLiteral("Profile"));
@@ -197,9 +206,14 @@ void TProfilForm::buildOverview()
     m_warningIcon->hide();
     m_warningLine->setObjectName(QStringLiteral("WarningLine"));
     const int textLeft = kOverviewLeft + kIconSize + kIconGap;
-    m_warningLine->setGeometry(textLeft, kWarningTop, kOverviewLeft + kOverviewWidth - textLeft,
-                               kWarningHeight);
+    const int buttonLeft = kOverviewLeft + kOverviewWidth - kListButtonWidth;
+    m_warningLine->setGeometry(textLeft, kWarningTop, buttonLeft - kIconGap - textLeft, kWarningHeight);
     m_warningLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_warningListButton->setObjectName(QStringLiteral("WarningListButton"));
+    m_warningListButton->setGeometry(buttonLeft, kWarningTop, kListButtonWidth, kWarningHeight);
+    m_warningListButton->setAutoDefault(false);
+    m_warningListButton->hide();
+    connect(m_warningListButton, &QPushButton::clicked, this, &TProfilForm::showWarningList);
 
     connect(m_stringGrid1, &QTableWidget::itemChanged, this, [this] {
         if (!m_showingProfile)
@@ -319,6 +333,11 @@ void TProfilForm::buildSiren()
         strip->setObjectName(QStringLiteral("SirenStrip%1").arg(pattern + 1));
         strip->setGeometry(left - kStripGap - kStripWidth, kSirenRowTop.front(), kStripWidth,
                            kSirenRowTop.back() + kSirenFieldHeight - kSirenRowTop.front());
+        // Each duration's bar beside its own field.
+        QList<int> bands;
+        for (int top : kSirenRowTop)
+            bands << top - kSirenRowTop.front();
+        strip->setBands(bands, kSirenFieldHeight);
         m_sirenStrips.at(pattern) = strip;
         auto *total = new QLabel(m_groupBox2);
         total->setObjectName(QStringLiteral("SirenTotal%1").arg(pattern + 1));
@@ -408,8 +427,19 @@ void TProfilForm::applyTexts()
     m_button6->setText(entry(TextEntry::CancelCaption));
     m_groupBox3->setTitle(entry(TextEntry::BrightnessGroup));
     m_groupBox4->setTitle(entry(TextEntry::SynchronisationGroup));
+    m_warningListButton->setText(entry(TextEntry::WarningListCaption));
+    if (m_warningList)
+        m_warningList->setWindowTitle(entry(TextEntry::WarningListTitle));
+    QStringList legend(DayTimeline::LegendCount);
+    legend[DayTimeline::LegendBreak] = entry(TextEntry::BreakKind);
+    legend[DayTimeline::LegendBreakEnd] = entry(TextEntry::BreakEndLabel);
+    legend[DayTimeline::LegendShiftChange] = entry(TextEntry::ShiftChangeKind);
+    legend[DayTimeline::LegendUnreadable] = entry(TextEntry::LegendUnreadableTime);
+    legend[DayTimeline::LegendWarning] = entry(TextEntry::LegendWarning);
+    m_timeline->setLegend(legend);
     TrackBarChange();
     refreshSchedule();
+    refreshSiren();
 }
 
 Result<void> TProfilForm::createProfiles()
@@ -538,15 +568,67 @@ void TProfilForm::refreshSchedule()
     }
 
     QList<DayTimeline::Entry> entries;
-    for (const ProfileCheck::DayEntry &entry : ProfileCheck::dayEntries(profile.schedule))
-        entries << DayTimeline::Entry {entry.row, entry.minute, entry.length, marked.contains(entry.row)};
+    const QList<ProfileCheck::DayEntry> dayEntries = ProfileCheck::dayEntries(profile.schedule);
+    for (int row = 1; row <= Profile::kScheduleRows; ++row) {
+        const auto taken =
+            std::find_if(dayEntries.cbegin(), dayEntries.cend(),
+                         [row](const ProfileCheck::DayEntry &entry) { return entry.row == row; });
+        if (taken != dayEntries.cend()) {
+            entries << DayTimeline::Entry {row, taken->minute, taken->length, marked.contains(row)};
+            continue;
+        }
+        // A time the clock cannot read is shown where the editor reads it,
+        // marked as such: the clock will not sound there.
+        const ScheduleRow &slot = profile.schedule.at(row - 1);
+        const QTime shown = readTime(slot.time);
+        if (slot.time != kEmptyTime && shown.isValid()) {
+            entries << DayTimeline::Entry {row, shown.hour() * kMinutesPerHour + shown.minute(), 0,
+                                           marked.contains(row), true};
+        }
+    }
     m_timeline->setEntries(entries);
 
+    m_warningTexts = texts;
     m_warningIcon->setVisible(!texts.isEmpty());
-    const QString line = texts.join(kWarningSeparator);
+    m_warningListButton->setVisible(!texts.isEmpty());
+    // The count first: a long warning would hide how many there are.
+    const QString line = texts.isEmpty()
+        ? QString()
+        : (m_texts ? m_texts->entryOr(TextEntry::WarningCount, QStringLiteral("%1")) : QStringLiteral("%1"))
+                .arg(texts.size()) +
+            kWarningSeparator + texts.join(kWarningSeparator);
     m_warningLine->setText(
         m_warningLine->fontMetrics().elidedText(line, Qt::ElideRight, m_warningLine->width()));
     m_warningLine->setToolTip(texts.join(QLatin1Char('\n')));
+    if (m_warningListView) {
+        m_warningListView->clear();
+        m_warningListView->addItems(texts);
+    }
+}
+
+void TProfilForm::showWarningList()
+{
+    if (!m_warningList) {
+        m_warningList = new QDialog(this);
+        m_warningList->setObjectName(QStringLiteral("WarningList"));
+        m_warningList->setWindowTitle(entry(TextEntry::WarningListTitle));
+        m_warningList->resize(kWarningListSize);
+        m_warningListView = new QListWidget(m_warningList);
+        m_warningListView->setObjectName(QStringLiteral("WarningListView"));
+        m_warningListView->setWordWrap(true);
+        m_warningListView->setAlternatingRowColors(true);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_warningList);
+        connect(buttons, &QDialogButtonBox::rejected, m_warningList, &QDialog::reject);
+        auto *layout = new QVBoxLayout(m_warningList);
+        layout->addWidget(m_warningListView);
+        layout->addWidget(buttons);
+    }
+    m_warningListView->clear();
+    m_warningListView->addItems(m_warningTexts);
+    // Beside the editor, not in its way: the list follows each edit.
+    m_warningList->show();
+    m_warningList->raise();
+    m_warningList->activateWindow();
 }
 
 void TProfilForm::refreshSiren()
@@ -557,13 +639,18 @@ void TProfilForm::refreshSiren()
         for (int field = 0; field < ProfileWording::kSirenDurations; ++field)
             durations << m_siren.at(pattern * ProfileWording::kSirenDurations + field)->value();
         m_sirenStrips.at(pattern)->setDurations(durations);
-        longest = std::max(longest, m_sirenStrips.at(pattern)->total());
+        longest = std::max(longest, *std::max_element(durations.cbegin(), durations.cend()));
     }
-    // One scale for all three, so that they compare.
+    // One scale for all fifteen bars, so that they compare; the seconds in
+    // the text table's format (a decimal comma in Slovak).
+    const QString format = m_texts ? m_texts->entryOr(TextEntry::SecondsFormat, QStringLiteral("%1.%2 s"))
+                                   : QStringLiteral("%1.%2 s");
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
         SirenStrip *strip = m_sirenStrips.at(pattern);
         strip->setScale(longest);
-        m_sirenTotals.at(pattern)->setText(ProfileWording::seconds(strip->total()));
+        const int total = strip->total();
+        m_sirenTotals.at(pattern)->setText(
+            format.arg(total / kTenthsPerSecond).arg(total % kTenthsPerSecond));
     }
 }
 

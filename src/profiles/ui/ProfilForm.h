@@ -15,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -50,7 +51,7 @@ public:
     // day's timeline and the warnings line: the window is that much taller.
     static constexpr int kClientWidth = 564;
     static constexpr int kControlsHeight = 573;
-    static constexpr int kOverviewHeight = 80;
+    static constexpr int kOverviewHeight = 98;
 
     explicit TProfilForm(QWidget *parent = nullptr);
 
@@ -82,10 +83,13 @@ public:
     // The grid's cell in VCL order: column, then row (row 0 is the header).
     [[nodiscard]] QString cell(int column, int row) const;
 
-    // The current tab's warnings as the line under the timeline shows them:
-    // the schedule's as it stands, then those of the file as last read or
-    // written.
+    // The current tab's warnings as the line under the timeline counts them
+    // and the list shows them: the schedule's as it stands, then those of
+    // the file as last read or written.
     [[nodiscard]] QList<Finding> warnings() const;
+    // The list of every warning, opened by the button beside the count;
+    // it follows the profile while it is open.
+    void showWarningList();
 
 public slots:
     void Button1Click();
@@ -149,6 +153,10 @@ private:
     DayTimeline *m_timeline;
     QLabel *m_warningIcon;
     QLabel *m_warningLine;
+    QPushButton *m_warningListButton;
+    QDialog *m_warningList = nullptr;
+    QListWidget *m_warningListView = nullptr;
+    QStringList m_warningTexts;
     std::array<SirenStrip *, kSirenPatterns> m_sirenStrips {};
     std::array<QLabel *, kSirenPatterns> m_sirenTotals {};
 
