@@ -40,8 +40,9 @@ QList<Item> readInTwo(const QByteArray &bytes, qsizetype cut)
 QList<Item> readByteByByte(const QByteArray &bytes)
 {
     ClockFrameReader reader;
-    for (char byte : bytes)
-        reader.feed(QByteArray(1, byte));
+    // A view of each byte: a copy would allocate once per byte of input.
+    for (const char &byte : bytes)
+        reader.feed(QByteArray::fromRawData(&byte, 1));
     reader.finish();
     return reader.takeItems();
 }

@@ -4,6 +4,27 @@
 #include <cstdio>
 #include <cstdlib>
 
+// AddressSanitizer's defaults for the fuzzers; ASAN_OPTIONS still overrides
+// them, for instance malloc_context_size=30 to replay a finding with whole
+// allocation stacks.
+//
+// Without these, the addressrange and clockframes fuzzers grew without
+// bound (to 867 and 780 MB in 3 minutes) while nothing leaked: no memory was
+// lost, and the growth was AddressSanitizer's own. Every allocation records
+// its stack in a store that is never freed, one entry per distinct stack.
+// The fast unwinder follows frame pointers, and Qt and the C library are
+// built without them, so an allocation inside QString, QHostAddress or
+// getaddrinfo() records a stack whose outer frames are stale stack words:
+// a new "distinct" stack nearly every time (about 15 bytes an execution).
+// Two frames (the allocator and the function that called it) are always
+// read right, so the store stays bounded. The quarantine of freed memory,
+// 256 MB of the targets' many small blocks (about three times that with
+// their red zones), is cut to 64 MB so that memory levels off early.
+extern "C" const char *__asan_default_options() // NOLINT(readability-identifier-naming): the sanitizer's name
+{
+    return "malloc_context_size=2:quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const FuzzTargets::Target *const target = [] {

@@ -8,13 +8,17 @@ packages=(
   build-essential cmake ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libquazip1-qt6-dev        # zip archives for the backup of the set-up
+  libqt6sql6-sqlite         # the SQLite driver of Qt SQL: the ledger of transfers (Tikvora.db)
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
   fonts-wine                # Tahoma, metric-compatible, for the profile editor and the schedule dialog
   fonts-liberation2         # Liberation Sans in place of Arial (log viewer, About box)
   qt6-translations-l10n     # Qt's own texts (Yes, No, file dialogs) in the desktop's language
   xvfb xauth                # a real X server for screenshots and manual checks
+  unzip                     # a test extracts the backups with Info-ZIP's unzip
+  desktop-file-utils libglib2.0-bin  # a test validates the installed launcher and starts it with gio
   python3                   # scripts/make-text-files.py and the test that the text files match it
+  systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
   clang-format clang-tidy   # scripts/lint.sh, run by CI
   clang-14 libclang-rt-14-dev  # the fuzzers (preset "fuzz"): clang and its libFuzzer and sanitizer runtimes
   # The Debian package (preset "package", scripts/package-check.sh): its

@@ -7,7 +7,9 @@
 # legend, the siren pictures and warnings (profile 1's shift change at 14:00
 # moved to 11:50, inside a break; its break at 19:30 written "7:45", a time
 # the clock cannot read; and a hand-edited brightness of 150), and
-# docs/profile-warnings.png, the list of those warnings.
+# docs/profile-warnings.png, the list of those warnings; and
+# docs/plan-window.png, the week plan window with a plan of a Saturday shift,
+# silent Sundays and holidays and a break period in the coming weeks.
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER]   (default: build/release/portable)
 set -euo pipefail
@@ -62,6 +64,18 @@ cp data/demo/* "$portable/TikvoraText.ini" "$folder/"
 LC_ALL=C sed -i -e '17s/^14:00/11:50/' -e '27s/^19:30/7:45/' -e '101s/^[0-9]*/150/' "$folder/Profile1.txt"
 picture="docs/profile-editor.png"
 "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
+echo "screenshot: wrote $picture"
+
+# The plan's period lies in the six weeks the calendar shows from today.
+folder="$work/plan"
+mkdir -p "$folder"
+cp data/demo/* "$portable/TikvoraText.ini" "$folder/"
+from="$(date -d '+10 days' +%Y-%m-%d)"
+to="$(date -d '+16 days' +%Y-%m-%d)"
+printf '[Plan]\r\nHolidays=1\r\nAutoSend=00:05\r\n[Saturday]\r\n1=9\r\n[Sunday]\r\n*=10\r\n[Holiday]\r\n*=10\r\n[Period1]\r\nName=Prázdniny\r\nFrom=%s\r\nTo=%s\r\n1=2\r\n' \
+  "$from" "$to" | iconv -f UTF-8 -t CP1250 >"$folder/Plan.ini"
+picture="docs/plan-window.png"
+"$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window PlanForm
 echo "screenshot: wrote $picture"
 picture="docs/profile-warnings.png"
 "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window WarningList

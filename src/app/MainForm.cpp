@@ -8,15 +8,17 @@
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
 #include "platform/ProgramLocation.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
-#include "transfer/FailedClocks.h"
+#include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferHost.h"
@@ -74,7 +76,7 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", nullptr, "ActTest", "ActVysli"},
+    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
@@ -129,6 +131,8 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActObnov", "Zoznam", "O&bnoviť zo zálohy...",
      "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP", ImageList::kNone,
      RestoreCaption, &TMainForm::ActObnovExecute},
+    {"ActPlan", "Nastavenie", "&Weekly plan...", "Weekly plan|Profiles by weekday, public holiday and period",
+     ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
@@ -569,16 +573,19 @@ void TMainForm::ActZrusExecute()
 
 void TMainForm::ActChybneExecute()
 {
-    // The last run of this program knows its failed clocks; before it, the
-    // status cells tell which marked clocks their last transfer left out.
-    QSet<quint64> failed;
-    if (const auto &rows = m_transferHost->lastFailedRows()) {
-        failed = QSet<quint64>(rows->begin(), rows->end());
-    } else {
-        for (const DeviceRecord &record : FailedClocks::markedWithFailedStatus(m_list, m_texts))
-            failed.insert(record.id);
+    // Each clock's own state from the ledger, not its row's status cell: a
+    // range row is marked when any of its clocks failed or was not reached,
+    // and a row never sent is marked too.
+    QList<DeviceRecord> rows;
+    for (int row = 1; m_list.hasRecords() && row < m_list.rows(); ++row)
+        rows.append(m_list.record(row));
+    const auto states = ClockStates::read(rows, m_texts, programFolder());
+    if (!states) {
+        Prompts::showError(this, states.error().message);
+        return;
     }
-    m_list.markExactly(failed);
+    const auto failed = ClockStates::choose(rows, *states, &ClockStates::isUnconfigured);
+    m_list.markExactly(QSet<quint64>(failed.addresses.keyBegin(), failed.addresses.keyEnd()));
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)
@@ -612,7 +619,9 @@ void TMainForm::ActObsahExecute()
     }
     if (!m_openHelp || !m_openHelp(path))
         Prompts::showError(
-            this, PlatformMessages::cannotOpenFile(path, QStringLiteral("No program is set up to show it.")));
+            this,
+            PlatformMessages::cannotOpenFile(
+                path, Wording::text(NoProgramToShow, QStringLiteral("No program is set up to show it."))));
 }
 
 // Opens a window: const to the compiler, not in what it does.
@@ -635,7 +644,8 @@ void TMainForm::ActKomunikaciaExecute()
     // nothing.
     const Result<qint32> typed = IntegerText::parse(dialog->portText());
     if (!typed) {
-        Prompts::showError(this, typed.error().message);
+        // The port's error keeps the words operators have always seen there.
+        Prompts::showError(this, PlatformMessages::notAValidIntegerAsEver(dialog->portText()));
         return;
     }
     // A port whose low 16 bits are 0 would let the system pick one.
@@ -674,6 +684,33 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 void TMainForm::ActVysliExecute()
 {
     runWithProgressView(TransferKind::Send);
+}
+
+PlanForm *TMainForm::openPlanForm()
+{
+    // The nightly timer runs the command-line tool that lies beside this program.
+    const QString cli = QFileInfo(m_options.executablePath).dir().filePath(QStringLiteral("tikvora-cli"));
+    auto *dialog = new PlanForm(programFolder(), cli, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTexts(m_texts);
+    if (auto loaded = dialog->load(); !loaded) {
+        delete dialog;
+        showErrorUnder(PlanReadFailed, loaded.error().message);
+        return nullptr;
+    }
+    return dialog;
+}
+
+void TMainForm::ActPlanExecute()
+{
+    PlanForm *dialog = openPlanForm();
+    if (dialog == nullptr)
+        return;
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!dialog->note().isEmpty())
+            showStatusHint(dialog->note());
+    });
+    dialog->exec();
 }
 
 void TMainForm::ActTestExecute()
@@ -729,8 +766,15 @@ void TMainForm::ActExportExecute()
                             m_texts.entry(CsvFileFilter), m_files.inFolder(QStringLiteral("List.csv")));
     if (path.isEmpty() || !outputAllowed(path))
         return;
-    if (auto written = DeviceCsv::write(path, m_list); !written)
+    if (auto written = DeviceCsv::write(path, m_list); !written) {
         Prompts::showError(this, written.error().message);
+        return;
+    }
+    const int clocks = m_list.hasRecords() ? m_list.rows() - 1 : 0;
+    Prompts::showInformation(this, fileDialogTitle(ExportCaption),
+                             Wording::format(ExportDone,
+                                             QStringLiteral("The list was saved in the file %1. Clocks: %2."),
+                                             {QDir::toNativeSeparators(path), QString::number(clocks)}));
 }
 
 void TMainForm::ActImportExecute()
@@ -739,17 +783,41 @@ void TMainForm::ActImportExecute()
                                              m_texts.entry(CsvFileFilter));
     if (path.isEmpty())
         return;
-    const auto import = DeviceCsv::read(path, m_texts);
+    const auto import = DeviceCsv::read(path, m_texts, m_list.encoding());
     if (!import) {
         showErrorUnder(ImportRefused, import.error().message);
         return;
     }
-    if (!import->problems.isEmpty()) {
-        Prompts::showError(this, DeviceCsv::describeAll(import->problems, m_texts, kMaxShownImportProblems));
+    if (import->hasProblems()) {
+        Prompts::showError(this, DeviceCsv::describeAll(*import, m_texts, kMaxShownImportProblems));
         return;
     }
-    const bool replace =
-        Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportReplaceQuestion));
+    // A file of its header alone adds nothing: all it can do is empty the
+    // list, which is asked first. Otherwise replace, add, or neither: Esc
+    // and the close box change nothing.
+    bool replace = true;
+    if (import->records.isEmpty()) {
+        if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportEmptiesListQuestion)))
+            return;
+    } else {
+        enum Answer : int
+        {
+            Replace,
+            Append,
+            Cancel,
+        };
+        const int answer = Prompts::askChoice(
+            this, m_texts.entry(QuestionTitle),
+            Wording::text(
+                ImportChoiceQuestion,
+                QStringLiteral("Replace the list with the imported clocks, or add them at the end of the list?")),
+            {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
+             Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
+             Wording::text(CancelCaption, QStringLiteral("Cancel"))});
+        if (answer != Replace && answer != Append)
+            return;
+        replace = answer == Replace;
+    }
     m_zaznam->withoutReports([&] {
         if (replace)
             m_list.replaceRecords(import->records);
@@ -776,8 +844,14 @@ void TMainForm::ActZalohaExecute()
         showErrorUnder(BackupFailed, saved.error().message);
         return;
     }
-    if (auto written = SetupBackup::write(setupFiles(), path, false); !written)
+    if (auto written = SetupBackup::write(setupFiles(), path, false); !written) {
         showErrorUnder(BackupFailed, written.error().message);
+        return;
+    }
+    Prompts::showInformation(this, fileDialogTitle(BackupCaption),
+                             Wording::format(BackupDone,
+                                             QStringLiteral("The backup was saved in the file %1."),
+                                             {QDir::toNativeSeparators(path)}));
 }
 
 void TMainForm::ActObnovExecute()
@@ -792,6 +866,15 @@ void TMainForm::ActObnovExecute()
         showErrorUnder(RestoreRefused, checked.error().message);
         return;
     }
+    // It replaces the list, the profiles and the settings: only when asked.
+    if (!Prompts::askYesNo(
+            this, m_texts.entry(QuestionTitle),
+            Wording::format(RestoreQuestion,
+                            QStringLiteral("Replace the list, the profiles and the settings with "
+                                           "the contents of the backup %1? The current set-up is "
+                                           "saved in the Backups folder first."),
+                            {QDir::toNativeSeparators(path)})))
+        return;
     // The list as the window shows it belongs to the set-up that the safety
     // copy keeps.
     if (auto saved = saveList(); !saved) {
@@ -806,7 +889,15 @@ void TMainForm::ActObnovExecute()
         showErrorUnder(RestoreFailed, applied.error().message);
         return;
     }
-    showStatusHint(m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied));
+    // The status bar would cut the path short and the next hint overwrite
+    // it: the operator reads where the safety copy is in a box.
+    const QString note = m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
+    showStatusHint(note);
+    Prompts::showInformation(this, fileDialogTitle(RestoreCaption),
+                             Wording::format(RestoreDone,
+                                             QStringLiteral("The set-up was restored from the backup %1."),
+                                             {QDir::toNativeSeparators(path)}) +
+                                 u'\n' + note);
 }
 
 void TMainForm::applySettings(const Settings &settings)
@@ -814,6 +905,7 @@ void TMainForm::applySettings(const Settings &settings)
     m_settings = settings;
     m_transferHost->setPort(m_settings.port);
     m_transferHost->setConnections(m_settings.connections);
+    m_transferHost->setHistoryDays(m_settings.historyDays);
 }
 
 void TMainForm::reloadSetup()

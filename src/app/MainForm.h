@@ -21,6 +21,7 @@ class SetupFiles;
 class QLabel;
 class QMenu;
 class QToolBar;
+class PlanForm;
 class Tabb;
 class TNastavForm;
 class TPrenosTCP;
@@ -134,6 +135,11 @@ public:
     void ActImportExecute();
     void ActZalohaExecute();
     void ActObnovExecute();
+    void ActPlanExecute();
+    // The week plan's window on this folder, read and ready to show (it
+    // deletes itself when closed); none when the plan cannot be read, which
+    // is then shown.
+    PlanForm *openPlanForm();
     void ZaznamSelectCell(int column, int row);
 
 protected:

@@ -54,6 +54,52 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments)
     return options;
 }
 
+QStringList StartOptions::withoutQtOptions(const QStringList &arguments)
+{
+    // QGuiApplication's and QApplication's options, with one or two leading
+    // dashes; those of the first list take the next argument as their value
+    // unless it is joined with "=".
+    static const QStringList withValue {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("display"),
+        QStringLiteral("geometry"),        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),      QStringLiteral("session"),
+        QStringLiteral("qmljsdebugger"),
+    };
+    static const QStringList alone {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                    QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                    QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            kept += arguments.mid(i);
+            break;
+        }
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 2);
+        else if (name.startsWith(u'-'))
+            name.remove(0, 1);
+        else {
+            kept << argument;
+            continue;
+        }
+        const qsizetype equals = name.indexOf(u'=');
+        if (withValue.contains(name.left(equals))) {
+            if (equals < 0)
+                ++i; // its value
+            continue;
+        }
+        if (equals < 0 && alone.contains(name))
+            continue;
+        kept << argument;
+    }
+    return kept;
+}
+
 Result<StartOptions> StartOptions::parse(const QStringList &arguments, const QString &applicationFilePath)
 {
     auto options = parse(arguments);

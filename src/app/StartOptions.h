@@ -42,6 +42,11 @@ struct StartOptions
     // command line are answered without a display: the folder and executable
     // paths stay empty until locate() fills them.
     static Result<StartOptions> parse(const QStringList &arguments);
+    // The arguments without the options that Qt's application object takes
+    // for itself ("-platform offscreen", "--style=fusion", "-reverse"), so
+    // that the program's own can be judged before there is one: a wrong
+    // command line is then answered without a display.
+    static QStringList withoutQtOptions(const QStringList &arguments);
     // parse() and then locate().
     static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
 

@@ -2,6 +2,7 @@
 #include "app/MainWindows.h"
 #include "app/QtTranslations.h"
 #include "app/StartOptions.h"
+#include "plan/ui/PlanForm.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
 #include "profiles/ui/ProfilForm.h"
@@ -61,6 +62,9 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
     if (windowName != mainForm->objectName()) {
         window = mainForm->findChild<QWidget *>(warningList ? QStringLiteral("ProfilForm") : windowName,
                                                 Qt::FindDirectChildrenOnly);
+        // The week plan's window is made when it is opened.
+        if (!window && windowName == QLatin1String("PlanForm"))
+            window = mainForm->openPlanForm();
         // A dialog shows without its modal loop, so that the program's runs on.
         if (window)
             window->show();
@@ -82,14 +86,13 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
 
 int run(int argc, char *argv[])
 {
-    // Help and version are answered before the QApplication exists, so that
-    // they need no display. A command line that does not parse yet may hold
-    // Qt's own options ("-platform offscreen"), which the QApplication takes
-    // out; it is judged after that.
-    if (const auto early = StartOptions::parse(argumentsOf(std::span(argv, argc))); early) {
-        if (const auto answered = answerWithoutStarting(early))
-            return *answered;
-    }
+    // Help, version and a wrong command line are answered before the
+    // QApplication exists, so that they need no display; Qt's own options
+    // ("-platform offscreen") are left to it.
+    const auto early =
+        StartOptions::parse(StartOptions::withoutQtOptions(argumentsOf(std::span(argv, argc))));
+    if (const auto answered = answerWithoutStarting(early))
+        return *answered;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tikvora"));

@@ -3,6 +3,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +28,9 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
             if (member.onRequest && !withLog)
                 continue;
             if (!exists && member.required) {
-                return Error {PlatformMessages::cannotOpenFile(member.path,
-                                                               QStringLiteral("The file does not exist."))};
+                return Error {PlatformMessages::cannotOpenFile(
+                    member.path,
+                    Wording::text(FileDoesNotExist, QStringLiteral("The file does not exist.")))};
             }
         }
         if (!exists)
@@ -69,8 +72,8 @@ Result<QString> SetupBackup::writeSafetyCopy(const SetupFiles &files, const QLis
 {
     const QString folder = QDir(files.folder()).filePath(QLatin1String(kSafetyFolder));
     if (!QDir().mkpath(folder))
-        return Error {
-            PlatformMessages::cannotCreateFile(folder, QStringLiteral("The folder cannot be created."))};
+        return Error {PlatformMessages::cannotCreateFile(
+            folder, Wording::text(FolderNotCreated, QStringLiteral("The folder cannot be created.")))};
     const QString stem = QStringLiteral("Tikvora-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = QDir(folder).filePath(stem + QStringLiteral(".zip"));
     for (int n = 2; QFileInfo::exists(path); ++n)

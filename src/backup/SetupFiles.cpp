@@ -3,7 +3,9 @@
 #include "devices/DeviceList.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
@@ -89,7 +91,8 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return ini.error();
         // Without its section every text of the windows would be empty.
         if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
-            return Error {QStringLiteral("It has no section [%1].").arg(QLatin1String(TextTable::kSection))};
+            return Error {Wording::format(NoTextSection, QStringLiteral("It has no section [%1]."),
+                                          {QLatin1String(TextTable::kSection)})};
         return {};
     }
     // The device list and the log take any text; a profile must read whole.

@@ -1,6 +1,8 @@
 #include "backup/ZipReader.h"
 
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -13,7 +15,9 @@ constexpr qint64 kReadSlice = qint64 {64} * 1024;
 
 Error damaged(const QString &name, int code)
 {
-    return Error {QStringLiteral("The archive entry \"%1\" is damaged (zip error %2).").arg(name).arg(code)};
+    return Error {Wording::format(EntryDamaged,
+                                  QStringLiteral("The archive entry \"%1\" is damaged (zip error %2)."),
+                                  {name, QString::number(code)})};
 }
 
 } // namespace
@@ -32,7 +36,9 @@ Result<void> ZipReader::open()
     if (!m_zip->open(QuaZip::mdUnzip)) {
         const int code = m_zip->getZipError();
         m_zip.reset();
-        return Error {QStringLiteral("\"%1\" is not a zip archive (zip error %2).").arg(m_path).arg(code)};
+        return Error {Wording::format(NotAZipArchive,
+                                      QStringLiteral("\"%1\" is not a zip archive (zip error %2)."),
+                                      {m_path, QString::number(code)})};
     }
     return {};
 }
@@ -50,9 +56,9 @@ Result<QList<ZipReader::EntryInfo>> ZipReader::entries() const
     }
     // The end of the list is UNZ_OK; anything else is a broken directory.
     if (m_zip->getZipError() != UNZ_OK)
-        return Error {QStringLiteral("The directory of \"%1\" is damaged (zip error %2).")
-                          .arg(m_path)
-                          .arg(m_zip->getZipError())};
+        return Error {Wording::format(DirectoryDamaged,
+                                      QStringLiteral("The directory of \"%1\" is damaged (zip error %2)."),
+                                      {m_path, QString::number(m_zip->getZipError())})};
     return list;
 }
 
@@ -79,8 +85,9 @@ Result<QByteArray> ZipReader::read(const QString &name, qint64 maxBytes)
         bytes.append(slice.constData(), got);
         if (bytes.size() > maxBytes) {
             file.close();
-            return Error {
-                QStringLiteral("The archive entry \"%1\" holds more than %2 bytes.").arg(name).arg(maxBytes)};
+            return Error {Wording::format(
+                EntryHoldsMore, QStringLiteral("The archive entry \"%1\" holds more than %2 bytes."),
+                {name, QString::number(maxBytes)})};
         }
     }
     const qint64 declared = file.usize();

@@ -5,6 +5,7 @@
 #include <quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QFileDevice>
 
 Result<QByteArray> ZipWriter::build(const QList<Entry> &entries)
 {
@@ -20,6 +21,11 @@ Result<QByteArray> ZipWriter::build(const QList<Entry> &entries)
         QuaZipNewInfo info(entry.name);
         if (entry.modified.isValid())
             info.dateTime = entry.modified;
+        // A regular file, rw-r--r--. The archive says "made by Unix", so
+        // unzip and bsdtar apply these bits: left at 0 they would extract
+        // files that not even their owner can read.
+        info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, info))
             return failure(entry.name, file.getZipError());

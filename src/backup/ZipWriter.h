@@ -8,7 +8,8 @@
 #include <QString>
 
 // Builds a zip archive in memory (deflated entries), so that it reaches the
-// disk in one atomic write like every other file of the program.
+// disk in one atomic write like every other file of the program. Every entry
+// is a regular file with the Unix mode 0644.
 class ZipWriter
 {
 public:

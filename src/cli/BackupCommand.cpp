@@ -5,6 +5,9 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -16,13 +19,12 @@ const QString kWithLogOption = QStringLiteral("with-log");
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(BackupCommand::kName, BackupCommand::usage(), reason);
+    return CliExit::usageError(BackupCommand::kName, reason);
 }
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli backup: " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kFailure;
+    return CliExit::failure(BackupCommand::kName, message);
 }
 
 } // namespace
@@ -50,17 +52,19 @@ int BackupCommand::run(const QCommandLineParser &parser)
         return usageError(QStringLiteral("needs the FILE to write"));
     const QString file = parser.positionalArguments().first();
     const FolderFiles folderFiles = CliFolder::files(parser);
-    const QString &folder = folderFiles.folder();
 
-    const auto opened = ProgramFolder::open(folderFiles, {ProgramFolder::Texts::IfReadable});
+    const auto opened = ProgramFolder::open(
+        folderFiles,
+        {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
     if (!opened)
-        return failure(opened.error().message);
+        return CliExit::unusable(kName, opened.error().message);
     if (auto own = folderFiles.refuseAsOutput(file); !own)
         return failure(own.error().message);
     if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
-    QTextStream(stdout) << ConsoleText::escaped(QStringLiteral("backed up %1 to %2").arg(folder, file))
+    QTextStream(stdout) << ConsoleText::escaped(Wording::format(
+                               BackupDone, QStringLiteral("The backup was saved in the file %1."), {file}))
                         << '\n';
     return CliExit::kSuccess;
 }

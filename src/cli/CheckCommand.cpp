@@ -3,8 +3,10 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
+#include "plan/PlanFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextTable.h"
@@ -12,15 +14,9 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
-
-int usageError(const QString &reason)
-{
-    return CliExit::usageError(CheckCommand::kName, CheckCommand::usage(), reason);
-}
 
 // Prints "<file>: <text>" lines and counts them.
 class FindingPrinter
@@ -54,9 +50,10 @@ QString CheckCommand::usage()
                           "      Checks FOLDER (by default the program folder) before a send: the ten\n"
                           "      profiles as the profile editor's warnings do, and List.txt for marked\n"
                           "      clocks with an unknown profile, addresses or ranges that are not\n"
-                          "      valid, and addresses given twice. One line per finding, naming the\n"
-                          "      file and the row or line. Exit status 0 when nothing was found, 1\n"
-                          "      when anything was, 2 for a usage error.\n");
+                          "      valid, and addresses given twice; and Plan.ini, when there is one,\n"
+                          "      as the plan is read. One line per finding, naming the file and the\n"
+                          "      row or line. Exit status 0 when nothing was found, 1 when anything\n"
+                          "      was, 2 for a usage error.\n");
 }
 
 void CheckCommand::setUp(QCommandLineParser &parser)
@@ -68,17 +65,11 @@ int CheckCommand::run(const QCommandLineParser &parser)
 {
     const FolderFiles files = CliFolder::files(parser);
     const QString &folder = files.folder();
-    if (!QFileInfo(folder).isDir())
-        return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
-
-    // Read as a send reads it: a folder without texts has no profile names,
-    // and its marked clocks would fail a send as of unknown profile.
-    const auto texts = ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead);
-    if (!texts) {
-        QTextStream(stderr) << "tikvora-cli " << kName << ": " << ConsoleText::escaped(texts.error().message)
-                            << '\n';
-        return CliExit::kUsage;
-    }
+    // Read as a send reads them: the folder's texts, or the delivered ones
+    // when it has none, give the profile names that its rows are judged by.
+    const auto texts = ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead, FolderTexts::delivered());
+    if (!texts)
+        return CliExit::unusable(kName, texts.error().message);
     FindingPrinter printer(*texts);
     for (int number = 1; number <= ProfileFile::kProfileCount; ++number) {
         const QString name = files.name(FolderFiles::File::Profile, number);
@@ -96,6 +87,10 @@ int CheckCommand::run(const QCommandLineParser &parser)
         printer.print(listName, loaded.error().message);
     else
         printer.print(listName, DeviceListCheck::check(list, *texts));
+
+    // A folder without a plan has nothing to check there.
+    if (auto plan = PlanFile::load(PlanFile::path(folder)); !plan)
+        printer.print(QLatin1String(PlanFile::kFileName), plan.error().message);
 
     return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
 }

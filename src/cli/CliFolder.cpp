@@ -1,9 +1,12 @@
 #include "cli/CliFolder.h"
 
 #include "platform/ProgramLocation.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 const QString kDirOption = QStringLiteral("dir");
@@ -29,4 +32,17 @@ QString CliFolder::from(const QCommandLineParser &parser)
 FolderFiles CliFolder::files(const QCommandLineParser &parser)
 {
     return FolderFiles(from(parser));
+}
+
+Result<void> CliFolder::usable(const QCommandLineParser &parser)
+{
+    // optionNames(): what the command line gave, so that a command without
+    // --dir is not asked about it.
+    if (!parser.optionNames().contains(kDirOption))
+        return {};
+    const QString folder = parser.value(kDirOption);
+    if (QFileInfo(folder).isDir())
+        return {};
+    return Error {Wording::format(
+        FolderNotUsable, QStringLiteral("The folder \"%1\" does not exist or is not a folder."), {folder})};
 }

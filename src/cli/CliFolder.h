@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderFiles.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -23,4 +24,7 @@ public:
     static QString from(const QCommandLineParser &parser);
     // Its files, with the portable program's names.
     static FolderFiles files(const QCommandLineParser &parser);
+    // Whether the --dir FOLDER given, if any, is a folder: a mistyped folder
+    // must be neither read as an empty set-up nor given files of its own.
+    static Result<void> usable(const QCommandLineParser &parser);
 };

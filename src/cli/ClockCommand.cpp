@@ -4,6 +4,7 @@
 #include "cli/ConsoleText.h"
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Wording.h"
 #include "simulator/ClockSimulator.h"
 
 #include <QCommandLineParser>
@@ -44,7 +45,7 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
 
 int usageError(const QString &why)
 {
-    return CliExit::usageError(ClockCommand::kName, ClockCommand::usage(), why);
+    return CliExit::usageError(ClockCommand::kName, why);
 }
 } // namespace
 
@@ -67,6 +68,9 @@ void ClockCommand::setUp(QCommandLineParser &parser)
 
 int ClockCommand::run(const QCommandLineParser &parser)
 {
+    // It stands in for a clock, which has no text table: what it took is
+    // told in the built-in words, whatever folder the tool lies in.
+    Wording::install({});
     const QString listen = parser.value(kListenOption);
     int count = 0; // 0: until stopped
     if (parser.isSet(kCountOption)) {
@@ -86,13 +90,9 @@ int ClockCommand::run(const QCommandLineParser &parser)
     QObject::connect(&termination, &TerminationSignals::received, &termination,
                      [] { QCoreApplication::quit(); });
     ClockSimulator simulator;
-    if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening) {
-        QTextStream(stderr) << ConsoleText::escaped(
-                                   QStringLiteral("tikvora-cli clock: cannot listen on %1: %2")
-                                       .arg(listen, listening.error().message))
-                            << '\n';
-        return CliExit::kFailure;
-    }
+    if (auto listening = simulator.listen(endpoint->address, endpoint->port); !listening)
+        return CliExit::failure(
+            kName, QStringLiteral("cannot listen on %1: %2").arg(listen, listening.error().message));
 
     QTextStream out(stdout);
     const QString shown = simulator.address().protocol() == QAbstractSocket::IPv6Protocol
@@ -112,12 +112,10 @@ int ClockCommand::run(const QCommandLineParser &parser)
     });
     QObject::connect(
         &simulator, &ClockSimulator::acceptFailed, &simulator, [](const QString &reason, int retryMs) {
-            QTextStream(stderr) << ConsoleText::escaped(
-                                       QStringLiteral("tikvora-cli clock: cannot accept a connection: %1; "
-                                                      "trying again in %2 ms")
-                                           .arg(reason)
-                                           .arg(retryMs))
-                                << Qt::endl;
+            CliExit::error(kName,
+                           {QStringLiteral("cannot accept a connection: %1; trying again in %2 ms")
+                                .arg(reason)
+                                .arg(retryMs)});
         });
     int closed = 0;
     QObject::connect(&simulator, &ClockSimulator::connectionClosed, &simulator,

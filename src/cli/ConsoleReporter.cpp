@@ -2,6 +2,8 @@
 
 #include "cli/ConsoleText.h"
 #include "devices/DeviceList.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 ConsoleReporter::ConsoleReporter(DeviceList &list, bool showProgress)
     : m_list(list), m_out(stdout), m_err(stderr), m_showProgress(showProgress)
@@ -42,10 +44,11 @@ void ConsoleReporter::drawProgress()
 {
     if (!m_showProgress || m_progress.total == 0)
         return;
-    m_err << QStringLiteral("\r%1 of %2 clocks done, %3 failed\x1b[K")
-                 .arg(m_progress.done)
-                 .arg(m_progress.total)
-                 .arg(m_progress.failed)
-          << Qt::flush;
+    m_err << u'\r'
+          << ConsoleText::escaped(
+                 Wording::format(ConsoleProgress, QStringLiteral("%1 of %2 clocks done, %3 failed"),
+                                 {QString::number(m_progress.done), QString::number(m_progress.total),
+                                  QString::number(m_progress.failed)}))
+          << "\x1b[K" << Qt::flush;
     m_progressShown = true;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CliExit.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "cli/ProfileChoice.h"
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockMessages.h"
@@ -13,7 +14,7 @@ namespace {
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(MessagesCommand::kName, MessagesCommand::usage(), reason);
+    return CliExit::usageError(MessagesCommand::kName, reason);
 }
 
 } // namespace
@@ -39,18 +40,15 @@ int MessagesCommand::run(const QCommandLineParser &parser)
     if (!choice)
         return usageError(choice.error().message);
     const QString &path = choice->path;
+    // Only for the words of its errors.
+    FolderTexts::load(choice->folder);
 
-    QTextStream err(stderr);
     const auto profile = ProfileFile::readLines(path);
-    if (!profile) {
-        err << ConsoleText::escaped(profile.error().message) << '\n';
-        return CliExit::kFailure;
-    }
+    if (!profile)
+        return CliExit::failure(kName, profile.error().message);
     const auto messages = ClockMessages::build(*profile);
-    if (!messages) {
-        err << ConsoleText::escaped(ProfileFile::errorInFile(path, messages.error().message)) << '\n';
-        return CliExit::kFailure;
-    }
+    if (!messages)
+        return CliExit::failure(kName, ProfileFile::errorInFile(path, messages.error().message));
 
     QTextStream out(stdout);
     for (const QByteArray *message : {&messages->schedule, &messages->settings, &messages->brightness})

@@ -25,7 +25,7 @@ void ProbeCommand::setUp(QCommandLineParser &parser)
 int ProbeCommand::run(const QCommandLineParser &parser)
 {
     return TransferCommand::run(
-        parser, {kName, usage(), TransferKind::Probe, [](const DeviceList &list, const TextTable &) {
-                     return list.markedSnapshot();
+        parser, {kName, TransferKind::Probe, [](const DeviceList &list, const TextTable &, const QString &) {
+                     return Result<TransferCommand::Chosen>(TransferCommand::Chosen {list.markedSnapshot(), {}});
                  }});
 }

@@ -5,25 +5,25 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
-#include "platform/PlatformMessages.h"
+#include "cli/FolderTexts.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(RestoreCommand::kName, RestoreCommand::usage(), reason);
+    return CliExit::usageError(RestoreCommand::kName, reason);
 }
 
 int failure(const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli restore: " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kFailure;
+    return CliExit::failure(RestoreCommand::kName, message);
 }
 
 } // namespace
@@ -52,26 +52,31 @@ int RestoreCommand::run(const QCommandLineParser &parser)
         return usageError(QStringLiteral("needs the FILE to restore"));
     const QString file = parser.positionalArguments().first();
     const FolderFiles folderFiles = CliFolder::files(parser);
-    const QString &folder = folderFiles.folder();
-    // A mistyped folder must not receive a set-up of its own.
-    if (!QFileInfo(folder).isDir())
-        return failure(
-            PlatformMessages::cannotOpenFile(folder, QStringLiteral("The folder does not exist.")));
-
-    // The texts as far as they can be read: the restore may be what mends them.
-    const auto opened = ProgramFolder::open(folderFiles, {ProgramFolder::Texts::IfReadable});
+    // The texts as far as they can be read: the restore may be what mends
+    // them. A mistyped folder was refused before (CliFolder::usable).
+    const auto opened = ProgramFolder::open(
+        folderFiles,
+        {ProgramFolder::Texts::IfReadable, false, ProgramFolder::List::None, FolderTexts::delivered()});
     if (!opened)
-        return failure(opened.error().message);
+        return CliExit::unusable(kName, opened.error().message);
     const SetupFiles files(folderFiles);
     const auto checked = SetupRestore::check(file, files);
     if (!checked)
-        return failure(QStringLiteral("nothing was changed: ") + checked.error().message);
+        return CliExit::failure(
+            kName,
+            {Wording::text(RestoreRefused,
+                           QStringLiteral("The backup cannot be restored; nothing was changed:")),
+             checked.error().message});
     const auto safetyCopy = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
     if (!safetyCopy)
         return failure(safetyCopy.error().message);
-    QTextStream(stdout) << ConsoleText::escaped(
-                               QStringLiteral("restored %1 from %2; the previous set-up is in %3")
-                                   .arg(folder, file, *safetyCopy))
-                        << '\n';
+    QTextStream out(stdout);
+    out << ConsoleText::escaped(Wording::format(
+               RestoreDone, QStringLiteral("The set-up was restored from the backup %1."), {file}))
+        << '\n'
+        << ConsoleText::escaped(
+               Wording::text(SafetyBackupNote, QStringLiteral("The previous set-up was saved in")) + u' ' +
+               *safetyCopy)
+        << '\n';
     return CliExit::kSuccess;
 }

@@ -1,46 +1,150 @@
 #include "cli/SendCommand.h"
 
+#include "cli/CliExit.h"
+#include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
 #include "cli/TransferCommand.h"
 #include "devices/DeviceList.h"
-#include "transfer/FailedClocks.h"
+#include "plan/PlanChoice.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanWording.h"
+#include "transfer/ClockStates.h"
+#include "transfer/TransferLog.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
 
 namespace {
 const QString kFailedOption = QStringLiteral("failed");
+const QString kNeededOption = QStringLiteral("needed");
+const QString kPlanOption = QStringLiteral("plan");
+const QString kDateOption = QStringLiteral("date");
+const QString kMarkedOption = QStringLiteral("marked");
+
+int usageError(const QString &reason)
+{
+    return CliExit::usageError(SendCommand::kName, reason);
+}
+
+// The rows by the plan, each saying which profile it gets and why: on
+// standard output and in the log, before the run's own reports.
+QList<DeviceRecord> plannedRecords(const DeviceList &list, const TextTable &texts, const WeekPlan &plan,
+                                   const QDate &date, bool markedOnly, const QString &logPath)
+{
+    const QList<PlanChoice::Planned> planned = PlanChoice::records(list, plan, date, texts, markedOnly);
+    QList<DeviceRecord> records;
+    QTextStream out(stdout);
+    TransferLog log(logPath);
+    QByteArray lines;
+    for (const PlanChoice::Planned &entry : planned) {
+        records.append(entry.record);
+        if (entry.reason.isEmpty())
+            continue;
+        const QString line = entry.record.address + QStringLiteral("  ") + entry.reason;
+        out << ConsoleText::escaped(line) << '\n';
+        // The log is in the 8-bit code page, which has no arrow.
+        if (const auto bytes = log.lineBytes(PlanWording::forLog(line)))
+            lines.prepend(*bytes);
+    }
+    out.flush();
+    // A log that cannot be written stops no send; the run says so itself.
+    if (!lines.isEmpty())
+        static_cast<void>(log.prepend(lines));
+    return records;
+}
+
 } // namespace
 
 QString SendCommand::usage()
 {
-    return QStringLiteral("  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed]\n"
-                          "      Sends every marked clock of FOLDER's List.txt its profile, as the\n"
-                          "      program's send does, printing each report as the log viewer shows\n"
-                          "      it; writes the log file and the status cells and saves List.txt.\n"
-                          "      FOLDER defaults to the program folder, P to the port of its\n"
-                          "      settings file, K (1 to 64, clocks served at once) to its\n"
-                          "      connections. --failed sends only the marked clocks whose status\n"
-                          "      says their last transfer failed; the marks stay as they are.\n"
-                          "      Ctrl-C or SIGTERM stops the run: no further clock is started, the\n"
-                          "      ones under way finish, and List.txt and the log are saved. On a\n"
-                          "      terminal, standard error counts the clocks done. Exit status 0\n"
-                          "      when every clock took its messages, 1 when one did not or the\n"
-                          "      run was stopped, 2 for a usage error, a file that cannot be read\n"
-                          "      or a folder that another program is using (nothing is then\n"
-                          "      changed).\n");
+    return QStringLiteral(
+        "  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed | --needed]\n"
+        "  tikvora-cli send --plan [--date YYYY-MM-DD] [--marked] [--dir FOLDER] ...\n"
+        "      Sends every marked clock of FOLDER's List.txt its profile, as the\n"
+        "      program's send does, printing each report as the log viewer shows\n"
+        "      it; writes the log file and the status cells and saves List.txt.\n"
+        "      FOLDER defaults to the program folder, P to the port of its\n"
+        "      settings file, K (1 to 64, clocks served at once) to its\n"
+        "      connections. --failed sends, of the marked rows, only the clocks\n"
+        "      (inside a range, only the addresses) whose last send failed, that\n"
+        "      a stopped or closed run did not reach, or that were never sent;\n"
+        "      --needed every one that does not hold its profile as it is now\n"
+        "      (see status). The ledger Tikvora.db records every attempt; the\n"
+        "      marks stay as they are.\n"
+        "      Ctrl-C or SIGTERM stops the run: no further clock is started, the\n"
+        "      ones under way finish, and List.txt and the log are saved. On a\n"
+        "      terminal, standard error counts the clocks done. Exit status 0\n"
+        "      when every clock took its messages, 1 when one did not or the\n"
+        "      run was stopped, 2 for a usage error, a file that cannot be read\n"
+        "      or a folder that another program is using (nothing is then\n"
+        "      changed).\n"
+        "      --plan sends every row (only the marked ones with --marked) the\n"
+        "      profile that FOLDER's Plan.ini gives its usual profile on the date\n"
+        "      (default: today), printing and logging each clock's profile and\n"
+        "      why; the rows' profiles and marks stay as they are.\n");
 }
 
 void SendCommand::setUp(QCommandLineParser &parser)
 {
     TransferCommand::setUp(parser);
-    parser.addOption({kFailedOption, QStringLiteral("only the clocks whose last transfer failed")});
+    parser.addOption(
+        {kFailedOption, QStringLiteral("only the clocks not configured: failed, not tried, never sent")});
+    parser.addOption({kNeededOption, QStringLiteral("only the clocks that are not up to date")});
+    parser.addOption({kPlanOption, QStringLiteral("each row's profile of the day by the week plan")});
+    parser.addOption({kDateOption, QStringLiteral("the plan's day"), QStringLiteral("YYYY-MM-DD")});
+    parser.addOption({kMarkedOption, QStringLiteral("with --plan: only the marked rows")});
 }
 
 int SendCommand::run(const QCommandLineParser &parser)
 {
-    const bool onlyFailed = parser.isSet(kFailedOption);
+    bool (*wanted)(ClockState) = nullptr;
+    if (parser.isSet(kFailedOption) && parser.isSet(kNeededOption))
+        return usageError(QStringLiteral("--failed and --needed exclude each other"));
+    if (parser.isSet(kFailedOption))
+        wanted = &ClockStates::isUnconfigured;
+    else if (parser.isSet(kNeededOption))
+        wanted = &notUpToDate;
+    if (parser.isSet(kPlanOption)) {
+        if (wanted)
+            return usageError(QStringLiteral("--failed and --needed do not go with --plan"));
+        QDate date = QDate::currentDate();
+        if (parser.isSet(kDateOption)) {
+            date = QDate::fromString(parser.value(kDateOption), QStringLiteral("yyyy-MM-dd"));
+            if (!date.isValid())
+                return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
+        }
+        const QString folder = CliFolder::from(parser);
+        const auto loaded = PlanFile::load(PlanFile::path(folder));
+        if (!loaded)
+            return CliExit::unusable(kName, loaded.error().message);
+        const WeekPlan plan = loaded->plan;
+        const bool markedOnly = parser.isSet(kMarkedOption);
+        const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
+        return TransferCommand::run(
+            parser, {kName, TransferKind::Send,
+                     [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
+                                                       const QString &) -> Result<TransferCommand::Chosen> {
+                         return TransferCommand::Chosen {
+                             plannedRecords(list, texts, plan, date, markedOnly, logPath), {}};
+                     }});
+    }
+    if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))
+        return usageError(QStringLiteral("--date and --marked are for --plan"));
     return TransferCommand::run(
         parser,
-        {kName, usage(), TransferKind::Send, [onlyFailed](const DeviceList &list, const TextTable &texts) {
-             return onlyFailed ? FailedClocks::markedWithFailedStatus(list, texts) : list.markedSnapshot();
+        {kName, TransferKind::Send,
+         [wanted](const DeviceList &list, const TextTable &texts,
+                  const QString &folder) -> Result<TransferCommand::Chosen> {
+             const QList<DeviceRecord> marked = list.markedSnapshot();
+             if (!wanted)
+                 return TransferCommand::Chosen {marked, {}};
+             // Each clock's own state, not its row's status cell: a
+             // range sends only its addresses that need it.
+             const auto states = ClockStates::read(marked, texts, folder);
+             if (!states)
+                 return states.error();
+             auto choice = ClockStates::choose(marked, *states, wanted);
+             return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses)};
          }});
 }

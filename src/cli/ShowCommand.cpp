@@ -2,14 +2,15 @@
 
 #include "cli/CliExit.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "cli/ProfileChoice.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
-#include "texts/TextTable.h"
-#include "transfer/ProgramFolder.h"
+#include "texts/TextEntry.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -18,7 +19,7 @@ namespace {
 
 int usageError(const QString &reason)
 {
-    return CliExit::usageError(ShowCommand::kName, ShowCommand::usage(), reason);
+    return CliExit::usageError(ShowCommand::kName, reason);
 }
 
 QStringList describe(const Profile &profile)
@@ -72,20 +73,17 @@ int ShowCommand::run(const QCommandLineParser &parser)
     if (!choice)
         return usageError(choice.error().message);
 
+    // Its labels and errors too speak the folder's texts.
+    const TextTable texts = FolderTexts::load(choice->folder);
     const auto read = ProfileFile::read(choice->path, Profile::defaults());
-    if (read.error) {
-        QTextStream(stderr) << ConsoleText::escaped(read.error->message) << '\n';
-        return CliExit::kFailure;
-    }
+    if (read.error)
+        return CliExit::failure(kName, read.error->message);
 
     QTextStream out(stdout);
     for (const QString &line : describe(read.profile))
         out << ConsoleText::escaped(line) << '\n';
-    // Worded from the profile's folder as the window there would word them;
-    // a text file that cannot be read leaves the warnings their keys.
-    const TextTable texts =
-        ProgramFolder::readTexts(FolderFiles(choice->folder), ProgramFolder::Texts::IfReadable).value();
+    const QString warning = Wording::text(ShowWarning, QStringLiteral("warning:"));
     for (const Finding &finding : ProfileCheck::file(*read.lines))
-        out << "warning: " << ConsoleText::escaped(finding.text(texts)) << '\n';
+        out << ConsoleText::escaped(warning + u' ' + finding.text(texts)) << '\n';
     return CliExit::kSuccess;
 }

@@ -4,7 +4,9 @@
 #include "cli/CliFolder.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
@@ -15,7 +17,6 @@
 #include "transfer/TransferRun.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -27,8 +28,7 @@ const QString kConnectionsOption = QStringLiteral("connections");
 
 int unreadable(const char *name, const QString &message)
 {
-    QTextStream(stderr) << "tikvora-cli " << name << ": " << ConsoleText::escaped(message) << '\n';
-    return CliExit::kUsage;
+    return CliExit::unusable(name, message);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ void TransferCommand::setUp(QCommandLineParser &parser)
 int TransferCommand::run(const QCommandLineParser &parser, const Command &command)
 {
     const auto usageError = [&command](const QString &reason) {
-        return CliExit::usageError(command.name, command.usage, reason);
+        return CliExit::usageError(command.name, reason);
     };
     std::optional<qint32> port;
     if (parser.isSet(kPortOption)) {
@@ -101,7 +101,9 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     // written into a folder that may be the wrong one.
     DeviceList list;
     const auto opened = ProgramFolder::open(
-        files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing}, &list);
+        files,
+        {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::Existing, FolderTexts::delivered()},
+        &list);
     if (!opened)
         return unreadable(command.name, opened.error().message);
     const TextTable &texts = opened->texts;
@@ -109,14 +111,21 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     // Port 0 lets the system choose a port: no clock's.
     if (Settings::wirePort(setting) == 0)
         return unreadable(command.name, texts.entry(NoClockPort) + QStringLiteral(": ") + files.settings());
-    const QList<DeviceRecord> records = command.choose(list, texts);
+    auto chosen = command.choose(list, texts, files.folder());
+    if (!chosen)
+        return unreadable(command.name, chosen.error().message);
+    const QList<DeviceRecord> records = std::move(chosen->records);
+    const AddressesByRow addresses = std::move(chosen->addresses);
     const int atOnce = connections.value_or(opened->settings.connections);
 
     TransferSummary summary;
     {
         ConsoleReporter reporter(list, ::isatty(STDERR_FILENO) == 1);
-        TransferRun run(TransferOrder {records, texts, files.folder(), files.log(), atOnce, command.kind},
-                        reporter);
+        TransferOrder order {records, texts, files.folder(), files.log(), atOnce, command.kind};
+        order.ledgerPath = files.ledger();
+        order.historyDays = opened->settings.historyDays;
+        order.addresses = addresses;
+        TransferRun run(std::move(order), reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });
         // A signal stops the run as the progress view's button does; the
@@ -126,10 +135,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         summary = run.run();
     }
 
-    if (auto saved = list.save(files.list()); !saved) {
-        QTextStream(stderr) << "tikvora-cli " << command.name << ": "
-                            << ConsoleText::escaped(saved.error().message) << '\n';
-        return CliExit::kFailure;
-    }
+    if (auto saved = list.save(files.list()); !saved)
+        return CliExit::failure(command.name, saved.error().message);
     return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "devices/DeviceRecord.h"
+#include "platform/Result.h"
 #include "transfer/TransferKind.h"
+#include "transfer/TransferOrder.h"
 #include "transfer/TransferTiming.h"
 
 #include <QByteArray>
@@ -32,13 +34,19 @@ public:
     // Adds --dir, --port and --connections to a parser that knows --help.
     static void setUp(QCommandLineParser &parser);
 
-    // The clocks of the list that the run takes, top to bottom.
-    using Choice = std::function<QList<DeviceRecord>(const DeviceList &list, const TextTable &texts)>;
+    // The rows of the list that the run takes, top to bottom, and the
+    // addresses of some of them it is restricted to.
+    struct Chosen
+    {
+        QList<DeviceRecord> records;
+        AddressesByRow addresses;
+    };
+    using Choice =
+        std::function<Result<Chosen>(const DeviceList &list, const TextTable &texts, const QString &folder)>;
 
     struct Command
     {
         const char *name; // in messages: "tikvora-cli NAME: ..."
-        QString usage;
         TransferKind kind;
         Choice choose;
     };

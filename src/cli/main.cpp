@@ -1,15 +1,21 @@
 #include "cli/BackupCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CliExit.h"
+#include "cli/CliFolder.h"
 #include "cli/ClockCommand.h"
 #include "cli/ConsoleText.h"
+#include "cli/HistoryCommand.h"
+#include "cli/FolderTexts.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
+#include "cli/PlanCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RestoreCommand.h"
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
+#include "cli/StatusCommand.h"
 #include "platform/CommandLine.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
 
 #include <QCommandLineParser>
@@ -48,6 +54,9 @@ const std::array kCommands {
     entry<RestoreCommand>(), // and back
     entry<ShowCommand>(), // a profile as a person reads it
     entry<CheckCommand>(), // the folder before a send
+    entry<PlanCommand>(), // the week plan and its nightly timer
+    entry<StatusCommand>(), // each clock's state from the ledger
+    entry<HistoryCommand>(), // the ledger's attempts
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -59,6 +68,8 @@ QString usage()
     QString text = QStringLiteral("Usage: tikvora-cli COMMAND [OPTIONS]\n"
                                   "       tikvora-cli --help\n"
                                   "       tikvora-cli --version\n"
+                                  "       tikvora-cli COMMAND --help\n"
+                                  "       tikvora-cli COMMAND --version\n"
                                   "\n"
                                   "Commands:\n");
     for (const CommandEntry &command : kCommands)
@@ -66,10 +77,11 @@ QString usage()
     return text;
 }
 
-int usageError(const QString &reason)
+int printVersion()
 {
-    QTextStream(stderr) << "tikvora-cli: " << ConsoleText::escaped(reason) << '\n' << usage();
-    return CliExit::kUsage;
+    QTextStream(stdout) << QCoreApplication::applicationName() << ' '
+                        << QCoreApplication::applicationVersion() << '\n';
+    return CliExit::kSuccess;
 }
 
 // `arguments`: those after the command's name.
@@ -78,13 +90,20 @@ int runCommand(const CommandEntry &command, const QStringList &arguments)
     QCommandLineParser parser;
     CommandLine::prepare(parser);
     parser.addOption(kHelpOption);
+    parser.addOption(kVersionOption);
     command.setUp(parser);
     if (auto parsed = CommandLine::parse(parser, arguments, command.maxArguments); !parsed)
-        return CliExit::usageError(command.name, command.usage(), parsed.error().message);
+        return CliExit::usageError(command.name, parsed.error().message);
     if (parser.isSet(kHelpOption)) {
-        QTextStream(stdout) << "Usage:\n" << command.usage();
+        QTextStream(stdout) << "Usage:\n" << command.usage() << CliExit::conventions(command.name);
         return CliExit::kSuccess;
     }
+    if (parser.isSet(kVersionOption))
+        return printVersion();
+    // Every command that works on a folder refuses one that is not there
+    // the same way, before it reads or locks anything.
+    if (auto folder = CliFolder::usable(parser); !folder)
+        return CliExit::unusable(command.name, folder.error().message);
     return command.run(parser);
 }
 
@@ -95,16 +114,20 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tikvora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIKVORA_VERSION));
-    if (auto codec = TextCodec::checkAnsiCodePage(); !codec) {
-        QTextStream(stderr) << ConsoleText::escaped(codec.error().message) << '\n';
-        return CliExit::kFailure;
-    }
+    // A reader that goes away (`tikvora-cli send | head -1`) must not kill a
+    // run halfway, with clocks half configured and the folder's lock left
+    // behind: writes to it then fail quietly and the command goes on.
+    TerminationSignals::ignoreBrokenPipe();
+    if (auto codec = TextCodec::checkAnsiCodePage(); !codec)
+        return CliExit::failure(nullptr, codec.error().message);
+
+    // The program folder's texts word what goes wrong before a command has
+    // read its folder's.
+    FolderTexts::load(QCoreApplication::applicationDirPath());
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
-        QTextStream(stderr) << usage();
-        return CliExit::kUsage;
-    }
+    if (arguments.isEmpty())
+        return CliExit::usageError(nullptr, QStringLiteral("a command is needed"));
     // The tool's own options come before the command; everything from the
     // command's name on is the command's.
     QCommandLineParser parser;
@@ -113,23 +136,20 @@ int main(int argc, char *argv[])
     parser.addOption(kHelpOption);
     parser.addOption(kVersionOption);
     if (auto parsed = CommandLine::parse(parser, arguments, std::numeric_limits<int>::max()); !parsed)
-        return usageError(parsed.error().message);
+        return CliExit::usageError(nullptr, parsed.error().message);
     if (parser.isSet(kHelpOption)) {
         QTextStream(stdout) << usage();
         return CliExit::kSuccess;
     }
-    if (parser.isSet(kVersionOption)) {
-        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                            << QCoreApplication::applicationVersion() << '\n';
-        return CliExit::kSuccess;
-    }
+    if (parser.isSet(kVersionOption))
+        return printVersion();
     const QStringList commandLine = parser.positionalArguments();
     if (commandLine.isEmpty())
-        return usageError(QStringLiteral("a command is needed"));
+        return CliExit::usageError(nullptr, QStringLiteral("a command is needed"));
     const QString &name = commandLine.first();
     for (const CommandEntry &command : kCommands) {
         if (name == QLatin1String(command.name))
             return runCommand(command, commandLine.mid(1));
     }
-    return usageError(QStringLiteral("unknown command %1").arg(name));
+    return CliExit::usageError(nullptr, QStringLiteral("unknown command %1").arg(name));
 }

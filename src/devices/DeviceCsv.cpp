@@ -8,19 +8,68 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char16_t kQuote = u'"';
 // What an import recognises as the header's separator: the two a
 // spreadsheet writes for "CSV", and the tab of its "text" export.
 constexpr char16_t kImportSeparators[] = {u';', u',', u'\t'};
+// What a spreadsheet reads as the start of a formula, and the mark that
+// makes it show a cell as text instead.
+constexpr char16_t kFormulaStarts[] = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
+constexpr char16_t kTextMark = u'\'';
+// A first line that names the separator, as spreadsheets write it.
+const QString kSeparatorLine = QStringLiteral("sep=");
+constexpr int kCodePointDigits = 4;
+constexpr int kHexadecimal = 16;
 
 bool isLineBreak(QChar c)
 {
     return c == u'\r' || c == u'\n';
 }
 
-QString quoted(const QString &field, QChar separator)
+bool isImportSeparator(QChar c)
+{
+    return std::find(std::begin(kImportSeparators), std::end(kImportSeparators), c.unicode()) !=
+        std::end(kImportSeparators);
+}
+
+// After any text marks, a character that starts a formula. A cell like that
+// is written with one more mark, and read back without it: exactly the
+// inverse, whatever marks the cell itself begins with.
+bool looksLikeFormula(QStringView cell)
+{
+    qsizetype i = 0;
+    while (i < cell.size() && cell.at(i) == kTextMark)
+        ++i;
+    return i < cell.size() &&
+        std::find(std::begin(kFormulaStarts), std::end(kFormulaStarts), cell.at(i).unicode()) !=
+        std::end(kFormulaStarts);
+}
+
+// "1" marks a clock, empty or "0" leaves it unmarked; a spreadsheet's "x"
+// or "TRUE" could mean either, so it is refused rather than guessed.
+bool isMarkText(const QString &mark)
+{
+    return mark.isEmpty() || mark == QLatin1String("0") || mark == QLatin1String("1");
+}
+
+QString asText(const QString &cell)
+{
+    return looksLikeFormula(cell) ? kTextMark + cell : cell;
+}
+
+QString fromText(const QString &cell)
+{
+    return cell.startsWith(kTextMark) && looksLikeFormula(cell) ? cell.mid(1) : cell;
+}
+
+} // namespace
+
+QString DeviceCsv::quoted(const QString &field, QChar separator)
 {
     const bool needsQuotes =
         field.contains(separator) || field.contains(kQuote) || field.contains(u'\r') || field.contains(u'\n');
@@ -31,13 +80,27 @@ QString quoted(const QString &field, QChar separator)
     return kQuote + text + kQuote;
 }
 
+QString DeviceCsv::line(const QStringList &fields, QChar separator)
+{
+    QStringList quotedFields;
+    quotedFields.reserve(fields.size());
+    // A cell that a spreadsheet would run as a formula is shown as text.
+    for (const QString &field : fields)
+        quotedFields.append(quoted(asText(field), separator));
+    return quotedFields.join(separator);
+}
+
+namespace {
+
 // Reads the file one row at a time, counting the file's lines so that each
 // row knows the line it starts on. Line breaks are those of text files (CR
 // LF, a lone CR, a lone LF); inside quotes they belong to the field.
 class RowReader
 {
 public:
-    RowReader(const QString &text, QChar separator) : m_text(text), m_separator(separator) { }
+    RowReader(const QString &text, QChar separator, qsizetype start, int line)
+        : m_text(text), m_separator(separator), m_pos(start), m_line(line)
+    { }
 
     struct Row
     {
@@ -63,9 +126,11 @@ public:
                     return true;
                 }
             } else {
+                const qsizetype start = m_pos;
                 while (m_pos < m_text.size() && m_text.at(m_pos) != m_separator &&
                        !isLineBreak(m_text.at(m_pos)))
-                    field += m_text.at(m_pos++);
+                    ++m_pos;
+                field = m_text.sliced(start, m_pos - start);
             }
             row.fields.append(field);
             // A separator at the end of the line is followed by one more,
@@ -80,9 +145,6 @@ public:
             skipLineBreak();
         return true;
     }
-
-    // After an unterminated quote nothing more can be told apart.
-    [[nodiscard]] bool atEnd() const { return m_pos >= m_text.size(); }
 
 private:
     // From the opening quote to the closing one, which must end the field.
@@ -136,15 +198,124 @@ private:
     int m_line = 1;
 };
 
+// Where the header starts and what separates its fields: the separator a
+// first line "sep=X" names, or else the first known one on the first line.
+struct Layout
+{
+    QChar separator;
+    qsizetype headerStart = 0;
+    int headerLine = 1;
+};
+
+Layout findLayout(const QString &text)
+{
+    qsizetype lineEnd = 0;
+    while (lineEnd < text.size() && !isLineBreak(text.at(lineEnd)))
+        ++lineEnd;
+    const QStringView firstLine = QStringView(text).left(lineEnd);
+    Layout layout;
+    if (firstLine.size() == kSeparatorLine.size() + 1 &&
+        firstLine.startsWith(kSeparatorLine, Qt::CaseInsensitive) && !isLineBreak(firstLine.back())) {
+        layout.separator = firstLine.back();
+        layout.headerStart = lineEnd;
+        if (layout.headerStart < text.size() && text.at(layout.headerStart) == u'\r')
+            ++layout.headerStart;
+        if (layout.headerStart < text.size() && text.at(layout.headerStart) == u'\n')
+            ++layout.headerStart;
+        layout.headerLine = 2;
+        return layout;
+    }
+    const auto *const found = std::find_if(firstLine.begin(), firstLine.end(), isImportSeparator);
+    if (found != firstLine.end())
+        layout.separator = *found;
+    return layout;
+}
+
+// Spreadsheets write every column of the sheet's used range: the empty ones
+// after the status are no part of the row.
+void dropTrailingEmpty(QStringList &fields)
+{
+    while (fields.size() > DeviceList::kColumns && fields.last().isEmpty())
+        fields.removeLast();
+}
+
+bool allEmpty(const QStringList &fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const QString &field) { return field.isEmpty(); });
+}
+
+QString shortened(const QString &text)
+{
+    if (text.size() <= DeviceCsv::kMaxQuotedLength)
+        return text;
+    qsizetype cut = DeviceCsv::kMaxQuotedLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("…");
+}
+
+QString inQuotes(const QString &text)
+{
+    return QLatin1Char('"') + shortened(text) + QLatin1Char('"');
+}
+
+// A reason from elsewhere that may quote a whole cell, between ' or ": each
+// quoted part is cut as inQuotes() cuts a cell, and the whole reason too, in
+// case a cell full of quotes leaves only short parts.
+QString shortenedReason(const QString &reason)
+{
+    QString text;
+    qsizetype i = 0;
+    while (i < reason.size()) {
+        const QChar c = reason.at(i);
+        text += c;
+        ++i;
+        if (c != u'\'' && c != u'"')
+            continue;
+        const qsizetype close = reason.indexOf(c, i);
+        if (close < 0)
+            continue;
+        text += shortened(reason.sliced(i, close - i)) + c;
+        i = close + 1;
+    }
+    constexpr qsizetype kMaxReasonLength = 4 * DeviceCsv::kMaxQuotedLength;
+    if (text.size() > kMaxReasonLength)
+        text = text.left(kMaxReasonLength) + QStringLiteral("…");
+    return text;
+}
+
 QString withDetail(const TextTable &texts, int entry, const QString &detail)
 {
     return texts.entry(entry) + QStringLiteral(": ") + detail;
 }
 
-QString inQuotes(const QString &text)
+QString codePoint(const QString &text, qsizetype at)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    const char32_t point = text.at(at).isHighSurrogate() && at + 1 < text.size()
+        ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+        : text.at(at).unicode();
+    return QStringLiteral("U+%1").arg(
+        QString::number(point, kHexadecimal).toUpper().rightJustified(kCodePointDigits, QLatin1Char('0')));
 }
+
+// Collects the problems of one import: the first ones with their reasons,
+// the rest only counted, so that a reason is only worded when it is kept.
+class Problems
+{
+public:
+    explicit Problems(DeviceCsv::Import &import) : m_import(import) { }
+
+    template<typename Reason> void add(int line, Reason reason)
+    {
+        if (m_import.problems.size() < DeviceCsv::kMaxListedProblems)
+            m_import.problems.append({line, reason()});
+        else
+            ++m_import.unlistedProblems;
+    }
+
+private:
+    DeviceCsv::Import &m_import;
+};
 
 } // namespace
 
@@ -167,7 +338,12 @@ Result<QByteArray> DeviceCsv::toBytes(const DeviceList &list, QChar separator)
             for (int c = 0; c < DeviceList::kColumns; ++c) {
                 if (c > 0)
                     text += separator;
-                text += quoted(list.cell(c, row), separator);
+                QString cell = list.cell(c, row);
+                // Any other mark text means unmarked, as the list reads it,
+                // and would not be taken back.
+                if (c == DeviceList::MarkColumn && !isMarkText(cell))
+                    cell.clear();
+                text += quoted(asText(cell), separator);
             }
             text += QLatin1String("\r\n");
         }
@@ -183,81 +359,119 @@ Result<void> DeviceCsv::write(const QString &path, const DeviceList &list, QChar
     return AtomicFile::write(path, *bytes);
 }
 
-DeviceCsv::Import DeviceCsv::parse(const QByteArray &bytes, const TextTable &texts)
+DeviceCsv::Import DeviceCsv::parse(const QByteArray &bytes, const TextTable &texts, TextEncoding listEncoding)
 {
     Import result;
-    const auto decoded = TextCodec::decode(bytes);
+    Problems problems(result);
+    const auto decoded = TextCodec::decodePreferringUtf8(bytes);
     if (!decoded) {
-        result.problems.append({1, decoded.error().message});
+        problems.add(1, [&] { return decoded.error().message; });
         return result;
     }
     const QString &text = decoded->text;
-
-    // The separator is the first of the known ones on the header line.
-    QChar separator;
-    for (qsizetype i = 0; i < text.size() && !isLineBreak(text.at(i)) && separator.isNull(); ++i) {
-        for (char16_t candidate : kImportSeparators) {
-            if (text.at(i) == candidate)
-                separator = candidate;
-        }
-    }
-    const Problem badHeader {1, texts.entry(CsvBadHeader)};
-    if (separator.isNull()) {
-        result.problems.append(badHeader);
+    if (text.trimmed().isEmpty()) {
+        problems.add(1, [&] { return texts.entry(CsvEmptyFile); });
         return result;
     }
 
-    RowReader reader(text, separator);
+    const Layout layout = findLayout(text);
+    RowReader reader(text, layout.separator.isNull() ? QChar(kImportSeparators[0]) : layout.separator,
+                     layout.headerStart, layout.headerLine);
     RowReader::Row row;
-    bool headerOk =
-        reader.next(row) && !row.badQuotes && row.line == 1 && row.fields.size() == DeviceList::kColumns;
-    for (int c = 0; headerOk && c < DeviceList::kColumns; ++c)
-        headerOk = row.fields.at(c).trimmed().compare(QLatin1String(kHeader[c]), Qt::CaseInsensitive) == 0;
-    // Without the header nothing says which column is which.
+    if (!reader.next(row)) {
+        problems.add(layout.headerLine, [&] { return texts.entry(CsvEmptyFile); });
+        return result;
+    }
+    dropTrailingEmpty(row.fields);
+    bool headerOk = !row.badQuotes && row.fields.size() == DeviceList::kColumns;
+    bool namesAny = false;
+    for (qsizetype c = 0; c < row.fields.size(); ++c) {
+        const QString name = row.fields.at(c).trimmed();
+        const bool inPlace =
+            c < DeviceList::kColumns && name.compare(QLatin1String(kHeader[c]), Qt::CaseInsensitive) == 0;
+        headerOk = headerOk && inPlace;
+        for (const char *known : kHeader)
+            namesAny = namesAny || name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
+    }
+    // Without the header nothing says which column is which. A header that
+    // names columns but not the five in order is told apart from a file
+    // without one.
     if (!headerOk) {
-        result.problems.append(badHeader);
+        if (row.line != layout.headerLine || !namesAny || layout.separator.isNull())
+            problems.add(layout.headerLine, [&] { return texts.entry(CsvBadHeader); });
+        else
+            problems.add(row.line, [&] {
+                return withDetail(texts, CsvHeaderColumns, inQuotes(row.fields.join(layout.separator)));
+            });
         return result;
     }
 
     while (reader.next(row)) {
         if (row.badQuotes) {
-            result.problems.append({row.line, texts.entry(CsvBadQuotes)});
+            problems.add(row.line, [&] { return texts.entry(CsvBadQuotes); });
             continue;
         }
+        const qsizetype fieldCount = row.fields.size();
+        dropTrailingEmpty(row.fields);
+        if (allEmpty(row.fields))
+            continue;
         if (row.fields.size() != DeviceList::kColumns) {
-            result.problems.append(
-                {row.line, withDetail(texts, CsvFieldCount, QString::number(row.fields.size()))});
+            problems.add(row.line,
+                         [&] { return withDetail(texts, CsvFieldCount, QString::number(fieldCount)); });
             continue;
         }
-        const QString &address = row.fields.at(DeviceList::AddressColumn);
-        const auto range = AddressRange::parse(address);
-        if (address.isEmpty())
-            result.problems.append({row.line, withDetail(texts, BadAddress, inQuotes(address))});
-        else if (!range)
-            result.problems.append(
-                {row.line,
-                 withDetail(texts, BadAddress,
-                            inQuotes(address) + QLatin1Char(' ') + range.error().message)});
-        const QString &profile = row.fields.at(DeviceList::ProfileColumn);
-        if (texts.profileNumber(profile) == 0)
-            result.problems.append({row.line, withDetail(texts, UnknownProfile, inQuotes(profile))});
-
         DeviceList::Cells cells;
         for (int c = 0; c < DeviceList::kColumns; ++c)
-            cells.at(c) = row.fields.at(c);
-        result.records.append(cells);
+            cells.at(c) = fromText(row.fields.at(c));
+
+        const QString &mark = cells.at(DeviceList::MarkColumn);
+        if (!isMarkText(mark))
+            problems.add(row.line, [&] { return withDetail(texts, CsvBadMark, inQuotes(mark)); });
+
+        const QString &address = cells.at(DeviceList::AddressColumn);
+        if (address.isEmpty()) {
+            problems.add(row.line, [&] { return withDetail(texts, BadAddress, inQuotes(address)); });
+        } else if (const auto range = AddressRange::parse(address); !range) {
+            problems.add(row.line, [&] {
+                return withDetail(texts, BadAddress,
+                                  inQuotes(address) + QLatin1Char(' ') +
+                                      shortenedReason(range.error().message));
+            });
+        }
+        const QString &profile = cells.at(DeviceList::ProfileColumn);
+        if (texts.profileNumber(profile) == 0)
+            problems.add(row.line, [&] { return withDetail(texts, UnknownProfile, inQuotes(profile)); });
+
+        for (const QString &cell : cells) {
+            const qsizetype at = TextCodec::firstUnencodable(cell, listEncoding);
+            if (at < 0)
+                continue;
+            problems.add(row.line, [&] {
+                const qsizetype length = cell.at(at).isHighSurrogate() && at + 1 < cell.size() ? 2 : 1;
+                return withDetail(
+                    texts, CsvNotInCodePage,
+                    QStringLiteral("\"%1\" (%2)").arg(cell.mid(at, length), codePoint(cell, at)));
+            });
+            break;
+        }
+
+        // Records only matter while the file has no problem: a file of bad
+        // rows keeps none of them.
+        if (!result.hasProblems())
+            result.records.append(cells);
     }
-    if (!result.problems.isEmpty())
+    if (result.hasProblems())
         result.records.clear();
     return result;
 }
 
-Result<DeviceCsv::Import> DeviceCsv::read(const QString &path, const TextTable &texts)
+Result<DeviceCsv::Import> DeviceCsv::read(const QString &path, const TextTable &texts,
+                                          TextEncoding listEncoding)
 {
     const auto bytes = RegularFile::readAll(path, kMaxFileBytes);
     if (!bytes)
         return bytes.error();
-    return parse(*bytes, texts);
+    return parse(*bytes, texts, listEncoding);
 }
 
 QString DeviceCsv::describe(const Problem &problem, const TextTable &texts)
@@ -266,15 +480,20 @@ QString DeviceCsv::describe(const Problem &problem, const TextTable &texts)
         problem.reason;
 }
 
-QString DeviceCsv::describeAll(const QList<Problem> &problems, const TextTable &texts, qsizetype maxLines)
+QStringList DeviceCsv::describeEach(const Import &import, const TextTable &texts, qsizetype maxLines)
 {
-    QString text = texts.entry(ImportRefused);
-    for (qsizetype i = 0; i < problems.size(); ++i) {
-        if (maxLines >= 0 && i >= maxLines) {
-            text += QStringLiteral("\n...");
-            break;
-        }
-        text += u'\n' + describe(problems.at(i), texts);
-    }
-    return text;
+    QStringList lines;
+    const qsizetype listed =
+        maxLines < 0 ? import.problems.size() : std::min(maxLines, import.problems.size());
+    for (qsizetype i = 0; i < listed; ++i)
+        lines << describe(import.problems.at(i), texts);
+    const qsizetype rest = import.problems.size() - listed + import.unlistedProblems;
+    if (rest > 0)
+        lines << withDetail(texts, CsvMoreProblems, QString::number(rest));
+    return lines;
+}
+
+QString DeviceCsv::describeAll(const Import &import, const TextTable &texts, qsizetype maxLines)
+{
+    return (QStringList {texts.entry(ImportRefused)} + describeEach(import, texts, maxLines)).join(u'\n');
 }

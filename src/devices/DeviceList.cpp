@@ -239,7 +239,8 @@ DeviceRecord DeviceList::record(int row) const
     if (!validRow(row))
         return {};
     const Row &r = m_rows.at(row);
-    return DeviceRecord {r.id, r.cells.at(MarkColumn), r.cells.at(AddressColumn), r.cells.at(ProfileColumn)};
+    return DeviceRecord {r.id, r.cells.at(MarkColumn), r.cells.at(AddressColumn), r.cells.at(ProfileColumn),
+                         r.cells.at(DescriptionColumn)};
 }
 
 QList<DeviceRecord> DeviceList::markedSnapshot() const

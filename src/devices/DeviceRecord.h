@@ -14,4 +14,5 @@ struct DeviceRecord
     QString mark;
     QString address;
     QString profileName;
+    QString description {}; // for the ledger of transfers, as it was
 };

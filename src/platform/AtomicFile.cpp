@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
 constexpr QLatin1String kTemporaryMark(".~tikvora-");
@@ -125,6 +127,16 @@ private:
     TemporaryFile m_file;
 };
 
+// The device's reason, but "disk full" for a disk without room, which the
+// system words as obscurely as "No space left on device" or not at all.
+QString reason(const QIODevice &device)
+{
+    const auto *const file = qobject_cast<const QFileDevice *>(&device);
+    const bool full = (file != nullptr && file->error() == QFileDevice::ResourceError) ||
+        device.errorString() == qt_error_string(ENOSPC);
+    return full ? PlatformMessages::diskFull() : device.errorString();
+}
+
 } // namespace
 
 std::unique_ptr<AtomicFile::Target> AtomicFile::saveFile(const QString &path)
@@ -141,13 +153,29 @@ Result<void> AtomicFile::write(const QString &path, const QByteArray &bytes)
 Result<void> AtomicFile::write(Target &target, const QString &path, const QByteArray &bytes)
 {
     QIODevice &device = target.device();
+    auto *const file = qobject_cast<QFileDevice *>(&device);
     auto failure = [&] {
-        return Error {PlatformMessages::cannotCreateFile(path, device.errorString())};
+        return Error {PlatformMessages::cannotCreateFile(path, reason(device))};
     };
     if (!device.open(QIODevice::WriteOnly))
         return failure();
-    if (device.write(bytes) != bytes.size()) {
-        // The reason is taken first: cancelling replaces it with its own.
+    // A disk that fills up takes part of a write without an error; only
+    // the next write says why. So the rest is written until it is all in
+    // or a write fails with its reason.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            // The reason is taken first: cancelling replaces it with its own.
+            Error error = failure();
+            target.cancelWriting();
+            return error;
+        }
+        done += written;
+    }
+    // What is still buffered goes now, while its error can be told: a
+    // commit that flushes it reports none.
+    if (file != nullptr && !file->flush()) {
         Error error = failure();
         target.cancelWriting();
         return error;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 using File = FolderFiles::File;
@@ -15,26 +17,26 @@ using Backup = FolderFiles::Backup;
 struct Rule
 {
     File file;
-    bool written;
     Backup backup;
+    bool written;
     bool leftoversCleaned;
 };
 
 constexpr Rule kRules[] = {
-    {File::List, true, Backup::Required, true},
-    {File::Profile, true, Backup::Required, true},
+    {File::List, Backup::Required, true, true},
+    {File::Profile, Backup::Required, true, true},
     // Absent until the port is first set.
-    {File::Settings, true, Backup::Optional, true},
+    {File::Settings, Backup::Optional, true, true},
     // A restore writes it.
-    {File::Texts, true, Backup::Required, true},
-    {File::Log, true, Backup::OnRequest, true},
-    {File::Plan, true, Backup::Optional, true},
+    {File::Texts, Backup::Required, true, true},
+    {File::Log, Backup::OnRequest, true, true},
+    {File::Plan, Backup::Optional, true, true},
     // The history of sends is not part of the set-up: a restore must not
     // take it back to an older day.
-    {File::Ledger, true, Backup::No, false},
-    {File::Lock, false, Backup::No, false},
+    {File::Ledger, Backup::No, true, false},
+    {File::Lock, Backup::No, false, false},
     // Written while a restore puts the files in place (ReplacementJournal).
-    {File::Journal, true, Backup::No, true},
+    {File::Journal, Backup::No, true, true},
 };
 
 // A path as the system resolves it, whether or not the file exists: its
@@ -53,11 +55,11 @@ QString resolved(const QString &path)
 
 } // namespace
 
-FolderFiles::FolderFiles(const QString &folder) : m_folder(folder) { }
+FolderFiles::FolderFiles(QString folder) : m_folder(std::move(folder)) { }
 
-FolderFiles::FolderFiles(const QString &folder, const QString &executable)
-    : m_folder(folder), m_settingsName(FileNames::changeExtension(QFileInfo(executable).fileName(),
-                                                                  QLatin1String(kSettingsExtension))),
+FolderFiles::FolderFiles(QString folder, const QString &executable)
+    : m_folder(std::move(folder)), m_settingsName(FileNames::changeExtension(
+                                       QFileInfo(executable).fileName(), QLatin1String(kSettingsExtension))),
       m_logName(FileNames::changeExtension(QFileInfo(executable).fileName(), QLatin1String(kLogExtension)))
 { }
 

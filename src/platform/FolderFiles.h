@@ -75,10 +75,10 @@ public:
     // No folder: every path is empty.
     FolderFiles() = default;
     // The folder with the portable program's names.
-    explicit FolderFiles(const QString &folder);
+    explicit FolderFiles(QString folder);
     // The folder with the settings and log files named after an executable
     // (its file name or path; only the name counts).
-    FolderFiles(const QString &folder, const QString &executable);
+    FolderFiles(QString folder, const QString &executable);
 
     // A folder as the program keeps it: absolute and clean, without a
     // trailing separator (the root keeps its "/"), so that messages name

@@ -1,6 +1,8 @@
 #include "platform/FolderLock.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,32 +47,70 @@ private:
     int m_fd;
 };
 
+// One of the "|"-separated words of a text entry, or the built-in word when
+// the table lacks the entry or holds another count of words.
+QString oneOf(int entry, int index, int count, const QString &builtIn)
+{
+    const QStringList words = Wording::text(entry, QString()).split(u'|');
+    if (words.size() != count || words.at(index).isEmpty())
+        return builtIn;
+    return words.at(index);
+}
+
 QString kindOf(mode_t mode)
 {
+    constexpr int kKinds = 6;
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return oneOf(LockFileKindsText, 0, kKinds, QStringLiteral("a folder"));
     if (S_ISLNK(mode))
-        return QStringLiteral("a link");
+        return oneOf(LockFileKindsText, 1, kKinds, QStringLiteral("a link"));
     if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe (FIFO)");
+        return oneOf(LockFileKindsText, 2, kKinds, QStringLiteral("a named pipe (FIFO)"));
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
+        return oneOf(LockFileKindsText, 3, kKinds, QStringLiteral("a socket"));
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("not a regular file");
+        return oneOf(LockFileKindsText, 4, kKinds, QStringLiteral("a device"));
+    return oneOf(LockFileKindsText, 5, kKinds, QStringLiteral("not a regular file"));
+}
+
+// What could not be done with the lock file.
+enum class LockStep
+{
+    Opened,
+    Created,
+    Read,
+    Locked,
+};
+
+QString stepText(LockStep step)
+{
+    constexpr int kSteps = 4;
+    switch (step) {
+    case LockStep::Opened:
+        return oneOf(LockStepsText, 0, kSteps, QStringLiteral("opened"));
+    case LockStep::Created:
+        return oneOf(LockStepsText, 1, kSteps, QStringLiteral("created"));
+    case LockStep::Read:
+        return oneOf(LockStepsText, 2, kSteps, QStringLiteral("read"));
+    case LockStep::Locked:
+        break;
+    }
+    return oneOf(LockStepsText, 3, kSteps, QStringLiteral("locked"));
 }
 
 Error notAFile(const QString &path, mode_t mode)
 {
-    return Error {QStringLiteral("The lock file \"%1\" is %2, not a file, so the folder cannot be locked. "
-                                 "Remove or rename \"%1\" (the program makes it anew), then start again.")
-                      .arg(QDir::toNativeSeparators(path), kindOf(mode))};
+    return Error {Wording::format(LockNotAFileText,
+                                  QStringLiteral("The lock file \"%1\" is %2, not a file, so the folder cannot be "
+                                                 "locked. Remove or rename \"%1\" (the program makes it anew), "
+                                                 "then start again."),
+                                  {QDir::toNativeSeparators(path), kindOf(mode)})};
 }
 
-Error cannotUse(const QString &path, const QString &what, int error)
+Error cannotUse(const QString &path, LockStep step, int error)
 {
-    return Error {QStringLiteral("The lock file \"%1\" cannot be %2: %3.")
-                      .arg(QDir::toNativeSeparators(path), what, qt_error_string(error))};
+    return Error {Wording::format(LockCannotUseText, QStringLiteral("The lock file \"%1\" cannot be %2: %3."),
+                                  {QDir::toNativeSeparators(path), stepText(step), qt_error_string(error)})};
 }
 
 // The lock file's text: process, program and computer, one a line, as
@@ -83,7 +123,7 @@ QByteArray holderInfo()
 
 QString holderText(int fd)
 {
-    QString unknown = QStringLiteral("another program");
+    QString unknown = Wording::text(AnotherProgramText, QStringLiteral("another program"));
     QByteArray bytes(kMaxInfoBytes, Qt::Uninitialized);
     const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     if (got <= 0)
@@ -96,10 +136,10 @@ QString holderText(int fd)
         return unknown;
     const QString application = QString::fromUtf8(lines.value(kApplicationLine));
     const QString host = QString::fromUtf8(lines.value(kHostLine));
-    return QStringLiteral("%1 (process %2 on %3)")
-        .arg(application.isEmpty() ? unknown : application)
-        .arg(pid)
-        .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
+    return Wording::format(
+        ProgramOnComputerText, QStringLiteral("%1 (process %2 on %3)"),
+        {application.isEmpty() ? unknown : application, QString::number(pid),
+         host.isEmpty() ? Wording::text(ThisComputerText, QStringLiteral("this computer")) : host});
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -168,12 +208,12 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
                 return std::unique_ptr<FolderLock>(new FolderLock(folder, path, -1));
             return refuse(
                 Refusal::Unusable,
-                cannotUse(path, existed ? QStringLiteral("opened") : QStringLiteral("created"), error));
+                cannotUse(path, existed ? LockStep::Opened : LockStep::Created, error));
         }
         Descriptor descriptor(fd);
         struct stat opened = {};
         if (::fstat(fd, &opened) != 0)
-            return refuse(Refusal::Unusable, cannotUse(path, QStringLiteral("read"), errno));
+            return refuse(Refusal::Unusable, cannotUse(path, LockStep::Read, errno));
         if (!S_ISREG(opened.st_mode))
             return refuse(Refusal::Unusable, notAFile(path, opened.st_mode));
 
@@ -184,11 +224,12 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
             if (error == EWOULDBLOCK) {
                 return refuse(
                     Refusal::InUse,
-                    Error {QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\".")
-                               .arg(QDir::toNativeSeparators(folder), holderText(fd),
-                                    QDir::toNativeSeparators(path))});
+                    Error {Wording::format(
+                        FolderInUseByText,
+                        QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\"."),
+                        {QDir::toNativeSeparators(folder), holderText(fd), QDir::toNativeSeparators(path)})});
             }
-            return refuse(Refusal::Unusable, cannotUse(path, QStringLiteral("locked"), error));
+            return refuse(Refusal::Unusable, cannotUse(path, LockStep::Locked, error));
         }
         struct stat now = {};
         if (::lstat(native.constData(), &now) != 0 || !sameFile(now, opened))
@@ -204,9 +245,10 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
         return std::unique_ptr<FolderLock>(new FolderLock(folder, path, descriptor.release()));
     }
     return refuse(Refusal::Unusable,
-                  Error {QStringLiteral("The lock file \"%1\" keeps changing; another program may be "
-                                        "starting on the folder. Try again.")
-                             .arg(QDir::toNativeSeparators(path))});
+                  Error {Wording::format(LockKeepsChangingText,
+                                         QStringLiteral("The lock file \"%1\" keeps changing; another program "
+                                                        "may be starting on the folder. Try again."),
+                                         {QDir::toNativeSeparators(path)})});
 }
 
 bool FolderLock::isLeftoverOf(const QString &name, const QStringList &fileNames)

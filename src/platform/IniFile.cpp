@@ -201,14 +201,16 @@ Result<IniFile> IniFile::fromBytes(const QByteArray &bytes)
     if (!raw)
         return raw.error();
     Section *current = nullptr;
+    int number = 0;
     for (const RawLine &line : raw->lines) {
+        ++number;
         ParsedLine parsed = parseLine(line.text);
         if (parsed.kind == ParsedLine::SectionHeader) {
-            ini.m_sections.append(Section {std::move(parsed.name), {}});
+            ini.m_sections.append(Section {std::move(parsed.name), {}, number});
             current = &ini.m_sections.back();
         } else if (parsed.kind == ParsedLine::KeyValue && current != nullptr) {
             // Keys before the first section belong to none and are never read.
-            current->entries.append(Entry {std::move(parsed.name), std::move(parsed.value)});
+            current->entries.append(Entry {std::move(parsed.name), std::move(parsed.value), number});
         }
     }
     return ini;
@@ -253,6 +255,18 @@ QStringList IniFile::keys(const QString &section) const
             names.append(entry.name);
     }
     return names;
+}
+
+QList<IniFile::SectionLines> IniFile::layout() const
+{
+    QList<SectionLines> result;
+    for (const Section &section : m_sections) {
+        SectionLines lines {section.name, section.line, {}};
+        for (const Entry &entry : section.entries)
+            lines.keys.append(KeyLine {entry.name, readerValue(entry.value), entry.line});
+        result.append(std::move(lines));
+    }
+    return result;
 }
 
 Result<void> IniFile::writeString(const QString &path, const QString &section, const QString &key,

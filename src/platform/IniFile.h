@@ -45,6 +45,24 @@ public:
     // The names of the keys of a section, in file order, as written there.
     QStringList keys(const QString &section) const;
 
+    // Every section and key in file order, each with the line it stands on
+    // (counted from 1), duplicates included: for the files whose reader
+    // names the line of a mistake instead of taking the first and passing
+    // over the rest. Values are as readString() gives them.
+    struct KeyLine
+    {
+        QString key;
+        QString value;
+        int line = 0;
+    };
+    struct SectionLines
+    {
+        QString name;
+        int line = 0;
+        QList<KeyLine> keys;
+    };
+    QList<SectionLines> layout() const;
+
     // Sets one key. Only the key's own line changes; every other byte of the
     // file stays as it was. A missing key is added at the end of its
     // section, a missing section at the end of the file, a missing file is
@@ -67,11 +85,13 @@ private:
     {
         QString name;
         QString value;
+        int line = 0;
     };
     struct Section
     {
         QString name;
         QList<Entry> entries;
+        int line = 0;
     };
 
     const Section *findSection(const QString &name) const;

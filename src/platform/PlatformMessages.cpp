@@ -1,21 +1,25 @@
 #include "platform/PlatformMessages.h"
 
+#include "platform/Wording.h"
+
 #include <QDir>
 #include <QLocale>
 
 QString PlatformMessages::cannotOpenFile(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return Wording::format(CannotOpenFileText, QStringLiteral("Cannot open file \"%1\". %2"),
+                           {QDir::toNativeSeparators(path), reason});
 }
 
 QString PlatformMessages::cannotCreateFile(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return Wording::format(CannotCreateFileText, QStringLiteral("Cannot create file \"%1\". %2"),
+                           {QDir::toNativeSeparators(path), reason});
 }
 
 QString PlatformMessages::notARegularFile()
 {
-    return QStringLiteral("It is not a regular file.");
+    return Wording::text(NotARegularFileText, QStringLiteral("It is not a regular file."));
 }
 
 QString PlatformMessages::groupedNumber(qint64 number)
@@ -28,21 +32,33 @@ QString PlatformMessages::groupedNumber(qint64 number)
 
 QString PlatformMessages::largerThan(qint64 maxBytes)
 {
-    return QStringLiteral("It is larger than %1 bytes, the limit for this file.")
-        .arg(groupedNumber(maxBytes));
+    return Wording::format(LargerThanText, QStringLiteral("It is larger than %1 bytes, the limit for this file."),
+                           {groupedNumber(maxBytes)});
+}
+
+QString PlatformMessages::diskFull()
+{
+    return Wording::text(DiskFullText, QStringLiteral("The disk is full."));
 }
 
 QString PlatformMessages::unableToWrite(const QString &path)
 {
-    return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path));
+    return Wording::format(UnableToWriteText, QStringLiteral("Unable to write to %1"),
+                           {QDir::toNativeSeparators(path)});
 }
 
 QString PlatformMessages::notAValidInteger(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return Wording::format(NotAnIntegerText, QStringLiteral("'%1' is not a valid integer value"), {text});
+}
+
+QString PlatformMessages::notAValidIntegerAsEver(const QString &text)
+{
+    return Wording::fill(QStringLiteral("'%1' is not a valid integer value"), {text});
 }
 
 QString PlatformMessages::listIndexOutOfBounds(qsizetype index)
 {
-    return QStringLiteral("List index out of bounds (%1)").arg(index);
+    return Wording::format(ListIndexText, QStringLiteral("List index out of bounds (%1)"),
+                           {QString::number(index)});
 }

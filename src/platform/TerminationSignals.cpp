@@ -60,3 +60,11 @@ void TerminationSignals::readSignal()
     while (::read(g_sockets[0], &byte, 1) == 1)
         emit received(byte);
 }
+
+void TerminationSignals::ignoreBrokenPipe()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}

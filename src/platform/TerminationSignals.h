@@ -29,6 +29,14 @@ public:
     // signals then keep their default action.
     bool isActive() const { return m_notifier != nullptr; }
 
+    // SIGPIPE, by default, ends a process that writes to a pipe or socket
+    // whose reader has gone: a run would die halfway because the terminal's
+    // `| head` stopped reading. Ignored, the write fails with EPIPE instead,
+    // and the program carries on. For the whole process, from program entry;
+    // programs it starts inherit it, so only the command-line tool, which
+    // starts none, sets it.
+    static void ignoreBrokenPipe();
+
 signals:
     void received(int signalNumber);
 

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 Error missingCodePage()
@@ -27,23 +29,41 @@ QStringEncoder &ansiEncoder()
 // looked for.
 constexpr char kIcuStandIn = '\x1A';
 
+// Goes through the text one character (a surrogate pair as one) at a time,
+// handing each with its code page bytes, empty for one the code page lacks,
+// to `use`; stops early when `use` returns false.
+template<typename Use> void encodeAnsiEach(const QString &text, Use use)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            length = 2;
+        const QStringView one = QStringView(text).mid(i, length);
+        QByteArray bytes = ansiEncoder().encode(one);
+        if (bytes == QByteArray(1, kIcuStandIn) && one != QStringView(u"\x1A"))
+            bytes.clear();
+        if (!use(i, bytes))
+            return;
+        i += length - 1;
+    }
+}
+
 // The program has always written "?" for such a character: encode again one
 // character at a time.
 QByteArray encodeAnsiReplacing(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            length = 2;
-        const QStringView one = QStringView(text).mid(i, length);
-        const QByteArray bytes = ansiEncoder().encode(one);
-        const bool standIn = bytes == QByteArray(1, kIcuStandIn) && one != QStringView(u"\x1A");
-        out += standIn ? QByteArray("?") : bytes;
-        i += length - 1;
-    }
+    encodeAnsiEach(text, [&out](qsizetype, const QByteArray &bytes) {
+        out += bytes.isEmpty() ? QByteArray("?") : bytes;
+        return true;
+    });
     return out;
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -89,6 +109,17 @@ Result<TextCodec::Decoded> TextCodec::decode(const QByteArray &bytes)
     return Decoded {textDecoder.decode(QByteArrayView(bytes).sliced(mark.size)), mark.encoding};
 }
 
+Result<TextCodec::Decoded> TextCodec::decodePreferringUtf8(const QByteArray &bytes)
+{
+    if (ByteOrderMark::detect(bytes).size == 0) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return Decoded {std::move(text), TextEncoding::Utf8};
+    }
+    return decode(bytes);
+}
+
 Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
 {
     switch (encoding) {
@@ -117,4 +148,21 @@ Result<QByteArray> TextCodec::toAnsi(const QString &text)
     if (bytes.contains(kIcuStandIn))
         bytes = encodeAnsiReplacing(text);
     return bytes;
+}
+
+qsizetype TextCodec::firstUnencodable(const QString &text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Ansi || isAscii(text))
+        return -1;
+    const QByteArray whole = ansiEncoder().encode(text);
+    if (!whole.contains(kIcuStandIn))
+        return -1;
+    qsizetype found = -1;
+    encodeAnsiEach(text, [&found](qsizetype at, const QByteArray &bytes) {
+        if (!bytes.isEmpty())
+            return true;
+        found = at;
+        return false;
+    });
+    return found;
 }

@@ -29,6 +29,10 @@ public:
     // Detects a byte-order mark (UTF-8, UTF-16 LE or BE) and drops it; no mark
     // means the 8-bit code page.
     static Result<Decoded> decode(const QByteArray &bytes);
+    // As decode(), but text without a mark that is valid UTF-8 is read as
+    // UTF-8 (and said to be so): spreadsheets write UTF-8 without a mark.
+    // Anything else without a mark is the 8-bit code page.
+    static Result<Decoded> decodePreferringUtf8(const QByteArray &bytes);
 
     // A decoder for text in `encoding` after its mark; for the 8-bit code
     // page it is invalid when this Qt lacks the code page.
@@ -40,4 +44,9 @@ public:
 
     // The text in the 8-bit code page, without a mark.
     static Result<QByteArray> toAnsi(const QString &text);
+
+    // The position of the first character that `encoding` cannot hold (the
+    // first of a surrogate pair), or -1 when it holds them all. Only the
+    // 8-bit code page lacks characters.
+    static qsizetype firstUnencodable(const QString &text, TextEncoding encoding);
 };

@@ -1,5 +1,8 @@
 #include "profiles/ProfileWording.h"
 
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -11,10 +14,23 @@ constexpr int kRowNumberWidth = 3;
 constexpr int kTenthsPerSecond = 10;
 constexpr qsizetype kOffsetLength = 5; // sign, two-digit hour, minutes
 
-constexpr std::array<const char *, ProfileWording::kSirenPatterns> kPatternNames {"break start", "break end",
-                                                                                  "shift change"};
-constexpr std::array<const char *, ProfileWording::kSirenDurations> kDurationNames {"on", "off", "on", "off",
-                                                                                    "on"};
+// Each label: its text-table entry and its built-in words.
+struct Label
+{
+    int entry;
+    const char *builtIn;
+};
+
+QString word(Label label)
+{
+    return Wording::text(label.entry, QLatin1String(label.builtIn));
+}
+
+constexpr std::array<Label, ProfileWording::kSirenPatterns> kPatternNames {
+    Label {ShowSirenBreakStart, "siren, break start:"},
+    Label {ShowSirenBreakEnd, "siren, break end:"},
+    Label {ShowSirenShiftChange, "siren, shift change:"},
+};
 
 QString rowLine(int row, const QString &what)
 {
@@ -31,57 +47,61 @@ bool allDigits(QStringView text)
 
 QString ProfileWording::scheduleHeading()
 {
-    return QStringLiteral("schedule:");
+    return word({ShowSchedule, "schedule:"});
 }
 
 QString ProfileWording::scheduleEntry(int row, const QString &time, int breakLength)
 {
     if (breakLength == 0)
-        return rowLine(row, QStringLiteral("%1  shift change").arg(time));
-    return rowLine(row, QStringLiteral("%1  break %2").arg(time).arg(breakLength));
+        return rowLine(row, time + QStringLiteral("  ") + word({ShowShiftChange, "shift change"}));
+    return rowLine(
+        row,
+        time + QStringLiteral("  ") +
+            Wording::format(ShowBreak, QStringLiteral("break %1"), {QString::number(breakLength)}));
 }
 
 QString ProfileWording::emptyEntry(int row)
 {
-    return rowLine(row, QStringLiteral("--:--  empty"));
+    return rowLine(row, QStringLiteral("--:--  ") + word({ShowEmpty, "empty"}));
 }
 
 QString ProfileWording::sirenPattern(int pattern, const QList<int> &tenths)
 {
-    QStringList parts;
+    QStringList durations;
     for (qsizetype d = 0; d < tenths.size() && d < kSirenDurations; ++d)
-        parts << QStringLiteral("%1 %2").arg(QLatin1String(kDurationNames.at(d)), seconds(tenths.at(d)));
-    return QStringLiteral("siren, %1: %2")
-        .arg(QLatin1String(kPatternNames.at(pattern)), parts.join(QStringLiteral(", ")));
+        durations << seconds(tenths.at(d));
+    return word(kPatternNames.at(pattern)) + u' ' +
+        Wording::format(ShowSirenDurations, QStringLiteral("on %1, off %2, on %3, off %4, on %5"), durations);
 }
 
 QString ProfileWording::volume(const QString &volume)
 {
-    return QStringLiteral("volume: %1").arg(volume);
+    return word({ShowVolume, "volume:"}) + u' ' + volume;
 }
 
 QString ProfileWording::brightness(int percent)
 {
-    return QStringLiteral("brightness: %1").arg(percent);
+    return word({ShowBrightness, "brightness:"}) + u' ' + QString::number(percent);
 }
 
 QString ProfileWording::timeServer(const QString &server)
 {
-    return QStringLiteral("time server: %1").arg(server);
+    return word({ShowTimeServer, "time server:"}) + u' ' + server;
 }
 
 QString ProfileWording::daylightSaving(const QString &flag)
 {
+    const QString label = word({ShowDaylightSaving, "daylight saving:"}) + u' ';
     if (flag == QLatin1String("1"))
-        return QStringLiteral("daylight saving: on");
+        return label + word({ShowOn, "on"});
     if (flag == QLatin1String("0"))
-        return QStringLiteral("daylight saving: off");
-    return QStringLiteral("daylight saving: unreadable \"%1\"").arg(flag);
+        return label + word({ShowOff, "off"});
+    return label + word({ShowUnreadable, "unreadable"}) + QStringLiteral(" \"%1\"").arg(flag);
 }
 
 QString ProfileWording::timeZone(const QString &label)
 {
-    return QStringLiteral("time zone: %1").arg(label.isEmpty() ? QStringLiteral("none") : label);
+    return word({ShowTimeZone, "time zone:"}) + u' ' + (label.isEmpty() ? word({ShowNone, "none"}) : label);
 }
 
 QString ProfileWording::zoneOffset(const QString &offset)

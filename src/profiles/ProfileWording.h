@@ -8,7 +8,8 @@
 // How a person reads a profile's values in plain text: one line per item,
 // the same words whether they come from a profile file (tikvora-cli show)
 // or from the frames a clock took (the clock simulator), so that the two
-// can be set side by side.
+// can be set side by side. The labels are the installed text table's
+// (Wording); the clock simulator installs none and speaks the built-in ones.
 class ProfileWording
 {
 public:

@@ -20,6 +20,8 @@ const char *Settings::keyName(Key key)
         return kPortKey;
     case Key::Connections:
         return kConnectionsKey;
+    case Key::HistoryDays:
+        return kHistoryDaysKey;
     }
     return "";
 }
@@ -33,6 +35,8 @@ std::optional<Settings::Range> Settings::rangeOf(Key key)
 {
     if (key == Key::Connections)
         return Range {kMinConnections, kMaxConnections};
+    if (key == Key::HistoryDays)
+        return Range {1, kMaxHistoryDays};
     return std::nullopt;
 }
 
@@ -43,6 +47,8 @@ qint32 Settings::value(Key key) const
         return port;
     case Key::Connections:
         return connections;
+    case Key::HistoryDays:
+        return historyDays;
     }
     return 0;
 }
@@ -55,6 +61,9 @@ void Settings::setValue(Key key, qint32 value)
         break;
     case Key::Connections:
         connections = value;
+        break;
+    case Key::HistoryDays:
+        historyDays = value;
         break;
     }
 }

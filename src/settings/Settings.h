@@ -9,8 +9,9 @@
 #include <optional>
 
 // The settings file (Tikvora.INI, or named after the executable), section
-// "PC": key "Port", the clocks' TCP port, and key "Connections", how many
-// clocks a send serves at once. Other keys are left as they are, so a file
+// "PC": key "Port", the clocks' TCP port, key "Connections", how many
+// clocks a send serves at once, and key "HistoryDays", how many days the
+// ledger of transfers keeps its attempts. Other keys are left as they are, so a file
 // stays readable by programs that know only the port.
 //
 // A value of this type holds every setting. Adding a setting means adding
@@ -30,14 +31,18 @@ public:
     static constexpr qint32 kDefaultConnections = 1;
     static constexpr qint32 kMinConnections = 1;
     static constexpr qint32 kMaxConnections = 64;
+    static constexpr const char *kHistoryDaysKey = "HistoryDays";
+    static constexpr qint32 kDefaultHistoryDays = 400;
+    static constexpr qint32 kMaxHistoryDays = 36500;
 
     // The settings, one per key.
     enum class Key
     {
         Port,
         Connections,
+        HistoryDays,
     };
-    static constexpr Key kKeys[] = {Key::Port, Key::Connections};
+    static constexpr Key kKeys[] = {Key::Port, Key::Connections, Key::HistoryDays};
 
     // The values a key takes; the port takes any whole number (only its low
     // 16 bits reach the wire).
@@ -49,6 +54,7 @@ public:
 
     qint32 port = kDefaultPort;
     qint32 connections = kDefaultConnections;
+    qint32 historyDays = kDefaultHistoryDays;
 
     // The key's name in the file, its default and its range.
     static const char *keyName(Key key);

@@ -195,6 +195,145 @@ enum TextEntry : int
     // Start-up refused: another program works on the same folder.
     FolderInUse = 150,
 
+    // The ledger could not be used and was moved aside; a new one is started.
+    LedgerMovedAside = 151,
+
+    // A write to the ledger failed: the transfer goes on without it.
+    LedgerUnwritable = 152,
+
+    // The states of a clock, as the window and its tooltips name them.
+    StateUpToDate = 153,
+    StateOutOfDate = 154,
+    StateNeverSent = 155,
+    StateNotTried = 156,
+    StateFailed = 157,
+
+    // Heading of a range row's tooltip, above its addresses counted by state.
+    StateCountsHeading = 158,
+
+    // The history window of the current row: menu item and hint.
+    HistoryAction = 159,
+    HistoryHint = 160,
+
+    // Sends only the clocks that do not hold their profile as it is now.
+    SendNeededAction = 161,
+    SendNeededHint = 162,
+
+    // The history window: caption, columns, buttons.
+    HistoryCaption = 163,
+    HistoryAddressColumn = 164,
+    HistoryStateColumn = 165,
+    HistoryTimeColumn = 166,
+    HistoryKindColumn = 167,
+    HistoryProfileColumn = 168,
+    HistoryResultColumn = 169,
+    HistoryExport = 170,
+    HistoryClose = 171,
+
+    // The kinds and results of an attempt in the history window.
+    KindSend = 172,
+    KindProbe = 173,
+    ResultDelivered = 174,
+    ResultFailed = 175,
+    ResultNotTried = 176,
+
+    // The history cannot be read or exported.
+    HistoryUnreadable = 177,
+    HistoryExportFailed = 178,
+
+    // "Send out-of-date" found every clock of the list up to date.
+    NothingOutOfDate = 179,
+
+    // The week plan: its action (the hint is the next entry) and window.
+    PlanCaption = 190,
+    PlanHint = 191,
+    PlanTitle = 192,
+    // Monday is FirstWeekdayName, Sunday FirstWeekdayName + 6.
+    FirstWeekdayName = 193,
+    LastWeekdayName = 199,
+    // The public holidays in calendar order, separated by "|"
+    // (SlovakHolidays' indexes).
+    HolidayNames = 200,
+    HolidaysSwitch = 201,
+    HolidayKind = 202,
+    PeriodsLabel = 203,
+    PeriodNameHeading = 204,
+    PeriodFromHeading = 205,
+    PeriodToHeading = 206,
+    WeekdaysLabel = 207,
+    AutoSendLabel = 208,
+    SendPlanCaption = 209,
+    SendPlanHint = 210,
+    EveryOtherProfile = 211, // the "*" column of a mapping
+    NoProfileChange = 212,
+    CalendarLabel = 213,
+    TimerAtNextLogin = 214,
+    TimerFailed = 215, // heading above the reason
+    PlanReadFailed = 216, // heading above the reason
+    PlanSaveFailed = 217, // heading above the reason
+    ChangedDayLegend = 218,
+    AddPeriodCaption = 219,
+    RemovePeriodCaption = 220,
+    YearLabel = 221,
+    NewPeriodName = 222,
+    // 223 to 227: the folder lock's messages (PlatformText).
+
+    // The list's import asks to replace or to add (or neither), a restore
+    // asks first, and each of them, the export and the backup say where
+    // their file is; %1 is the file, %2 a count of clocks.
+    ImportChoiceQuestion = 230,
+    ImportReplaceButton = 231,
+    ImportAppendButton = 232,
+    RestoreQuestion = 233,
+    RestoreDone = 234,
+    ExportDone = 235,
+    BackupDone = 236,
+    ImportReplaced = 237,
+    ImportAppended = 238,
+
+    // 239 to 251: the platform's messages, numbered where they are made
+    // (PlatformText in platform/PlatformMessages.h).
+    NoProgramToShow = 252,
+    // Archives that a restore refuses or cannot read.
+    NotAZipArchive = 253, // the file, the zip error
+    EntryLeadsOutside = 254, // the entry
+    EntryNotOfSetUp = 255,
+    EntryTwice = 256,
+    EntryTooLarge = 257, // the entry, its declared size, the limit
+    EntryMissing = 258,
+    EntryUnusable = 259, // the entry, the reason
+    EntryDamaged = 260, // the entry, the zip error
+    DirectoryDamaged = 261, // the file, the zip error
+    EntryHoldsMore = 262, // the entry, the limit
+    FileDoesNotExist = 263,
+    FolderNotCreated = 264,
+    NoTextSection = 265, // the section
+    RestoreNothingReplaced = 266, // the failure, the safety copy
+    RestoreFinishedLater = 267, // the failure, the safety copy
+    FolderNotUsable = 268, // the folder
+
+    // The command-line tool: its progress line on a terminal (done, total,
+    // failed) and how it shows a profile.
+    ConsoleProgress = 270,
+    ShowSchedule = 271,
+    ShowBreak = 272, // the length
+    ShowShiftChange = 273,
+    ShowEmpty = 274,
+    ShowSirenBreakStart = 275,
+    ShowSirenBreakEnd = 276,
+    ShowSirenShiftChange = 277,
+    ShowSirenDurations = 278, // on, off, on, off, on
+    ShowVolume = 279,
+    ShowBrightness = 280,
+    ShowTimeServer = 281,
+    ShowDaylightSaving = 282,
+    ShowOn = 283,
+    ShowOff = 284,
+    ShowTimeZone = 285,
+    ShowUnreadable = 286,
+    ShowWarning = 287,
+    ShowNone = 288,
+
     // A port the clocks cannot have (0: the system would choose one).
     NoClockPort = 290,
     // The record dialog, under an address cell that a send would refuse;
@@ -229,4 +368,29 @@ enum TextEntry : int
     CloseWithoutSavingQuestion = 321,
     // A file dialog's choice that is one of the program folder's own files.
     OwnFileChosen = 322,
+    // CSV import problems beyond the format's own: "<entry>: <detail>".
+    CsvBadMark = 340,
+    CsvHeaderColumns = 341,
+    CsvEmptyFile = 342,
+    // The count of problems past those listed.
+    CsvMoreProblems = 343,
+    // The character and its code point.
+    CsvNotInCodePage = 344,
+    // A file of only the header: the window asks before emptying the list,
+    // the command line refuses without --allow-empty.
+    ImportEmptiesListQuestion = 345,
+    ImportEmptyRefused = 346,
+    // The log line of a rewrite that found the log above its limit.
+    LogCutNote = 347,
+    // Why an address cell is refused, in check, the record dialog, an
+    // import and a send; %1 is the address or its part.
+    AddressOfThisComputer = 350,
+    AddressNotDotted = 351,
+    AddressZeroPadded = 352, // the address, the padded number
+    AddressControlCharacter = 353, // the code point
+    AddressEmpty = 354,
+    AddressNotIPv6 = 355,
+    AddressNotAName = 356,
+    RangeEndNotANumber = 357,
+    RangeEndTooHigh = 358, // the end, the highest there is
 };

@@ -1,6 +1,7 @@
 #include "texts/TextTable.h"
 
 #include "platform/IniFile.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
 TextTable TextTable::load(const QString &iniPath)
@@ -19,6 +20,11 @@ Result<TextTable> TextTable::read(const QString &iniPath)
     for (int k = 0; k < kEntryCount; ++k)
         table.m_entries.at(k) = ini->readString(section, keyOf(k));
     return table;
+}
+
+void TextTable::installAsWording() const
+{
+    Wording::install([copy = *this](int k) { return copy.entry(k); });
 }
 
 QString TextTable::keyOf(int entry)

@@ -33,6 +33,10 @@ public:
     // blank texts.
     static Result<TextTable> read(const QString &iniPath);
 
+    // Makes this table the one every message is worded from (Wording), in
+    // every layer and thread; a copy is kept, so the table may go.
+    void installAsWording() const;
+
     // The key of entry k: "T" and k without leading zeros.
     static QString keyOf(int entry);
 

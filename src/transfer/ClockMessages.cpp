@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "profiles/ProfileLineRules.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 #include <array>
@@ -219,4 +220,13 @@ Result<ClockMessages> ClockMessages::build(const QStringList &lines)
 {
     Builder builder(lines);
     return builder.build();
+}
+
+QByteArray ClockMessages::fingerprint() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(schedule);
+    hash.addData(settings);
+    hash.addData(brightness);
+    return hash.result();
 }

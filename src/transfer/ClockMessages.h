@@ -25,4 +25,8 @@ struct ClockMessages
     // than 24 characters. The error names the line and its text as
     // "line <n>: ..."; callers add the file.
     static Result<ClockMessages> build(const QStringList &lines);
+
+    // SHA-256 of the three messages in their order: what a clock holds once
+    // it has taken them, for the ledger to compare with what it would get now.
+    [[nodiscard]] QByteArray fingerprint() const;
 };

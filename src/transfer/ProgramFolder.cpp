@@ -4,11 +4,13 @@
 #include "platform/ReplacementJournal.h"
 #include "texts/TextEntry.h"
 
+#include <QFileInfo>
+
 Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, const Steps &steps,
                                                   DeviceList *list)
 {
     Opened opened;
-    auto texts = readTexts(files, steps.texts);
+    auto texts = readTexts(files, steps.texts, steps.textsFallback);
     if (!texts)
         return texts.error();
     opened.texts = std::move(*texts);
@@ -31,11 +33,14 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
     return opened;
 }
 
-Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how)
+Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how, const QString &fallback)
 {
-    if (how == Texts::MustRead)
-        return TextTable::read(files.texts());
-    return TextTable::load(files.texts());
+    const QString path =
+        fallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : fallback;
+    Result<TextTable> texts = how == Texts::MustRead ? TextTable::read(path) : TextTable::load(path);
+    if (texts)
+        texts->installAsWording();
+    return texts;
 }
 
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files, const TextTable &texts)

@@ -45,6 +45,10 @@ public:
         Texts texts = Texts::MustRead;
         bool settings = false;
         List list = List::None;
+        // The text file read instead when the folder has none (the
+        // command-line tool: the delivered one beside it), so that no label
+        // is left empty; empty: none.
+        QString textsFallback = {};
     };
 
     struct Opened
@@ -56,16 +60,19 @@ public:
         Settings settings;
     };
 
-    // Opens the folder step by step; the first step that fails is the error
-    // (a file that exists but cannot be read names the file) and nothing is
-    // held then. `list` receives the device list when Steps::list asks for it.
+    // Opens the folder step by step; the texts read become the ones every
+    // message is worded from (TextTable::installAsWording), so the refusal
+    // of a folder in use and every later error speak them. The first step
+    // that fails is the error (a file that exists but cannot be read names
+    // the file) and nothing is held then. `list` receives the device list when Steps::list asks for it.
     static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
 
     // The texts step alone, for the commands that only read the folder
-    // (check, show): the folder's own text file, never another folder's, so
-    // that a command judges the folder (its profile names above all) exactly
-    // as a send from it does.
-    static Result<TextTable> readTexts(const FolderFiles &files, Texts how);
+    // (check, show): read exactly as open() reads them, the folder's own
+    // text file or, when it has none, `fallback`, so that a command judges
+    // the folder (its profile names above all) exactly as a send from it
+    // does. The texts read are installed as the wording of every message.
+    static Result<TextTable> readTexts(const FolderFiles &files, Texts how, const QString &fallback = {});
 
     // The lock step alone: takes the lock, finishes or undoes a restore
     // that was cut short (ReplacementJournal::recover; a journal that

@@ -35,5 +35,12 @@ Result<ClockMessages> RunProfiles::messagesFor(const QString &profileName) const
     if (number == 0)
         return Error {TransferTexts::withDetail(m_texts, UnknownProfile,
                                                 QLatin1Char('"') + profileName + QLatin1Char('"'))};
-    return m_messages.at(number - 1);
+    return messagesFor(number);
+}
+
+Result<ClockMessages> RunProfiles::messagesFor(int number) const
+{
+    if (number < 1 || number > static_cast<int>(m_messages.size()))
+        return Error {TransferTexts::withDetail(m_texts, UnknownProfile, QString::number(number))};
+    return m_messages.at(static_cast<std::size_t>(number - 1));
 }

@@ -23,6 +23,8 @@ public:
     // the report text: an unknown name, or the file that could not be read
     // or turned into messages.
     [[nodiscard]] Result<ClockMessages> messagesFor(const QString &profileName) const;
+    // Profile `number` (1 .. 10).
+    [[nodiscard]] Result<ClockMessages> messagesFor(int number) const;
 
 private:
     TextTable m_texts;

@@ -1,6 +1,7 @@
 #include "transfer/TransferHost.h"
 
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
@@ -54,6 +55,9 @@ void TransferHost::dispatch()
     // The order is taken now: the rows marked as the run starts.
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
+    if (!m_folder.isEmpty())
+        order.ledgerPath = Ledger::path(m_folder);
+    order.historyDays = m_historyDays;
     const bool posted =
         m_link->postToWorker([order = std::move(order)](TransferWorker &worker) { worker.perform(order); });
     if (posted) {

@@ -58,6 +58,8 @@ public:
     void setPort(qint32 port);
     // Clocks served at once, from the next run on.
     void setConnections(int connections) { m_connections = connections; }
+    // Days of history the ledger keeps, from the next run on.
+    void setHistoryDays(int days) { m_historyDays = days; }
 
     // The rows whose last pass failed in the last send that ended in this
     // program; nullopt before the first. A connection test configures no
@@ -95,6 +97,7 @@ private:
     QString m_folder;
     QString m_logPath;
     int m_connections = 1;
+    int m_historyDays = 0;
     std::optional<TransferKind> m_requested;
     TransferKind m_runningKind = TransferKind::Send;
     bool m_workerReady = false;

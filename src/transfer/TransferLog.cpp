@@ -24,6 +24,11 @@ void TransferLog::setClock(std::function<QDateTime()> now)
     };
 }
 
+void TransferLog::setCutNote(const QString &text)
+{
+    m_cutNote = text;
+}
+
 namespace {
 const QString kStampFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 const QString kStampArrow = QStringLiteral(" -> ");
@@ -74,19 +79,27 @@ Result<void> TransferLog::prepend(const QByteArray &lines)
             return opened.error();
         old = std::move(*opened);
     }
+    QByteArray cutNote;
+    if (old && old->size() > kMaxBytes && !m_cutNote.isEmpty()) {
+        if (auto note = lineBytes(m_cutNote))
+            cutNote = *note;
+    }
     const auto target = AtomicFile::saveFile(m_path);
-    return prepend(lines, old.get(), *target, m_path);
+    return prepend(lines, old.get(), *target, m_path, cutNote);
 }
 
 Result<void> TransferLog::prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
-                                  const QString &path)
+                                  const QString &path, const QByteArray &cutNote)
 {
     QByteArray bytes = lines.left(kMaxBytes);
     if (old) {
+        // A log above the limit was not written by this program. The cut
+        // keeps its head anyway, so only that is read, and the log goes on;
+        // the note says once that the rest is gone.
         if (!old->isSequential() && old->size() > kMaxBytes)
-            return RegularFile::tooLarge(path, kMaxBytes);
+            bytes += cutNote.left(kMaxBytes - bytes.size());
         // Only what can survive the cut is worth reading, and it is read
-        // straight behind the new lines: one buffer of the file's size.
+        // straight behind the new lines: one buffer of the limit's size.
         if (auto kept = RegularFile::appendHead(*old, path, kMaxBytes - bytes.size(), bytes); !kept)
             return kept;
     }

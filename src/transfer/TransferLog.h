@@ -29,6 +29,9 @@ public:
 
     // Replaces the local clock, for tests.
     void setClock(std::function<QDateTime()> now);
+    // The text of the line a rewrite adds when it finds the file above
+    // kMaxBytes; none by default.
+    void setCutNote(const QString &text);
 
     // "dd.MM.yyyy hh:mm:ss -> ": 23 characters, 24-hour clock, the minutes
     // after the hour.
@@ -45,8 +48,10 @@ public:
     // CR LF, keeps the file's first kMaxBytes bytes, and replaces the file
     // atomically, so a crash leaves the old or the new file, never an empty
     // or half one. A file that cannot be read or written is returned as the
-    // error, the file untouched; the caller goes on. So is a file larger
-    // than kMaxBytes, which this program did not write: it is left alone.
+    // error, the file untouched; the caller goes on. A file larger than
+    // kMaxBytes (grown by hand or by another program) is read only up to
+    // kMaxBytes, which is all that the cut keeps, and the cut note goes
+    // below the new lines to say that the rest was dropped.
     Result<void> writeLine(const QString &text);
 
     // A line as the file holds it: the time-stamped text in the 8-bit code
@@ -59,12 +64,14 @@ public:
 
     // The file step of prepend() on given devices: the lines go in front of
     // what `old` holds (nullptr: no file yet), the result is cut to
-    // kMaxBytes and written through `target`. `path` names the file in
-    // errors.
+    // kMaxBytes and written through `target`; when `old` is larger than
+    // kMaxBytes, `cutNote` (a line as lineBytes() makes it) goes between.
+    // `path` names the file in errors.
     static Result<void> prepend(const QByteArray &lines, QIODevice *old, AtomicFile::Target &target,
-                                const QString &path);
+                                const QString &path, const QByteArray &cutNote = {});
 
 private:
     QString m_path;
     std::function<QDateTime()> m_now;
+    QString m_cutNote;
 };

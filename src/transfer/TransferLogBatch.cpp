@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,7 +14,9 @@
 class TransferLogBatch::Writer
 {
 public:
-    explicit Writer(TransferLog log) : m_log(std::move(log)), m_thread([this] { work(); }) { }
+    explicit Writer(TransferLog log)
+        : m_log(std::move(log)), m_lastRewriteBytes(QFileInfo(m_log.path()).size()), m_thread([this] { work(); })
+    { }
 
     ~Writer()
     {
@@ -61,6 +65,13 @@ public:
         return m_bytesWritten;
     }
 
+    // The size of the file the last rewrite wrote; before any, the file's.
+    qint64 lastRewriteBytes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastRewriteBytes;
+    }
+
 private:
     void work()
     {
@@ -79,6 +90,7 @@ private:
             if (written) {
                 ++m_rewrites;
                 m_bytesWritten += size;
+                m_lastRewriteBytes = size;
             } else if (!m_error) {
                 m_error = written.error();
             }
@@ -95,6 +107,7 @@ private:
     std::optional<Error> m_error;
     int m_rewrites = 0;
     qint64 m_bytesWritten = 0;
+    qint64 m_lastRewriteBytes;
     std::thread m_thread; // last: starts once everything above is there
 };
 
@@ -125,12 +138,13 @@ void TransferLogBatch::add(const QString &text)
     if (m_timer.isActive())
         return;
     // A line after a quiet spell goes at once; others wait for the next
-    // rewrite, at most kRewriteIntervalMs after the one before.
-    const qint64 since = m_sinceSubmit.isValid() ? m_sinceSubmit.elapsed() : kRewriteIntervalMs;
-    if (since >= kRewriteIntervalMs)
+    // rewrite, spaced after the one before by what it wrote.
+    const qint64 spacing = spacingMs();
+    const qint64 since = m_sinceSubmit.isValid() ? m_sinceSubmit.elapsed() : spacing;
+    if (since >= spacing)
         submit();
     else
-        m_timer.start(static_cast<int>(kRewriteIntervalMs - since));
+        m_timer.start(static_cast<int>(spacing - since));
 }
 
 void TransferLogBatch::flush()
@@ -155,6 +169,11 @@ int TransferLogBatch::rewrites() const
 qint64 TransferLogBatch::bytesWritten() const
 {
     return m_writer->bytesWritten();
+}
+
+qint64 TransferLogBatch::spacingMs() const
+{
+    return std::max<qint64>(kRewriteIntervalMs, m_writer->lastRewriteBytes() * 1000 / kMaxBytesPerSecond);
 }
 
 void TransferLogBatch::submit()

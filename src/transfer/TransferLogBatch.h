@@ -14,17 +14,21 @@
 
 // The log lines of one run on their way to the log file. Rewriting the file
 // costs up to its whole 10 MB, so the lines are collected and put in front of
-// the file in one rewrite at most twice a second, and once more at the end of
-// the run: each line reaches the file within half a second, and the cost of a
-// run grows with its length, not with its number of lines. The file keeps its
-// format and every rewrite is atomic. The writing happens on a thread of its
-// own, so the run's timers never wait for the disk.
+// the file in one rewrite, and the rewrites are spaced so that a run writes
+// on average at most kMaxBytesPerSecond: half a second apart while the file
+// is small, up to the time a rewrite of its size is allowed (2.56 s for a
+// full log) after that. Once more at the end of the run. Each line reaches
+// the file within that spacing (the ledger has it within half a second), and
+// the cost of a run grows with its length, not with its number of lines. The
+// file keeps its format and every rewrite is atomic. The writing happens on
+// a thread of its own, so the run's timers never wait for the disk.
 //
 // Lives on the run's thread, whose event loop must run.
 class TransferLogBatch : public QObject
 {
 public:
-    static constexpr int kRewriteIntervalMs = 500;
+    static constexpr int kRewriteIntervalMs = 500; // the least spacing
+    static constexpr qint64 kMaxBytesPerSecond = 4000000;
 
     explicit TransferLogBatch(TransferLog log, QObject *parent = nullptr);
     // Writes what is still collected and waits for it.
@@ -38,6 +42,11 @@ public:
 
     // The first write that failed since the last call, if any.
     [[nodiscard]] std::optional<Error> takeError();
+
+    // The spacing after the last rewrite (before any, the file as it is):
+    // long enough for its bytes at kMaxBytesPerSecond, at least
+    // kRewriteIntervalMs.
+    [[nodiscard]] qint64 spacingMs() const;
 
     // Rewrites of the file so far, and the bytes they wrote.
     [[nodiscard]] int rewrites() const;

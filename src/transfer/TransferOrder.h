@@ -4,8 +4,15 @@
 #include "texts/TextTable.h"
 #include "transfer/TransferKind.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+// The addresses a send is restricted to, by row id: a row listed sends only
+// these of its addresses (a range only those inside it); a row not listed
+// sends all of them.
+using AddressesByRow = QHash<quint64, QSet<QString>>;
 
 // Everything a run works from, copied on the main thread when the run
 // starts, so that nothing the operator does meanwhile changes what the run
@@ -18,4 +25,7 @@ struct TransferOrder
     QString logPath; // the transfer log; empty: no log file
     int connections = 1; // clocks served at once
     TransferKind kind = TransferKind::Send;
+    QString ledgerPath {}; // the ledger of transfers; empty: none
+    int historyDays = 0; // attempts older than this are removed as the run starts; 0: none
+    AddressesByRow addresses {}; // empty: every address of every row
 };

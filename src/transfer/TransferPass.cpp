@@ -1,6 +1,7 @@
 #include "transfer/TransferPass.h"
 
 #include "devices/AddressRange.h"
+#include "ledger/LedgerAttempt.h"
 #include "platform/TcpClient.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -34,13 +35,14 @@ void TransferPass::start()
     m_reporter.logLine(line);
 
     if (m_addressError) {
-        fail(TransferTexts::withDetail(texts(), BadAddress, m_addressError->message));
+        fail(LedgerAttempt::kFailureAddress,
+             TransferTexts::withDetail(texts(), BadAddress, m_addressError->message));
         return;
     }
     if (!isProbe()) {
         auto messages = m_context.profiles->messagesFor(m_record.profileName);
         if (!messages) {
-            fail(messages.error().message);
+            fail(LedgerAttempt::kFailureProfile, messages.error().message);
             return;
         }
         m_messages = std::move(*messages);
@@ -49,7 +51,7 @@ void TransferPass::start()
     const quint16 port = m_context.port ? m_context.port() : quint16(0);
     // Port 0 is no clock's: the system would pick some port of its own.
     if (port == 0) {
-        fail(texts().entry(NoClockPort));
+        fail(LedgerAttempt::kFailureConnect, texts().entry(NoClockPort));
         return;
     }
     m_client = new TcpClient(this);
@@ -71,7 +73,8 @@ void TransferPass::start()
 void TransferPass::onConnected(const Result<void> &result)
 {
     if (!result && m_client->lastConnectFailure() == TcpClient::ConnectFailure::AddressRefused) {
-        fail(TransferTexts::withDetail(texts(), BadAddress, result.error().message));
+        fail(LedgerAttempt::kFailureAddress,
+             TransferTexts::withDetail(texts(), BadAddress, result.error().message));
         return;
     }
     if (isProbe()) {
@@ -81,11 +84,12 @@ void TransferPass::onConnected(const Result<void> &result)
             reportReachable();
         else
             fail(
+                LedgerAttempt::kFailureConnect,
                 TransferTexts::notReachable(texts(), m_client->lastConnectFailure(), result.error().message));
         return;
     }
     if (!result || !m_client->isConnected())
-        fail(texts().entry(ConnectFailed));
+        fail(LedgerAttempt::kFailureConnect, texts().entry(ConnectFailed));
     else
         sendMessage(0);
 }
@@ -96,6 +100,11 @@ void TransferPass::reportReachable()
     m_reporter.logLine(result);
     m_reporter.statusCell(m_record.id, result);
     close();
+}
+
+QByteArray TransferPass::fingerprint() const
+{
+    return m_messages ? m_messages->fingerprint() : QByteArray();
 }
 
 const TextTable &TransferPass::texts() const
@@ -111,6 +120,8 @@ void TransferPass::sendMessage(int index)
         // A message that is not taken is reported; the others are still sent.
         if (!written) {
             m_reporter.logLine(written.error().message);
+            if (m_allWritten)
+                m_failureText = written.error().message;
             m_allWritten = false;
         }
         if (index + 1 < kMessageCount)
@@ -125,6 +136,10 @@ void TransferPass::reportResult()
     // A message the system would not take means the clock has not got its
     // configuration, whatever the rest did.
     const QString result = m_allWritten ? texts().entry(Sent) : TransferTexts::text(texts(), NotSent);
+    if (!m_allWritten) {
+        m_failureKind = QLatin1String(LedgerAttempt::kFailureMessage);
+        m_failureText = result + QStringLiteral(": ") + m_failureText;
+    }
     m_reporter.logLine(result);
     m_reporter.statusCell(m_record.id, result);
     pause(m_context.timing.messagePauseMs, [this] { close(); });
@@ -140,8 +155,10 @@ void TransferPass::close()
     });
 }
 
-void TransferPass::fail(const QString &text)
+void TransferPass::fail(const char *kind, const QString &text)
 {
+    m_failureKind = QLatin1String(kind);
+    m_failureText = text;
     if (m_client)
         m_client->abort();
     m_reporter.logLine(text);

@@ -64,6 +64,15 @@ public:
     void skipRest();
 
     [[nodiscard]] quint64 rowId() const { return m_record.id; }
+    [[nodiscard]] const DeviceRecord &record() const { return m_record; }
+    [[nodiscard]] const QString &address() const { return m_address; }
+    // SHA-256 of the messages this pass sends; empty for a probe, or before
+    // (or without) the profile's messages.
+    [[nodiscard]] QByteArray fingerprint() const;
+    // Why it failed, once reported: a LedgerAttempt failure kind and the
+    // report text. Empty when it did not.
+    [[nodiscard]] const QString &failureKind() const { return m_failureKind; }
+    [[nodiscard]] const QString &failureText() const { return m_failureText; }
 
 signals:
     // The pass has made its last report.
@@ -79,7 +88,7 @@ private:
     void sendMessage(int index);
     void reportResult();
     void close();
-    void fail(const QString &text);
+    void fail(const char *kind, const QString &text);
     void done(Outcome outcome);
     void finishLater();
     void finishNow();
@@ -93,6 +102,8 @@ private:
     std::optional<ClockMessages> m_messages;
     TcpClient *m_client = nullptr;
     std::unique_ptr<QObject> m_pause;
+    QString m_failureKind;
+    QString m_failureText;
     bool m_allWritten = true;
     bool m_resting = false;
     bool m_skipRest = false;

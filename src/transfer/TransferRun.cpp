@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "transfer/RunProfiles.h"
+#include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferLogBatch.h"
 #include "transfer/TransferPause.h"
@@ -29,6 +30,7 @@ public:
         if (!logPath.isEmpty()) {
             TransferLog log(logPath);
             log.setClock(m_now);
+            log.setCutNote(texts.entry(LogCutNote));
             m_log = std::make_unique<TransferLogBatch>(std::move(log));
         }
     }
@@ -127,6 +129,14 @@ void TransferRun::start()
     m_connections = std::clamp(m_order.connections, Settings::kMinConnections, Settings::kMaxConnections);
     m_log = std::make_unique<LoggingReporter>(m_reporter, texts, m_order.logPath, m_now);
     m_log->logLine(TransferTexts::start(texts, m_order.kind));
+    if (!m_order.ledgerPath.isEmpty()) {
+        m_ledger = std::make_unique<TransferLedger>(
+            m_order.ledgerPath, m_order.historyDays,
+            m_order.kind == TransferKind::Probe ? LedgerAttempt::Kind::Probe : LedgerAttempt::Kind::Send,
+            now(), [this](int entry, const QString &detail) {
+                m_log->logLine(TransferTexts::withDetail(m_order.texts, entry, detail));
+            });
+    }
 
     m_progress.total = countAddresses();
     // A probe sends nothing, so it reads no profile file either.
@@ -164,16 +174,28 @@ void TransferRun::abort()
     if (m_state != State::Running)
         return;
     m_state = State::Ended;
+    m_summary.stopped = true;
     // Destroying a pass drops its connection and ends its pauses.
     for (Running &running : m_passes) {
         running.pass->disconnect(this);
+        if (m_ledger) {
+            LedgerAttempt cut = attemptOf(running.pass->record(), running.pass->address());
+            cut.fingerprint = running.pass->fingerprint();
+            cut.result = LedgerAttempt::Result::Failed;
+            cut.failureKind = QLatin1String(LedgerAttempt::kFailureCut);
+            cut.failureText = TransferTexts::stopped(m_order.texts, m_order.kind);
+            m_ledger->add(std::move(cut));
+        }
         delete running.pass;
+        ++m_summary.failures;
         // What a grouped pass had reported goes to the log all the same.
         if (running.group)
             running.group->passOn(*m_log);
     }
     m_passes.clear();
-    m_log->flush();
+    recordNotReached(LedgerAttempt::kFailureClosed);
+    // The log says the run ended, and how, as a stopped run's does.
+    logEnd();
     emit aborted();
 }
 
@@ -194,6 +216,11 @@ qint64 TransferRun::countAddresses() const
     for (const DeviceRecord &record : m_order.records) {
         if (record.mark != QLatin1String(kMarked))
             continue;
+        if (const auto chosen = m_order.addresses.constFind(record.id);
+            chosen != m_order.addresses.constEnd()) {
+            count += chosen->size();
+            continue;
+        }
         const auto range = AddressRange::parse(record.address);
         count += range ? range->passCount() : 1;
     }
@@ -207,6 +234,8 @@ std::optional<TransferRun::Address> TransferRun::nextAddress()
         if (m_range) {
             if (!m_rangeStarted || m_range->advance()) {
                 m_rangeStarted = true;
+                if (!isChosen(record, m_range->address()))
+                    continue;
                 return Address {record, m_range->address(), std::nullopt};
             }
             m_range.reset();
@@ -221,6 +250,8 @@ std::optional<TransferRun::Address> TransferRun::nextAddress()
         if (!range) {
             // The cell cannot be walked: one attempt, reported, nobody contacted.
             ++m_row;
+            if (!isChosen(record, record.address))
+                continue;
             return Address {record, record.address, range.error()};
         }
         m_range.emplace(std::move(*range));
@@ -265,6 +296,7 @@ void TransferRun::passReported(TransferPass *pass, TransferPass::Outcome outcome
         std::find_if(m_passes.begin(), m_passes.end(), [pass](const Running &r) { return r.pass == pass; });
     if (running != m_passes.end() && running->group)
         running->group->passOn(*m_log);
+    record(*pass, outcome);
     const bool failed = outcome == TransferPass::Outcome::Failed;
     if (failed)
         ++m_summary.failures;
@@ -293,19 +325,83 @@ void TransferRun::finish()
 {
     if (m_state != State::Running)
         return;
-    const TextTable &texts = m_order.texts;
     if (m_stopping)
-        m_log->logLine(TransferTexts::stopped(texts, m_order.kind));
-    m_log->logLine(TransferTexts::end(texts, m_order.kind));
-    m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
-                   texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
-    m_log->flush();
+        recordNotReached(LedgerAttempt::kFailureStopped);
+    logEnd();
     for (const DeviceRecord &record : std::as_const(m_order.records)) {
         if (m_lastFailed.value(record.id, false))
             m_summary.failedRows.append(record.id);
     }
     m_state = State::Ended;
     emit finished(m_summary);
+}
+
+void TransferRun::logEnd()
+{
+    const TextTable &texts = m_order.texts;
+    if (m_summary.stopped)
+        m_log->logLine(TransferTexts::stopped(texts, m_order.kind));
+    m_log->logLine(TransferTexts::end(texts, m_order.kind));
+    m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
+                   texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
+    if (m_ledger)
+        m_ledger->flush();
+    m_log->flush();
+}
+
+QDateTime TransferRun::now() const
+{
+    return m_now ? m_now() : QDateTime::currentDateTime();
+}
+
+LedgerAttempt TransferRun::attemptOf(const DeviceRecord &record, const QString &address) const
+{
+    LedgerAttempt attempt;
+    attempt.address = address;
+    attempt.rowAddress = record.address;
+    attempt.description = record.description;
+    if (m_order.kind == TransferKind::Send) {
+        attempt.profileNumber = m_order.texts.profileNumber(record.profileName);
+        attempt.profileName = record.profileName;
+    }
+    attempt.at = now();
+    return attempt;
+}
+
+void TransferRun::record(const TransferPass &pass, TransferPass::Outcome outcome)
+{
+    if (!m_ledger)
+        return;
+    LedgerAttempt attempt = attemptOf(pass.record(), pass.address());
+    attempt.fingerprint = pass.fingerprint();
+    if (outcome == TransferPass::Outcome::Sent) {
+        attempt.result = LedgerAttempt::Result::Delivered;
+    } else {
+        attempt.result = LedgerAttempt::Result::Failed;
+        attempt.failureKind = pass.failureKind();
+        attempt.failureText = pass.failureText();
+    }
+    m_ledger->add(std::move(attempt));
+}
+
+void TransferRun::recordNotReached(const char *why)
+{
+    if (!m_ledger)
+        return;
+    const QString text = TransferTexts::stopped(m_order.texts, m_order.kind);
+    while (auto next = nextAddress()) {
+        LedgerAttempt attempt = attemptOf(next->record, next->address);
+        attempt.result = LedgerAttempt::Result::NotTried;
+        attempt.failureKind = QLatin1String(why);
+        attempt.failureText = text;
+        m_ledger->add(std::move(attempt));
+    }
+}
+
+bool TransferRun::isChosen(const DeviceRecord &record, const QString &address) const
+{
+    const auto chosen = m_order.addresses.constFind(record.id);
+    return chosen == m_order.addresses.constEnd() || chosen->contains(address);
 }
 
 void TransferRun::reportProgress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/AddressRange.h"
+#include "ledger/LedgerAttempt.h"
 #include "transfer/TransferOrder.h"
 #include "transfer/TransferPass.h"
 #include "transfer/TransferProgress.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class RunProfiles;
+class TransferLedger;
 class TransferPause;
 
 // One run of the transfer: the start report, one pass for every address of
@@ -68,8 +70,10 @@ public:
     void stop();
 
     // Ends a run at once, as when the program closes: connections are
-    // dropped, what was reported reaches the log file, nothing more is
-    // reported, and finished() does not come. Not from inside a report.
+    // dropped, the stopped report, the end report and the summary follow
+    // what was reported, all of it reaches the log file, the ledger records
+    // the clocks under way as failed and those not reached as not tried,
+    // and finished() does not come. Not from inside a report.
     void abort();
 
     // start(), then this thread's event loop until the run has ended.
@@ -107,6 +111,14 @@ private:
     void passFinished(TransferPass *pass);
     void finish();
     void reportProgress();
+    void logEnd();
+    [[nodiscard]] QDateTime now() const;
+    // The ledger's record of one address: everything but the result.
+    [[nodiscard]] LedgerAttempt attemptOf(const DeviceRecord &record, const QString &address) const;
+    void record(const TransferPass &pass, TransferPass::Outcome outcome);
+    // Every address the run will not reach now, as not tried.
+    void recordNotReached(const char *why);
+    [[nodiscard]] bool isChosen(const DeviceRecord &record, const QString &address) const;
 
     TransferOrder m_order;
     TransferReporter &m_reporter;
@@ -121,6 +133,7 @@ private:
     int m_connections = 1;
     std::unique_ptr<LoggingReporter> m_log;
     std::unique_ptr<RunProfiles> m_profiles;
+    std::unique_ptr<TransferLedger> m_ledger;
     TransferPass::Context m_context;
 
     // The walk through the order: the row at m_row, and its range once read.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -18,6 +19,18 @@ Prompts::ErrorHandler &errorHandler()
     return handler;
 }
 
+Prompts::ChoiceHandler &choiceHandler()
+{
+    static Prompts::ChoiceHandler handler;
+    return handler;
+}
+
+Prompts::InformationHandler &informationHandler()
+{
+    static Prompts::InformationHandler handler;
+    return handler;
+}
+
 } // namespace
 
 bool Prompts::askYesNo(QWidget *parent, const QString &title, const QString &question, Default preset)
@@ -28,6 +41,30 @@ bool Prompts::askYesNo(QWidget *parent, const QString &title, const QString &que
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(preset == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+int Prompts::askChoice(QWidget *parent, const QString &title, const QString &question,
+                       const QStringList &buttons)
+{
+    const int cancel = int(buttons.size()) - 1;
+    if (choiceHandler())
+        return choiceHandler()(parent, title, question, buttons);
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == cancel ? QMessageBox::RejectRole
+            : i == 0                                     ? QMessageBox::AcceptRole
+                                                         : QMessageBox::ActionRole;
+        added << box.addButton(buttons.at(i), role);
+    }
+    if (added.isEmpty())
+        return cancel;
+    box.setDefaultButton(qobject_cast<QPushButton *>(added.first()));
+    box.setEscapeButton(added.last());
+    box.exec();
+    const auto chosen = added.indexOf(box.clickedButton());
+    return chosen < 0 ? cancel : int(chosen);
 }
 
 void Prompts::showError(QWidget *parent, const QString &message)
@@ -41,6 +78,17 @@ void Prompts::showError(QWidget *parent, const QString &message)
     box.exec();
 }
 
+void Prompts::showInformation(QWidget *parent, const QString &title, const QString &message)
+{
+    if (informationHandler()) {
+        informationHandler()(parent, title, message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void Prompts::setQuestionHandler(QuestionHandler handler)
 {
     questionHandler() = std::move(handler);
@@ -49,6 +97,16 @@ void Prompts::setQuestionHandler(QuestionHandler handler)
 void Prompts::setErrorHandler(ErrorHandler handler)
 {
     errorHandler() = std::move(handler);
+}
+
+void Prompts::setChoiceHandler(ChoiceHandler handler)
+{
+    choiceHandler() = std::move(handler);
+}
+
+void Prompts::setInformationHandler(InformationHandler handler)
+{
+    informationHandler() = std::move(handler);
 }
 
 void Prompts::endModalWindows()

@@ -15,6 +15,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -458,6 +460,68 @@ private slots:
         QVERIFY(!written.ok());
         QVERIFY2(written.error().message.contains(reason), qPrintable(written.error().message));
         QVERIFY(!QFile::exists(archive));
+    }
+
+    // Every member is a regular file with mode 0644, made by Unix, in the
+    // operator's backup and in a restore's safety copy: Info-ZIP's unzip
+    // then extracts files their owner can read and write, not mode 0000.
+    void membersAreReadableFilesForUnzip_data()
+    {
+        QTest::addColumn<bool>("safetyCopy");
+        QTest::newRow("backup") << false;
+        QTest::newRow("safety copy") << true;
+    }
+    void membersAreReadableFilesForUnzip()
+    {
+        QFETCH(bool, safetyCopy);
+        QTemporaryDir dir;
+        QVERIFY(makeSetup(dir.path(), 5));
+        const SetupFiles files = SetupFiles::inFolder(dir.path());
+        QString archive = dir.filePath("b.zip");
+        QVERIFY(SetupBackup::write(files, archive, true).ok());
+        if (safetyCopy) {
+            const auto checked = SetupRestore::check(archive, files);
+            QVERIFY2(checked.ok(), reasonOf(checked).constData());
+            const auto copy = SetupRestore::apply(*checked, files, m_now);
+            QVERIFY2(copy.ok(), reasonOf(copy).constData());
+            archive = *copy;
+        }
+
+        // The archive's own attributes.
+        constexpr quint16 kMadeByUnix = 3;
+        constexpr quint32 kRegularFile0644 = 0100644;
+        QuaZip zip(archive);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        const QList<QuaZipFileInfo64> members = zip.getFileInfoList64();
+        QCOMPARE(members.size(), 14);
+        for (const QuaZipFileInfo64 &member : members) {
+            QVERIFY2(member.versionCreated >> 8 == kMadeByUnix, qPrintable(member.name));
+            QVERIFY2(
+                member.externalAttr >> 16 == kRegularFile0644,
+                qPrintable(QStringLiteral("%1: %2").arg(member.name).arg(member.externalAttr >> 16, 0, 8)));
+        }
+        zip.close();
+
+        // And what a standard tool makes of them.
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        QVERIFY2(!unzip.isEmpty(), "unzip is not installed (scripts/install-deps.sh)");
+        QTemporaryDir out;
+        QProcess process;
+        process.start(unzip, {"-q", archive, "-d", out.path()});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QFileDevice::Permissions expected = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const QFileDevice::Permissions shown = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+            QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QStringList extracted = setupNames() << "Tikvora.Log";
+        for (const QString &name : extracted) {
+            const QFileInfo file(out.filePath(name));
+            QVERIFY2(file.isFile(), qPrintable(name));
+            QVERIFY2((file.permissions() & shown) == expected, qPrintable(name));
+            QCOMPARE(readBytes(file.filePath()), readBytes(dir.filePath(name)));
+        }
     }
 
     void aSetUpWithoutSettingsOrLogIsBackedUp()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Runs the built tikvora-cli as a separate process, as a script would.
 namespace CliProcess {
@@ -19,14 +22,12 @@ inline QString path()
     return QStringLiteral(PORTABLE_DIR "/tikvora-cli");
 }
 
-inline Run run(const QStringList &arguments, int timeoutMs = 60000)
+// What a process that was given `timeoutMs` to end left: its exit code and
+// output, or exit code -1 when it did not end normally (it is killed then).
+inline Run finished(QProcess &process, bool ended)
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice()); // it asks nothing
-    process.start(path(), arguments);
     Run result;
-    if (!process.waitForStarted() || !process.waitForFinished(timeoutMs) ||
-        process.exitStatus() != QProcess::NormalExit) {
+    if (!ended || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -35,6 +36,35 @@ inline Run run(const QStringList &arguments, int timeoutMs = 60000)
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+inline Run run(const QStringList &arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice()); // it asks nothing
+    process.start(path(), arguments);
+    const bool ended = process.waitForStarted() && process.waitForFinished(timeoutMs);
+    return finished(process, ended);
+}
+
+// The same while this thread's event loop runs, so that clocks simulated in
+// the test's own process answer; `pauses` replaces the clocks' pauses
+// (TIKVORA_TEST_PAUSES).
+inline Run runServing(const QStringList &arguments, const QByteArray &pauses = "0,0", int timeoutMs = 60000)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QString::fromLatin1(pauses));
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(path(), arguments);
+    if (!process.waitForStarted())
+        return finished(process, false);
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return finished(process, process.state() == QProcess::NotRunning);
 }
 
 } // namespace CliProcess

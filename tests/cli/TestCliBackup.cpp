@@ -1,5 +1,8 @@
 #include "backup/ZipWriter.h"
+#include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
+#include "texts/Finding.h"
+#include "texts/TextEntry.h"
 
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
@@ -52,7 +55,8 @@ private slots:
         const auto backup = CliProcess::run({"backup", archive, "--with-log", "--dir", dir.path()});
         QCOMPARE(backup.err, QString());
         QCOMPARE(backup.exitCode, 0);
-        QCOMPARE(backup.out, "backed up " + dir.path() + " to " + archive + '\n');
+        const TextTable texts = TransferFixture::texts();
+        QCOMPARE(backup.out, (Finding {BackupDone, {archive}, {}, 0}.text(texts)) + '\n');
         QVERIFY(tree(dir.path()) == original);
 
         QVERIFY(makeSetup(dir.path(), 2));
@@ -61,7 +65,12 @@ private slots:
         const auto restore = CliProcess::run({"restore", archive, "--dir", dir.path()});
         QCOMPARE(restore.err, QString());
         QCOMPARE(restore.exitCode, 0);
-        const QString safetyCopy = restore.out.section("; the previous set-up is in ", 1).trimmed();
+        // Where it came from, and where the set-up it replaced went.
+        const QStringList said = restore.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.at(0), (Finding {RestoreDone, {archive}, {}, 0}.text(texts)));
+        QVERIFY2(said.at(1).startsWith(texts.entry(SafetyBackupNote) + ' '), qPrintable(restore.out));
+        const QString safetyCopy = said.at(1).mid(texts.entry(SafetyBackupNote).size() + 1);
         QVERIFY2(safetyCopy.startsWith(dir.filePath("Backups/Tikvora-")), qPrintable(restore.out));
 
         auto restored = tree(dir.path());
@@ -147,12 +156,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("archive");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a zip") << QByteArray("just text\r\n") << "is not a zip archive";
+        // In the words of the folder's (delivered) texts.
+        const TextTable texts = TransferFixture::texts();
+        QTest::newRow("not a zip") << QByteArray("just text\r\n")
+                                   << texts.entry(NotAZipArchive).section("%2", 0, 0).section("%1", 1);
         const auto climbing = ZipWriter::build({{"List.txt", "x", {}}, {"../x", "x", {}}});
         QVERIFY(climbing.ok());
-        QTest::newRow("../x") << *climbing << "\"../x\" leads outside the program folder";
+        QTest::newRow("../x") << *climbing << Finding {EntryLeadsOutside, {"../x"}, {}, 0}.text(texts);
         const auto partial = ZipWriter::build({{"List.txt", "\r\n\r\n\r\n\r\n\r\n", {}}});
-        QTest::newRow("only the list") << *partial << "lacks \"Profile1.txt\"";
+        QTest::newRow("only the list")
+            << *partial << Finding {EntryMissing, {"Profile1.txt"}, {}, 0}.text(texts);
     }
     void badArchivesChangeNothing()
     {
@@ -168,7 +181,9 @@ private slots:
         const auto run = CliProcess::run({"restore", path, "--dir", dir.path()});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QString());
-        QVERIFY2(run.err.startsWith("tikvora-cli restore: nothing was changed: "), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith("tikvora-cli restore: " + TransferFixture::texts().entry(RestoreRefused) +
+                                    '\n'),
+                 qPrintable(run.err));
         QVERIFY2(run.err.contains(reason), qPrintable(run.err));
         QVERIFY(tree(dir.path()) == before);
         QVERIFY(!QFile::exists(elsewhere.filePath("x")));
@@ -186,7 +201,8 @@ private slots:
         QTest::newRow("backup of a folder without profile 7")
             << QStringList {"backup", "b.zip"} << 1 << "Profile7.txt";
         QTest::newRow("restore of a missing archive")
-            << QStringList {"restore", "none.zip"} << 1 << "Cannot open file";
+            << QStringList {"restore", "none.zip"} << 1
+            << TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0);
     }
     void failures()
     {
@@ -216,8 +232,10 @@ private slots:
         const QString archive = dir.filePath("b.zip");
         QCOMPARE(CliProcess::run({"backup", archive, "--dir", dir.path()}).exitCode, 0);
         const auto run = CliProcess::run({"restore", archive, "--dir", dir.filePath("typo")});
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("The folder does not exist."), qPrintable(run.err));
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains((Finding {FolderNotUsable, {dir.filePath("typo")}, {}, 0}.text(
+                     TransferFixture::texts()))),
+                 qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath("typo")));
     }
 };

@@ -1,4 +1,6 @@
+#include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "simulator/ClockFrameReader.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,13 +92,25 @@ private slots:
         ClockFrameReader reader;
         reader.feed(messages->schedule + messages->settings + messages->brightness);
         reader.finish();
+        // The fixture's folder has no text file: show speaks the delivered
+        // texts beside the tool. Set up with the same table, the simulator
+        // speaks the same words.
+        const TextTable texts = TransferFixture::texts();
+        texts.installAsWording();
+        const auto uninstall = qScopeGuard([] { Wording::install({}); });
         QStringList simulated;
         for (const auto &item : reader.takeItems())
             simulated << ClockFrameText::describe(item);
 
+        const auto entry = [&](int row, const QString &time, const QString &what) {
+            return QStringLiteral("%1. %2  %3").arg(row, 3).arg(time, what);
+        };
         const QStringList expected {
-            "schedule:",         "  1. 07:00  break 10", "  2. 12:30  break 30", "  3. 14:00  shift change",
-            "  4. --:--  empty",
+            texts.entry(ShowSchedule),
+            entry(1, "07:00", Finding {ShowBreak, {"10"}, {}, 0}.text(texts)),
+            entry(2, "12:30", Finding {ShowBreak, {"30"}, {}, 0}.text(texts)),
+            entry(3, "14:00", texts.entry(ShowShiftChange)),
+            entry(4, "--:--", texts.entry(ShowEmpty)),
         };
         QCOMPARE(shown.mid(0, 5), expected);
         QCOMPARE(shown.size(), 21 + 3 + 5);
@@ -106,7 +121,7 @@ private slots:
         QCOMPARE(shown.at(25), simulated.last()); // brightness
         QCOMPARE(shown.at(26), simulated.at(25)); // time server
         QCOMPARE(shown.at(27), simulated.at(26)); // daylight saving
-        QCOMPARE(shown.at(28), QStringLiteral("time zone: (GMT+1:00) Europe/Bratislava"));
+        QCOMPARE(shown.at(28), texts.entry(ShowTimeZone) + " (GMT+1:00) Europe/Bratislava");
     }
 
     // The warnings follow the profile, worded from the texts of its folder.
@@ -122,14 +137,14 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         const TextTable texts = TransferFixture::texts();
         const QStringList shown = outLines(result);
-        QCOMPARE(shown.at(1), QStringLiteral("  1. 11:30  break 30"));
-        QCOMPARE(shown.at(2), QStringLiteral("  2. 11:50  shift change"));
-        QCOMPARE(shown.at(24), QStringLiteral("volume: 3")); // as the editor shows it
-        QCOMPARE(shown.mid(29),
-                 (QStringList {
-                     "warning: " + Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts),
-                     "warning: " +
-                         Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0, VolumeField}.text(texts)}));
+        QCOMPARE(shown.at(1), "  1. 11:30  " + (Finding {ShowBreak, {"30"}, {}, 0}.text(texts)));
+        QCOMPARE(shown.at(2), "  2. 11:50  " + texts.entry(ShowShiftChange));
+        QCOMPARE(shown.at(24), texts.entry(ShowVolume) + " 3"); // as the editor shows it
+        const QString warning = texts.entry(ShowWarning) + ' ';
+        QCOMPARE(
+            shown.mid(29),
+            (QStringList {warning + (Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts)),
+                          warning + (Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0, VolumeField}.text(texts))}));
     }
 
     void showUnreadableProfile()
@@ -139,8 +154,10 @@ private slots:
         const Run result = run({"show", "--dir", dir.path(), "2"});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QString());
-        QVERIFY2(result.err.contains("line 103: 'loud' is not a valid integer value"),
-                 qPrintable(result.err));
+        QVERIFY2(
+            result.err.contains("line 103: " +
+                                (Finding {NotAnIntegerText, {"loud"}, {}, 0}.text(TransferFixture::texts()))),
+            qPrintable(result.err));
     }
 
     // One folder with one finding of each kind, each in its own file and
@@ -218,8 +235,9 @@ private slots:
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = outLines(result);
         QCOMPARE(lines.size(), 11);
-        QVERIFY2(lines.first().startsWith("Profile1.txt: Cannot open file"), qPrintable(lines.first()));
-        QVERIFY2(lines.last().startsWith("List.txt: Cannot open file"), qPrintable(lines.last()));
+        const QString cannotOpen = TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0);
+        QVERIFY2(lines.first().startsWith("Profile1.txt: " + cannotOpen), qPrintable(lines.first()));
+        QVERIFY2(lines.last().startsWith("List.txt: " + cannotOpen), qPrintable(lines.last()));
     }
 
     // check judges a folder as a send from it does. In a folder without a
@@ -261,7 +279,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("check with a number") << QStringList {"check", "1"};
-        QTest::newRow("check, no such folder") << QStringList {"check", "--dir", "/no/such/folder/here"};
         QTest::newRow("check, --dir without a folder") << QStringList {"check", "--dir"};
         QTest::newRow("check, unknown option") << QStringList {"check", "--file", "x"};
         QTest::newRow("show without a profile") << QStringList {"show"};
@@ -274,8 +291,10 @@ private slots:
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(result.out, QString());
-        QVERIFY2(result.err.contains("Usage:"), qPrintable(result.err));
-        QVERIFY2(result.err.contains("tikvora-cli " + arguments.first()), qPrintable(result.err));
+        // A folder that is not there is status 2 as well, but no usage error
+        // (TestCliConventions); a usage error points to --help.
+        QVERIFY2(result.err.startsWith("tikvora-cli " + arguments.first() + ": "), qPrintable(result.err));
+        QVERIFY2(result.err.contains("--help"), qPrintable(result.err));
     }
 
     void help()

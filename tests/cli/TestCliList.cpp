@@ -1,4 +1,7 @@
+#include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
+#include "texts/Finding.h"
+#include "texts/TextEntry.h"
 
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
@@ -67,7 +70,8 @@ private slots:
         const auto exported =
             CliProcess::run(QStringList {"list", "export", csv, "--dir", m_dir.path()} + separatorOption);
         QCOMPARE(exported.exitCode, 0);
-        QCOMPARE(exported.out, "exported 3 clocks to " + csv + '\n');
+        const TextTable texts = TransferFixture::texts();
+        QCOMPARE(exported.out, (Finding {ExportDone, {csv, "3"}, {}, 0}.text(texts)) + '\n');
         const QByteArray bytes = readBytes(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF" + firstLine));
         QCOMPARE(bytes.count("\r\n"), 4);
@@ -75,7 +79,7 @@ private slots:
         const auto imported = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(imported.err, QString());
         QCOMPARE(imported.exitCode, 0);
-        QCOMPARE(imported.out, "replaced the list with 3 clocks from " + csv + '\n');
+        QCOMPARE(imported.out, (Finding {ImportReplaced, {csv, "3"}, {}, 0}.text(texts)) + '\n');
         QCOMPARE(readBytes(listPath()), before);
         QCOMPARE(CliProcess::run({"list", "export", csv, "--dir", m_dir.path()}).exitCode, 0);
     }
@@ -85,7 +89,10 @@ private slots:
         const QString csv = file("two.csv");
         QVERIFY(writeBytes(csv, header() + "1;10.1.0.1;A;Profil 3;\r\n;10.1.0.2;B;Profil 4;ok\r\n"));
 
-        QCOMPARE(CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"}).exitCode, 0);
+        const auto appended = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"});
+        QCOMPARE(appended.exitCode, 0);
+        QCOMPARE(appended.out,
+                 (Finding {ImportAppended, {csv, "2"}, {}, 0}.text(TransferFixture::texts())) + '\n');
         auto lines = TextFile::read(listPath());
         QVERIFY(lines.ok());
         QCOMPARE(lines->lines.size(), 6 * 5);
@@ -115,9 +122,9 @@ private slots:
         QCOMPARE(
             run.err,
             QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                    "Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" the address holds the control "
-                    "character U+001B\n"
-                    "Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
+                    "tikvora-cli list: Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" the address "
+                    "holds the control character U+001B\n"
+                    "tikvora-cli list: Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
     }
 
     // Every problem is printed with its line; List.txt keeps every byte.
@@ -138,11 +145,52 @@ private slots:
             QCOMPARE(run.out, QString());
             QCOMPARE(run.err,
                      QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                             "Riadok 3: Chybná adresa: \"10.1.0.x-4\" 'x' is not a valid integer value\n"
-                             "Riadok 4: Počet polí nie je 5: 4\n"
-                             "Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+                             "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
+                             (Finding {AddressNotDotted, {"10.1.0.x"}, {}, 0}.text(TransferFixture::texts())) +
+                             "\n"
+                             "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
+                             "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));
             QCOMPARE(readBytes(listPath()), before);
         }
+    }
+
+    // A file of its header alone would empty the list: only with
+    // --allow-empty. Appending nothing changes nothing either way.
+    void headerOnlyEmptiesTheListOnlyWhenAllowed()
+    {
+        const QString csv = file("header-only.csv");
+        QVERIFY(writeBytes(csv, header()));
+        const QByteArray before = readBytes(listPath());
+        const auto refused = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err,
+                 "tikvora-cli list: " + TransferFixture::texts().entry(ImportEmptyRefused) + "\n");
+        QCOMPARE(readBytes(listPath()), before);
+
+        QCOMPARE(CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"}).exitCode, 0);
+        QCOMPARE(readBytes(listPath()), before);
+
+        const auto emptied = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--allow-empty"});
+        QCOMPARE(emptied.exitCode, 0);
+        QCOMPARE(emptied.out, QString("replaced the list with 0 clocks from %1\n").arg(csv));
+        const auto lines = TextFile::read(listPath());
+        QVERIFY(lines.ok());
+        QCOMPARE(lines->lines.size(), 2 * 5); // the header row and the placeholder row
+    }
+
+    // Past the first 100 problems only their count is printed.
+    void manyProblemsEndWithTheirCount()
+    {
+        const QString csv = file("many.csv");
+        QByteArray bytes = header();
+        for (int i = 0; i < 500; ++i)
+            bytes += ";;;Profil 1;\r\n";
+        QVERIFY(writeBytes(csv, bytes));
+        const auto run = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 100 + 1);
+        QCOMPARE(lines.last(), TransferFixture::texts().entry(CsvMoreProblems) + ": 400");
     }
 
     void failuresChangeNothing_data()
@@ -159,15 +207,19 @@ private slots:
             << QStringList {"list", "export", "x.csv", "y"} << 2 << "unexpected argument y";
         QTest::newRow("--append on export")
             << QStringList {"list", "export", "x.csv", "--append"} << 2 << "--append is for import";
+        QTest::newRow("--allow-empty on export")
+            << QStringList {"list", "export", "x.csv", "--allow-empty"} << 2 << "--allow-empty is for import";
         QTest::newRow("tab separator") << QStringList {"list", "export", "x.csv", "--separator", "\t"} << 2
                                        << "the separator is \";\" or \",\"";
         QTest::newRow("two characters") << QStringList {"list", "export", "x.csv", "--separator", ";;"} << 2
                                         << "the separator is \";\" or \",\"";
         QTest::newRow("--separator on import") << QStringList {"list", "import", "x.csv", "--separator", ","}
                                                << 2 << "an import takes the separator from the file's header";
-        QTest::newRow("missing csv") << QStringList {"list", "import", "none.csv"} << 1 << "Cannot open file";
-        QTest::newRow("export into a folder")
-            << QStringList {"list", "export", "sub"} << 1 << "Cannot create file";
+        const TextTable texts = TransferFixture::texts();
+        QTest::newRow("missing csv") << QStringList {"list", "import", "none.csv"} << 1
+                                     << texts.entry(CannotOpenFileText).section("%1", 0, 0);
+        QTest::newRow("export into a folder") << QStringList {"list", "export", "sub"} << 1
+                                              << texts.entry(CannotCreateFileText).section("%1", 0, 0);
     }
     void failuresChangeNothing()
     {
@@ -186,7 +238,8 @@ private slots:
         QVERIFY(tree(m_dir.path()) == before);
     }
 
-    // A mistyped --dir is not taken for an empty list.
+    // A mistyped --dir is not taken for an empty list: a folder without its
+    // list cannot be used (status 2, as for send).
     void aFolderWithoutAListIsAnError()
     {
         QTemporaryDir empty;
@@ -194,9 +247,11 @@ private slots:
         QVERIFY(writeBytes(csv, header()));
         for (const char *action : {"export", "import"}) {
             const auto run = CliProcess::run({"list", action, csv, "--dir", empty.path()});
-            QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains("Cannot open file") && run.err.contains("List.txt"),
-                     qPrintable(run.err));
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(
+                run.err.contains(TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0)) &&
+                    run.err.contains("List.txt"),
+                qPrintable(run.err));
             QVERIFY(tree(empty.path()).empty());
         }
     }

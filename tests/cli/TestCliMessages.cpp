@@ -1,3 +1,8 @@
+#include "platform/PlatformMessages.h"
+#include "texts/TextTable.h"
+
+#include "../support/TransferFixture.h"
+
 #include "TestFiles.h"
 #include <QDir>
 #include <QFile>
@@ -143,7 +148,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
         QTest::addColumn<QString>("error"); // %1: the file's path
         const QByteArray file = defaultFile();
-        QTest::newRow("missing file") << QByteArray() << "Cannot open file \"%1\". ";
+        // The folder has no text file: the delivered texts beside the tool word it.
+        QTest::newRow("missing file")
+            << QByteArray() << TransferFixture::texts().entry(CannotOpenFileText).section("%2", 0, 0);
         QTest::newRow("too few lines") << file.left(file.indexOf("\r\n50\r\n") + 2)
                                        << "File \"%1\", line 119 is missing: the profile has 100 lines";
         QTest::newRow("brightness not a number")
@@ -166,7 +173,8 @@ private slots:
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray());
         const QString message = QString::fromUtf8(result.err);
-        QVERIFY2(message.startsWith(error.arg(QDir::toNativeSeparators(path))), qPrintable(message));
+        QVERIFY2(message.startsWith("tikvora-cli messages: " + error.arg(QDir::toNativeSeparators(path))),
+                 qPrintable(message));
         QVERIFY2(message.endsWith(u'\n') && message.count(u'\n') == 1, qPrintable(message));
     }
 
@@ -231,7 +239,6 @@ private slots:
         QTest::newRow("--dir twice") << QStringList {"messages", "--dir", ".", "--dir", ".", "1"};
         QTest::newRow("unknown option") << QStringList {"messages", "--verbose", "1"};
         QTest::newRow("unknown option, one dash") << QStringList {"messages", "-verbose", "1"};
-        QTest::newRow("tool option after the command") << QStringList {"messages", "--version"};
         QTest::newRow("unknown tool option") << QStringList {"--verbose", "messages", "1"};
     }
     void usageErrors()
@@ -240,8 +247,9 @@ private slots:
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(result.out, QByteArray());
-        QVERIFY2(result.err.contains("Usage:"), result.err.constData());
-        QVERIFY2(result.err.contains("tikvora-cli messages --file PATH"), result.err.constData());
+        // One line that says what is wrong, one that points to --help.
+        QCOMPARE(result.err.count('\n'), 2);
+        QVERIFY2(result.err.contains("\nTry 'tikvora-cli"), result.err.constData());
     }
 
     void help_data()

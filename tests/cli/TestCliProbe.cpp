@@ -217,7 +217,8 @@ private slots:
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith("tikvora-cli probe: "), qPrintable(run.err));
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
-        QVERIFY2(run.err.contains("Usage:\n  tikvora-cli probe"), qPrintable(run.err));
+        QVERIFY2(run.err.endsWith("\nTry 'tikvora-cli probe --help' for more information.\n"),
+                 qPrintable(run.err));
         QCOMPARE(readBytes(dir.filePath("List.txt")), before);
         QVERIFY(!QFile::exists(dir.filePath("Tikvora.Log")));
     }

@@ -1,5 +1,7 @@
 #include "devices/DeviceList.h"
+#include "platform/PlatformMessages.h"
 #include "simulator/ClockSimulator.h"
+#include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
 #include "../support/LoopbackPeer.h"
@@ -223,6 +225,68 @@ private slots:
         QCOMPARE(received, (QList<QPair<QString, QByteArray>> {{"127.0.0.1", bytes}, {"127.0.0.2", bytes}}));
     }
 
+    // A reader that goes away (`send | head -1`) kills no run halfway: the
+    // run goes on to its end, every clock is configured, List.txt and the
+    // log are saved and the lock is gone. The output is a pipe whose reader
+    // is closed before the command starts, so that the first write meets it.
+    void closedOutputDoesNotEndTheRun_data()
+    {
+        QTest::addColumn<bool>("closeOut");
+        QTest::addColumn<bool>("closeErr");
+        QTest::newRow("standard output") << true << false;
+        QTest::newRow("standard error") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void closedOutputDoesNotEndTheRun()
+    {
+        QFETCH(bool, closeOut);
+        QFETCH(bool, closeErr);
+        const QStringList addresses {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        const quint16 port = listenAll(clocks, addresses);
+        QVERIFY(port != 0);
+        int received = 0;
+        for (const auto &clock : clocks)
+            connect(clock.get(), &ClockSimulator::connectionClosed, this,
+                    [&](int, const QStringList &, const QByteArray &) { ++received; });
+        QTemporaryDir dir;
+        // A bad address makes standard error speak too.
+        QVERIFY(
+            makeFolder(dir.path(), port,
+                       {{"1", "127.0.0.1-3", "", "Profil 1", ""}, {"1", "127.0.0.x-3", "", "Profil 1", ""}}));
+
+        int gone[2] = {-1, -1};
+        QVERIFY(::pipe(gone) == 0);
+        ::close(gone[0]);
+        const auto closeWriteEnd = qScopeGuard([&] { ::close(gone[1]); });
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        process.setProcessEnvironment(environment);
+        const int target = gone[1];
+        process.setChildProcessModifier([target, closeOut, closeErr] {
+            if (closeOut)
+                ::dup2(target, STDOUT_FILENO);
+            if (closeErr)
+                ::dup2(target, STDERR_FILENO);
+        });
+        process.start(cli(), {"send", "--dir", dir.path()});
+        QVERIFY(process.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1); // the bad address, and nothing else
+        QTRY_COMPARE(received, 3);
+
+        DeviceList list;
+        QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
+        QVERIFY(list.cell(DeviceList::StatusColumn, 1).endsWith(" -> " + t(Sent)));
+        QVERIFY(list.cell(DeviceList::StatusColumn, 2).contains(t(BadAddress)));
+        const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
+        QVERIFY(log.ok());
+        QVERIFY(log->lines.first().endsWith(summary(4, 1)));
+        QVERIFY(!QFile::exists(dir.filePath("Tikvora.lock")));
+    }
+
     // Every kind of trouble in one run: each gives its reports and counts,
     // and the run goes on to the next clock.
     void troubleOnTheWay()
@@ -317,8 +381,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("damage"); // what is done to the folder first
         QTest::addColumn<QByteArray>("error");
-        QTest::newRow("port not a number")
-            << QStringList {"--port", "ten"} << "" << QByteArray("'ten' is not a valid integer value");
+        // The delivered texts word the errors.
+        const TextTable texts = TransferFixture::texts();
+        const QByteArray cannotOpen = texts.entry(CannotOpenFileText).section("%1", 0, 0).toUtf8();
+        QTest::newRow("port not a number") << QStringList {"--port", "ten"} << ""
+                                           << Finding {NotAnIntegerText, {"ten"}, {}, 0}.text(texts).toUtf8();
         QTest::newRow("unknown option")
             << QStringList {"--fast"} << "" << QByteArray("unexpected argument --fast");
         // Port 0 lets the system choose: no clock listens there.
@@ -334,14 +401,13 @@ private slots:
         QTest::newRow("connections zero")
             << QStringList {"--connections=0"} << "" << QByteArray("--connections must be 1 to 64, not 0");
         QTest::newRow("connections not a number")
-            << QStringList {"--connections", "all"} << "" << QByteArray("'all' is not a valid integer value");
+            << QStringList {"--connections", "all"} << ""
+            << Finding {NotAnIntegerText, {"all"}, {}, 0}.text(texts).toUtf8();
         QTest::newRow("failed with a value")
             << QStringList {"--failed=yes"} << "" << QByteArray("Unexpected value after '--failed'");
-        QTest::newRow("no list") << QStringList() << "remove list" << QByteArray("Cannot open file");
-        QTest::newRow("list cannot be read")
-            << QStringList() << "list is a folder" << QByteArray("Cannot open file");
-        QTest::newRow("texts cannot be read")
-            << QStringList() << "texts are a folder" << QByteArray("Cannot open file");
+        QTest::newRow("no list") << QStringList() << "remove list" << cannotOpen;
+        QTest::newRow("list cannot be read") << QStringList() << "list is a folder" << cannotOpen;
+        QTest::newRow("texts cannot be read") << QStringList() << "texts are a folder" << cannotOpen;
     }
     void nothingChangesOnAnError()
     {
@@ -371,18 +437,21 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("Tikvora.Log")));
     }
 
-    void withoutTextsTheReportsKeepTheirOtherParts()
+    // A folder without a text file is spoken to in the delivered texts
+    // beside the tool: no report loses its label, and the profile names are
+    // theirs.
+    void withoutTextsTheReportsKeepTheirLabels()
     {
         QTemporaryDir dir;
-        QVERIFY(makeFolder(dir.path(), 1, {{"1", "127.0.0.1-x", "", "", ""}}));
+        QVERIFY(makeFolder(dir.path(), 1, {{"1", "127.0.0.1-x", "", "Profil 1", ""}}));
         QVERIFY(QFile::remove(dir.filePath("TikvoraText.ini")));
         const Run run = send({"--dir", dir.path()});
         QCOMPARE(run.exitCode, 1);
-        // An empty profile name matches the ten empty names; the bad range
-        // is reported with the built-in text.
-        QCOMPARE(run.out,
-                 (QStringList {"", " 127.0.0.1-x  ", "Chybná adresa: the range end 'x' is not a number", "",
-                               " 1 1"}));
+        QCOMPARE(
+            run.out,
+            (QStringList {t(RunStart), address("127.0.0.1-x", 1),
+                          t(BadAddress) + ": " + (Finding {RangeEndNotANumber, {"x"}, {}, 0}.text(m_texts)),
+                          t(RunEnd), summary(1, 1)}));
     }
 
     // Several connections: every clock gets its messages, each clock's
@@ -425,44 +494,156 @@ private slots:
             QVERIFY(received.contains(TransferFixture::bytesOf(profile)));
     }
 
-    // --failed: the marked clocks whose status says their last transfer
-    // failed, and no other; the marks stay as they were.
-    void failedSendsExactlyTheFailedClocks()
+    // A send with K = 4 over a range of 20 clocks, stopped after the first
+    // four: the row's one status cell reads "sent", yet 16 clocks were never
+    // reached. --failed sends exactly those 16, inside the range, and then
+    // nothing more. (Before the ledger, --failed read the row's status cell
+    // and sent none of them.)
+    void failedSendsTheAddressesAStoppedRunDidNotReach()
     {
-        ClockSimulator clock;
-        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
-        QList<QByteArray> received;
-        connect(&clock, &ClockSimulator::connectionClosed, this,
-                [&](int, const QStringList &, const QByteArray &bytes) { received << bytes; });
-        const QString stamp = QStringLiteral("01.02.2025 09:05:03 -> ");
+        QStringList addresses;
+        for (int n = 20; n <= 39; ++n)
+            addresses << QStringLiteral("127.0.0.%1").arg(n);
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        const quint16 port = listenAll(clocks, addresses);
+        QVERIFY(port != 0);
+        QHash<QString, int> counts;
+        for (std::size_t i = 0; i < clocks.size(); ++i) {
+            const QString address = addresses.at(qsizetype(i));
+            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
+                    [&counts, address](int, const QStringList &, const QByteArray &) { ++counts[address]; });
+        }
         QTemporaryDir dir;
-        QVERIFY(makeFolder(dir.path(), clock.port(),
-                           {{"1", "127.0.0.1", "sent", "Profil 1", stamp + t(Sent)},
-                            {"1", "127.0.0.1", "refused", "Profil 2", stamp + t(ConnectFailed)},
-                            {"", "127.0.0.1", "not marked", "Profil 3", stamp + t(ConnectFailed)},
-                            {"1", "127.0.0.1", "never sent", "Profil 4", ""},
-                            {"1", "127.0.0.1", "by hand", "Profil 5", "broken"},
-                            {"1", "127.0.0.1", "not taken", "Profil 6", stamp + t(NotSent)}}));
-        const Run run = send({"--dir", dir.path(), "--failed"});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out,
-                 (QStringList {t(RunStart), address("127.0.0.1", 2), t(Sent), address("127.0.0.1", 6),
-                               t(Sent), t(RunEnd), summary(2, 0)}));
-        QTRY_COMPARE(received.size(), 2);
-        QCOMPARE(received, (QList<QByteArray> {TransferFixture::bytesOf(2), TransferFixture::bytesOf(6)}));
-        DeviceList list;
-        QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
-        const QStringList marks {"1", "1", "", "1", "1", "1"};
-        for (int row = 1; row <= 6; ++row)
-            QCOMPARE(list.cell(DeviceList::MarkColumn, row), marks.at(row - 1));
-        QVERIFY(list.cell(DeviceList::StatusColumn, 2).endsWith(" -> " + t(Sent)));
-        QCOMPARE(list.cell(DeviceList::StatusColumn, 3), stamp + t(ConnectFailed));
-        QCOMPARE(list.cell(DeviceList::StatusColumn, 5), QString("broken"));
+        QVERIFY(makeFolder(dir.path(), port, {{"1", "127.0.0.20-39", "hala", "Profil 1", ""}}));
 
-        // Nothing failed now: nothing to send.
+        // Each clock rests long after it is sent: only the stop ends the run.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
+        process.setProcessEnvironment(environment);
+        process.start(cli(), {"send", "--dir", dir.path(), "--connections", "4"});
+        QVERIFY(process.waitForStarted(5000));
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).count(t(Sent).toUtf8()) == 4,
+                                 60000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(process.exitCode(), 1);
+        QTRY_COMPARE(counts.size(), 4);
+        for (int n = 20; n <= 23; ++n)
+            QCOMPARE(counts.value(QStringLiteral("127.0.0.%1").arg(n)), 1);
+
+        const Run retry = send({"--dir", dir.path(), "--failed", "--connections", "4"});
+        QCOMPARE(retry.exitCode, 0);
+        QVERIFY(retry.out.contains(summary(16, 0)));
+        QTRY_COMPARE(counts.size(), 20);
+        for (const QString &address : std::as_const(addresses))
+            QCOMPARE(counts.value(address), 1);
+
         const Run again = send({"--dir", dir.path(), "--failed"});
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(again.out, (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
+    }
+
+    // A row added after a send, with the status of the row above copied
+    // into it as the record dialog does, was never sent: --failed sends it,
+    // and a clock that refused; not the clock that took its profile. (Before
+    // the ledger, the copied status read as sent.)
+    void failedSendsANewRowAndAFailedClock()
+    {
+        const QStringList addresses {"127.0.0.2", "127.0.0.3"};
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        const quint16 port = listenAll(clocks, addresses);
+        QVERIFY(port != 0);
+        QHash<QString, int> counts;
+        for (std::size_t i = 0; i < clocks.size(); ++i) {
+            const QString address = addresses.at(qsizetype(i));
+            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
+                    [&counts, address](int, const QStringList &, const QByteArray &) { ++counts[address]; });
+        }
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(
+            dir.path(), port,
+            {{"1", "127.0.0.2", "sent", "Profil 1", ""}, {"1", "127.0.0.9", "refused", "Profil 9", ""}}));
+        QCOMPARE(send({"--dir", dir.path()}).exitCode, 1);
+        QTRY_COMPARE(counts.value("127.0.0.2"), 1);
+
+        DeviceList list;
+        QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
+        const QString copied = list.cell(DeviceList::StatusColumn, 1);
+        QVERIFY(copied.endsWith(t(Sent)));
+        QVERIFY(TextFile::write(dir.filePath("List.txt"),
+                                {"",
+                                 "IP adresa",
+                                 "Popis - umiestnenie",
+                                 "Profil",
+                                 "Stav",
+                                 "1",
+                                 "127.0.0.2",
+                                 "sent",
+                                 "Profil 1",
+                                 copied,
+                                 "1",
+                                 "127.0.0.3",
+                                 "new",
+                                 "Profil 3",
+                                 copied,
+                                 "1",
+                                 "127.0.0.9",
+                                 "refused",
+                                 "Profil 9",
+                                 list.cell(DeviceList::StatusColumn, 2)})
+                    .ok());
+
+        const Run retry = send({"--dir", dir.path(), "--failed"});
+        QCOMPARE(retry.exitCode, 1);
+        QCOMPARE(retry.out,
+                 (QStringList {t(RunStart), address("127.0.0.3", 3), t(Sent), address("127.0.0.9", 9),
+                               t(ConnectFailed), t(RunEnd), summary(2, 1)}));
+        QTRY_COMPARE(counts.value("127.0.0.3"), 1);
+        QCOMPARE(counts.value("127.0.0.2"), 1);
+    }
+
+    // --needed: every marked clock that does not hold its profile as it is
+    // now; a profile saved again with other values makes its clocks so.
+    void neededSendsWhatChanged()
+    {
+        const QStringList addresses {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        const quint16 port = listenAll(clocks, addresses);
+        QVERIFY(port != 0);
+        QHash<QString, QByteArray> received;
+        QHash<QString, int> counts;
+        for (std::size_t i = 0; i < clocks.size(); ++i) {
+            const QString address = addresses.at(qsizetype(i));
+            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
+                    [&, address](int, const QStringList &, const QByteArray &bytes) {
+                        ++counts[address];
+                        received[address] = bytes;
+                    });
+        }
+        QTemporaryDir dir;
+        QVERIFY(
+            makeFolder(dir.path(), port,
+                       {{"1", "127.0.0.2-3", "", "Profil 1", ""}, {"1", "127.0.0.4", "", "Profil 2", ""}}));
+        QCOMPARE(send({"--dir", dir.path(), "--needed"}).exitCode, 0);
+        QTRY_COMPARE(counts.size(), 3);
+        QCOMPARE(send({"--dir", dir.path(), "--needed"}).out,
+                 (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
+
+        Profile changed = TransferFixture::profile(1);
+        changed.brightness = 77;
+        QVERIFY(ProfileFile::write(FolderFiles(dir.path()).profile(1), changed).ok());
+        const Run run = send({"--dir", dir.path(), "--needed"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.last(), summary(2, 0));
+        QTRY_COMPARE(counts.value("127.0.0.3"), 2);
+        QCOMPARE(counts.value("127.0.0.2"), 2);
+        QCOMPARE(counts.value("127.0.0.4"), 1);
+        const auto messages = ClockMessages::build(changed.toLines());
+        QVERIFY(messages);
+        QCOMPARE(received.value("127.0.0.2"), messages->schedule + messages->settings + messages->brightness);
+        QVERIFY(!send({"--dir", dir.path(), "--failed", "--needed"}).err.isEmpty());
     }
 
     // Ctrl-C or SIGTERM: the clock under way finishes, no other starts, and
@@ -514,14 +695,29 @@ private slots:
         QCOMPARE(clock.connectionCount(), 1);
     }
 
-    // On a terminal, standard error counts the clocks done on one line.
+    // On a terminal, standard error counts the clocks done on one line, in
+    // the words of the folder's text table.
+    void progressOnATerminal_data()
+    {
+        QTest::addColumn<QString>("textFile");
+        QTest::newRow("Slovak") << "TikvoraText.ini";
+        QTest::newRow("English") << "TikvoraText.en.ini";
+    }
     void progressOnATerminal()
     {
+        QFETCH(QString, textFile);
         ClockSimulator clock;
         QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        const TextTable texts = TextTable::load(PORTABLE_DIR "/" + textFile);
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path(), clock.port(),
-                           {{"1", "127.0.0.1", "", "Profil 1", ""}, {"1", "127.0.0.9", "", "Profil 2", ""}}));
+                           {{"1", "127.0.0.1", "", texts.profileName(1), ""},
+                            {"1", "127.0.0.9", "", texts.profileName(2), ""}}));
+        const QString textsPath = dir.filePath("TikvoraText.ini");
+        QVERIFY(QFile::remove(textsPath) && QFile::copy(PORTABLE_DIR "/" + textFile, textsPath));
+        const auto line = [&](const QStringList &counts) {
+            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() + "\x1b[K";
+        };
         int master = -1;
         int terminal = -1;
         QCOMPARE(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
@@ -553,8 +749,8 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(readTerminal() && process.state() == QProcess::NotRunning, 60000);
         QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(err.contains("\r0 of 2 clocks done, 0 failed\x1b[K"), err.constData());
-        QVERIFY2(err.contains("\r2 of 2 clocks done, 1 failed\x1b[K"), err.constData());
+        QVERIFY2(err.contains(line({"0", "2", "0"})), err.constData());
+        QVERIFY2(err.contains(line({"2", "2", "1"})), err.constData());
         // The reports themselves went to standard output, whole.
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -589,7 +785,7 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(process.readAllStandardOutput().startsWith(
-            "Usage:\n  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed]"));
+            "Usage:\n  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed | --needed]"));
     }
 };
 

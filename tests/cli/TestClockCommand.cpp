@@ -368,7 +368,10 @@ private slots:
         QVERIFY(clock.waitForFinished(5000));
         QCOMPARE(clock.exitCode(), 2);
         QVERIFY(clock.readAllStandardOutput().isEmpty());
-        QVERIFY(clock.readAllStandardError().contains("Usage:\n  tikvora-cli clock [--listen"));
+        const QByteArray err = clock.readAllStandardError();
+        QVERIFY2(err.startsWith("tikvora-cli clock: ") &&
+                     err.endsWith("\nTry 'tikvora-cli clock --help' for more information.\n"),
+                 err.constData());
     }
 
     void portInUse()

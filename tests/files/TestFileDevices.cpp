@@ -63,7 +63,8 @@ private slots:
         QTest::addColumn<QByteArray>("committed");
 
         const QString noRoom = QStringLiteral("No room for the file");
-        const QString full = QStringLiteral("No space left on device");
+        // A disk without room is said as such, whatever the system's words.
+        const QString full = QStringLiteral("The disk is full.");
         const QString denied = QStringLiteral("Operation not permitted");
         const QString ioError = QStringLiteral("Input/output error");
         const QByteArray none;
@@ -80,6 +81,11 @@ private slots:
             QTest::addRow("%s: short write cancelled", name)
                 << writer << F::ShortWrite << false << F::None << old << qint64(-1) << cannotCreate(full)
                 << Cancelled << none;
+            // The first write is taken in part without an error; the rest
+            // then fails with the reason.
+            QTest::addRow("%s: disk fills up, cancelled", name)
+                << writer << F::FillsUp << false << F::None << old << qint64(-1) << cannotCreate(full)
+                << Cancelled << none;
             QTest::addRow("%s: write error cancelled", name)
                 << writer << F::WriteFails << false << F::None << old << qint64(-1) << cannotCreate(full)
                 << Cancelled << none;
@@ -91,14 +97,13 @@ private slots:
         }
 
         // The old log is read before anything is written: a log that cannot
-        // be read, or one larger than any this program writes, stays as it
-        // is and the target is never opened.
+        // be read stays as it is and the target is never opened. One larger
+        // than any this program writes is read up to the limit and cut.
         QTest::newRow("log: old log read error") << LogWrite << F::None << false << F::ReadFails << oldLog()
                                                  << qint64(-1) << cannotOpen(ioError) << NotOpened << none;
         QTest::newRow("log: old log larger than its limit")
             << LogWrite << F::None << false << F::None << oldLog() << qint64(TransferLog::kMaxBytes + 1)
-            << cannotOpen(QStringLiteral("It is larger than 10,240,000 bytes, the limit for this file."))
-            << NotOpened << none;
+            << QString() << Committed << logLine() + oldLog();
 
         const QByteArray lines("a\r\nb\r\nc\r\nd\r\n");
         const QString tooLarge = QStringLiteral("It is larger than 64 bytes, the limit for this file.");
@@ -157,8 +162,9 @@ private slots:
         // device holds.
         if (operation == TextRead)
             QVERIFY2(source.bytesRead() <= kLimit + 1, qPrintable(QString::number(source.bytesRead())));
-        // A device that says it is too large is not read at all.
-        if (claimedSize >= 0)
+        // A device that says it is too large is not read at all, but for
+        // the log's head.
+        if (claimedSize >= 0 && operation != LogWrite)
             QCOMPARE(source.bytesRead(), 0);
 
         QCOMPARE(target.opened(), outcome != NotOpened);

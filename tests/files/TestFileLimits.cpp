@@ -123,10 +123,15 @@ private slots:
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<Shape>("shape");
         for (Reader reader : {ListReader, ProfileReader, SettingsReader, TextsReader, LogReader}) {
-            for (Shape shape : {Fifo, LinkToZero, JustAboveLimit, ThreeGigabytes, Folder})
+            for (Shape shape : {Fifo, LinkToZero, JustAboveLimit, ThreeGigabytes, Folder}) {
+                // The log's writer reads the head of a log above its limit
+                // and goes on (TestTransferLog).
+                if (reader == LogReader && (shape == JustAboveLimit || shape == ThreeGigabytes))
+                    continue;
                 QTest::addRow("%s, %s", QMetaEnum::fromType<Reader>().valueToKey(reader),
                               QMetaEnum::fromType<Shape>().valueToKey(shape))
                     << reader << shape;
+            }
         }
     }
     void everyReaderRefusesWhatIsNotItsFile()
@@ -179,13 +184,13 @@ private slots:
     }
 
     // The writers that read the old file first leave one above its limit as
-    // it is, and say why.
+    // it is, and say why. (The log is cut at its limit anyway: its writer
+    // keeps the head and goes on, TestTransferLog.)
     void aFileAboveItsLimitIsNeverReplaced_data()
     {
         QTest::addColumn<Reader>("writer");
         QTest::newRow("settings") << SettingsReader;
         QTest::newRow("profile") << ProfileReader;
-        QTest::newRow("log") << LogReader;
     }
     void aFileAboveItsLimitIsNeverReplaced()
     {
@@ -203,9 +208,6 @@ private slots:
             break;
         case ProfileReader:
             written = ProfileFile::write(path, Profile::defaults());
-            break;
-        case LogReader:
-            written = TransferLog(path).writeLine(QStringLiteral("x"));
             break;
         default:
             QFAIL("no such writer");

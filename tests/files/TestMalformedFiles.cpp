@@ -6,7 +6,6 @@
 #include "profiles/ProfileFile.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
-#include "transfer/TransferLog.h"
 
 #include "TestFiles.h"
 #include "devices/ui/DeviceGrid.h"
@@ -115,7 +114,11 @@ private slots:
         QTest::addColumn<QString>("sendReports");
         QTest::addColumn<bool>("untouched"); // the file is as it was after both runs
 
-        const QString notRegular = QStringLiteral("It is not a regular file.");
+        // Both programs speak the folder's delivered texts (and, when that
+        // file is the damaged one, the delivered texts beside them): the
+        // expected words are theirs.
+        TransferFixture::texts().installAsWording();
+        const QString notRegular = PlatformMessages::notARegularFile();
         const auto larger = [](qint64 limit) {
             return PlatformMessages::largerThan(limit);
         };
@@ -154,8 +157,9 @@ private slots:
                                         << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
         QTest::newRow("texts are a FIFO")
             << "TikvoraText.ini" << Fifo << qint64(0) << notRegular << QString() << QString() << true;
+        // The log's head is read and the log goes on, cut at its limit.
         QTest::newRow("log of 3 GB") << "Tikvora.Log" << Sparse << (qint64(3) << 30) << QString() << QString()
-                                     << larger(TransferLog::kMaxBytes) << true;
+                                     << QString() << false;
         QTest::newRow("log is a FIFO")
             << "Tikvora.Log" << Fifo << qint64(0) << QString() << QString() << notRegular << true;
     }
@@ -192,8 +196,7 @@ private slots:
                 QVERIFY(h.main()->close());
             } else {
                 QCOMPARE(h.errors.size(), 1);
-                QCOMPARE(h.errors.first(),
-                         QStringLiteral("Cannot open file \"%1\". %2").arg(h.file(file), refusal));
+                QCOMPARE(h.errors.first(), PlatformMessages::cannotOpenFile(h.file(file), refusal));
             }
             if (untouched)
                 QCOMPARE(fingerprint(h.file(file)), before);
@@ -214,12 +217,12 @@ private slots:
             QCOMPARE(said, QString());
             const QString printed = QString::fromUtf8(send.readAllStandardOutput());
             if (!sendReports.isEmpty())
-                QVERIFY2(printed.contains(QStringLiteral("\"%1\". %2").arg(path, sendReports)),
-                         qPrintable(printed));
+                QVERIFY2(
+                    printed.contains(PlatformMessages::cannotOpenFile(path, sendReports).section(path, 1)),
+                    qPrintable(printed));
         } else {
             QCOMPARE(send.exitCode(), 2);
-            QCOMPARE(said,
-                     QStringLiteral("tikvora-cli send: Cannot open file \"%1\". %2\n").arg(path, refusal));
+            QCOMPARE(said, "tikvora-cli send: " + PlatformMessages::cannotOpenFile(path, refusal) + '\n');
         }
         if (untouched)
             QCOMPARE(fingerprint(path), before);

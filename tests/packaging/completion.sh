@@ -10,16 +10,21 @@ source "$2"
 
 failed=0
 passed=0
-# complete_line EXPECTED WORDS...: the last word is the one being completed.
+# offered WORDS...: what the completion offers for the last word.
+offered() {
+    COMP_WORDS=("$cli" "$@")
+    COMP_CWORD=$#
+    COMPREPLY=()
+    _tikvora_cli
+    echo " ${COMPREPLY[*]} "
+}
+# check EXPECTED WORDS...: EXPECTED must be among what is offered.
 check() {
     local expected="$1"
     shift
-    COMP_WORDS=("$cli" "$@")
-    COMP_CWORD=$(($# ))
-    COMPREPLY=()
-    _tikvora_cli
-    local got="${COMPREPLY[*]}"
-    if [[ " $got " == *" $expected "* ]]; then
+    local got
+    got=$(offered "$@")
+    if [[ $got == *" $expected "* ]]; then
         passed=$((passed + 1))
     else
         echo "FAIL: tikvora-cli $* <TAB> gave '$got', not '$expected' among them"
@@ -30,11 +35,7 @@ check() {
 refuse() {
     local unexpected="$1"
     shift
-    COMP_WORDS=("$cli" "$@")
-    COMP_CWORD=$(($#))
-    COMPREPLY=()
-    _tikvora_cli
-    if [[ " ${COMPREPLY[*]} " == *" $unexpected "* ]]; then
+    if [[ $(offered "$@") == *" $unexpected "* ]]; then
         echo "FAIL: tikvora-cli $* <TAB> offered '$unexpected'"
         failed=$((failed + 1))
     else

@@ -151,7 +151,9 @@ private slots:
         settings.port = 4200;
         settings.connections = 9;
         QVERIFY(settings.save(path).ok());
-        QCOMPARE(readBytes(path), QByteArray("; mine\r\n[PC]\r\nPort=4200\r\nOther=x\r\nConnections=9\r\n"));
+        QCOMPARE(
+            readBytes(path),
+            QByteArray("; mine\r\n[PC]\r\nPort=4200\r\nOther=x\r\nConnections=9\r\nHistoryDays=400\r\n"));
         const auto loaded = Settings::load(path);
         QVERIFY(loaded.ok());
         QVERIFY(*loaded == settings);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -23,6 +24,7 @@ public:
         OpenFails,
         ReadFails, // after the first half of the content
         ShortWrite, // takes half of every write
+        FillsUp, // as a disk that fills: half of the first write, then ENOSPC
         WriteFails,
         Endless, // sequential, always more bytes
     };
@@ -76,6 +78,16 @@ protected:
         if (m_failure == WriteFails) {
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
+        }
+        if (m_failure == FillsUp) {
+            // The system takes what fits without a word; only the next
+            // write fails, with the reason.
+            if (!m_written.isEmpty()) {
+                setErrorString(qt_error_string(ENOSPC));
+                return -1;
+            }
+            m_written.append(data, size / 2);
+            return size / 2;
         }
         const qint64 taken = m_failure == ShortWrite ? size / 2 : size;
         if (taken < size)

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/PlatformMessages.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -29,7 +30,12 @@ private:
     {
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
-            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse;
+            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
+            (k >= LedgerMovedAside && k <= NothingOutOfDate) || (k >= PlanCaption && k <= NewPeriodName) || (k >= LockNotAFileText && k <= LockKeepsChangingText) ||
+            (k >= ImportChoiceQuestion && k <= ImportAppended) || (k >= DiskFullText && k <= FolderNotUsable) ||
+            (k >= ConsoleProgress && k <= ShowNone) || (k >= NoClockPort && k <= SecondsFormat) ||
+            (k >= BrightnessField && k <= TimeZoneField) || (k >= FolderCannotBeLocked && k <= OwnFileChosen) ||
+            (k >= CsvBadMark && k <= LogCutNote) || (k >= AddressOfThisComputer && k <= RangeEndTooHigh);
     }
 
 private slots:

@@ -120,6 +120,43 @@ private slots:
         QVERIFY(readBytes(path).endsWith("\r\n" + QByteArray(TransferLog::kMaxBytes - 40, 'o')));
     }
 
+    // A log above its limit, grown by hand or by another program, no longer
+    // stops the logging: only its first kMaxBytes bytes are read (a sparse
+    // file of 3 GB costs no more), the cut keeps what it always keeps, and
+    // the note between says so, in the first rewrite only.
+    void logAboveItsLimitIsCutOnceWithANote_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte above") << qint64(TransferLog::kMaxBytes + 1);
+        QTest::newRow("3 GB") << (qint64(3) << 30);
+    }
+    void logAboveItsLimitIsCutOnceWithANote()
+    {
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("old head\r\n") == 10);
+            QVERIFY(file.resize(size));
+        }
+        TransferLog log = logAt(path, at(2025, 2, 1, 9, 5, 3));
+        log.setCutNote("cut");
+        const auto written = log.writeLine("first");
+        QVERIFY2(written.ok(), qPrintable(written.error().message));
+        const QByteArray head("01.02.2025 09:05:03 -> first\r\n01.02.2025 09:05:03 -> cut\r\nold head\r\n");
+        QByteArray bytes = readBytes(path);
+        QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
+        QCOMPARE(bytes.left(head.size()), head);
+
+        QVERIFY(log.writeLine("second").ok());
+        bytes = readBytes(path);
+        QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
+        QCOMPARE(bytes.left(head.size() + 31), "01.02.2025 09:05:03 -> second\r\n" + head);
+        QCOMPARE(bytes.count("-> cut\r\n"), 1);
+    }
+
     // A burst of lines costs the file two rewrites at most, not one per
     // line: the first line at once, the rest together (or all together when
     // the first rewrite had not begun). The format is the same.
@@ -158,6 +195,49 @@ private slots:
                      QByteArray("01.02.2025 09:05:03 -> second\r\n"
                                 "01.02.2025 09:05:03 -> first\r\n"));
         QCOMPARE(batch.rewrites(), 2);
+    }
+
+    // The rewrites are spaced by what they write: a run writes at most
+    // 4 MB of log a second on average. A small log is rewritten every half
+    // second, a full one (before: every half second too, 20 MB/s) every
+    // 2.56 s; the first line of a run still goes at once, and the last with
+    // the flush.
+    void batchSpacesRewritesByTheirSize_data()
+    {
+        QTest::addColumn<qint64>("logBytes");
+        QTest::addColumn<qint64>("spacingMs");
+        QTest::newRow("no log") << qint64(0) << qint64(500);
+        QTest::newRow("small log") << qint64(1000) << qint64(500);
+        QTest::newRow("2 MB") << qint64(2000000) << qint64(500);
+        QTest::newRow("full log") << TransferLog::kMaxBytes << qint64(2560);
+    }
+    void batchSpacesRewritesByTheirSize()
+    {
+        QFETCH(qint64, logBytes);
+        QFETCH(qint64, spacingMs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        if (logBytes > 0) {
+            QByteArray line(99, 'x');
+            line += "\r\n";
+            QByteArray bytes;
+            while (bytes.size() < logBytes)
+                bytes += line;
+            QVERIFY(writeBytes(path, bytes.left(logBytes)));
+        }
+        TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+        QCOMPARE(batch.spacingMs(), spacingMs);
+        batch.add("first");
+        batch.flush();
+        QCOMPARE(batch.rewrites(), 1);
+        QCOMPARE(batch.spacingMs(), spacingMs);
+        batch.add("second");
+        batch.add("third");
+        // Not yet: the spacing after the first rewrite holds them.
+        QCOMPARE(batch.rewrites(), 1);
+        batch.flush();
+        QCOMPARE(batch.rewrites(), 2);
+        QVERIFY(readBytes(path).startsWith("01.02.2025 09:05:03 -> third\r\n01.02.2025 09:05:03 -> second\r\n"));
     }
 
     // Lines still collected when the batch goes are written first.

@@ -1,3 +1,4 @@
+#include "ledger/Ledger.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
@@ -5,15 +6,18 @@
 #include "transfer/TransferRun.h"
 #include "transfer/TransferTexts.h"
 
+#include "../TestFiles.h"
 #include "../support/FakeLookup.h"
 #include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
 #include "../support/ReadOnlyPath.h"
 #include "../support/TransferFixture.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -762,6 +766,36 @@ private slots:
         QCOMPARE(recorder.lines().size(), 5);
     }
 
+    // A log above its limit, grown from elsewhere: the run's lines reach
+    // it, and the note under the first of them says once that its end past
+    // the limit was dropped.
+    void aLogAboveItsLimitTakesTheRunWithANote()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
+        QByteArray old;
+        while (old.size() <= TransferLog::kMaxBytes)
+            old += "01.01.2025 08:00:00 -> older line\r\n";
+        QVERIFY(TestFiles::writeBytes(log, old));
+        Recorder recorder;
+        TransferRun run(order({record(1, "127.0.0.1")}, log), recorder);
+        prepare(run, clocks.port());
+        run.run();
+        QCOMPARE(QFileInfo(log).size(), TransferLog::kMaxBytes);
+        const auto file = TextFile::read(log);
+        QVERIFY(file.ok());
+        QStringList expected {summary(1, 0),        t(RunEnd),   t(Sent),
+                              address("127.0.0.1"), t(RunStart), t(LogCutNote)};
+        for (QString &line : expected)
+            line.prepend(kStamp);
+        QCOMPARE(file->lines.first(expected.size()), expected);
+        QCOMPARE(file->lines.at(expected.size()), QString("01.01.2025 08:00:00 -> older line"));
+        QCOMPARE(file->lines.filter(t(LogCutNote)).size(), 1);
+        QCOMPARE(recorder.lines().size(), 5);
+    }
+
     // A log file that cannot be written, from the start or from some moment
     // of the run on: the run goes on, and the failure is shown once.
     void logFileThatCannotBeWrittenIsShownOnce_data()
@@ -851,16 +885,20 @@ private slots:
         QVERIFY(file->lines.first().endsWith(summary(1, 0)));
     }
 
-    // Closing the program: the run ends at once, inside a pause; nothing more
-    // is reported, and what was reported is in the log file, whole.
-    void abortEndsTheRunAtOnce()
+    // Closing the program during a run: the run ends at once, inside a
+    // pause; the log says it was stopped and gives the end and the summary
+    // (before, it stopped after the last report), and the ledger records the
+    // clock under way as failed and every clock not reached as not tried.
+    void closingDuringARun()
     {
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1"}));
         QTemporaryDir folder;
         const QString log = folder.filePath("Tikvora.Log");
         Recorder recorder;
-        TransferRun run(order({record(1, "127.0.0.1-5")}, log), recorder);
+        TransferOrder cut = order({record(1, "127.0.0.1-5")}, log);
+        cut.ledgerPath = Ledger::path(folder.path());
+        TransferRun run(cut, recorder);
         const auto pause = HeldPause::holdingAll();
         prepare(run, clocks.port(), pause);
         QObject::connect(&run, &TransferRun::finished, this, [] { QFAIL("an aborted run does not finish"); });
@@ -871,9 +909,126 @@ private slots:
         QCOMPARE(pause->held(), 0); // the pause was cut short
         QTRY_COMPARE(clocks.received().size(), 1); // the connection was dropped
         QCoreApplication::processEvents();
-        QCOMPARE(recorder.events(), (QStringList {t(RunStart), address("127.0.0.1")}));
+        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1)};
+        QCOMPARE(recorder.events(), QStringList({t(RunStart), address("127.0.0.1")}) + ending);
         const auto file = TextFile::read(log);
-        QCOMPARE(file->lines, (QStringList {kStamp + address("127.0.0.1"), kStamp + t(RunStart)}));
+        QStringList expected;
+        for (const QString &line : QStringList({t(RunStart), address("127.0.0.1")}) + ending)
+            expected.prepend(kStamp + line);
+        QCOMPARE(file->lines, expected);
+
+        const auto ledger = Ledger::openForReading(cut.ledgerPath);
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QCOMPARE(attempts->size(), 5);
+        QCOMPARE(attempts->last().address, QStringLiteral("127.0.0.1"));
+        QCOMPARE(attempts->last().result, LedgerAttempt::Result::Failed);
+        QCOMPARE(attempts->last().failureKind, QLatin1String(LedgerAttempt::kFailureCut));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(attempts->at(i).address, QStringLiteral("127.0.0.%1").arg(5 - i));
+            QCOMPARE(attempts->at(i).result, LedgerAttempt::Result::NotTried);
+            QCOMPARE(attempts->at(i).failureKind, QLatin1String(LedgerAttempt::kFailureClosed));
+        }
+    }
+
+    // The ledger records every attempt as the run makes it: address, row,
+    // profile, the fingerprint of the bytes sent, result and reason; a
+    // stopped run's clocks not reached are not tried.
+    void ledgerRecordsEachAttempt()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.3"}));
+        QTemporaryDir folder;
+        Recorder recorder;
+        DeviceRecord range = record(1, "127.0.0.1-3", 2);
+        range.description = QStringLiteral("Hala");
+        TransferOrder send = order({range, record(2, "127.0.0.9", 3), record(3, "127.0.0.1", 4)});
+        send.ledgerPath = Ledger::path(folder.path());
+        send.addresses = {{1, {"127.0.0.1", "127.0.0.3"}}}; // .2 left out
+        TransferRun run(send, recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, clocks.port(), pause);
+        run.start();
+        // Stopped in the pause after the refused clock: the last row is not reached.
+        while (run.isRunning()) {
+            QTRY_VERIFY_WITH_TIMEOUT(pause->held() >= 1 || !run.isRunning(), kHangGuardMs);
+            if (recorder.lines().contains(address("127.0.0.9", 3)))
+                run.stop();
+            pause->releaseAll();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
+        const auto ledger = Ledger::openForReading(send.ledgerPath);
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QStringList seen;
+        for (const LedgerAttempt &attempt : *attempts)
+            seen.prepend(attempt.address + ' ' + LedgerAttempt::resultWord(attempt.result));
+        QCOMPARE(seen,
+                 (QStringList {"127.0.0.1 delivered", "127.0.0.3 delivered", "127.0.0.9 failed",
+                               "127.0.0.1 not-tried"}));
+        const LedgerAttempt &first = attempts->last();
+        QCOMPARE(first.rowAddress, QStringLiteral("127.0.0.1-3"));
+        QCOMPARE(first.description, QStringLiteral("Hala"));
+        QCOMPARE(first.profileNumber, 2);
+        QCOMPARE(first.fingerprint,
+                 QCryptographicHash::hash(TransferFixture::bytesOf(2), QCryptographicHash::Sha256));
+        QCOMPARE(first.at, kNow);
+        QCOMPARE(first.kind, LedgerAttempt::Kind::Send);
+        const LedgerAttempt &refused = attempts->at(1);
+        QCOMPARE(refused.failureKind, QLatin1String(LedgerAttempt::kFailureConnect));
+        QCOMPARE(refused.failureText, t(ConnectFailed));
+        QCOMPARE(attempts->first().failureKind, QLatin1String(LedgerAttempt::kFailureStopped));
+        QCOMPARE(attempts->first().profileNumber, 4);
+    }
+
+    // A ledger never stops a run: a broken one is moved aside (and a new one
+    // keeps the run's attempts); one that cannot be written is said once in
+    // the log, and every clock is still sent.
+    void ledgerTroubleNeverStopsARun_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("broken") << false << int(LedgerMovedAside);
+        QTest::newRow("folder read-only") << true << int(LedgerUnwritable);
+    }
+    void ledgerTroubleNeverStopsARun()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(int, entry);
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.2"}));
+        QTemporaryDir logFolder;
+        QTemporaryDir ledgerFolder;
+        const QString ledgerPath = Ledger::path(ledgerFolder.path());
+        QVERIFY(TestFiles::writeBytes(ledgerPath, QByteArray(4096, 'x')));
+        std::optional<ReadOnlyPath> locked;
+        if (readOnly) {
+            QVERIFY(QFile::remove(ledgerPath));
+            locked.emplace(ledgerFolder.path());
+            if (!locked->works())
+                QSKIP("the folder cannot be made read-only here");
+        }
+        Recorder recorder;
+        TransferOrder send = order({record(1, "127.0.0.1-2")}, logFolder.filePath("Tikvora.Log"));
+        send.ledgerPath = ledgerPath;
+        TransferRun run(send, recorder);
+        prepare(run, clocks.port());
+        const TransferSummary summary = run.run();
+        QCOMPARE(summary.failures, 0);
+        QTRY_COMPARE(clocks.received().size(), 2);
+        const QString heading = TransferTexts::text(m_texts, entry) + QStringLiteral(": ");
+        QCOMPARE(recorder.lines().filter(heading).size(), 1);
+        QVERIFY(recorder.lines().at(1).startsWith(heading));
+        const auto file = TextFile::read(logFolder.filePath("Tikvora.Log"));
+        QCOMPARE(file->lines.filter(heading).size(), 1);
+        if (!readOnly) {
+            const auto ledger = Ledger::openForReading(ledgerPath);
+            QVERIFY(ledger && *ledger);
+            QCOMPARE((*ledger)->attempts()->size(), 2);
+            QCOMPARE(QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"}).size(), 1);
+        }
     }
 
     // Several connections: passes start in list order, at most K at a time

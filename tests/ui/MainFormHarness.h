@@ -32,6 +32,14 @@ public:
             return answerYes;
         });
         Prompts::setErrorHandler([this](QWidget *, const QString &message) { errors << message; });
+        Prompts::setChoiceHandler(
+            [this](QWidget *, const QString &title, const QString &question, const QStringList &buttons) {
+                choices << title + u'|' + question + u'|' + buttons.join(u'/');
+                return choiceAnswer;
+            });
+        Prompts::setInformationHandler([this](QWidget *, const QString &title, const QString &message) {
+            informations << title + u'|' + message;
+        });
         FileDialogs::setHandler([this](QWidget *, FileDialogs::Purpose purpose, const QString &title,
                                        const QString &filter, const QString &) {
             fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|")
@@ -44,6 +52,8 @@ public:
     {
         Prompts::setQuestionHandler({});
         Prompts::setErrorHandler({});
+        Prompts::setChoiceHandler({});
+        Prompts::setInformationHandler({});
         FileDialogs::setHandler({});
         windows.reset();
     }
@@ -147,6 +157,12 @@ public:
     std::unique_ptr<MainWindows> windows;
     QStringList questions;
     QStringList errors;
+    // "title|question|button/button/..." per question with buttons of its
+    // own; each is answered with the button at choiceAnswer.
+    QStringList choices;
+    int choiceAnswer = 0;
+    // "title|message" per information box.
+    QStringList informations;
     QStringList openedHelp;
     // "open|title|filter" or "save|title|filter" per file chooser shown;
     // each takes the next answer (none left: cancelled).

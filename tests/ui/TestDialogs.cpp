@@ -3,16 +3,20 @@
 #include "app/ViewForm.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
+#include "widgets/Prompts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 // The small dialogs on their own: which keys close them, their fields, and
@@ -30,6 +34,53 @@ private:
     }
 
 private slots:
+    // A question with buttons of its own: Enter takes the first, Esc and
+    // the close box the last, the way out; nothing else is chosen for the
+    // operator.
+    void choiceBoxWayOutIsTheLastButton_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("Esc") << "Esc" << 2;
+        QTest::newRow("close box") << "close" << 2;
+        QTest::newRow("Enter") << "Enter" << 0;
+        QTest::newRow("second button") << "click &Second" << 1;
+        QTest::newRow("last button") << "click Way out" << 2;
+    }
+    void choiceBoxWayOutIsTheLastButton()
+    {
+        QFETCH(QString, act);
+        QFETCH(int, chosen);
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QStringList seen;
+        bool acted = false;
+        QTimer::singleShot(0, &parent, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            acted = true;
+            for (QAbstractButton *button : box->buttons())
+                seen << button->text();
+            if (act == "Esc")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (act == "Enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (act == "close")
+                box->close();
+            for (QAbstractButton *button : box->buttons()) {
+                if (act == "click " + button->text())
+                    button->click();
+            }
+        });
+        const int answer =
+            Prompts::askChoice(&parent, "Title", "Question?", {"&First", "&Second", "Way out"});
+        QVERIFY(acted);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(answer, chosen);
+    }
+
     void portDialogClosesOnlyByItsButtons_data()
     {
         QTest::addColumn<QString>("focus");

@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
-                 (QStringList {"ActKomunikacia", "ActProfil", "-", "ActTest", "ActVysli"}));
+                 (QStringList {"ActKomunikacia", "ActProfil", "ActPlan", "-", "ActTest", "ActVysli"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
         QCOMPARE(itemNames(toolBar->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",

@@ -5,6 +5,7 @@
 #include "devices/ui/VlozForm.h"
 #include "platform/TerminationSignals.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileWording.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
@@ -511,8 +512,11 @@ private slots:
         h.list().setCell(1, 1, "127.0.0.1");
         QVERIFY(QFile::remove(h.file("List.txt")));
         QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        // The operator keeps the window when asked whether to close without
+        // saving.
+        h.answerYes = false;
         QVERIFY(!h.main()->close());
-        QCOMPARE(h.errors.size(), 1);
+        QCOMPARE(h.questions.size(), 1);
         QVERIFY(h.main()->isTransferRunning());
 
         h.onNextDialog([&](QDialog *dialog) {
@@ -670,8 +674,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(received.lines.size(), 1, 10000);
         QCOMPARE(received.connections.first(), expectedBytes(h, 1));
         const QStringList lines = received.lines.first();
-        QVERIFY2(lines.contains("  1. 09:15  break 15"), qPrintable(lines.join(u'\n')));
-        QVERIFY2(lines.contains("  2. --:--  empty"), qPrintable(lines.join(u'\n')));
+        // The simulator in this process speaks the table the window installed.
+        QVERIFY2(lines.contains(ProfileWording::scheduleEntry(1, "09:15", 15)),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.contains(ProfileWording::emptyEntry(2)), qPrintable(lines.join(u'\n')));
         QVERIFY(h.errors.isEmpty());
     }
 };

@@ -1,10 +1,13 @@
 #include "MainFormHarness.h"
 
+#include "backup/ZipWriter.h"
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
+#include "platform/PlatformMessages.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ui/ProfilForm.h"
 #include "settings/Settings.h"
+#include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
 #include "../support/TransferFixture.h"
@@ -55,6 +58,12 @@ private:
         QTRY_VERIFY(!menu->isVisible());
     }
 
+    // An action's caption without its accelerator mark, as a box's title.
+    static QString caption(MainFormHarness &h, int entry)
+    {
+        return QString(h.main()->texts().entry(entry)).remove('&');
+    }
+
     static QStringList addresses(MainFormHarness &h)
     {
         QStringList result;
@@ -98,39 +107,58 @@ private slots:
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(readBytes(csv), *DeviceCsv::toBytes(h.list()));
         QVERIFY(readBytes(csv).contains(";\"Sklad; \"\"B\"\"\";"));
+        // A box says where the file went.
+        QCOMPARE(h.informations,
+                 QStringList {caption(h, ExportCaption) + '|' +
+                              (Finding {ExportDone, {csv, "3"}, {}, 0}.text(h.main()->texts()))});
+        QVERIFY(h.informations.first().contains(csv));
 
-        // Cancelled: nothing is written.
+        // Cancelled: nothing is written, and nothing said.
         QVERIFY(QFile::remove(csv));
         choose(h, "ActExport");
         QVERIFY(!QFile::exists(csv));
         QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.informations.size(), 1);
     }
 
-    void importReplacesAfterYesAndAddsAfterNo_data()
+    // Three buttons: replace, add at the end, or cancel, which Esc and the
+    // close box mean (the box itself: TestDialogs) and which changes nothing.
+    void importReplacesAddsOrIsCancelled_data()
     {
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("Yes: replace") << true << QStringList {"10.9.0.1", "10.9.0.2-5"};
-        QTest::newRow("No: add at the end")
-            << false << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.9.0.1", "10.9.0.2-5"};
+        QTest::newRow("replace") << 0 << QStringList {"10.9.0.1", "10.9.0.2-5"};
+        QTest::newRow("add at the end")
+            << 1 << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.9.0.1", "10.9.0.2-5"};
+        QTest::newRow("cancel") << 2 << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"};
     }
-    void importReplacesAfterYesAndAddsAfterNo()
+    void importReplacesAddsOrIsCancelled()
     {
-        QFETCH(bool, yes);
+        QFETCH(int, button);
         QFETCH(QStringList, expected);
         MainFormHarness h;
         QVERIFY(startOnSetUp(h));
+        const QByteArray before = readBytes(h.file("List.txt"));
         const QString csv = m_elsewhere.filePath("import.csv");
         QVERIFY(writeBytes(
             csv, csvHeader() + "1;10.9.0.1;Nova hala;Profil 4;\r\n;10.9.0.2-5;Dvor;Profil 5;x\r\n"));
         h.fileAnswers << csv;
-        h.answerYes = yes;
+        h.choiceAnswer = button;
         choose(h, "ActImport");
 
         QCOMPARE(h.fileRequests, QStringList {"open|Import...|Súbory CSV (*.csv)"});
-        QCOMPARE(h.questions, QStringList {"Potvrdenie|Nahradiť zoznam? Nie = pridať na koniec"});
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(h.choices,
+                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportChoiceQuestion) + '|' +
+                              texts.entry(ImportReplaceButton) + '/' + texts.entry(ImportAppendButton) + '/' +
+                              texts.entry(CancelCaption)});
+        QCOMPARE(h.questions, QStringList());
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(addresses(h), expected);
+        if (button == 2) {
+            QCOMPARE(readBytes(h.file("List.txt")), before);
+            return;
+        }
         QCOMPARE(h.list().cell(DeviceList::StatusColumn, h.list().rows() - 1), QString("x"));
         // Saved at once, atomically, in the list's own encoding.
         DeviceList saved;
@@ -138,6 +166,41 @@ private slots:
         QCOMPARE(saved.rows(), h.list().rows());
         QCOMPARE(saved.cell(DeviceList::AddressColumn, saved.rows() - 1), QString("10.9.0.2-5"));
         QCOMPARE(h.main()->grid()->currentListRow(), 1);
+    }
+
+    // A file of its header alone adds nothing; emptying the list with it is
+    // asked first, and No leaves the list, on screen and on disk, as it was.
+    void importOfTheHeaderAloneAsksBeforeEmptying_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No: unchanged") << false;
+        QTest::newRow("Yes: emptied") << true;
+    }
+    void importOfTheHeaderAloneAsksBeforeEmptying()
+    {
+        QFETCH(bool, yes);
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        const QByteArray before = readBytes(h.file("List.txt"));
+        const QString csv = m_elsewhere.filePath("header-only.csv");
+        QVERIFY(writeBytes(csv, csvHeader()));
+        h.fileAnswers << csv;
+        h.answerYes = yes;
+        choose(h, "ActImport");
+
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(h.questions,
+                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportEmptiesListQuestion)});
+        QCOMPARE(h.errors, QStringList());
+        if (!yes) {
+            QCOMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+            QCOMPARE(readBytes(h.file("List.txt")), before);
+            return;
+        }
+        QVERIFY(!h.list().hasRecords());
+        DeviceList saved;
+        QVERIFY(saved.load(h.file("List.txt"), texts).ok());
+        QVERIFY(!saved.hasRecords());
     }
 
     // The problems are listed with their lines; nothing is asked and the
@@ -179,6 +242,10 @@ private slots:
         choose(h, "ActZaloha");
         QCOMPARE(h.fileRequests.last(), QString("save|Záloha...|Zálohy ZIP (*.zip)"));
         QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.informations,
+                 QStringList {caption(h, BackupCaption) + '|' +
+                              (Finding {BackupDone, {archive}, {}, 0}.text(h.main()->texts()))});
+        h.informations.clear();
         const auto backedUp = tree(h.folder());
         QVERIFY(backedUp.at("List.txt").contains("upravene, neulozene"));
 
@@ -195,12 +262,24 @@ private slots:
         choose(h, "ActObnov");
         QCOMPARE(h.fileRequests.last(), QString("open|Obnoviť zo zálohy...|Zálohy ZIP (*.zip)"));
         QCOMPARE(h.errors, QStringList());
+        // Asked first, naming the archive; then a box says where the set-up
+        // it replaced went, the whole path.
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(h.questions,
+                 QStringList {texts.entry(QuestionTitle) + '|' +
+                              (Finding {RestoreQuestion, {archive}, {}, 0}.text(texts))});
+        QCOMPARE(h.informations.size(), 1);
+        const QStringList box = h.informations.first().split('\n');
+        QCOMPARE(box.size(), 2);
+        QCOMPARE(box.at(0),
+                 caption(h, RestoreCaption) + '|' + (Finding {RestoreDone, {archive}, {}, 0}.text(texts)));
+        QVERIFY2(box.at(1).startsWith(texts.entry(SafetyBackupNote) + ' ' + h.folder() + "/Backups/Tikvora-"),
+                 qPrintable(box.at(1)));
+        const QString safetyCopy = box.at(1).mid(texts.entry(SafetyBackupNote).size() + 1);
+        QVERIFY(QFile::exists(safetyCopy));
+        QCOMPARE(h.main()->statusPanel(0)->text(), box.at(1));
 
         auto restored = tree(h.folder());
-        const QString safetyCopy = h.main()->statusPanel(0)->text().section(' ', -1);
-        QVERIFY2(h.main()->statusPanel(0)->text().startsWith("Predchádzajúce nastavenie je uložené v "),
-                 qPrintable(h.main()->statusPanel(0)->text()));
-        QVERIFY(QFile::exists(safetyCopy));
         QCOMPARE(restored.erase("Backups"), std::size_t(1));
         QCOMPARE(restored.erase(QDir(h.folder()).relativeFilePath(safetyCopy)), std::size_t(1));
         QVERIFY(restored == backedUp);
@@ -222,6 +301,86 @@ private slots:
         QCOMPARE(readBytes(h.file("List.txt")), backedUp.at("List.txt"));
     }
 
+    // No to the question: nothing changes, on screen or on disk, and no
+    // safety copy is made.
+    void aRestoreNotConfirmedChangesNothing()
+    {
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        const QString archive = m_elsewhere.filePath("kept.zip");
+        h.fileAnswers << archive;
+        choose(h, "ActZaloha");
+        QCOMPARE(h.errors, QStringList());
+        h.list().setCell(DeviceList::DescriptionColumn, 1, "neuložené");
+        QVERIFY(Settings::writePort(h.main()->settingsPath(), 4300).ok());
+        const auto before = tree(h.folder());
+
+        h.answerYes = false;
+        h.fileAnswers << archive;
+        choose(h, "ActObnov");
+        QCOMPARE(h.questions.size(), 1);
+        QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.informations.size(), 1); // the backup's only
+        QVERIFY(tree(h.folder()) == before);
+        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+        QVERIFY(!QFile::exists(h.file("Backups")));
+    }
+
+    // Every message the operator sees comes from the folder's text table,
+    // whatever layer made it: the English file turns them all English.
+    void messagesSpeakTheFoldersTexts_data()
+    {
+        QTest::addColumn<QString>("textFile");
+        QTest::addColumn<QString>("what");
+        for (const char *file : {"TikvoraText.ini", "TikvoraText.en.ini"}) {
+            for (const char *what :
+                 {"no zip archive", "entry outside", "help without a browser", "bad range"})
+                QTest::addRow("%s: %s", file, what) << file << what;
+        }
+    }
+    void messagesSpeakTheFoldersTexts()
+    {
+        QFETCH(QString, textFile);
+        QFETCH(QString, what);
+        MainFormHarness h;
+        QVERIFY(TransferFixture::writeProfiles(h.folder()) &&
+                QFile::copy(PORTABLE_DIR "/" + textFile, h.file("TikvoraText.ini")));
+        const TextTable texts = TextTable::load(h.file("TikvoraText.ini"));
+        h.writeList(1, "1");
+        QVERIFY(h.start());
+        const QString file = m_elsewhere.filePath("file");
+        QString expected;
+        if (what == "no zip archive") {
+            QVERIFY(writeBytes(file, "no zip"));
+            h.fileAnswers << file;
+            choose(h, "ActObnov");
+            expected = Finding {NotAZipArchive, {file}, {}, 0}.text(texts).section(" (", 0, 0);
+        } else if (what == "entry outside") {
+            const auto archive = ZipWriter::build({{"../x", "x", {}}});
+            QVERIFY(archive.ok() && writeBytes(file, *archive));
+            h.fileAnswers << file;
+            choose(h, "ActObnov");
+            expected = Finding {EntryLeadsOutside, {"../x"}, {}, 0}.text(texts);
+        } else if (what == "help without a browser") {
+            QVERIFY(writeBytes(h.main()->helpPath(), "<html></html>"));
+            h.main()->setHelpOpener([](const QString &) { return false; });
+            h.main()->ActObsahExecute();
+            expected =
+                Finding {CannotOpenFileText, {h.main()->helpPath(), texts.entry(NoProgramToShow)}, {}, 0}
+                    .text(texts);
+        } else if (what == "bad range") {
+            QVERIFY(
+                writeBytes(file, csvHeader() + "1;10.9.0.x-3;A;" + texts.profileName(1).toUtf8() + ";\r\n"));
+            h.fileAnswers << file;
+            choose(h, "ActImport");
+            expected = Finding {NotAnIntegerText, {"x"}, {}, 0}.text(texts);
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors.first().contains(expected),
+                 qPrintable(h.errors.first() + "\n-- expected --\n" + expected));
+    }
+
     void aRefusedArchiveChangesNothing()
     {
         MainFormHarness h;
@@ -233,9 +392,14 @@ private slots:
         h.fileAnswers << archive;
         choose(h, "ActObnov");
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith("Zálohu nie je možné obnoviť, nič sa nezmenilo:\n\""),
+        QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(RestoreRefused) + '\n'),
                  qPrintable(h.errors.first()));
-        QVERIFY2(h.errors.first().contains("is not a zip archive"), qPrintable(h.errors.first()));
+        // In the folder's words, not the zip library's.
+        const QString notAZip = h.main()->texts().entry(NotAZipArchive);
+        QVERIFY(!notAZip.isEmpty());
+        QVERIFY2(h.errors.first().contains(
+                     Finding {NotAZipArchive, {archive}, {}, 0}.text(h.main()->texts()).section(" (", 0, 0)),
+                 qPrintable(h.errors.first()));
         QVERIFY(tree(h.folder()) == before);
         QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
     }
@@ -284,7 +448,8 @@ private slots:
         h.fileAnswers << archive;
         choose(h, "ActZaloha");
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith("Zálohu sa nepodarilo uložiť:\nCannot open file"),
+        QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(BackupFailed) + '\n' +
+                                             h.main()->texts().entry(CannotOpenFileText).section("%1", 0, 0)),
                  qPrintable(h.errors.first()));
         QVERIFY(h.errors.first().contains("Profile6.txt"));
         QVERIFY(!QFile::exists(archive));

@@ -10,6 +10,17 @@ class TestStartOptions : public QObject
 {
     Q_OBJECT
 
+private:
+    // A built program of the portable folder, with no display to be had.
+    static void startWithoutADisplay(QProcess &process, const QString &program, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PORTABLE_DIR "/") + program, arguments);
+    }
+
 private slots:
     void programFolderAndFileNames()
     {
@@ -133,16 +144,55 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, output);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PORTABLE_DIR "/") + program, arguments);
+        startWithoutADisplay(process, program, arguments);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.readAllStandardOutput(), output);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // A wrong command line is answered on the terminal with the usage and
+    // status 2, without a display, whatever Qt options come with it.
+    void programRefusesAWrongCommandLineWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList {"--frob"};
+        QTest::newRow("no such folder") << QStringList {"--dir", "/no/such/folder/here"};
+        QTest::newRow("with a Qt option") << QStringList {"-style", "fusion", "--frob"};
+        QTest::newRow("with a joined Qt option") << QStringList {"--platform=xcb", "--frob"};
+    }
+    void programRefusesAWrongCommandLineWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess process;
+        startWithoutADisplay(process, "Tikvora", arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.startsWith("Tikvora: ") && err.endsWith(StartOptions::kUsage), err.constData());
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(process.exitCode(), 2);
+    }
+
+    void qtOptionsAreLeftToQt_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("none") << QStringList {"--dir", "/x"} << QStringList {"--dir", "/x"};
+        QTest::newRow("platform and its value")
+            << QStringList {"-platform", "offscreen", "--dir", "/x"} << QStringList {"--dir", "/x"};
+        QTest::newRow("two dashes, joined value")
+            << QStringList {"--style=fusion", "--version"} << QStringList {"--version"};
+        QTest::newRow("option without a value")
+            << QStringList {"-reverse", "--frob"} << QStringList {"--frob"};
+        QTest::newRow("unknown stays") << QStringList {"-frob", "x"} << QStringList {"-frob", "x"};
+    }
+    void qtOptionsAreLeftToQt()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, kept);
+        QCOMPARE(StartOptions::withoutQtOptions(arguments), kept);
     }
 
     void usageErrors_data()

@@ -1,0 +1,242 @@
+#include "cli/PlanCommand.h"
+
+#include "cli/CliExit.h"
+#include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanTimer.h"
+#include "plan/PlanWording.h"
+#include "platform/IntegerText.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "transfer/ProgramFolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+const QString kWeeksOption = QStringLiteral("weeks");
+const QString kDateOption = QStringLiteral("date");
+const QString kAtOption = QStringLiteral("at");
+constexpr int kDefaultWeeks = 6;
+// Ten years of days is more than any plan looks ahead.
+constexpr int kMaxWeeks = 522;
+
+int usageError(const QString &reason)
+{
+    return CliExit::usageError(PlanCommand::kName, reason);
+}
+
+int failure(const QString &message)
+{
+    return CliExit::failure(PlanCommand::kName, message);
+}
+
+void print(const QString &line)
+{
+    QTextStream(stdout) << ConsoleText::escaped(line) << '\n';
+}
+
+QString padded(const QString &text, qsizetype width)
+{
+    return text + QString(width - text.size(), u' ');
+}
+
+int showDays(const QString &folder, const QDate &first, int weeks)
+{
+    const auto loaded = PlanFile::load(PlanFile::path(folder));
+    if (!loaded)
+        return failure(loaded.error().message);
+    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
+    struct Row
+    {
+        QString day;
+        QString kind;
+        QString changes;
+    };
+    QList<Row> rows;
+    qsizetype dayWidth = 0;
+    qsizetype kindWidth = 0;
+    for (int i = 0; i < weeks * WeekPlan::kDaysInWeek; ++i) {
+        const QDate date = first.addDays(i);
+        const WeekPlan::DayRule rule = loaded->plan.dayRule(date);
+        const QStringList changes = PlanWording::changes(rule, texts);
+        Row row {date.toString(Qt::ISODate) + u' ' + PlanWording::weekdayName(rule.weekday, texts),
+                 rule.kind == WeekPlan::DayKind::Weekday ? QString()
+                                                         : PlanWording::dayName(loaded->plan, rule, texts),
+                 changes.isEmpty() ? texts.entryOr(NoProfileChange, QStringLiteral("-"))
+                                   : changes.join(QStringLiteral(", "))};
+        dayWidth = std::max(dayWidth, row.day.size());
+        kindWidth = std::max(kindWidth, row.kind.size());
+        rows.append(std::move(row));
+    }
+    for (const Row &row : rows)
+        print(padded(row.day, dayWidth) + QStringLiteral("  ") + padded(row.kind, kindWidth) +
+              QStringLiteral("  ") + row.changes);
+    return CliExit::kSuccess;
+}
+
+// Keeps AutoSend in Plan.ini in step with the timer, so that the plan window
+// shows what is installed. A missing file is written only to name a time.
+Result<void> storeAutoSend(const QString &folder, std::optional<QTime> at)
+{
+    const QString path = PlanFile::path(folder);
+    auto loaded = PlanFile::load(path);
+    if (!loaded)
+        return loaded.error();
+    if (!loaded->exists && !at)
+        return {};
+    loaded->plan.autoSend = at;
+    return PlanFile::write(path, loaded->plan, loaded->encoding);
+}
+
+void printOutcome(const PlanTimer::Outcome &outcome, const QString &done)
+{
+    if (outcome.managerTold) {
+        print(done);
+        return;
+    }
+    print(QStringLiteral("no user systemd manager took the change (%1); it takes effect at the next login")
+              .arg(outcome.managerNote.isEmpty() ? QStringLiteral("none runs") : outcome.managerNote));
+}
+
+int installTimer(const QString &folder, const QCommandLineParser &parser)
+{
+    std::optional<QTime> at;
+    if (parser.isSet(kAtOption)) {
+        at = QTime::fromString(parser.value(kAtOption), QStringLiteral("HH:mm"));
+        if (!at->isValid())
+            return usageError(QStringLiteral("--at takes a time HH:MM"));
+    }
+    const auto lock = ProgramFolder::take(
+        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    if (!lock)
+        return failure(lock.error().message);
+    const auto loaded = PlanFile::load(PlanFile::path(folder));
+    if (!loaded)
+        return failure(loaded.error().message);
+    const QTime time = at.value_or(
+        loaded->plan.autoSend.value_or(QTime(PlanTimer::kDefaultHour, PlanTimer::kDefaultMinute)));
+    if (auto stored = storeAutoSend(folder, time); !stored)
+        return failure(stored.error().message);
+    const auto installed = PlanTimer::install(folder, QCoreApplication::applicationFilePath(), time);
+    if (!installed)
+        return failure(installed.error().message);
+    print(QStringLiteral("installed %1, daily at %2")
+              .arg(QDir::toNativeSeparators(PlanTimer::timerPath(folder)),
+                   time.toString(QStringLiteral("HH:mm"))));
+    printOutcome(*installed, QStringLiteral("the user systemd manager started the timer"));
+    return CliExit::kSuccess;
+}
+
+int removeTimer(const QString &folder)
+{
+    const auto lock = ProgramFolder::take(
+        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    if (!lock)
+        return failure(lock.error().message);
+    if (auto stored = storeAutoSend(folder, std::nullopt); !stored)
+        return failure(stored.error().message);
+    const auto removed = PlanTimer::remove(folder);
+    if (!removed)
+        return failure(removed.error().message);
+    print(QStringLiteral("removed the timer of %1").arg(QDir::toNativeSeparators(folder)));
+    printOutcome(*removed, QStringLiteral("the user systemd manager reloaded its units"));
+    return CliExit::kSuccess;
+}
+
+int timerStatus(const QString &folder)
+{
+    const PlanTimer::Status state = PlanTimer::status(folder);
+    if (!state.installed) {
+        print(QStringLiteral("no timer for %1").arg(QDir::toNativeSeparators(folder)));
+        return CliExit::kFailure;
+    }
+    print(QStringLiteral("timer: %1").arg(QDir::toNativeSeparators(PlanTimer::timerPath(folder))));
+    print(QStringLiteral("daily at: %1")
+              .arg(state.at ? state.at->toString(QStringLiteral("HH:mm")) : QStringLiteral("?")));
+    print(QStringLiteral("enabled: %1").arg(state.enabled ? QStringLiteral("yes") : QStringLiteral("no")));
+    print(QStringLiteral("running: %1")
+              .arg(state.active.isEmpty() ? QStringLiteral("no user manager answered") : state.active));
+    return CliExit::kSuccess;
+}
+
+} // namespace
+
+QString PlanCommand::usage()
+{
+    return QStringLiteral("  tikvora-cli plan show [--weeks N] [--date YYYY-MM-DD] [--dir FOLDER]\n"
+                          "      Prints the days from the date (default: today) for N weeks (default\n"
+                          "      6) by FOLDER's Plan.ini: each day's kind (a holiday's or period's\n"
+                          "      name) and the profiles the day changes.\n"
+                          "  tikvora-cli plan timer install [--at HH:MM] [--dir FOLDER]\n"
+                          "  tikvora-cli plan timer remove|status [--dir FOLDER]\n"
+                          "      The nightly `tikvora-cli send --plan --dir FOLDER` as a systemd user\n"
+                          "      timer under $XDG_CONFIG_HOME/systemd/user (default ~/.config), at\n"
+                          "      HH:MM (default: AutoSend of Plan.ini, else 00:05), which install keeps\n"
+                          "      in Plan.ini and remove clears. FOLDER defaults to the program folder.\n"
+                          "      Exit status 0 when done (status: a timer is installed), 1 when the\n"
+                          "      plan or the units could not be read or written (status: no timer), 2\n"
+                          "      for a usage error.\n");
+}
+
+void PlanCommand::setUp(QCommandLineParser &parser)
+{
+    CliFolder::setUp(parser);
+    parser.addOption({kWeeksOption, QStringLiteral("how many weeks to show"), QStringLiteral("N")});
+    parser.addOption({kDateOption, QStringLiteral("the first day to show"), QStringLiteral("YYYY-MM-DD")});
+    parser.addOption({kAtOption, QStringLiteral("the nightly send's time"), QStringLiteral("HH:MM")});
+    parser.addPositionalArgument(QStringLiteral("show|timer"), QStringLiteral("what to do"));
+    parser.addPositionalArgument(QStringLiteral("install|remove|status"),
+                                 QStringLiteral("the timer's action"));
+}
+
+int PlanCommand::run(const QCommandLineParser &parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
+        return usageError(QStringLiteral("needs show or timer"));
+    const QString folder = CliFolder::from(parser);
+    if (!QFileInfo(folder).isDir())
+        return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
+
+    if (arguments.at(0) == QLatin1String("show")) {
+        if (arguments.size() != 1 || parser.isSet(kAtOption))
+            return usageError(QStringLiteral("show takes --weeks, --date and --dir"));
+        int weeks = kDefaultWeeks;
+        if (parser.isSet(kWeeksOption)) {
+            const auto number =
+                IntegerText::parse(parser.value(kWeeksOption), IntegerText::Mode::CommandLine);
+            if (!number || *number < 1 || *number > kMaxWeeks)
+                return usageError(QStringLiteral("--weeks takes 1 to %1").arg(kMaxWeeks));
+            weeks = *number;
+        }
+        QDate first = QDate::currentDate();
+        if (parser.isSet(kDateOption)) {
+            first = QDate::fromString(parser.value(kDateOption), QStringLiteral("yyyy-MM-dd"));
+            if (!first.isValid())
+                return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
+        }
+        return showDays(folder, first, weeks);
+    }
+    if (arguments.at(0) != QLatin1String("timer"))
+        return usageError(QStringLiteral("unknown action %1").arg(arguments.at(0)));
+    if (parser.isSet(kWeeksOption) || parser.isSet(kDateOption))
+        return usageError(QStringLiteral("--weeks and --date are for show"));
+    const QString action = arguments.size() == 2 ? arguments.at(1) : QString();
+    if (action != QLatin1String("install") && parser.isSet(kAtOption))
+        return usageError(QStringLiteral("--at is for timer install"));
+    if (action == QLatin1String("install"))
+        return installTimer(folder, parser);
+    if (action == QLatin1String("remove"))
+        return removeTimer(folder);
+    if (action == QLatin1String("status"))
+        return timerStatus(folder);
+    return usageError(QStringLiteral("timer needs install, remove or status"));
+}

@@ -1,0 +1,466 @@
+#include "ledger/Ledger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <optional>
+
+namespace {
+
+// The layout this program writes; a ledger with a newer one is foreign.
+constexpr int kSchemaVersion = 1;
+
+const char *const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS runs ("
+    " id INTEGER PRIMARY KEY, started INTEGER NOT NULL, kind INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS attempts ("
+    " id INTEGER PRIMARY KEY, run INTEGER NOT NULL, address TEXT NOT NULL, row_address TEXT NOT NULL,"
+    " description TEXT NOT NULL, profile_number INTEGER NOT NULL, profile_name TEXT NOT NULL,"
+    " fingerprint BLOB, result INTEGER NOT NULL, failure_kind TEXT, failure_text TEXT, at INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS attempts_by_address ON attempts (address, id)",
+    "CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (at)",
+    "CREATE TABLE IF NOT EXISTS clocks ("
+    " address TEXT PRIMARY KEY, last_result INTEGER NOT NULL, last_at INTEGER NOT NULL,"
+    " last_run INTEGER NOT NULL, delivered_fingerprint BLOB, delivered_at INTEGER,"
+    " delivered_profile_number INTEGER, delivered_profile_name TEXT) WITHOUT ROWID",
+};
+
+const char *const kInsertAttempt =
+    "INSERT INTO attempts (run, address, row_address, description, profile_number, profile_name,"
+    " fingerprint, result, failure_kind, failure_text, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char *const kClockTried =
+    "INSERT INTO clocks (address, last_result, last_at, last_run) VALUES (?, ?, ?, ?)"
+    " ON CONFLICT (address) DO UPDATE SET last_result = excluded.last_result,"
+    " last_at = excluded.last_at, last_run = excluded.last_run";
+const char *const kClockDelivered =
+    "INSERT INTO clocks (address, last_result, last_at, last_run, delivered_fingerprint, delivered_at,"
+    " delivered_profile_number, delivered_profile_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (address) DO UPDATE SET last_result = excluded.last_result,"
+    " last_at = excluded.last_at, last_run = excluded.last_run,"
+    " delivered_fingerprint = excluded.delivered_fingerprint, delivered_at = excluded.delivered_at,"
+    " delivered_profile_number = excluded.delivered_profile_number,"
+    " delivered_profile_name = excluded.delivered_profile_name";
+
+qint64 msecs(const QDateTime &time)
+{
+    return time.toMSecsSinceEpoch();
+}
+
+QDateTime timeOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+}
+
+// Binds the values to the placeholders in their order. By index: a
+// prepared query run again binds from the first placeholder, whatever was
+// bound before.
+void bind(QSqlQuery &query, std::initializer_list<QVariant> values)
+{
+    int index = 0;
+    for (const QVariant &value : values)
+        query.bindValue(index++, value);
+}
+
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// The path a broken ledger moves to: beside it, named by the time.
+QString brokenPath(const QString &path)
+{
+    const QString base = path + QLatin1String(Ledger::kBrokenSuffix) +
+        QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss");
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+} // namespace
+
+// One Qt SQL connection of its own, named uniquely, removed with it.
+class Ledger::Connection
+{
+public:
+    Connection(const QString &path, bool readOnly)
+        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1)))
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db->setDatabaseName(path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+        if (readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        m_db->setConnectOptions(options);
+    }
+
+    ~Connection()
+    {
+        m_db->close();
+        m_db.reset();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QSqlDatabase &db() { return *m_db; }
+
+    Result<void> open()
+    {
+        if (!m_db->open())
+            return failure(m_db->lastError());
+        return {};
+    }
+
+    // Runs one statement; the error names the file.
+    Result<QSqlQuery> exec(const QString &sql)
+    {
+        QSqlQuery query(*m_db);
+        // Before the statement runs: every reader here walks its rows once.
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            return Error {failure(query.lastError()).error()};
+        return query;
+    }
+
+    Result<QSqlQuery> prepare(const char *sql)
+    {
+        QSqlQuery query(*m_db);
+        if (!query.prepare(QLatin1String(sql)))
+            return Error {failure(query.lastError()).error()};
+        return query;
+    }
+
+    Result<void> failure(const QSqlError &error) const
+    {
+        QString text = error.databaseText();
+        if (text.isEmpty())
+            text = error.text();
+        return Error {QDir::toNativeSeparators(m_db->databaseName()) + QStringLiteral(": ") + text};
+    }
+
+private:
+    static inline std::atomic<int> s_next {0};
+    QString m_name;
+    std::optional<QSqlDatabase> m_db;
+};
+
+namespace {
+
+// Sets up (or checks) a ledger for writing: WAL, the integrity check, the
+// tables, and a write lock taken once to see that no other program holds it.
+Result<void> prepareForWriting(auto &connection)
+{
+    if (auto opened = connection.open(); !opened)
+        return opened.error();
+    auto check = connection.exec(QStringLiteral("PRAGMA quick_check"));
+    if (!check)
+        return check.error();
+    if (!check->next() || check->value(0).toString() != QLatin1String("ok"))
+        return Error {QStringLiteral("integrity check: ") + check->value(0).toString()};
+    check->finish();
+    auto version = connection.exec(QStringLiteral("PRAGMA user_version"));
+    if (!version)
+        return version.error();
+    const int found = version->next() ? version->value(0).toInt() : 0;
+    version->finish();
+    if (found > kSchemaVersion)
+        return Error {QStringLiteral("made by a newer program (layout %1)").arg(found)};
+    auto wal = connection.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!wal)
+        return wal.error();
+    if (!wal->next() || wal->value(0).toString() != QLatin1String("wal"))
+        return Error {QStringLiteral("cannot use write-ahead logging")};
+    wal->finish();
+    // Committed batches survive a kill of the program; only a power cut
+    // may take the last ones back.
+    if (auto sync = connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL")); !sync)
+        return sync.error();
+    if (auto begin = connection.exec(QStringLiteral("BEGIN IMMEDIATE")); !begin)
+        return begin.error();
+    for (const char *statement : kSchema) {
+        if (auto made = connection.exec(QLatin1String(statement)); !made) {
+            (void)connection.exec(QStringLiteral("ROLLBACK"));
+            return made.error();
+        }
+    }
+    (void)connection.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    if (auto commit = connection.exec(QStringLiteral("COMMIT")); !commit) {
+        (void)connection.exec(QStringLiteral("ROLLBACK"));
+        return commit.error();
+    }
+    // Tables of the same names but other columns are foreign.
+    for (const char *statement : {kInsertAttempt, kClockTried, kClockDelivered}) {
+        if (auto prepared = connection.prepare(statement); !prepared)
+            return prepared.error();
+    }
+    return {};
+}
+
+Result<void> moveAside(const QString &path, const QString &to)
+{
+    if (!QFile::rename(path, to))
+        return Error {QStringLiteral("%1: cannot be moved aside to %2")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(to))};
+    // Its write-ahead log belongs to it: it goes along, renamed as SQLite
+    // would look for it beside the moved file.
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString side = path + QLatin1String(suffix);
+        if (QFileInfo::exists(side) && !QFile::rename(side, to + QLatin1String(suffix)))
+            QFile::remove(side);
+    }
+    return {};
+}
+
+} // namespace
+
+QString Ledger::path(const QString &folder)
+{
+    return QDir(folder).filePath(QLatin1String(kFileName));
+}
+
+Ledger::Ledger(std::unique_ptr<Connection> connection, QString path)
+    : m_connection(std::move(connection)), m_path(std::move(path))
+{ }
+
+Ledger::~Ledger() = default;
+
+Result<Ledger::Opened> Ledger::openForWriting(const QString &path)
+{
+    Opened opened;
+    if (QFileInfo::exists(path)) {
+        auto connection = std::make_unique<Connection>(path, false);
+        const auto prepared = prepareForWriting(*connection);
+        if (prepared) {
+            opened.ledger.reset(new Ledger(std::move(connection), path));
+            return opened;
+        }
+        connection.reset();
+        const QString to = brokenPath(path);
+        if (auto moved = moveAside(path, to); !moved)
+            return Error {prepared.error().message + QStringLiteral("; ") + moved.error().message};
+        opened.movedTo = to;
+        opened.movedBecause = prepared.error().message;
+    }
+    // A new ledger; left-over WAL files of a vanished one would be applied to it.
+    QFile::remove(path + QLatin1String("-wal"));
+    QFile::remove(path + QLatin1String("-shm"));
+    auto connection = std::make_unique<Connection>(path, false);
+    if (auto prepared = prepareForWriting(*connection); !prepared)
+        return prepared.error();
+    opened.ledger.reset(new Ledger(std::move(connection), path));
+    return opened;
+}
+
+Result<std::unique_ptr<Ledger>> Ledger::openForReading(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::unique_ptr<Ledger>();
+    auto connection = std::make_unique<Connection>(path, true);
+    if (auto opened = connection->open(); !opened)
+        return opened.error();
+    // Fails here on a file that is not a ledger.
+    if (auto probe = connection->exec(QStringLiteral("SELECT count(*) FROM clocks")); !probe)
+        return probe.error();
+    return std::unique_ptr<Ledger>(new Ledger(std::move(connection), path));
+}
+
+Result<qint64> Ledger::beginRun(LedgerAttempt::Kind kind, const QDateTime &started)
+{
+    auto query = m_connection->prepare("INSERT INTO runs (started, kind) VALUES (?, ?)");
+    if (!query)
+        return query.error();
+    query->addBindValue(msecs(started));
+    query->addBindValue(static_cast<int>(kind));
+    if (!query->exec())
+        return m_connection->failure(query->lastError()).error();
+    return query->lastInsertId().toLongLong();
+}
+
+Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
+{
+    if (attempts.empty())
+        return {};
+    QSqlDatabase &db = m_connection->db();
+    if (!db.transaction())
+        return m_connection->failure(db.lastError());
+    const auto fail = [&](const QSqlQuery &query) -> Result<void> {
+        auto error = m_connection->failure(query.lastError());
+        db.rollback();
+        return error;
+    };
+    auto insert = m_connection->prepare(kInsertAttempt);
+    auto tried = m_connection->prepare(kClockTried);
+    auto delivered = m_connection->prepare(kClockDelivered);
+    for (auto *query : {&insert, &tried, &delivered}) {
+        if (!*query) {
+            db.rollback();
+            return query->error();
+        }
+    }
+    for (const LedgerAttempt &attempt : attempts) {
+        const qint64 at = msecs(attempt.at);
+        bind(*insert,
+             {attempt.runId, attempt.address, nonNull(attempt.rowAddress), nonNull(attempt.description),
+              attempt.profileNumber, nonNull(attempt.profileName),
+              attempt.fingerprint.isEmpty() ? QVariant() : QVariant(attempt.fingerprint),
+              static_cast<int>(attempt.result),
+              attempt.failureKind.isEmpty() ? QVariant() : QVariant(attempt.failureKind),
+              attempt.failureText.isEmpty() ? QVariant() : QVariant(attempt.failureText), at});
+        if (!insert->exec())
+            return fail(*insert);
+        if (attempt.kind != LedgerAttempt::Kind::Send)
+            continue;
+        const bool wasDelivered = attempt.result == LedgerAttempt::Result::Delivered;
+        QSqlQuery &clock = wasDelivered ? *delivered : *tried;
+        if (wasDelivered)
+            bind(clock,
+                 {attempt.address, static_cast<int>(attempt.result), at, attempt.runId, attempt.fingerprint,
+                  at, attempt.profileNumber, nonNull(attempt.profileName)});
+        else
+            bind(clock, {attempt.address, static_cast<int>(attempt.result), at, attempt.runId});
+        if (!clock.exec())
+            return fail(clock);
+    }
+    if (!db.commit()) {
+        auto error = m_connection->failure(db.lastError());
+        db.rollback();
+        return error;
+    }
+    return {};
+}
+
+Result<qint64> Ledger::removeBefore(const QDateTime &cutoff)
+{
+    QSqlDatabase &db = m_connection->db();
+    if (!db.transaction())
+        return m_connection->failure(db.lastError()).error();
+    auto remove = m_connection->prepare("DELETE FROM attempts WHERE at < ?");
+    if (!remove) {
+        db.rollback();
+        return remove.error();
+    }
+    remove->addBindValue(msecs(cutoff));
+    if (!remove->exec()) {
+        auto error = m_connection->failure(remove->lastError());
+        db.rollback();
+        return error.error();
+    }
+    const qint64 removed = remove->numRowsAffected();
+    auto runs = m_connection->prepare("DELETE FROM runs WHERE started < ? AND NOT EXISTS (SELECT 1 FROM "
+                                      "attempts WHERE attempts.run = runs.id)");
+    if (!runs) {
+        db.rollback();
+        return runs.error();
+    }
+    runs->addBindValue(msecs(cutoff));
+    if (!runs->exec() || !db.commit()) {
+        auto error = m_connection->failure(runs->lastError());
+        db.rollback();
+        return error.error();
+    }
+    return removed;
+}
+
+Result<QHash<QString, LedgerClock>> Ledger::clocks() const
+{
+    auto query = m_connection->exec(
+        QStringLiteral("SELECT address, last_result, last_at, last_run, delivered_fingerprint, delivered_at,"
+                       " delivered_profile_number, delivered_profile_name FROM clocks"));
+    if (!query)
+        return query.error();
+    QHash<QString, LedgerClock> clocks;
+    while (query->next()) {
+        LedgerClock clock;
+        clock.address = query->value(0).toString();
+        clock.lastResult = static_cast<LedgerAttempt::Result>(query->value(1).toInt());
+        clock.lastAt = timeOf(query->value(2));
+        clock.lastRunId = query->value(3).toLongLong();
+        clock.deliveredFingerprint = query->value(4).toByteArray();
+        clock.deliveredAt = timeOf(query->value(5));
+        clock.deliveredProfileNumber = query->value(6).toInt();
+        clock.deliveredProfileName = query->value(7).toString();
+        clocks.insert(clock.address, clock);
+    }
+    return clocks;
+}
+
+Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDateTime &since, int limit) const
+{
+    QString sql = QStringLiteral(
+        "SELECT a.run, r.started, r.kind, a.address, a.row_address, a.description, a.profile_number,"
+        " a.profile_name, a.fingerprint, a.result, a.failure_kind, a.failure_text, a.at"
+        " FROM attempts a LEFT JOIN runs r ON r.id = a.run WHERE 1");
+    if (!address.isEmpty())
+        sql += QStringLiteral(" AND a.address = ?");
+    if (since.isValid())
+        sql += QStringLiteral(" AND a.at >= ?");
+    sql += QStringLiteral(" ORDER BY a.id DESC");
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    QSqlQuery query(m_connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return m_connection->failure(query.lastError()).error();
+    if (!address.isEmpty())
+        query.addBindValue(address);
+    if (since.isValid())
+        query.addBindValue(msecs(since));
+    if (!query.exec())
+        return m_connection->failure(query.lastError()).error();
+    QList<LedgerAttempt> attempts;
+    while (query.next()) {
+        LedgerAttempt attempt;
+        attempt.runId = query.value(0).toLongLong();
+        attempt.runStarted = timeOf(query.value(1));
+        attempt.kind = static_cast<LedgerAttempt::Kind>(query.value(2).toInt());
+        attempt.address = query.value(3).toString();
+        attempt.rowAddress = query.value(4).toString();
+        attempt.description = query.value(5).toString();
+        attempt.profileNumber = query.value(6).toInt();
+        attempt.profileName = query.value(7).toString();
+        attempt.fingerprint = query.value(8).toByteArray();
+        attempt.result = static_cast<LedgerAttempt::Result>(query.value(9).toInt());
+        attempt.failureKind = query.value(10).toString();
+        attempt.failureText = query.value(11).toString();
+        attempt.at = timeOf(query.value(12));
+        attempts.append(std::move(attempt));
+    }
+    return attempts;
+}
+
+Result<void> Ledger::snapshot(const QString &target) const
+{
+    QSqlQuery query(m_connection->db());
+    if (!query.prepare(QStringLiteral("VACUUM INTO ?")))
+        return m_connection->failure(query.lastError());
+    query.addBindValue(target);
+    if (!query.exec())
+        return m_connection->failure(query.lastError());
+    return {};
+}
+
+Result<void> Ledger::checkIntegrity(const QString &path)
+{
+    Connection connection(path, true);
+    if (auto opened = connection.open(); !opened)
+        return opened;
+    auto check = connection.exec(QStringLiteral("PRAGMA integrity_check"));
+    if (!check)
+        return check.error();
+    if (!check->next())
+        return Error {QDir::toNativeSeparators(path) + QStringLiteral(": no answer to the integrity check")};
+    const QString verdict = check->value(0).toString();
+    if (verdict != QLatin1String("ok"))
+        return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") + verdict};
+    return {};
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ledger/LedgerAttempt.h"
+#include "ledger/LedgerClock.h"
+#include "platform/FolderFiles.h"
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The ledger of transfers: Tikvora.db in the program folder, an SQLite
+// database (through Qt SQL) that keeps every attempt of every run, one record
+// per address, and for every address its last send attempt and last delivery
+// (LedgerClock). It adds to the device list's status cells and the log file
+// and replaces neither.
+//
+// The database is in WAL mode: readers (the window, `tikvora-cli status` and
+// `history`) never hold up the run that writes, and a writer never holds them
+// up. Every append is one transaction, so a kill leaves every committed batch
+// whole. A ledger is used on the thread that opened it (Qt SQL's rule); each
+// Ledger has a connection of its own.
+class Ledger
+{
+public:
+    static constexpr const char *kFileName = FolderFiles::kLedgerName;
+    // Inserted before the time of a ledger moved aside: Tikvora.db.broken-<time>.
+    static constexpr const char *kBrokenSuffix = ".broken-";
+    // How long a write waits for a lock that another connection holds.
+    static constexpr int kBusyTimeoutMs = 1000;
+
+    static QString path(const QString &folder);
+
+    // A ledger opened for writing, and what was done to get it.
+    struct Opened
+    {
+        std::unique_ptr<Ledger> ledger;
+        // The path a broken, foreign or locked ledger was moved to (empty
+        // when there was none), and why it was moved, as the database said.
+        QString movedTo;
+        QString movedBecause;
+    };
+
+    // Opens the ledger for writing, made (with its tables) when missing. One
+    // that cannot be opened, is not a database, fails its integrity check,
+    // has foreign tables or is locked by another program is moved aside as
+    // Tikvora.db.broken-<time> (with its WAL files), and a new one is
+    // started. Fails only when no ledger can be had at all (a read-only
+    // folder, a full disk, a move that failed): the caller goes on without.
+    static Result<Opened> openForWriting(const QString &path);
+
+    // Opens the ledger for reading only, taking no lock that holds up a run.
+    // nullptr (no error) when there is no ledger yet.
+    static Result<std::unique_ptr<Ledger>> openForReading(const QString &path);
+
+    ~Ledger();
+    Ledger(const Ledger &) = delete;
+    Ledger &operator=(const Ledger &) = delete;
+
+    [[nodiscard]] const QString &filePath() const { return m_path; }
+
+    // A new run; its id goes into every attempt of the run.
+    Result<qint64> beginRun(LedgerAttempt::Kind kind, const QDateTime &started);
+
+    // Writes the attempts in one transaction: all or none. A send attempt
+    // also updates its address's LedgerClock.
+    Result<void> append(const std::vector<LedgerAttempt> &attempts);
+
+    // Removes the attempts made before `cutoff` (and runs left without
+    // attempts); each address's last attempt and delivery stay known.
+    // Returns the number of attempts removed.
+    Result<qint64> removeBefore(const QDateTime &cutoff);
+
+    // Every address the sends have reached or tried, by address.
+    [[nodiscard]] Result<QHash<QString, LedgerClock>> clocks() const;
+
+    // The attempts, newest first: of one address (empty: all), from `since`
+    // on (invalid: all), at most `limit` (negative: all).
+    [[nodiscard]] Result<QList<LedgerAttempt>> attempts(const QString &address = {},
+                                                        const QDateTime &since = {}, int limit = -1) const;
+
+    // A consistent copy of the whole ledger into a new file `target` (which
+    // must not exist), taken while runs may write.
+    [[nodiscard]] Result<void> snapshot(const QString &target) const;
+
+    // SQLite's integrity check of the file at `path`: ok, or what it found.
+    static Result<void> checkIntegrity(const QString &path);
+
+private:
+    class Connection;
+
+    explicit Ledger(std::unique_ptr<Connection> connection, QString path);
+
+    std::unique_ptr<Connection> m_connection;
+    QString m_path;
+};

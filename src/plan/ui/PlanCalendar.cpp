@@ -1,0 +1,189 @@
+#include "plan/ui/PlanCalendar.h"
+
+#include "plan/PlanWording.h"
+#include "texts/TextEntry.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr QSize kCell(46, 34);
+constexpr int kLegendRows = 4;
+constexpr int kLegendSwatch = 12;
+constexpr int kGap = 4;
+
+} // namespace
+
+PlanCalendar::PlanCalendar(QWidget *parent) : QWidget(parent), m_today(QDate::currentDate())
+{
+    setObjectName(QStringLiteral("PlanCalendar"));
+    setMouseTracking(true);
+}
+
+void PlanCalendar::setTexts(const TextTable &texts)
+{
+    m_texts = texts;
+    update();
+}
+
+void PlanCalendar::setToday(const QDate &today)
+{
+    m_today = today;
+    update();
+}
+
+void PlanCalendar::setPlan(const WeekPlan &plan)
+{
+    m_plan = plan;
+    update();
+}
+
+QDate PlanCalendar::firstDay() const
+{
+    return m_today.addDays(1 - m_today.dayOfWeek());
+}
+
+PlanCalendar::Shade PlanCalendar::shadeOf(const QDate &date) const
+{
+    const WeekPlan::DayRule rule = m_plan.dayRule(date);
+    switch (rule.kind) {
+    case WeekPlan::DayKind::Period:
+        return Shade::Period;
+    case WeekPlan::DayKind::Holiday:
+        return Shade::Holiday;
+    case WeekPlan::DayKind::Weekday:
+        break;
+    }
+    return rule.mapping.isEmpty() ? Shade::Plain : Shade::Changed;
+}
+
+QColor PlanCalendar::colourOf(Shade shade)
+{
+    switch (shade) {
+    case Shade::Changed:
+        return {0xBB, 0xDE, 0xFB};
+    case Shade::Holiday:
+        return {0xF8, 0xBB, 0xB5};
+    case Shade::Period:
+        return {0xC8, 0xE6, 0xA9};
+    case Shade::Plain:
+        break;
+    }
+    return Qt::white;
+}
+
+QString PlanCalendar::toolTipOf(const QDate &date) const
+{
+    const QDate first = firstDay();
+    if (date < first || date >= first.addDays(qint64 {kWeeks} * WeekPlan::kDaysInWeek))
+        return {};
+    const WeekPlan::DayRule rule = m_plan.dayRule(date);
+    QStringList lines {date.toString(QStringLiteral("d.M.yyyy")) + u' ' +
+                       PlanWording::weekdayName(rule.weekday, m_texts)};
+    if (rule.kind != WeekPlan::DayKind::Weekday)
+        lines.append(PlanWording::dayName(m_plan, rule, m_texts));
+    const QStringList changes = PlanWording::changes(rule, m_texts);
+    if (changes.isEmpty())
+        lines.append(m_texts.entryOr(NoProfileChange, QStringLiteral("-")));
+    else
+        lines.append(changes);
+    return lines.join(u'\n');
+}
+
+int PlanCalendar::headerHeight() const
+{
+    return fontMetrics().height() + kGap;
+}
+
+QRect PlanCalendar::cellRect(int index) const
+{
+    const int column = index % WeekPlan::kDaysInWeek;
+    const int row = index / WeekPlan::kDaysInWeek;
+    return {column * kCell.width(), headerHeight() + row * kCell.height(), kCell.width() - 2,
+            kCell.height() - 2};
+}
+
+QDate PlanCalendar::dayAt(const QPoint &point) const
+{
+    for (int i = 0; i < kWeeks * WeekPlan::kDaysInWeek; ++i) {
+        if (cellRect(i).contains(point))
+            return firstDay().addDays(i);
+    }
+    return {};
+}
+
+QPoint PlanCalendar::centreOf(const QDate &date) const
+{
+    return cellRect(static_cast<int>(firstDay().daysTo(date))).center();
+}
+
+QString PlanCalendar::legendText(Shade shade) const
+{
+    switch (shade) {
+    case Shade::Changed:
+        return m_texts.entryOr(ChangedDayLegend, QStringLiteral("Changed"));
+    case Shade::Holiday:
+        return m_texts.entryOr(HolidayKind, QStringLiteral("Holiday"));
+    case Shade::Period:
+        return m_texts.entryOr(PeriodsLabel, QStringLiteral("Periods"));
+    case Shade::Plain:
+        break;
+    }
+    return m_texts.entryOr(NoProfileChange, QStringLiteral("-"));
+}
+
+QSize PlanCalendar::sizeHint() const
+{
+    const int legend = kLegendRows * (fontMetrics().height() + kGap);
+    return {WeekPlan::kDaysInWeek * kCell.width(), headerHeight() + kWeeks * kCell.height() + kGap + legend};
+}
+
+bool PlanCalendar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipOf(dayAt(help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PlanCalendar::paintEvent(QPaintEvent * /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    for (int day = 1; day <= WeekPlan::kDaysInWeek; ++day) {
+        const QRect header((day - 1) * kCell.width(), 0, kCell.width() - 2, headerHeight());
+        painter.drawText(header, Qt::AlignCenter, PlanWording::weekdayName(day, m_texts).left(2));
+    }
+    const QDate first = firstDay();
+    for (int i = 0; i < kWeeks * WeekPlan::kDaysInWeek; ++i) {
+        const QDate date = first.addDays(i);
+        const QRect cell = cellRect(i);
+        painter.fillRect(cell, colourOf(shadeOf(date)));
+        painter.setPen(date == m_today ? QPen(Qt::black, 2) : QPen(Qt::gray));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        const bool newMonth = date.day() == 1 || i == 0;
+        painter.drawText(cell, Qt::AlignCenter,
+                         newMonth ? date.toString(QStringLiteral("d.M.")) : QString::number(date.day()));
+    }
+    int y = headerHeight() + kWeeks * kCell.height() + kGap;
+    const int line = fontMetrics().height() + kGap;
+    for (const Shade shade : {Shade::Plain, Shade::Changed, Shade::Holiday, Shade::Period}) {
+        const QRect swatch(0, y + (line - kLegendSwatch) / 2, kLegendSwatch, kLegendSwatch);
+        painter.fillRect(swatch, colourOf(shade));
+        painter.setPen(Qt::gray);
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(kLegendSwatch + kGap, y, width() - kLegendSwatch - kGap, line),
+                         Qt::AlignVCenter | Qt::AlignLeft, legendText(shade));
+        y += line;
+    }
+}

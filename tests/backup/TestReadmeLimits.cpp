@@ -1,0 +1,75 @@
+#include "backup/SetupFiles.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <map>
+
+// The README states the size limits that restore and every reader hold a
+// file to. Its numbers are quoted from the program's own limits here, so
+// that a limit that changes makes the README change with it.
+class TestReadmeLimits : public QObject
+{
+    Q_OBJECT
+
+private:
+    // As the README writes a size: whole MiB or KiB, else grouped bytes.
+    static QString size(qint64 bytes)
+    {
+        constexpr qint64 kKiB = 1024;
+        constexpr qint64 kMiB = kKiB * kKiB;
+        if (bytes % kMiB == 0)
+            return QStringLiteral("%1 MiB").arg(bytes / kMiB);
+        if (bytes % kKiB == 0 && bytes < kMiB)
+            return QStringLiteral("%1 KiB").arg(bytes / kKiB);
+        QLocale c = QLocale::c();
+        c.setNumberOptions({});
+        return c.toString(bytes) + QStringLiteral(" bytes");
+    }
+
+    static std::map<SetupFiles::Kind, QString> limits()
+    {
+        std::map<SetupFiles::Kind, QString> result;
+        for (const SetupFiles::Member &member : SetupFiles::inFolder(QStringLiteral("/p")).members()) {
+            const QString shown = size(member.maxBytes);
+            // One limit a kind: all ten profiles share theirs.
+            if (result.count(member.kind) != 0 && result.at(member.kind) != shown)
+                return {};
+            result[member.kind] = shown;
+        }
+        return result;
+    }
+
+    static QString readme()
+    {
+        QFile file(QStringLiteral(SOURCE_DIR "/README.md"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        // The sentences wrap where the README's lines do.
+        return QString::fromUtf8(file.readAll()).simplified();
+    }
+
+private slots:
+    void theReadmeQuotesTheLimits_data()
+    {
+        using Kind = SetupFiles::Kind;
+        const auto limit = limits();
+        for (Kind kind : {Kind::DeviceList, Kind::Profile, Kind::Settings, Kind::Texts, Kind::Log})
+            QVERIFY(limit.count(kind) == 1);
+        QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("restore") << QStringLiteral(
+                                        "(list %1, profile %2, settings and text table %3 each, log %4;")
+                                        .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile),
+                                             limit.at(Kind::Settings), limit.at(Kind::Log));
+    }
+    void theReadmeQuotesTheLimits()
+    {
+        QFETCH(QString, sentence);
+        QVERIFY2(readme().contains(sentence), qPrintable("the README lacks: " + sentence));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadmeLimits)
+#include "TestReadmeLimits.moc"

@@ -1,0 +1,335 @@
+#include "devices/DeviceList.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanTimer.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "simulator/ClockSimulator.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+
+#include "../TestFiles.h"
+#include "../support/TransferFixture.h"
+#include "CliProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+// tikvora-cli plan and the plan in check, run as an administrator runs them.
+class TestCliPlan : public QObject
+{
+    Q_OBJECT
+
+private:
+    using Run = CliProcess::Run;
+
+    static QStringList outLines(const Run &result)
+    {
+        QStringList lines = result.out.split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    static bool writePlan(const QString &folder, const QString &text)
+    {
+        const auto bytes = TextCodec::encode(text, TextEncoding::Ansi);
+        return bytes && TestFiles::writeBytes(PlanFile::path(folder), *bytes);
+    }
+
+    // The folder name an administrator could give: blanks, a percent sign
+    // (systemd's specifiers), both quotes, a dollar (its variables) and a
+    // backslash (its escapes).
+    static QString awkwardFolder(const QTemporaryDir &dir)
+    {
+        const QString folder = dir.filePath(QStringLiteral("Clocks 100% \"A\" it's $HOME\\x"));
+        return QDir().mkpath(folder) ? folder : QString();
+    }
+
+    // Runs systemd-analyze verify on the unit files; empty when they pass.
+    static QString verify(const QStringList &files)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("systemd-analyze"), QStringList {QStringLiteral("verify")} + files);
+        if (!process.waitForFinished(60000))
+            return QStringLiteral("systemd-analyze did not finish");
+        const QString output = QString::fromUtf8(process.readAll());
+        return process.exitCode() == 0 ? QString()
+                                       : output + QStringLiteral("(exit %1)").arg(process.exitCode());
+    }
+
+    QTemporaryDir m_config;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        // The units go to a scratch configuration, and no user manager is
+        // ever asked anything: /bin/false stands for one that is not there.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        qputenv("TIKVORA_TEST_SYSTEMCTL", "false");
+    }
+
+    void showPrintsTheDays()
+    {
+        const QTemporaryDir dir;
+        QVERIFY(TransferFixture::copyTexts(dir.path()));
+        QVERIFY(writePlan(dir.path(),
+                          QStringLiteral("[Plan]\r\nHolidays=1\r\n[Saturday]\r\n1=9\r\n[Holiday]\r\n*=10\r\n"
+                                         "[Period1]\r\nName=Winter break\r\nFrom=2026-12-23\r\n"
+                                         "To=2027-01-07\r\n2=3\r\n")));
+        const Run result =
+            CliProcess::run({"plan", "show", "--dir", dir.path(), "--date", "2026-12-18", "--weeks", "1"});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList lines = outLines(result);
+        QCOMPARE(lines.size(), 7);
+        const TextTable texts = TransferFixture::texts();
+        const auto cells = [&](int i) {
+            return lines.at(i).split(QStringLiteral("  "), Qt::SkipEmptyParts);
+        };
+        // Friday: nothing changes.
+        QCOMPARE(cells(0).first(), QStringLiteral("2026-12-18 ") + texts.entry(FirstWeekdayName + 4));
+        QCOMPARE(cells(0).last(), texts.entry(NoProfileChange));
+        // Saturday: profile 1 becomes 9.
+        QCOMPARE(cells(1).last(), texts.profileName(1) + QStringLiteral(" \u2192 ") + texts.profileName(9));
+        // 23 December opens the period, which only moves profile 2.
+        QCOMPARE(cells(5).at(1), QStringLiteral("Winter break"));
+        QCOMPARE(cells(5).last(), texts.profileName(2) + QStringLiteral(" \u2192 ") + texts.profileName(3));
+        // No plan at all: six weeks of days without a change.
+        QFile::remove(PlanFile::path(dir.path()));
+        const Run plain = CliProcess::run({"plan", "show", "--dir", dir.path()});
+        QCOMPARE(plain.exitCode, 0);
+        QCOMPARE(outLines(plain).size(), 42);
+        for (const QString &line : outLines(plain))
+            QVERIFY2(line.endsWith(texts.entry(NoProfileChange)), qPrintable(line));
+    }
+
+    void showAndCheckNameTheLineOfAMistake()
+    {
+        const QTemporaryDir dir;
+        QVERIFY(TransferFixture::makeFolder(
+            dir.path(), 10001, {{"1", "127.0.0.1", "hala", TransferFixture::texts().profileName(1), ""}}));
+        const Run clean = CliProcess::run({"check", "--dir", dir.path()});
+        QCOMPARE(clean.exitCode, 0);
+        QVERIFY(writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=1\r\n[Sunday]\r\n1=12\r\n")));
+        const Run check = CliProcess::run({"check", "--dir", dir.path()});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.out.startsWith(QStringLiteral("Plan.ini: ")), qPrintable(check.out));
+        QVERIFY2(check.out.contains(QStringLiteral("line 4: unknown profile \"12\"")), qPrintable(check.out));
+        const Run show = CliProcess::run({"plan", "show", "--dir", dir.path()});
+        QCOMPARE(show.exitCode, 1);
+        QVERIFY2(show.err.contains(QStringLiteral("line 4")), qPrintable(show.err));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no action") << QStringList {"plan"};
+        QTest::newRow("unknown action") << QStringList {"plan", "list"};
+        QTest::newRow("timer without action") << QStringList {"plan", "timer"};
+        QTest::newRow("bad weeks") << QStringList {"plan", "show", "--weeks", "0"};
+        QTest::newRow("bad date") << QStringList {"plan", "show", "--date", "2026-13-01"};
+        QTest::newRow("bad time") << QStringList {"plan", "timer", "install", "--at", "25:00"};
+        QTest::newRow("at for remove") << QStringList {"plan", "timer", "remove", "--at", "01:00"};
+        QTest::newRow("send by the plan, failed only") << QStringList {"send", "--plan", "--failed"};
+        QTest::newRow("send, a date without the plan") << QStringList {"send", "--date", "2026-12-19"};
+        QTest::newRow("send by the plan, bad date") << QStringList {"send", "--plan", "--date", "19.12.2026"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const QTemporaryDir dir;
+        const Run result = CliProcess::run(arguments + QStringList {"--dir", dir.path()});
+        QCOMPARE(result.exitCode, 2);
+    }
+
+    // Two dates with different plans against simulated clocks: each address
+    // gets the day's profile, and the list keeps its usual profiles.
+    void sendByThePlan()
+    {
+        const QStringList addresses {"127.0.0.1", "127.0.0.2"};
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        QList<QPair<QString, QByteArray>> received;
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 20 && clocks.size() < 2; ++attempt) {
+            clocks.clear();
+            port = 0;
+            for (const QString &address : addresses) {
+                auto clock = std::make_unique<ClockSimulator>();
+                if (!clock->listen(QHostAddress(address), port).ok())
+                    break;
+                port = clock->port();
+                connect(clock.get(), &ClockSimulator::connectionClosed, this,
+                        [&received, address](int, const QStringList &, const QByteArray &bytes) {
+                            received << qMakePair(address, bytes);
+                        });
+                clocks.push_back(std::move(clock));
+            }
+        }
+        QCOMPARE(clocks.size(), std::size_t(2));
+        const QTemporaryDir dir;
+        const TextTable texts = TransferFixture::texts();
+        // The second row is not marked: a nightly send does not depend on marks.
+        QVERIFY(TransferFixture::makeFolder(dir.path(), port,
+                                            {{"1", "127.0.0.1", "hall", texts.profileName(1), ""},
+                                             {"0", "127.0.0.2", "store", texts.profileName(2), ""}}));
+        QVERIFY(writePlan(dir.path(), QStringLiteral("[Saturday]\r\n1=9\r\n")));
+        const QByteArray listBefore = TestFiles::readBytes(dir.filePath("List.txt"));
+
+        // Friday: the usual profiles.
+        Run run = CliProcess::runServing({"send", "--plan", "--date", "2026-12-18", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("127.0.0.1  ") + texts.entry(FirstWeekdayName + 4) +
+                                    QStringLiteral(": ") + texts.profileName(1) + u'\n'),
+                 qPrintable(run.out));
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(received,
+                 (QList<QPair<QString, QByteArray>> {{"127.0.0.1", TransferFixture::bytesOf(1)},
+                                                     {"127.0.0.2", TransferFixture::bytesOf(2)}}));
+
+        // Saturday: profile 1 becomes 9, and the log says why.
+        received.clear();
+        run = CliProcess::runServing({"send", "--plan", "--date", "2026-12-19", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        const QString why = texts.entry(FirstWeekdayName + 5) + QStringLiteral(": ") + texts.profileName(1);
+        QVERIFY2(run.out.contains(QStringLiteral("127.0.0.1  ") + why + QStringLiteral(" \u2192 ") +
+                                  texts.profileName(9)),
+                 qPrintable(run.out));
+        QTRY_COMPARE(received.size(), 2);
+        QVERIFY(received.contains(qMakePair(QStringLiteral("127.0.0.1"), TransferFixture::bytesOf(9))));
+        QVERIFY(received.contains(qMakePair(QStringLiteral("127.0.0.2"), TransferFixture::bytesOf(2))));
+        const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
+        QVERIFY(log);
+        QVERIFY(log->lines.join(u'\n').contains(why + QStringLiteral(" -> ") + texts.profileName(9)));
+
+        // The rows keep their usual profiles and their marks.
+        DeviceList list;
+        QVERIFY(list.load(dir.filePath("List.txt"), texts));
+        QCOMPARE(list.cell(DeviceList::ProfileColumn, 1), texts.profileName(1));
+        QCOMPARE(list.cell(DeviceList::ProfileColumn, 2), texts.profileName(2));
+        QVERIFY(list.isMarked(1));
+        QVERIFY(!list.isMarked(2));
+        QVERIFY(TestFiles::readBytes(dir.filePath("List.txt")) != listBefore); // the statuses
+
+        // --marked: the marked row alone.
+        received.clear();
+        run = CliProcess::runServing(
+            {"send", "--plan", "--marked", "--date", "2026-12-19", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first(), qMakePair(QStringLiteral("127.0.0.1"), TransferFixture::bytesOf(9)));
+    }
+
+    void timerWithoutManager()
+    {
+        const QTemporaryDir dir;
+        const QString folder = awkwardFolder(dir);
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(writePlan(folder, QStringLiteral("[Plan]\r\nHolidays=0\r\n[Saturday]\r\n1=9\r\n")));
+
+        const Run installed = CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", folder});
+        QCOMPARE(installed.exitCode, 0);
+        QVERIFY2(installed.out.contains(QStringLiteral("next login")), qPrintable(installed.out));
+        const QString service = PlanTimer::servicePath(folder);
+        const QString timer = PlanTimer::timerPath(folder);
+        QVERIFY(service.startsWith(m_config.path() + QStringLiteral("/systemd/user/")));
+        QVERIFY(QFileInfo::exists(service));
+        QVERIFY(QFileInfo::exists(timer));
+        // Enabled as systemctl --user enable does it.
+        QCOMPARE(QFileInfo(PlanTimer::wantsLink(folder)).symLinkTarget(), timer);
+        QVERIFY(TestFiles::readBytes(timer).contains("Persistent=true\n"));
+        QVERIFY(TestFiles::readBytes(timer).contains("OnCalendar=*-*-* 23:40:00\n"));
+        // The plan keeps the time, and the rest of the plan as it was.
+        const auto plan = PlanFile::load(PlanFile::path(folder));
+        QVERIFY(plan);
+        QCOMPARE(plan->plan.autoSend, std::optional<QTime>(QTime(23, 40)));
+        QCOMPARE(plan->plan.weekdays.at(5).apply(1), 9);
+        QVERIFY(!plan->plan.holidays);
+
+        if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
+            QFAIL("systemd-analyze is missing (package systemd, scripts/install-deps.sh)");
+        const QString problems = verify({service, timer});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        const Run status = CliProcess::run({"plan", "timer", "status", "--dir", folder});
+        QCOMPARE(status.exitCode, 0);
+        QVERIFY2(status.out.contains(QStringLiteral("daily at: 23:40")), qPrintable(status.out));
+        QVERIFY2(status.out.contains(QStringLiteral("enabled: yes")), qPrintable(status.out));
+
+        // Installing again without --at keeps the plan's time.
+        QCOMPARE(CliProcess::run({"plan", "timer", "install", "--dir", folder}).exitCode, 0);
+        QVERIFY(TestFiles::readBytes(timer).contains("OnCalendar=*-*-* 23:40:00\n"));
+
+        const Run removed = CliProcess::run({"plan", "timer", "remove", "--dir", folder});
+        QCOMPARE(removed.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(service));
+        QVERIFY(!QFileInfo::exists(timer));
+        QVERIFY(!QFileInfo(PlanTimer::wantsLink(folder)).isSymLink());
+        QVERIFY(!PlanFile::load(PlanFile::path(folder))->plan.autoSend);
+        QCOMPARE(CliProcess::run({"plan", "timer", "status", "--dir", folder}).exitCode, 1);
+        // Removing what is not there is no error.
+        QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", folder}).exitCode, 0);
+    }
+
+    // The service's command line names the folder in systemd's quoting
+    // (escapes, "%%" and "$$"), which systemd-analyze takes.
+    void serviceNamesTheFolderExactly()
+    {
+        const QTemporaryDir dir;
+        const QString folder = awkwardFolder(dir);
+        QVERIFY(!folder.isEmpty());
+        const QString text = PlanTimer::serviceText(folder, QStringLiteral(PORTABLE_DIR "/tikvora-cli"));
+        QVERIFY(text.contains(QStringLiteral("--dir \"") + dir.path() +
+                              QStringLiteral("/Clocks 100%% \\\"A\\\" it's $$HOME\\\\x\"\n")));
+        const QString problems = [&] {
+            const QString path = dir.filePath(QStringLiteral("check.service"));
+            return TestFiles::writeBytes(path, text.toUtf8()) ? verify({path})
+                                                              : QStringLiteral("not written");
+        }();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void timerWithARunningManager()
+    {
+        const QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Stands for systemctl with a user manager: it notes each call.
+        const QString log = dir.filePath(QStringLiteral("calls"));
+        const QString fake = dir.filePath(QStringLiteral("systemctl"));
+        QVERIFY(TestFiles::writeBytes(
+            fake, QByteArray("#!/bin/sh\necho \"$@\" >> '") + log.toUtf8() + QByteArray("'\necho active\n")));
+        QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("TIKVORA_TEST_SYSTEMCTL", fake.toUtf8());
+        const QString unit = PlanTimer::unitName(dir.path());
+
+        const Run installed = CliProcess::run({"plan", "timer", "install", "--dir", dir.path()});
+        QCOMPARE(installed.exitCode, 0);
+        QVERIFY2(installed.out.contains(QStringLiteral("started the timer")), qPrintable(installed.out));
+        QVERIFY(
+            TestFiles::readBytes(PlanTimer::timerPath(dir.path())).contains("OnCalendar=*-*-* 00:05:00\n"));
+        const Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        QVERIFY2(status.out.contains(QStringLiteral("running: active")), qPrintable(status.out));
+        const Run removed = CliProcess::run({"plan", "timer", "remove", "--dir", dir.path()});
+        QCOMPARE(removed.exitCode, 0);
+        qputenv("TIKVORA_TEST_SYSTEMCTL", "false");
+
+        const QStringList calls =
+            QString::fromUtf8(TestFiles::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(calls,
+                 (QStringList {"--user daemon-reload", "--user restart " + unit + ".timer",
+                               "--user is-active " + unit + ".timer", "--user daemon-reload",
+                               "--user stop " + unit + ".timer", "--user daemon-reload"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliPlan)
+#include "TestCliPlan.moc"
