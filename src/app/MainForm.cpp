@@ -810,7 +810,8 @@ void TMainForm::ActImportExecute()
             this, m_texts.entry(QuestionTitle),
             Wording::text(
                 ImportChoiceQuestion,
-                QStringLiteral("Replace the list with the imported clocks, or add them at the end of the list?")),
+                QStringLiteral(
+                    "Replace the list with the imported clocks, or add them at the end of the list?")),
             {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
              Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
              Wording::text(CancelCaption, QStringLiteral("Cancel"))});
