@@ -10,6 +10,7 @@
 #include "devices/ui/VlozForm.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
+#include "platform/ProgramLocation.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
@@ -360,7 +361,7 @@ QString TMainForm::helpPath() const
         return inFolder;
     // A program started on another folder (--dir) still has its own help.
     const QString besideProgram =
-        FolderFiles(QCoreApplication::applicationDirPath()).inFolder(QLatin1String(kHelpFileName));
+        ProgramLocation::deliveredFile(QCoreApplication::applicationDirPath(), QLatin1String(kHelpFileName));
     return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
 }
 
