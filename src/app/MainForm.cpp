@@ -10,9 +10,9 @@
 #include "devices/ui/VlozForm.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
-#include "platform/ProgramLocation.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
+#include "platform/ProgramLocation.h"
 #include "platform/RegularFile.h"
 #include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
@@ -194,6 +194,9 @@ Result<void> TMainForm::construct()
     m_folderLock = std::move(opened->lock);
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
+    // The list as read is no change: an unchanged list is not written at
+    // close (a read-only folder closes at once, and the file keeps its bytes).
+    m_listChangedSinceSave = false;
     return {};
 }
 
