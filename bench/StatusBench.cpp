@@ -5,6 +5,8 @@
 //
 //   bench_status                    100,000 addresses, 1,000,000 attempts
 //   bench_status ROWS RUNS          ROWS x 250 addresses, RUNS sends to each
+//   bench_status --keep FOLDER      makes the set-up in FOLDER (new or
+//                                   empty) and leaves it there
 //
 // The command's goal is 2 s; the ledger is made through the ledger's own
 // class, in batches of 10,000 attempts (a run writes far smaller ones).
@@ -16,6 +18,7 @@
 #include "transfer/ClockStates.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +48,12 @@ QString clockAddress(int row, int clock)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString kept;
+    if (const qsizetype keep = arguments.indexOf(QStringLiteral("--keep")); keep >= 0) {
+        kept = arguments.value(keep + 1);
+        arguments.remove(keep, 2);
+    }
     const int rows = arguments.value(0, QStringLiteral("400")).toInt();
     const int runs = arguments.value(1, QStringLiteral("10")).toInt();
     QTextStream out(stdout);
@@ -55,13 +63,19 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QTemporaryDir folder;
-    if (auto made = ProfileFile::ensureAll(folder.path()); !made) {
+    QTemporaryDir scratch;
+    scratch.setAutoRemove(kept.isEmpty());
+    if (!kept.isEmpty() && !QDir().mkpath(kept)) {
+        err << "cannot make " << kept << '\n';
+        return 1;
+    }
+    const QDir folder(kept.isEmpty() ? scratch.path() : kept);
+    if (auto made = ProfileFile::ensureAll(folder.absolutePath()); !made) {
         err << made.error().message << '\n';
         return 1;
     }
     const QString textsPath = QStringLiteral(TIKVORA_PORTABLE_DIR "/TikvoraText.ini");
-    if (!QFile::copy(textsPath, FolderFiles(folder.path()).texts())) {
+    if (!QFile::copy(textsPath, FolderFiles(folder.absolutePath()).texts())) {
         err << "cannot copy " << textsPath << '\n';
         return 1;
     }
@@ -75,13 +89,13 @@ int main(int argc, char *argv[])
         list.setCell(DeviceList::ProfileColumn, row, texts.profileName(1 + row % 10));
     }
     list.setHasRecords(true);
-    if (auto saved = list.save(FolderFiles(folder.path()).list()); !saved) {
+    if (auto saved = list.save(FolderFiles(folder.absolutePath()).list()); !saved) {
         err << saved.error().message << '\n';
         return 1;
     }
 
-    const auto fingerprints = ClockStates::profileFingerprints(texts, folder.path());
-    const QString path = Ledger::path(folder.path());
+    const auto fingerprints = ClockStates::profileFingerprints(texts, folder.absolutePath());
+    const QString path = Ledger::path(folder.absolutePath());
     QElapsedTimer made;
     made.start();
     qint64 attempts = 0;
@@ -155,7 +169,7 @@ int main(int argc, char *argv[])
         status.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        status.start(QStringLiteral(TIKVORA_CLI), {"status", "--dir", folder.path(), "--format", "csv"});
+        status.start(QStringLiteral(TIKVORA_CLI), {"status", "--dir", folder.absolutePath(), "--format", "csv"});
         if (!status.waitForFinished(600000)) {
             err << "tikvora-cli status did not finish\n";
             return 1;

@@ -111,6 +111,11 @@ int runCommand(const CommandEntry &command, const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // Without TZ the C library reads /etc/localtime's status again for
+    // every local time it works out: over 100,000 clocks `status` spent
+    // half its time there. The zone stays the system's.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tikvora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIKVORA_VERSION));

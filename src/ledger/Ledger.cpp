@@ -471,6 +471,9 @@ Result<QHash<QString, LedgerClock>> Ledger::clocks() const
     if (!query)
         return query.error();
     QHash<QString, LedgerClock> clocks;
+    if (auto count = m_connection->exec(QStringLiteral("SELECT count(*) FROM clocks"));
+        count && count->next())
+        clocks.reserve(count->value(0).toLongLong());
     while (query->next()) {
         LedgerClock clock;
         clock.address = query->value(0).toString();

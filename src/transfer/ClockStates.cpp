@@ -6,6 +6,8 @@
 #include "texts/TextTable.h"
 #include "transfer/RunProfiles.h"
 
+#include <algorithm>
+
 QString ClockStates::word(ClockState state)
 {
     switch (state) {
@@ -54,6 +56,8 @@ QList<AddressState> ClockStates::of(const QList<DeviceRecord> &records, const Te
                                     std::optional<int> profileNumber)
 {
     QList<AddressState> states;
+    // Most addresses of a plant have been sent to: a fair first size.
+    states.reserve(std::max<qsizetype>(records.size(), known.size()));
     for (const DeviceRecord &record : records) {
         const int number = profileNumber.value_or(texts.profileNumber(record.profileName));
         const QByteArray now = number >= 1 && static_cast<std::size_t>(number) <= fingerprints.size()

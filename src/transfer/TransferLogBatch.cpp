@@ -115,6 +115,7 @@ private:
 TransferLogBatch::TransferLogBatch(TransferLog log, QObject *parent)
     : QObject(parent), m_log(std::move(log)), m_writer(std::make_unique<Writer>(m_log))
 {
+    m_sinceStart.start();
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TransferLogBatch::submit);
@@ -139,13 +140,25 @@ void TransferLogBatch::add(const QString &text)
     if (m_timer.isActive())
         return;
     // A line after a quiet spell goes at once; others wait for the next
-    // rewrite, spaced after the one before by what it wrote.
+    // rewrite, spaced after the one before by what it wrote, and until the
+    // run's average leaves room for it and for the rewrite at its end.
     const qint64 spacing = spacingMs();
     const qint64 since = m_sinceSubmit.isValid() ? m_sinceSubmit.elapsed() : spacing;
-    if (since >= spacing)
+    const qint64 wait = std::max(spacing - since, budgetWaitMs());
+    if (wait <= 0)
         submit();
     else
-        m_timer.start(static_cast<int>(spacing - since));
+        m_timer.start(static_cast<int>(wait));
+}
+
+qint64 TransferLogBatch::budgetWaitMs() const
+{
+    // The first rewrite of a run goes at once: the operator sees the run
+    // begin in the file. Each rewrite costs about the file's size.
+    if (m_submits == 0)
+        return 0;
+    const qint64 due = (m_submits + 2) * m_writer->lastRewriteBytes() * 1000 / kMaxBytesPerSecond;
+    return due - m_sinceStart.elapsed();
 }
 
 void TransferLogBatch::flush()
@@ -191,4 +204,5 @@ void TransferLogBatch::submit()
     m_collected.clear();
     m_writer->submit(newestFirst);
     m_sinceSubmit.start();
+    ++m_submits;
 }

@@ -17,7 +17,11 @@
 // the file in one rewrite, and the rewrites are spaced so that a run writes
 // on average at most kMaxBytesPerSecond: half a second apart while the file
 // is small, up to the time a rewrite of its size is allowed (2.56 s for a
-// full log) after that. Once more at the end of the run. Each line reaches
+// full log) after that. Once more at the end of the run. The first rewrite
+// of a run goes at once; every later one also waits until the run's bytes
+// so far, its own and those of the rewrite at the end fit in the run's
+// time at kMaxBytesPerSecond, so that the average holds for the whole run
+// (with a full log the second rewrite comes 7.68 s after the start). Each line reaches
 // the file within that spacing (the ledger has it within half a second), and
 // the cost of a run grows with its length, not with its number of lines. The
 // file keeps its format and every rewrite is atomic. The writing happens on
@@ -56,11 +60,15 @@ private:
     class Writer;
 
     void submit();
+    // How long the run's average still holds the next rewrite back.
+    [[nodiscard]] qint64 budgetWaitMs() const;
 
     TransferLog m_log;
     QByteArrayList m_collected; // oldest first
     QTimer m_timer;
     QElapsedTimer m_sinceSubmit;
+    QElapsedTimer m_sinceStart;
+    qint64 m_submits = 0;
     std::optional<Error> m_encodingError;
     std::unique_ptr<Writer> m_writer;
 };

@@ -2,6 +2,7 @@
 
 #include "backup/SetupBackup.h"
 #include "backup/SetupFiles.h"
+#include "backup/ZipReader.h"
 #include "ledger/Ledger.h"
 #include "platform/FolderLock.h"
 #include "platform/ReplacementJournal.h"
@@ -163,6 +164,19 @@ class TestCrashSafeFiles : public QObject
             profile.timeServer = QStringLiteral("10.%1.1.%2").arg(variant).arg(k);
             if (!ProfileFile::write(FolderFiles(folder).profile(k), profile))
                 return false;
+        }
+        // A ledger of its own: a restore replaces it through the journal too.
+        {
+            auto ledger = Ledger::openForWriting(Ledger::path(folder));
+            if (!ledger)
+                return false;
+            for (int batch = 0; batch < variant; ++batch) {
+                std::vector<LedgerAttempt> attempts;
+                for (int n = 0; n < WriterRounds::kLedgerBatchSize; ++n)
+                    attempts.push_back(WriterRounds::ledgerAttempt(variant, batch, n));
+                if (!ledger->ledger->append(attempts))
+                    return false;
+            }
         }
         const QString texts = FolderFiles(folder).texts();
         return writeBytes(texts,
@@ -517,8 +531,19 @@ private slots:
         const QString archiveB = QDir(sources.path()).filePath("b.zip");
         QVERIFY(SetupBackup::write(SetupFiles::inFolder(setUpA), archiveA, true));
         QVERIFY(SetupBackup::write(SetupFiles::inFolder(setUpB), archiveB, true));
-        const auto treeA = TestFiles::tree(setUpA);
-        const auto treeB = TestFiles::tree(setUpB);
+        // The ledger comes back as the snapshot the archive holds.
+        const auto setUpIn = [](const QString &folder, const QString &archive) {
+            auto files = TestFiles::tree(folder);
+            ZipReader zip(archive);
+            const auto ledger = zip.open()
+                ? zip.read(QLatin1String(FolderFiles::kLedgerName), Ledger::kMaxArchivedBytes)
+                : Result<QByteArray>(Error {QStringLiteral("no archive")});
+            files[QLatin1String(FolderFiles::kLedgerName)] = ledger ? *ledger : QByteArray();
+            return files;
+        };
+        const auto treeA = setUpIn(setUpA, archiveA);
+        const auto treeB = setUpIn(setUpB, archiveB);
+        QVERIFY(!treeA.at(QLatin1String(FolderFiles::kLedgerName)).isEmpty());
 
         QTemporaryDir dir;
         QVERIFY(makeSetUp(dir.path(), 1));
