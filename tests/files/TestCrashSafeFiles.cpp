@@ -539,6 +539,9 @@ private slots:
                 ? zip.read(QLatin1String(FolderFiles::kLedgerName), Ledger::kMaxArchivedBytes)
                 : Result<QByteArray>(Error {QStringLiteral("no archive")});
             files[QLatin1String(FolderFiles::kLedgerName)] = ledger ? *ledger : QByteArray();
+            // The backup's reading connection leaves SQLite's files beside it.
+            for (const QString &companion : Ledger::companionNames(QLatin1String(FolderFiles::kLedgerName)))
+                files.erase(companion);
             return files;
         };
         const auto treeA = setUpIn(setUpA, archiveA);
