@@ -8,6 +8,7 @@
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "ledger/ui/HistoryForm.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
 #include "platform/IntegerText.h"
@@ -20,6 +21,7 @@
 #include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/ProgramFolder.h"
+#include "transfer/RowStates.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
 #include "widgets/FileDialogs.h"
@@ -27,6 +29,7 @@
 #include "widgets/ImageList.h"
 #include "widgets/PlainText.h"
 #include "widgets/Prompts.h"
+#include "widgets/StateMark.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,12 +39,14 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -74,14 +79,17 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
-    {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli"},
+    {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
+     nullptr, "ActLog"},
+    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli", "ActNeaktualne"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec", "ActUpravit", nullptr,     "ActProfil", "ActLog",
-    nullptr,     "ActTest", "ActVysli",   "ActChybne", nullptr,     "ActObsah",
+    "ActPridat", "ActPrec",  "ActUpravit",    nullptr,     "ActProfil", "ActLog",   nullptr,
+    "ActTest",   "ActVysli", "ActNeaktualne", "ActChybne", nullptr,     "ActObsah",
 };
+// The grid's context menu: what is done to the row under the mouse.
+const std::initializer_list<const char *> kGridMenuItems = {"ActUpravit", "ActHistoria"};
 
 // The property that holds an action's tooltip text, which may be empty:
 // QAction falls back to its caption for an empty tooltip.
@@ -132,10 +140,16 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      RestoreCaption, &TMainForm::ActObnovExecute},
     {"ActPlan", "Nastavenie", "&Weekly plan...", "Weekly plan|Profiles by weekday, public holiday and period",
      ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
+    {"ActHistoria", "Upravy", "&History...", "History|The transfer history of the clocks of the selected row",
+     ImageList::kNone, HistoryAction, &TMainForm::ActHistoriaExecute},
+    {"ActNeaktualne", "Nastavenie", "Send &out-of-date",
+     "Send out-of-date|Send only to the clocks that do not hold their current profile",
+     ImageList::kSendNeeded, SendNeededAction, &TMainForm::ActNeaktualneExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     : QMainWindow(parent), m_options(options), m_files(options.files()), m_zaznam(new DeviceGrid),
+      m_rowStates(new RowStates(this)),
       m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
       m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, m_files.folder(), m_files.log()))
 {
@@ -154,6 +168,8 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     layout->addWidget(m_zaznam);
     setCentralWidget(centre);
     connect(m_zaznam, &DeviceGrid::cellSelected, this, &TMainForm::ZaznamSelectCell);
+    createGridMenu();
+    watchRowStates();
 
     // The run's reports reach the log viewer whether it is open or not.
     connect(m_transferHost.get(), &TransferHost::logLine, this, [this](const QString &text) {
@@ -193,6 +209,7 @@ Result<void> TMainForm::construct()
     m_folderLock = std::move(opened->lock);
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
+    refreshRowStates();
     return {};
 }
 
@@ -273,6 +290,74 @@ void TMainForm::createToolBar()
             button->installEventFilter(this);
         }
     }
+}
+
+void TMainForm::createGridMenu()
+{
+    m_gridMenu = new QMenu(m_zaznam);
+    m_gridMenu->setObjectName(QStringLiteral("ZaznamMenu"));
+    for (const char *item : kGridMenuItems)
+        m_gridMenu->addAction(action(item));
+    m_zaznam->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_zaznam, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The menu acts on the row under the mouse; moving there leaves its
+        // mark as it is.
+        const QModelIndex index = m_zaznam->indexAt(pos);
+        if (index.isValid())
+            m_zaznam->setCurrentRowQuietly(index.row() + 1);
+        m_gridMenu->popup(m_zaznam->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TMainForm::watchRowStates()
+{
+    m_zaznam->setStatusMarks([this](int listRow) -> std::optional<DeviceGrid::StatusMark> {
+        if (!m_list.hasRecords())
+            return std::nullopt;
+        const auto row = m_rowStates->of(m_list.rowId(listRow));
+        if (!row || row->total() == 0)
+            return std::nullopt;
+        return DeviceGrid::StatusMark {row->worst(), StateMark::toolTip(*row, m_texts)};
+    });
+    connect(m_rowStates, &RowStates::updated, this, [this] {
+        if (!m_rowStates->failure().isEmpty())
+            showStatusHint(text(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
+                           u' ' + m_rowStates->failure());
+        m_zaznam->viewport()->update();
+    });
+    // The states follow what a row sends to (its address and profile) and
+    // which rows there are; the marks and the status texts do not count.
+    connect(&m_list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() <= DeviceList::ProfileColumn &&
+                    bottomRight.column() >= DeviceList::AddressColumn)
+                    refreshRowStates();
+            });
+    connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
+    connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
+        showStatusHint(text(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
+                       u' ' + reason);
+    });
+}
+
+void TMainForm::refreshRowStates()
+{
+    // Asked for by every cell of an edit or an import: one reading, once
+    // they are all done.
+    if (m_rowStatesQueued)
+        return;
+    m_rowStatesQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rowStatesQueued = false;
+        m_rowStates->refresh(m_list.allRecords(), m_texts, programFolder());
+    });
+}
+
+bool TMainForm::rowStatesSettled() const
+{
+    return !m_rowStatesQueued && !m_rowStates->isReading();
 }
 
 void TMainForm::createStatusBar()
@@ -575,9 +660,7 @@ void TMainForm::ActChybneExecute()
     // Each clock's own state from the ledger, not its row's status cell: a
     // range row is marked when any of its clocks failed or was not reached,
     // and a row never sent is marked too.
-    QList<DeviceRecord> rows;
-    for (int row = 1; m_list.hasRecords() && row < m_list.rows(); ++row)
-        rows.append(m_list.record(row));
+    const QList<DeviceRecord> rows = m_list.allRecords();
     const auto states = ClockStates::read(rows, m_texts, programFolder());
     if (!states) {
         Prompts::showError(this, states.error().message);
@@ -678,11 +761,50 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 {
     if (m_profileEditor.openOnFirstProfile)
         m_profileEditor.openOnFirstProfile();
+    // A profile saved in the editor makes its clocks out of date.
+    refreshRowStates();
 }
 
 void TMainForm::ActVysliExecute()
 {
     runWithProgressView(TransferKind::Send);
+}
+
+void TMainForm::ActNeaktualneExecute()
+{
+    // Asked before the progress view opens, so that a list that needs
+    // nothing says so rather than show an empty run. During a run the
+    // choice is made again as the next run starts.
+    if (!m_transferHost->isRunning()) {
+        const QList<DeviceRecord> rows = m_list.allRecords();
+        const auto states = ClockStates::read(rows, m_texts, programFolder());
+        if (!states) {
+            showErrorUnder(HistoryUnreadable, states.error().message);
+            return;
+        }
+        if (ClockStates::choose(rows, *states, &ClockStates::needsSending).records.isEmpty()) {
+            Prompts::showInformation(this, fileDialogTitle(SendNeededAction),
+                                     text(NothingOutOfDate,
+                                          QStringLiteral("Every clock of the list holds its "
+                                                         "current profile.")));
+            return;
+        }
+    }
+    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
+}
+
+void TMainForm::ActHistoriaExecute()
+{
+    if (!m_list.hasRecords())
+        return;
+    auto *dialog = new HistoryForm(m_texts, m_files, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto loaded = dialog->load(m_list.record(m_zaznam->currentListRow())); !loaded) {
+        delete dialog;
+        showErrorUnder(HistoryUnreadable, loaded.error().message);
+        return;
+    }
+    dialog->exec();
 }
 
 PlanForm *TMainForm::openPlanForm()
@@ -717,7 +839,7 @@ void TMainForm::ActTestExecute()
     runWithProgressView(TransferKind::Probe);
 }
 
-void TMainForm::runWithProgressView(TransferKind kind)
+void TMainForm::runWithProgressView(TransferKind kind, TransferHost::SendChoice choice)
 {
     TViewForm *viewer = m_windows.viewForm;
     if (viewer) {
@@ -727,7 +849,7 @@ void TMainForm::runWithProgressView(TransferKind kind)
     if (kind == TransferKind::Probe)
         m_transferHost->requestProbe();
     else
-        m_transferHost->requestSend();
+        m_transferHost->requestSend(choice);
     if (viewer)
         viewer->exec();
 }
@@ -809,7 +931,8 @@ void TMainForm::ActImportExecute()
             this, m_texts.entry(QuestionTitle),
             Wording::text(
                 ImportChoiceQuestion,
-                QStringLiteral("Replace the list with the imported clocks, or add them at the end of the list?")),
+                QStringLiteral(
+                    "Replace the list with the imported clocks, or add them at the end of the list?")),
             {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
              Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
              Wording::text(CancelCaption, QStringLiteral("Cancel"))});
@@ -921,4 +1044,6 @@ void TMainForm::reloadSetup()
     // files whenever it opens, and the texts take effect at the next start,
     // as after any edit of the text file.
     m_listChangedSinceSave = false;
+    // The profiles and the ledger may be others now too.
+    refreshRowStates();
 }

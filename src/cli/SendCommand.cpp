@@ -27,11 +27,6 @@ int usageError(const QString &reason)
     return CliExit::usageError(SendCommand::kName, reason);
 }
 
-bool notUpToDate(ClockState state)
-{
-    return state != ClockState::UpToDate;
-}
-
 // The rows by the plan, each saying which profile it gets and why: on
 // standard output and in the log, before the run's own reports.
 QList<DeviceRecord> plannedRecords(const DeviceList &list, const TextTable &texts, const WeekPlan &plan,
@@ -109,7 +104,7 @@ int SendCommand::run(const QCommandLineParser &parser)
     if (parser.isSet(kFailedOption))
         wanted = &ClockStates::isUnconfigured;
     else if (parser.isSet(kNeededOption))
-        wanted = &notUpToDate;
+        wanted = &ClockStates::needsSending;
     if (parser.isSet(kPlanOption)) {
         if (wanted)
             return usageError(QStringLiteral("--failed and --needed do not go with --plan"));
@@ -127,12 +122,13 @@ int SendCommand::run(const QCommandLineParser &parser)
         const bool markedOnly = parser.isSet(kMarkedOption);
         const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
         return TransferCommand::run(
-            parser, {kName, TransferKind::Send,
-                     [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
-                                                       const QString &) -> Result<TransferCommand::Chosen> {
-                         return TransferCommand::Chosen {
-                             plannedRecords(list, texts, plan, date, markedOnly, logPath), {}};
-                     }});
+            parser,
+            {kName, TransferKind::Send,
+             [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
+                                               const QString &) -> Result<TransferCommand::Chosen> {
+                 return TransferCommand::Chosen {plannedRecords(list, texts, plan, date, markedOnly, logPath),
+                                                 {}};
+             }});
     }
     if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))
         return usageError(QStringLiteral("--date and --marked are for --plan"));

@@ -3,6 +3,7 @@
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
 #include "texts/TextTable.h"
+#include "transfer/ClockStates.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
 
@@ -20,8 +21,9 @@ TransferHost::~TransferHost()
     m_link->detach();
 }
 
-void TransferHost::requestSend()
+void TransferHost::requestSend(SendChoice choice)
 {
+    m_requestedChoice = choice;
     request(TransferKind::Send);
 }
 
@@ -55,6 +57,20 @@ void TransferHost::dispatch()
     // The order is taken now: the rows marked as the run starts.
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
+    if (kind == TransferKind::Send && m_requestedChoice == SendChoice::NotUpToDate) {
+        // Worked out now, after the run before this one has written its
+        // attempts: a clock it configured is not sent again.
+        const QList<DeviceRecord> all = m_list.allRecords();
+        const auto states = ClockStates::read(all, m_texts, m_folder);
+        order.records.clear();
+        if (states) {
+            auto chosen = ClockStates::choose(all, *states, &ClockStates::needsSending);
+            order.records = std::move(chosen.records);
+            order.addresses = std::move(chosen.addresses);
+        } else {
+            emit choiceFailed(states.error().message);
+        }
+    }
     if (!m_folder.isEmpty())
         order.ledgerPath = Ledger::path(m_folder);
     order.historyDays = m_historyDays;

@@ -31,11 +31,13 @@ private:
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
             (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
-            (k >= LedgerMovedAside && k <= NothingOutOfDate) || (k >= PlanCaption && k <= NewPeriodName) || (k >= LockNotAFileText && k <= LockKeepsChangingText) ||
-            (k >= ImportChoiceQuestion && k <= ImportAppended) || (k >= DiskFullText && k <= FolderNotUsable) ||
-            (k >= ConsoleProgress && k <= ShowNone) || (k >= NoClockPort && k <= SecondsFormat) ||
-            (k >= BrightnessField && k <= TimeZoneField) || (k >= FolderCannotBeLocked && k <= OwnFileChosen) ||
-            (k >= CsvBadMark && k <= LogCutNote) || (k >= AddressOfThisComputer && k <= RangeEndTooHigh);
+            (k >= LedgerMovedAside && k <= HistoryExportDone) || (k >= PlanCaption && k <= NewPeriodName) ||
+            (k >= LockNotAFileText && k <= LockKeepsChangingText) ||
+            (k >= ImportChoiceQuestion && k <= ImportAppended) ||
+            (k >= DiskFullText && k <= FolderNotUsable) || (k >= ConsoleProgress && k <= ShowNone) ||
+            (k >= NoClockPort && k <= SecondsFormat) || (k >= BrightnessField && k <= TimeZoneField) ||
+            (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
+            (k >= AddressOfThisComputer && k <= RangeEndTooHigh);
     }
 
 private slots:

@@ -10,6 +10,7 @@
 #include "profiles/ui/CasForm.h"
 #include "texts/TextEntry.h"
 #include "widgets/Hint.h"
+#include "widgets/ImageList.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -259,9 +260,10 @@ private slots:
         MainFormHarness h;
         QVERIFY(h.start());
         TMainForm *main = h.main();
-        const QStringList names {"ActEnd",         "ActPridat", "ActPrec",  "ActUpravit", "ActVsetko",
-                                 "ActZrus",        "ActChybne", "ActLog",   "ActObsah",   "ActAbout",
-                                 "ActKomunikacia", "ActProfil", "ActVysli", "ActTest"};
+        const QStringList names {"ActEnd",    "ActPridat", "ActPrec",        "ActUpravit",
+                                 "ActVsetko", "ActZrus",   "ActChybne",      "ActLog",
+                                 "ActObsah",  "ActAbout",  "ActKomunikacia", "ActProfil",
+                                 "ActVysli",  "ActTest",   "ActHistoria",    "ActNeaktualne"};
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);
             QVERIFY2(act, qPrintable(name));
@@ -282,16 +284,24 @@ private slots:
             return result;
         };
         QCOMPARE(itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
-                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "ActChybne",
-                               "-", "ActLog"}));
+                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", "-", "ActVsetko",
+                               "ActZrus", "ActChybne", "-", "ActLog"}));
         QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
-                 (QStringList {"ActKomunikacia", "ActProfil", "ActPlan", "-", "ActTest", "ActVysli"}));
+                 (QStringList {"ActKomunikacia", "ActProfil", "ActPlan", "-", "ActTest", "ActVysli",
+                               "ActNeaktualne"}));
+        QCOMPARE(action(h, "ActNeaktualne")->property("category").toString(), QString("Nastavenie"));
+        QCOMPARE(action(h, "ActNeaktualne")->property("imageIndex").toInt(), ImageList::kSendNeeded);
+        QVERIFY(!action(h, "ActNeaktualne")->icon().isNull());
+        QCOMPARE(action(h, "ActHistoria")->property("category").toString(), QString("Upravy"));
+        // The grid's context menu: the record dialog and the history of the
+        // row under the mouse.
+        QCOMPARE(itemNames(main->gridMenu()->actions()), (QStringList {"ActUpravit", "ActHistoria"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
         QCOMPARE(itemNames(toolBar->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
-                               "ActTest", "ActVysli", "ActChybne", "-", "ActObsah"}));
+                               "ActTest", "ActVysli", "ActNeaktualne", "ActChybne", "-", "ActObsah"}));
         for (QAction *act : toolBar->actions()) {
             QWidget *widget = toolBar->widgetForAction(act);
             if (act->isSeparator())
