@@ -156,7 +156,7 @@ SLOVAK = {
     # The ledger could not be used and was moved aside; a new one is started.
     151: "Záznam prenosov sa nedal použiť, bol odložený a začína sa nový",
     # A write to the ledger failed: the transfer goes on without it.
-    152: "Históriu prenosov sa nepodarilo zapísať, prenos pokračuje:",
+    152: "Históriu prenosov sa nepodarilo zapísať, prenos pokračuje",
     # The states of a clock, as the window and its tooltips name them.
     153: "aktuálne",
     154: "neaktuálne",
@@ -476,7 +476,7 @@ ENGLISH = {
     # The ledger could not be used and was moved aside; a new one is started.
     151: "The transfer ledger could not be used; it was moved aside and a new one started",
     # A write to the ledger failed: the transfer goes on without it.
-    152: "The transfer history could not be written; the transfer goes on:",
+    152: "The transfer history could not be written; the transfer goes on",
     # The states of a clock, as the window and its tooltips name them.
     153: "up to date",
     154: "out of date",
@@ -578,7 +578,6 @@ ENGLISH = {
     248: "%1 (process %2 on %3)",
     249: "another program",
     250: "this computer",
-    251: 'The lock file "%1" cannot be created.',
     252: "No program is set up to show it.",
     253: '"%1" is not a zip archive (zip error %2).',
     254: 'The archive entry "%1" leads outside the program folder.',

@@ -67,7 +67,8 @@ int CheckCommand::run(const QCommandLineParser &parser)
     const QString &folder = files.folder();
     // Read as a send reads them: the folder's texts, or the delivered ones
     // when it has none, give the profile names that its rows are judged by.
-    const auto texts = ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead, FolderTexts::delivered());
+    const auto texts =
+        ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead, FolderTexts::delivered());
     if (!texts)
         return CliExit::unusable(kName, texts.error().message);
     FindingPrinter printer(*texts);

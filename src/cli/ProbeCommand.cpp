@@ -25,7 +25,8 @@ void ProbeCommand::setUp(QCommandLineParser &parser)
 int ProbeCommand::run(const QCommandLineParser &parser)
 {
     return TransferCommand::run(
-        parser, {kName, TransferKind::Probe, [](const DeviceList &list, const TextTable &, const QString &) {
-                     return Result<TransferCommand::Chosen>(TransferCommand::Chosen {list.markedSnapshot(), {}});
-                 }});
+        parser,
+        {kName, TransferKind::Probe, [](const DeviceList &list, const TextTable &, const QString &) {
+             return Result<TransferCommand::Chosen>(TransferCommand::Chosen {list.markedSnapshot(), {}});
+         }});
 }

@@ -37,21 +37,23 @@ bool allDigits(const QString &text)
 Error thisComputer(const QString &address)
 {
     return Error {Wording::format(AddressOfThisComputer,
-                                  QStringLiteral("'%1' is not a clock's address but this computer's"), {address})};
+                                  QStringLiteral("'%1' is not a clock's address but this computer's"),
+                                  {address})};
 }
 
 Error notDotted(const QString &address)
 {
-    return Error {Wording::format(AddressNotDotted,
-                                  QStringLiteral("'%1' is not an IPv4 address: four numbers 0 to 255 with dots"),
-                                  {address})};
+    return Error {Wording::format(
+        AddressNotDotted, QStringLiteral("'%1' is not an IPv4 address: four numbers 0 to 255 with dots"),
+        {address})};
 }
 
 Error padded(const QString &address, const QString &number)
 {
     return Error {Wording::format(
         AddressZeroPadded,
-        QStringLiteral("'%1' is ambiguous: %2 may be read as decimal or octal; write it without leading zeros"),
+        QStringLiteral(
+            "'%1' is ambiguous: %2 may be read as decimal or octal; write it without leading zeros"),
         {address, number})};
 }
 
@@ -127,7 +129,8 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
     range.m_address = text;
     if (text.contains(u':')) {
         if (QHostAddress host; !host.setAddress(text) || host.protocol() != QAbstractSocket::IPv6Protocol)
-            return Error {Wording::format(AddressNotIPv6, QStringLiteral("'%1' is not an IPv6 address"), {text})};
+            return Error {
+                Wording::format(AddressNotIPv6, QStringLiteral("'%1' is not an IPv6 address"), {text})};
         return range;
     }
     // A name that the resolver would read as a number ("0x7f.1") is an
@@ -135,8 +138,8 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
     if (QHostAddress host; host.setAddress(text))
         return notDotted(text);
     if (!isHostName(text))
-        return Error {Wording::format(AddressNotAName, QStringLiteral("'%1' is neither an address nor a host name"),
-                                      {text})};
+        return Error {Wording::format(AddressNotAName,
+                                      QStringLiteral("'%1' is neither an address nor a host name"), {text})};
     return range;
 }
 
@@ -163,7 +166,8 @@ Result<AddressRange> AddressRange::parseDotted(const QString &text)
     range.m_prefix = base.left(base.lastIndexOf(u'.') + 1);
     const QString end = text.mid(dash + 1).trimmed();
     if (!allDigits(end))
-        return Error {Wording::format(RangeEndNotANumber, QStringLiteral("the range end '%1' is not a number"), {end})};
+        return Error {
+            Wording::format(RangeEndNotANumber, QStringLiteral("the range end '%1' is not a number"), {end})};
     if (end.size() > 1 && end.startsWith(u'0'))
         return padded(text, end);
     bool fits = false;

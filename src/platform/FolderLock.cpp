@@ -100,11 +100,12 @@ QString stepText(LockStep step)
 
 Error notAFile(const QString &path, mode_t mode)
 {
-    return Error {Wording::format(LockNotAFileText,
-                                  QStringLiteral("The lock file \"%1\" is %2, not a file, so the folder cannot be "
-                                                 "locked. Remove or rename \"%1\" (the program makes it anew), "
-                                                 "then start again."),
-                                  {QDir::toNativeSeparators(path), kindOf(mode)})};
+    return Error {
+        Wording::format(LockNotAFileText,
+                        QStringLiteral("The lock file \"%1\" is %2, not a file, so the folder cannot be "
+                                       "locked. Remove or rename \"%1\" (the program makes it anew), "
+                                       "then start again."),
+                        {QDir::toNativeSeparators(path), kindOf(mode)})};
 }
 
 Error cannotUse(const QString &path, LockStep step, int error)
@@ -206,9 +207,8 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
             // written there either.
             if (!existed && (error == EACCES || error == EPERM || error == EROFS))
                 return std::unique_ptr<FolderLock>(new FolderLock(folder, path, -1));
-            return refuse(
-                Refusal::Unusable,
-                cannotUse(path, existed ? LockStep::Opened : LockStep::Created, error));
+            return refuse(Refusal::Unusable,
+                          cannotUse(path, existed ? LockStep::Opened : LockStep::Created, error));
         }
         Descriptor descriptor(fd);
         struct stat opened = {};
@@ -244,11 +244,12 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
         }
         return std::unique_ptr<FolderLock>(new FolderLock(folder, path, descriptor.release()));
     }
-    return refuse(Refusal::Unusable,
-                  Error {Wording::format(LockKeepsChangingText,
-                                         QStringLiteral("The lock file \"%1\" keeps changing; another program "
-                                                        "may be starting on the folder. Try again."),
-                                         {QDir::toNativeSeparators(path)})});
+    return refuse(
+        Refusal::Unusable,
+        Error {Wording::format(LockKeepsChangingText,
+                               QStringLiteral("The lock file \"%1\" keeps changing; another program "
+                                              "may be starting on the folder. Try again."),
+                               {QDir::toNativeSeparators(path)})});
 }
 
 bool FolderLock::isLeftoverOf(const QString &name, const QStringList &fileNames)

@@ -32,7 +32,8 @@ QString PlatformMessages::groupedNumber(qint64 number)
 
 QString PlatformMessages::largerThan(qint64 maxBytes)
 {
-    return Wording::format(LargerThanText, QStringLiteral("It is larger than %1 bytes, the limit for this file."),
+    return Wording::format(LargerThanText,
+                           QStringLiteral("It is larger than %1 bytes, the limit for this file."),
                            {groupedNumber(maxBytes)});
 }
 

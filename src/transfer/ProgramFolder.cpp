@@ -35,8 +35,7 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
 
 Result<TextTable> ProgramFolder::readTexts(const FolderFiles &files, Texts how, const QString &fallback)
 {
-    const QString path =
-        fallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : fallback;
+    const QString path = fallback.isEmpty() || QFileInfo::exists(files.texts()) ? files.texts() : fallback;
     Result<TextTable> texts = how == Texts::MustRead ? TextTable::read(path) : TextTable::load(path);
     if (texts)
         texts->installAsWording();

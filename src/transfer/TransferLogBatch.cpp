@@ -15,7 +15,8 @@ class TransferLogBatch::Writer
 {
 public:
     explicit Writer(TransferLog log)
-        : m_log(std::move(log)), m_lastRewriteBytes(QFileInfo(m_log.path()).size()), m_thread([this] { work(); })
+        : m_log(std::move(log)), m_lastRewriteBytes(QFileInfo(m_log.path()).size()),
+          m_thread([this] { work(); })
     { }
 
     ~Writer()

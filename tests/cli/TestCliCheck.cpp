@@ -143,8 +143,9 @@ private slots:
         const QString warning = texts.entry(ShowWarning) + ' ';
         QCOMPARE(
             shown.mid(29),
-            (QStringList {warning + (Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts)),
-                          warning + (Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0, VolumeField}.text(texts))}));
+            (QStringList {
+                warning + (Finding {BreakRunsIntoNext, {"1", "2", "11:50"}, {}, 0}.text(texts)),
+                warning + (Finding {ShownDifferently, {"117", "3", " 3"}, {}, 0, VolumeField}.text(texts))}));
     }
 
     void showUnreadableProfile()
@@ -205,8 +206,7 @@ private slots:
             line("Profile10.txt", LineMissing, {"119"}, texts, DaylightSavingField),
             line("List.txt", UnknownMarkedProfile, {"2", "Profil 11"}, texts),
             line("List.txt", AddressNotValid,
-                 {"3", "10.0.0.300", "'10.0.0.300' is not an IPv4 address: four numbers 0 to 255 with dots"},
-                 texts),
+                 {"3", "10.0.0.300", Finding {AddressNotDotted, {"10.0.0.300"}, {}, 0}.text(texts)}, texts),
             line("List.txt", AddressTwice, {"4", "10.0.0.1", "1"}, texts),
         };
         QCOMPARE(outLines(result), expected);

@@ -119,12 +119,12 @@ private slots:
             csv, header() + ";\"10.1.0.1\x1B[2J\r\nx\";A;Profil 3;\r\n;10.1.0.2;B;Profil\a 44;\r\n"));
         const auto run = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(
-            run.err,
-            QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                    "tikvora-cli list: Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" the address "
-                    "holds the control character U+001B\n"
-                    "tikvora-cli list: Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
+        QCOMPARE(run.err,
+                 QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                         "tikvora-cli list: Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" " +
+                         Finding {AddressControlCharacter, {"001B"}, {}, 0}.text(TransferFixture::texts()) +
+                         "\n"
+                         "tikvora-cli list: Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
     }
 
     // Every problem is printed with its line; List.txt keeps every byte.
@@ -143,13 +143,14 @@ private slots:
                 CliProcess::run(QStringList {"list", "import", csv, "--dir", m_dir.path()} + extra);
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.out, QString());
-            QCOMPARE(run.err,
-                     QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                             "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
-                             (Finding {AddressNotDotted, {"10.1.0.x"}, {}, 0}.text(TransferFixture::texts())) +
-                             "\n"
-                             "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
-                             "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+            QCOMPARE(
+                run.err,
+                QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
+                        "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
+                        (Finding {AddressNotDotted, {"10.1.0.x"}, {}, 0}.text(TransferFixture::texts())) +
+                        "\n"
+                        "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
+                        "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));
             QCOMPARE(readBytes(listPath()), before);
         }
     }
@@ -172,7 +173,8 @@ private slots:
 
         const auto emptied = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--allow-empty"});
         QCOMPARE(emptied.exitCode, 0);
-        QCOMPARE(emptied.out, QString("replaced the list with 0 clocks from %1\n").arg(csv));
+        QCOMPARE(emptied.out,
+                 (Finding {ImportReplaced, {csv, "0"}, {}, 0}.text(TransferFixture::texts())) + "\n");
         const auto lines = TextFile::read(listPath());
         QVERIFY(lines.ok());
         QCOMPARE(lines->lines.size(), 2 * 5); // the header row and the placeholder row
@@ -190,7 +192,8 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 100 + 1);
-        QCOMPARE(lines.last(), TransferFixture::texts().entry(CsvMoreProblems) + ": 400");
+        QCOMPARE(lines.last(),
+                 "tikvora-cli list: " + TransferFixture::texts().entry(CsvMoreProblems) + ": 400");
     }
 
     void failuresChangeNothing_data()

@@ -1,6 +1,7 @@
 #include "devices/DeviceList.h"
 #include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
+#include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
 #include "../support/LoopbackPeer.h"
@@ -93,10 +94,10 @@ private slots:
         // No host name at all (an empty label): refused before any look-up,
         // as by the check and the import.
         QTest::newRow("not a host name")
-            << "a..b" << t(BadAddress) + ": 'a..b' is neither an address nor a host name" << 1;
+            << "a..b" << t(BadAddress) + ": " + Finding {AddressNotAName, {"a..b"}, {}, 0}.text(m_texts) << 1;
         QTest::newRow("bad address") << "0.0.0.0"
-                                     << t(BadAddress) +
-                ": '0.0.0.0' is not a clock's address but this computer's"
+                                     << t(BadAddress) + ": " +
+                Finding {AddressOfThisComputer, {"0.0.0.0"}, {}, 0}.text(m_texts)
                                      << 1;
     }
     void exitStatusAndResults()

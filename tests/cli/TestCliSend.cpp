@@ -770,12 +770,13 @@ private slots:
         const Run run = send({"--dir", dir.path()});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out,
-                 (QStringList {t(RunStart), t(RunAddress) + " 127.0.0.1<1B>[2J  Profil 1",
-                               "Chybná adresa: the address holds the control character U+001B",
-                               t(RunAddress) + " 127.0.0.1  Profil<07> 1", "Neznámy profil: \"Profil<07> 1\"",
-                               t(RunAddress) + " 127.0.0.1<00>x  Profil 1",
-                               "Chybná adresa: the address holds the control character U+0000", t(RunEnd),
-                               summary(3, 3)}));
+                 (QStringList {
+                     t(RunStart), t(RunAddress) + " 127.0.0.1<1B>[2J  Profil 1",
+                     "Chybná adresa: " + Finding {AddressControlCharacter, {"001B"}, {}, 0}.text(m_texts),
+                     t(RunAddress) + " 127.0.0.1  Profil<07> 1", "Neznámy profil: \"Profil<07> 1\"",
+                     t(RunAddress) + " 127.0.0.1<00>x  Profil 1",
+                     "Chybná adresa: " + Finding {AddressControlCharacter, {"0000"}, {}, 0}.text(m_texts),
+                     t(RunEnd), summary(3, 3)}));
     }
 
     void help()

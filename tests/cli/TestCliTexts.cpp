@@ -98,7 +98,7 @@ private slots:
                                           "mark;address;description;profile;status\r\n1;10.0.0.x-3;a;" +
                                               texts.profileName(1).toUtf8() + ";\r\n"));
             arguments = {"list", "import", file, "--dir", folder};
-            expected = Finding {NotAnIntegerText, {"x"}, {}, 0}.text(texts);
+            expected = Finding {AddressNotDotted, {"10.0.0.x"}, {}, 0}.text(texts);
         } else if (what == "show's labels") {
             arguments = {"show", "--dir", folder, "1"};
             stream = "out";

@@ -2,7 +2,9 @@
 
 #include "devices/DeviceList.h"
 #include "platform/FolderLock.h"
+#include "platform/PlatformMessages.h"
 #include "simulator/ClockSimulator.h"
+#include "texts/Finding.h"
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -257,14 +260,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments"); // FOLDER and OTHER stand for the paths
         QTest::addColumn<int>("exitCode");
+        // A folder that another program holds cannot be used: status 2 in
+        // every command.
         QTest::newRow("send") << QStringList {"send", "--dir", "FOLDER"} << 2;
         QTest::newRow("probe") << QStringList {"probe", "--dir", "FOLDER"} << 2;
         QTest::newRow("list import") << QStringList {"list", "import", "OTHER/in.csv", "--dir", "FOLDER"}
-                                     << 1;
+                                     << 2;
         QTest::newRow("list export") << QStringList {"list", "export", "OTHER/out.csv", "--dir", "FOLDER"}
-                                     << 1;
-        QTest::newRow("backup") << QStringList {"backup", "OTHER/out.zip", "--dir", "FOLDER"} << 1;
-        QTest::newRow("restore") << QStringList {"restore", "OTHER/in.zip", "--dir", "FOLDER"} << 1;
+                                     << 2;
+        QTest::newRow("backup") << QStringList {"backup", "OTHER/out.zip", "--dir", "FOLDER"} << 2;
+        QTest::newRow("restore") << QStringList {"restore", "OTHER/in.zip", "--dir", "FOLDER"} << 2;
     }
     void commandsThatChangeTheFolderAreRefused()
     {
@@ -291,7 +296,14 @@ private slots:
         QVERIFY(command.waitForFinished(10000));
         const QString said = QString::fromUtf8(command.readAllStandardError());
         QCOMPARE(command.exitCode(), exitCode);
-        QVERIFY2(said.contains(QStringLiteral("process %1").arg(holder.processId())), qPrintable(said));
+        // The holder is named by its process, in the folder's words.
+        const QString holderName = Finding {ProgramOnComputerText,
+                                            {"tikvora-file-writer", QString::number(holder.processId()),
+                                             QSysInfo::machineHostName()},
+                                            {},
+                                            0}
+                                       .text(TransferFixture::texts());
+        QVERIFY2(said.contains(holderName), qPrintable(said));
         QVERIFY2(said.contains(TransferFixture::texts().entry(FolderInUse)), qPrintable(said));
         QCOMPARE(readBytes(dir.filePath("List.txt")), listBefore);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
@@ -337,13 +349,16 @@ private slots:
         const QString printed = QString::fromUtf8(send.readAllStandardOutput());
         const QString said = QString::fromUtf8(send.readAllStandardError());
         const TextTable texts = TransferFixture::texts();
-        QVERIFY2(printed.contains(texts.entry(LogUnwritable) + ": Cannot create file \"" +
-                                  dir.filePath("Tikvora.Log")),
-                 qPrintable(printed));
-        QVERIFY2(printed.contains(texts.entry(Sent)), qPrintable(printed));
+        // In the folder's words; the system's reason follows.
+        const auto cannotCreate = [&texts](const QString &path) {
+            return Finding {CannotCreateFileText, {path, QString()}, {}, 0}.text(texts);
+        };
         QVERIFY2(
-            said.startsWith("tikvora-cli send: Cannot create file \"" + dir.filePath("List.txt") + "\". "),
-            qPrintable(said));
+            printed.contains(texts.entry(LogUnwritable) + ": " + cannotCreate(dir.filePath("Tikvora.Log"))),
+            qPrintable(printed));
+        QVERIFY2(printed.contains(texts.entry(Sent)), qPrintable(printed));
+        QVERIFY2(said.startsWith("tikvora-cli send: " + cannotCreate(dir.filePath("List.txt"))),
+                 qPrintable(said));
         QCOMPARE(clock.connectionCount(), 1);
         readOnly.release();
         QCOMPARE(readBytes(dir.filePath("List.txt")), listBefore);
@@ -391,7 +406,13 @@ private slots:
             ProgramRuns::start(second, ProgramRuns::cli(), {"send", "--dir", dir.path()});
         const QString said = ProgramRuns::waitForError(second, texts.entry(FolderInUse));
         QVERIFY2(said.contains(texts.entry(FolderInUse)), qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("process %1").arg(first.processId())), qPrintable(said));
+        // The holder is named by its process, in the folder's words.
+        const QString process =
+            Finding {ProgramOnComputerText, {"%1", QString::number(first.processId()), "%3"}, {}, 0}
+                .text(texts)
+                .section("%3", 0, 0)
+                .section("%1", 1);
+        QVERIFY2(said.contains(process), qPrintable(said));
         if (secondIsWindow) {
             // Its error box waits for a click that no one gives here; a
             // termination signal closes it and ends the start.

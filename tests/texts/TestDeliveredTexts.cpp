@@ -34,8 +34,9 @@ private:
             (k >= LedgerMovedAside && k <= HistoryExportDone) || (k >= PlanCaption && k <= NewPeriodName) ||
             (k >= LockNotAFileText && k <= LockKeepsChangingText) ||
             (k >= ImportChoiceQuestion && k <= ImportAppended) ||
-            (k >= DiskFullText && k <= FolderNotUsable) || (k >= ConsoleProgress && k <= ShowNone) ||
-            (k >= NoClockPort && k <= SecondsFormat) || (k >= BrightnessField && k <= TimeZoneField) ||
+            (k >= DiskFullText && k <= ThisComputerText) || (k >= NoProgramToShow && k <= FolderNotUsable) ||
+            (k >= ConsoleProgress && k <= ShowNone) || (k >= NoClockPort && k <= SecondsFormat) ||
+            (k >= BrightnessField && k <= TimeZoneField) ||
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh);
     }

@@ -347,7 +347,7 @@ private slots:
 
     // Closing the program during a run: the host, the list and the texts go
     // while the run waits in a pause. The thread ends, reaches none of them,
-    // and the log file holds every line reported, whole.
+    // and the log file holds every line reported, whole, and the run's end.
     void closingDuringARun_data()
     {
         QTest::addColumn<bool>("stopFirst");
@@ -395,9 +395,13 @@ private slots:
         QCOMPARE(pause->held(), 0);
         const auto file = TextFile::read(log);
         QVERIFY(file.ok());
-        QCOMPARE(file->lines.size(), connections + 1);
+        // Newest first: the summary, the end and the stopped report that the
+        // close wrote, then the run's own lines.
+        QCOMPARE(file->lines.size(), connections + 4);
+        QVERIFY(file->lines.at(1).endsWith(" -> " + t(RunEnd)));
+        QVERIFY(file->lines.at(2).endsWith(" -> " + TransferTexts::text(m_texts, RunStopped)));
         for (int i = 0; i < connections; ++i)
-            QVERIFY(file->lines.at(i).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
+            QVERIFY(file->lines.at(3 + i).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
         QVERIFY(file->lines.last().endsWith(" -> " + t(RunStart)));
         QTRY_COMPARE(m_clock.openCount(), 0); // its connection was dropped
     }

@@ -237,7 +237,8 @@ private slots:
         QCOMPARE(batch.rewrites(), 1);
         batch.flush();
         QCOMPARE(batch.rewrites(), 2);
-        QVERIFY(readBytes(path).startsWith("01.02.2025 09:05:03 -> third\r\n01.02.2025 09:05:03 -> second\r\n"));
+        QVERIFY(
+            readBytes(path).startsWith("01.02.2025 09:05:03 -> third\r\n01.02.2025 09:05:03 -> second\r\n"));
     }
 
     // Lines still collected when the batch goes are written first.

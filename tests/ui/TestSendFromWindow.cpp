@@ -353,10 +353,11 @@ private slots:
         QCOMPARE(saved->lines.at(14), QString());
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(simulator.connectionCount(), 1);
-        // The log holds the run's lines so far, whole.
+        // The log holds the run's lines so far, whole, below the stopped
+        // report, the end and the summary that the close wrote.
         const auto log = TextFile::read(h.file("Tikvora.Log"));
-        QCOMPARE(log->lines.size(), 3);
-        QVERIFY(log->lines.first().endsWith("-> Text 77"));
+        QCOMPARE(log->lines.size(), 6);
+        QVERIFY(log->lines.at(3).endsWith("-> Text 77"));
     }
 
     // The progress view: bar and counts follow the run; Stop lets the clock
@@ -416,8 +417,8 @@ private slots:
         QTRY_VERIFY(!h.main()->transferHost()->isRunning());
     }
 
-    // Connections from the settings file; the failed clocks of the run are
-    // marked by the retry action, and the next send goes to them alone.
+    // Connections from the settings file; the retry action marks the failed
+    // clocks of the run, and the next send goes to them alone.
     void retryTheFailedClocks()
     {
         ClockSimulator simulator;
@@ -446,10 +447,10 @@ private slots:
         QTRY_COMPARE(received.connections.size(), 2);
         QCOMPARE(simulator.peakOpenCount() <= 3, true);
 
-        // Rows moved meanwhile: the marks follow their clocks.
-        h.list().insertRow(1);
+        // Row 5's clock took profile 1 and 3 from the other rows of its
+        // address: out of date for its own profile, but not failed.
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "", "1", "", "1", ""}));
+        QCOMPARE(marks(h), (QStringList {"", "1", "", "1", ""}));
 
         h.onNextDialog([&](QDialog *dialog) {
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
@@ -458,12 +459,13 @@ private slots:
         h.main()->ActVysliExecute();
         QCOMPARE(finished.at(1), (QVariantList {2, 2}));
         QCOMPARE(received.connections.size(), 2);
-        QVERIFY(h.list().cell(4, 3).endsWith("-> Text 76"));
+        QVERIFY(h.list().cell(4, 2).endsWith("-> Text 76"));
     }
 
-    // Before any run of this program, the statuses tell which marked clocks
-    // failed last time.
-    void retryFromTheStatusesOfAnEarlierStart()
+    // The status cells do not decide: without a ledger no clock has been
+    // sent, whatever its cell says (a cell copied from the row above, or
+    // typed by hand, read as sent before), so every row is marked.
+    void retryGoesByTheLedgerNotTheStatuses()
     {
         MainFormHarness h;
         h.writeTexts();
@@ -496,7 +498,7 @@ private slots:
         QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
         QVERIFY(h.start());
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1", "", "", "1"}));
+        QCOMPARE(marks(h), (QStringList {"1", "1", "1", "1", "1"}));
     }
 
     void afterAFailedSaveSendingStillWorks()

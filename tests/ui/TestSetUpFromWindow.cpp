@@ -373,7 +373,7 @@ private slots:
                 writeBytes(file, csvHeader() + "1;10.9.0.x-3;A;" + texts.profileName(1).toUtf8() + ";\r\n"));
             h.fileAnswers << file;
             choose(h, "ActImport");
-            expected = Finding {NotAnIntegerText, {"x"}, {}, 0}.text(texts);
+            expected = Finding {AddressNotDotted, {"10.9.0.x"}, {}, 0}.text(texts);
         }
         QVERIFY(!expected.isEmpty());
         QCOMPARE(h.errors.size(), 1);
