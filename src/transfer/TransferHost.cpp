@@ -67,6 +67,10 @@ void TransferHost::dispatch()
             auto chosen = ClockStates::choose(all, *states, &ClockStates::needsSending);
             order.records = std::move(chosen.records);
             order.addresses = std::move(chosen.addresses);
+            // The run takes the marked rows of its order: these are chosen
+            // whatever their marks in the list, which stay as they are.
+            for (DeviceRecord &record : order.records)
+                record.mark = QLatin1String(kMarked);
         } else {
             emit choiceFailed(states.error().message);
         }

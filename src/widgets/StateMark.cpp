@@ -58,9 +58,14 @@ QColor StateMark::colour(ClockState state)
 
 QIcon StateMark::icon(ClockState state)
 {
+    // The same colour on a selected row: the style would tint the mark
+    // with the selection's colour and so change the state it tells.
     QIcon icon;
-    for (int scale : {1, 2})
-        icon.addPixmap(markPixmap(state, kSize * scale));
+    for (int scale : {1, 2}) {
+        const QPixmap pixmap = markPixmap(state, kSize * scale);
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(pixmap, QIcon::Selected);
+    }
     return icon;
 }
 

@@ -106,19 +106,6 @@ private:
     {
         return h.main()->findChild<QAction *>(QLatin1String(name));
     }
-    // Fills the record dialog and presses a button.
-    static void answerRecord(MainFormHarness &h, const QString &address, const QString &description,
-                             const QString &profile, bool ok = true)
-    {
-        h.onNextDialog([=](QDialog *dialog) {
-            auto *vloz = qobject_cast<TVlozForm *>(dialog);
-            QVERIFY(vloz);
-            vloz->addressEdit()->setText(address);
-            vloz->descriptionEdit()->setText(description);
-            vloz->profileBox()->setEditText(profile);
-            QTest::mouseClick(ok ? vloz->okButton() : vloz->cancelButton(), Qt::LeftButton);
-        });
-    }
 
 private slots:
     void firstStartInAnEmptyFolder()
@@ -387,14 +374,14 @@ private slots:
         MainFormHarness h;
         h.writeTexts();
         QVERIFY(h.start());
-        answerRecord(h, "192.168.1.10-12", "Hala 1", "Profil 2");
+        h.answerRecord("192.168.1.10-12", "Hala 1", "Profil 2");
         h.main()->ActPridatExecute();
         QVERIFY(h.handled);
         QCOMPARE(h.list().rows(), 2);
         QCOMPARE(h.rowCells(1), (QStringList {"", "192.168.1.10-12", "Hala 1", "Profil 2", ""}));
         QVERIFY(h.list().hasRecords());
 
-        answerRecord(h, "10.0.0.2", "", "Vlastný");
+        h.answerRecord("10.0.0.2", "", "Vlastný");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 3);
         QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.2", "", "Vlastný", ""}));
@@ -407,7 +394,7 @@ private slots:
         h.writeList(3, "1");
         QVERIFY(h.start());
         h.main()->grid()->setCurrentRowQuietly(1);
-        answerRecord(h, "10.0.0.9", "nové", "Profil 3");
+        h.answerRecord("10.0.0.9", "nové", "Profil 3");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 5);
         QCOMPARE(h.rowCells(1), (QStringList {"1", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
@@ -463,9 +450,9 @@ private slots:
         MainFormHarness h;
         h.writeList(2);
         QVERIFY(h.start());
-        answerRecord(h, "1.1.1.1", "x", "y", false);
+        h.answerRecord("1.1.1.1", "x", "y", false);
         h.main()->ActPridatExecute();
-        answerRecord(h, "1.1.1.1", "x", "y", false);
+        h.answerRecord("1.1.1.1", "x", "y", false);
         h.main()->ActUpravitExecute();
         QCOMPARE(h.list().rows(), 3);
         QCOMPARE(h.rowCells(1), (QStringList {"", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
@@ -495,11 +482,11 @@ private slots:
     {
         MainFormHarness h;
         QVERIFY(h.start());
-        answerRecord(h, "", "", "");
+        h.answerRecord("", "", "");
         h.main()->ActUpravitExecute();
         QVERIFY(h.list().hasRecords());
         // The next add inserts a row instead of overwriting this one.
-        answerRecord(h, "10.0.0.5", "", "Profil 1");
+        h.answerRecord("10.0.0.5", "", "Profil 1");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 3);
     }
@@ -551,7 +538,7 @@ private slots:
         h.main()->ActPrecExecute();
         QCOMPARE(h.list().rows(), 2);
         // The next add fills row 1 again.
-        answerRecord(h, "10.0.0.1", "", "Profil 1");
+        h.answerRecord("10.0.0.1", "", "Profil 1");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 2);
         QCOMPARE(h.rowCells(1).at(1), QString("10.0.0.1"));
