@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -861,10 +860,7 @@ SetupFiles TMainForm::setupFiles() const
 
 QString TMainForm::fileDialogTitle(int captionEntry) const
 {
-    // The action's caption without its accelerator mark.
-    QString title = m_texts.entry(captionEntry);
-    title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return title;
+    return PlainText::withoutAccessKey(m_texts.entry(captionEntry));
 }
 
 void TMainForm::showErrorUnder(int headingEntry, const QString &reason)

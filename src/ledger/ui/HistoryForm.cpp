@@ -47,13 +47,6 @@ QTableWidgetItem *cellOf(const QString &text)
     return item;
 }
 
-// An action's caption without its accelerator mark, as a title.
-QString withoutAccelerator(QString caption)
-{
-    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return caption;
-}
-
 } // namespace
 
 HistoryForm::HistoryForm(const TextTable &texts, FolderFiles files, QWidget *parent)
@@ -189,7 +182,7 @@ QString HistoryForm::resultText(const LedgerAttempt &attempt) const
 void HistoryForm::exportChosen()
 {
     const QString address = chosenAddress();
-    const QString title = withoutAccelerator(m_export->text());
+    const QString title = PlainText::withoutAccessKey(m_export->text());
     QString suggested = QStringLiteral("History-%1.csv").arg(address);
     suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Save, title,
