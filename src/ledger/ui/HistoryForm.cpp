@@ -49,8 +49,8 @@ QTableWidgetItem *cellOf(const QString &text)
 
 } // namespace
 
-HistoryForm::HistoryForm(const TextTable &texts, FolderFiles files, QWidget *parent)
-    : QDialog(parent), m_texts(texts), m_files(std::move(files)), m_caption(new QLabel),
+HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
+    : QDialog(parent), m_texts(std::move(texts)), m_files(std::move(files)), m_caption(new QLabel),
       m_addresses(newTable(QStringLiteral("Adresy"), 2)), m_attempts(newTable(QStringLiteral("Pokusy"), 4)),
       m_export(new QPushButton), m_close(new QPushButton)
 {

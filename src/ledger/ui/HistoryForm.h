@@ -27,7 +27,7 @@ class HistoryForm : public QDialog
     Q_OBJECT
 
 public:
-    HistoryForm(const TextTable &texts, FolderFiles files, QWidget *parent = nullptr);
+    HistoryForm(TextTable texts, FolderFiles files, QWidget *parent = nullptr);
     ~HistoryForm() override;
     HistoryForm(const HistoryForm &) = delete;
     HistoryForm &operator=(const HistoryForm &) = delete;
