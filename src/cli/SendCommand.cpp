@@ -27,19 +27,29 @@ int usageError(const QString &reason)
     return CliExit::usageError(SendCommand::kName, reason);
 }
 
-// The rows by the plan, each saying which profile it gets and why: on
-// standard output and in the log, before the run's own reports.
-QList<DeviceRecord> plannedRecords(const DeviceList &list, const TextTable &texts, const WeekPlan &plan,
-                                   const QDate &date, bool markedOnly, const QString &logPath)
+// The rows by the plan, and of them the clocks that do not already hold
+// their day's profile as it is now: a clock that holds it is not contacted.
+// Each row sent says which profile it gets and why, on standard output and
+// in the log, before the run's own reports.
+Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const TextTable &texts,
+                                              const QString &folder, const WeekPlan &plan, const QDate &date,
+                                              bool markedOnly, const QString &logPath)
 {
     const QList<PlanChoice::Planned> planned = PlanChoice::records(list, plan, date, texts, markedOnly);
     QList<DeviceRecord> records;
+    records.reserve(planned.size());
+    for (const PlanChoice::Planned &entry : planned)
+        records.append(entry.record);
+    const auto states = ClockStates::read(records, texts, folder);
+    if (!states)
+        return states.error();
+    ClockStates::Choice choice = ClockStates::choose(records, *states, &ClockStates::needsSending);
+
     QTextStream out(stdout);
     TransferLog log(logPath);
     QByteArray lines;
     for (const PlanChoice::Planned &entry : planned) {
-        records.append(entry.record);
-        if (entry.reason.isEmpty())
+        if (entry.reason.isEmpty() || !choice.addresses.contains(entry.record.id))
             continue;
         const QString line = entry.record.address + QStringLiteral("  ") + entry.reason;
         out << ConsoleText::escaped(line) << '\n';
@@ -51,7 +61,7 @@ QList<DeviceRecord> plannedRecords(const DeviceList &list, const TextTable &text
     // A log that cannot be written stops no send; the run says so itself.
     if (!lines.isEmpty())
         static_cast<void>(log.prepend(lines));
-    return records;
+    return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses)};
 }
 
 } // namespace
@@ -125,9 +135,8 @@ int SendCommand::run(const QCommandLineParser &parser)
             parser,
             {kName, TransferKind::Send,
              [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
-                                               const QString &) -> Result<TransferCommand::Chosen> {
-                 return TransferCommand::Chosen {plannedRecords(list, texts, plan, date, markedOnly, logPath),
-                                                 {}};
+                                               const QString &folderPath) -> Result<TransferCommand::Chosen> {
+                 return plannedChoice(list, texts, folderPath, plan, date, markedOnly, logPath);
              }});
     }
     if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))

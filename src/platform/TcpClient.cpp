@@ -1,5 +1,7 @@
 #include "platform/TcpClient.h"
 
+#include "platform/HostLookup.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -63,7 +65,7 @@ void TcpClient::connectToHost(Done done)
     connect(m_socket, &QAbstractSocket::disconnected, this, &TcpClient::onDisconnected);
     connect(m_socket, &QIODevice::readyRead, this, &TcpClient::discardInput);
     begin(Pending::Connect, std::move(done), m_connectTimeoutMs);
-    if (QHostAddress literal; !m_addressCheck || literal.setAddress(m_host)) {
+    if (QHostAddress literal; literal.setAddress(m_host)) {
         m_socket->connectToHost(m_host, m_port);
         return;
     }
@@ -74,10 +76,24 @@ void TcpClient::connectToHost(Done done)
             onLookedUp(info);
         }
     };
-    if (m_lookup)
+    if (m_lookup) {
         m_lookupId = m_lookup(m_host, this, std::move(looked));
-    else
-        m_lookupId = QHostInfo::lookupHost(m_host, this, std::move(looked));
+        return;
+    }
+    // Not Qt's look-up: the program's exit waits for its threads, so an
+    // unresponsive DNS server held every exit for the resolver's time-outs.
+    if (!m_hostLookup)
+        m_hostLookup = std::make_unique<HostLookup>(this);
+    m_hostLookup->start(m_host, [looked](const Result<HostLookup::Addresses> &found) {
+        QHostInfo info;
+        if (found) {
+            info.setAddresses(*found);
+        } else {
+            info.setError(QHostInfo::HostNotFound);
+            info.setErrorString(found.error().message);
+        }
+        looked(info);
+    });
 }
 
 void TcpClient::onLookedUp(const QHostInfo &info)
@@ -89,7 +105,7 @@ void TcpClient::onLookedUp(const QHostInfo &info)
         completeLater(std::move(done), Error {info.errorString()});
         return;
     }
-    for (const QHostAddress &address : info.addresses()) {
+    for (const QHostAddress &address : m_addressCheck ? info.addresses() : QList<QHostAddress>()) {
         if (auto checked = m_addressCheck(m_host, address); !checked) {
             m_connectFailure = ConnectFailure::AddressRefused;
             Done done = std::exchange(m_done, nullptr);
@@ -152,6 +168,8 @@ void TcpClient::abort()
     m_done = nullptr;
     if (m_lookupId >= 0)
         QHostInfo::abortHostLookup(std::exchange(m_lookupId, -1));
+    if (m_hostLookup)
+        m_hostLookup->abandon();
     if (!m_socket)
         return;
     QTcpSocket *socket = std::exchange(m_socket, nullptr);

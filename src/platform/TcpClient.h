@@ -9,7 +9,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
+class HostLookup;
 class QHostAddress;
 class QHostInfo;
 class QTcpSocket;
@@ -52,7 +54,8 @@ public:
     static ConnectFailure connectFailureOf(QAbstractSocket::SocketError error);
 
     // Looks a host name up and calls `done` on the receiver's thread; returns
-    // an id for QHostInfo::abortHostLookup(), or -1. Tests give their own.
+    // an id for QHostInfo::abortHostLookup(), or -1. Tests give their own;
+    // without one, HostLookup looks it up on a thread that nobody waits for.
     using Lookup = std::function<int(const QString &name, QObject *receiver,
                                      std::function<void(const QHostInfo &)> done)>;
     // Whether a connection may go to an address a host name stands for.
@@ -136,4 +139,5 @@ private:
     AddressCheck m_addressCheck;
     Lookup m_lookup;
     int m_lookupId = -1;
+    std::unique_ptr<HostLookup> m_hostLookup;
 };

@@ -11,6 +11,7 @@
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,7 +154,8 @@ private slots:
     }
 
     // Two dates with different plans against simulated clocks: each address
-    // gets the day's profile, and the list keeps its usual profiles.
+    // gets the day's profile once, a clock that holds it is not contacted
+    // again, and the list keeps its usual profiles.
     void sendByThePlan()
     {
         const QStringList addresses {"127.0.0.1", "127.0.0.2"};
@@ -196,17 +198,23 @@ private slots:
                  (QList<QPair<QString, QByteArray>> {{"127.0.0.1", TransferFixture::bytesOf(1)},
                                                      {"127.0.0.2", TransferFixture::bytesOf(2)}}));
 
-        // Saturday: profile 1 becomes 9, and the log says why.
+        // Friday again: every clock holds its profile, none is contacted.
         received.clear();
+        run = CliProcess::runServing({"send", "--plan", "--date", "2026-12-18", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+
+        // Saturday: profile 1 becomes 9 for the first row alone, and the log
+        // says why; the second row's clock keeps its profile 2 untouched.
         run = CliProcess::runServing({"send", "--plan", "--date", "2026-12-19", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
         const QString why = texts.entry(FirstWeekdayName + 5) + QStringLiteral(": ") + texts.profileName(1);
         QVERIFY2(run.out.contains(QStringLiteral("127.0.0.1  ") + why + QStringLiteral(" \u2192 ") +
                                   texts.profileName(9)),
                  qPrintable(run.out));
-        QTRY_COMPARE(received.size(), 2);
-        QVERIFY(received.contains(qMakePair(QStringLiteral("127.0.0.1"), TransferFixture::bytesOf(9))));
-        QVERIFY(received.contains(qMakePair(QStringLiteral("127.0.0.2"), TransferFixture::bytesOf(2))));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first(), qMakePair(QStringLiteral("127.0.0.1"), TransferFixture::bytesOf(9)));
         const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
         QVERIFY(log);
         QVERIFY(log->lines.join(u'\n').contains(why + QStringLiteral(" -> ") + texts.profileName(9)));
@@ -220,7 +228,9 @@ private slots:
         QVERIFY(!list.isMarked(2));
         QVERIFY(TestFiles::readBytes(dir.filePath("List.txt")) != listBefore); // the statuses
 
-        // --marked: the marked row alone.
+        // --marked: the marked row alone (without a ledger, both would need it).
+        for (const QString &name : QDir(dir.path()).entryList({"Tikvora.db*"}))
+            QVERIFY(QFile::remove(dir.filePath(name)));
         received.clear();
         run = CliProcess::runServing(
             {"send", "--plan", "--marked", "--date", "2026-12-19", "--dir", dir.path()});

@@ -1,12 +1,15 @@
+#include "platform/HostLookup.h"
 #include "platform/TcpClient.h"
 
 #include "../support/LoopbackPeer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -165,6 +168,68 @@ private slots:
         QVERIFY(!connected.ok());
         QCOMPARE(connected.error().message, QStringLiteral("Host not found"));
         QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::HostNotFound);
+    }
+
+    // A look-up that never answers, as with a DNS server that has gone: the
+    // connection times out as any other, and neither its end nor the
+    // client's waits for the look-up, which is abandoned; its late answer
+    // is dropped. (Qt's own look-ups held the program's exit for them.)
+    void unansweredLookUpIsAbandoned()
+    {
+        std::promise<void> gate;
+        const std::shared_future<void> opened = gate.get_future().share();
+        HostLookup::setResolver([opened](const QString &) -> Result<HostLookup::Addresses> {
+            opened.wait();
+            return HostLookup::Addresses {QHostAddress(QHostAddress::LocalHost)};
+        });
+        LoopbackListener listener;
+        QVERIFY(listener.isListening());
+        auto client = clientFor(listener.port(), QStringLiteral("clock.test"));
+        client->setConnectTimeout(200);
+        QElapsedTimer timer;
+        timer.start();
+        const auto connected = connectClient(*client);
+        QVERIFY(!connected.ok());
+        QCOMPARE(connected.error().message, QStringLiteral("Socket operation timed out"));
+        QCOMPARE(client->lastConnectFailure(), TcpClient::ConnectFailure::TimedOut);
+        QCOMPARE(HostLookup::running(), 1);
+        client.reset();
+        QVERIFY2(timer.elapsed() < kHangGuardMs / 2, qPrintable(QString::number(timer.elapsed())));
+        gate.set_value();
+        QTRY_COMPARE(HostLookup::running(), 0);
+        QCoreApplication::processEvents();
+        HostLookup::setResolver({});
+    }
+
+    // A name is connected to at the address it stands for, an IPv4 one
+    // first; one that stands for none is "Host not found".
+    void namesAreLookedUp_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("found") << "clock.test" << QString();
+        QTest::newRow("not found") << "other.test"
+                                   << "Host not found";
+    }
+    void namesAreLookedUp()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        HostLookup::setResolver([](const QString &asked) -> Result<HostLookup::Addresses> {
+            if (asked == QLatin1String("clock.test"))
+                return HostLookup::Addresses {QHostAddress(QHostAddress::LocalHostIPv6),
+                                              QHostAddress(QHostAddress::LocalHost)};
+            return Error {QStringLiteral("Host not found")};
+        });
+        LoopbackListener listener;
+        QVERIFY(listener.isListening());
+        auto client = clientFor(listener.port(), name);
+        const auto connected = connectClient(*client);
+        HostLookup::setResolver({});
+        QCOMPARE(connected.ok() ? QString() : connected.error().message, error);
+        QCOMPARE(client->lastConnectFailure(),
+                 error.isEmpty() ? TcpClient::ConnectFailure::None : TcpClient::ConnectFailure::HostNotFound);
+        client->abort();
     }
 
     // A connection that comes about clears the reason of the one before.
