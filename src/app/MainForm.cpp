@@ -11,6 +11,7 @@
 #include "ledger/ui/HistoryForm.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/FolderLock.h"
+#include "platform/ProgramLocation.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
@@ -444,7 +445,7 @@ QString TMainForm::helpPath() const
         return inFolder;
     // A program started on another folder (--dir) still has its own help.
     const QString besideProgram =
-        FolderFiles(QCoreApplication::applicationDirPath()).inFolder(QLatin1String(kHelpFileName));
+        ProgramLocation::deliveredFile(QCoreApplication::applicationDirPath(), QLatin1String(kHelpFileName));
     return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
 }
 

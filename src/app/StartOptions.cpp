@@ -1,6 +1,8 @@
 #include "app/StartOptions.h"
 
 #include "platform/CommandLine.h"
+#include "platform/FolderFiles.h"
+#include "platform/ProgramLocation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -109,12 +111,12 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments, const QSt
 void StartOptions::locate(const QString &applicationFilePath)
 {
     const QFileInfo executable(applicationFilePath);
-    if (programFolder.isEmpty()) {
-        programFolder = FolderFiles::absoluteFolder(executable.absolutePath());
+    if (programFolder.isEmpty())
+        programFolder = ProgramLocation::defaultFolder(executable.absolutePath());
+    if (programFolder == FolderFiles::absoluteFolder(executable.absolutePath()))
         executablePath = executable.absoluteFilePath();
-    } else {
+    else
         executablePath = FolderFiles(programFolder).inFolder(executable.fileName());
-    }
 }
 
 const QStringList &StartOptions::windowNames()

@@ -1,5 +1,6 @@
 #include "cli/CliFolder.h"
 
+#include "platform/ProgramLocation.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
@@ -23,8 +24,9 @@ bool CliFolder::isSet(const QCommandLineParser &parser)
 
 QString CliFolder::from(const QCommandLineParser &parser)
 {
-    return FolderFiles::absoluteFolder(parser.isSet(kDirOption) ? parser.value(kDirOption)
-                                                                : QCoreApplication::applicationDirPath());
+    if (parser.isSet(kDirOption))
+        return FolderFiles::absoluteFolder(parser.value(kDirOption));
+    return ProgramLocation::defaultFolder(QCoreApplication::applicationDirPath());
 }
 
 FolderFiles CliFolder::files(const QCommandLineParser &parser)

@@ -1,6 +1,7 @@
 #include "cli/FolderTexts.h"
 
 #include "platform/FolderFiles.h"
+#include "platform/ProgramLocation.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -14,5 +15,7 @@ TextTable FolderTexts::load(const QString &folder)
 
 QString FolderTexts::delivered()
 {
-    return FolderFiles(QCoreApplication::applicationDirPath()).texts();
+    // Beside a portable tool, or in the installed data folder.
+    return ProgramLocation::deliveredFile(QCoreApplication::applicationDirPath(),
+                                          QLatin1String(FolderFiles::kTextsName));
 }

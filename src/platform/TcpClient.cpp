@@ -7,6 +7,7 @@
 #include <QHostInfo>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -114,7 +115,13 @@ void TcpClient::onLookedUp(const QHostInfo &info)
             return;
         }
     }
-    m_socket->connectToHost(info.addresses().constFirst(), m_port);
+    // The clocks speak IPv4: a name that stands for both kinds is reached at
+    // its first IPv4 address.
+    const QList<QHostAddress> addresses = info.addresses();
+    const auto ipv4 = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress &address) {
+        return address.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    m_socket->connectToHost(ipv4 != addresses.end() ? *ipv4 : addresses.constFirst(), m_port);
 }
 
 bool TcpClient::isConnected() const

@@ -99,13 +99,15 @@ private slots:
         QCOMPARE(result.exitCode, 0);
     }
 
-    // Without --dir the profiles are those beside the executable.
+    // Without --dir the profiles are those beside the executable, in a
+    // portable folder (one that holds the text file).
     void defaultFolderIsTheExecutablesFolder()
     {
         QTemporaryDir dir;
         const QString program = dir.filePath("tikvora-cli");
         QVERIFY(QFile::copy(executable(), program));
         QVERIFY(QFile::setPermissions(program, QFile::permissions(executable())));
+        QVERIFY(QFile::copy(PORTABLE_DIR "/TikvoraText.ini", dir.filePath("TikvoraText.ini")));
         QVERIFY(QFile::copy(fixture("worked-example.txt"), dir.filePath("Profile10.txt")));
         const Run result = run({"messages", "10"}, program);
         QCOMPARE(result.err, QByteArray());

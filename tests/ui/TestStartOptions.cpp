@@ -1,6 +1,7 @@
 #include "app/StartOptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,14 +25,19 @@ private slots:
     void programFolderAndFileNames()
     {
         QTemporaryDir dir;
-        const QString exe = QStringLiteral("/opt/tikvora/Tikvora");
+        // A portable program folder: the program beside its text file.
+        QTemporaryDir portable;
+        QFile texts(portable.filePath("TikvoraText.ini"));
+        QVERIFY(texts.open(QIODevice::WriteOnly));
+        texts.close();
+        const QString exe = portable.filePath("Tikvora");
 
         auto plain = StartOptions::parse({}, exe);
         QVERIFY(plain.ok());
-        QCOMPARE(plain->programFolder, QString("/opt/tikvora"));
+        QCOMPARE(plain->programFolder, portable.path());
         QCOMPARE(plain->executablePath, exe);
-        QCOMPARE(plain->files().list(), QString("/opt/tikvora/List.txt"));
-        QCOMPARE(plain->files().settings(), QString("/opt/tikvora/Tikvora.INI"));
+        QCOMPARE(plain->files().list(), portable.filePath("List.txt"));
+        QCOMPARE(plain->files().settings(), portable.filePath("Tikvora.INI"));
 
         // Another folder takes the settings and log files too, named after the program.
         auto other = StartOptions::parse({"--dir", dir.path() + "/"}, exe);
@@ -66,12 +72,26 @@ private slots:
     void locateAfterParsing()
     {
         QTemporaryDir dir;
+        QFile texts(dir.filePath("TikvoraText.ini"));
+        QVERIFY(texts.open(QIODevice::WriteOnly));
+        texts.close();
         auto plain = StartOptions::parse({});
         QVERIFY(plain.ok());
         QCOMPARE(plain->programFolder, QString());
-        plain->locate("/opt/tikvora/Tikvora");
-        QCOMPARE(plain->programFolder, QString("/opt/tikvora"));
-        QCOMPARE(plain->executablePath, QString("/opt/tikvora/Tikvora"));
+        plain->locate(dir.filePath("Tikvora"));
+        QCOMPARE(plain->programFolder, dir.path());
+        QCOMPARE(plain->executablePath, dir.filePath("Tikvora"));
+
+        // Installed (no text file beside it): the user's own folder, whose
+        // settings are named after the executable as in any other folder.
+        QTemporaryDir dataHome;
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        auto installed = StartOptions::parse({});
+        QVERIFY(installed.ok());
+        installed->locate("/opt/tikvora/Tikvora");
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(installed->programFolder, dataHome.filePath("Tikvora"));
+        QCOMPARE(installed->executablePath, dataHome.filePath("Tikvora/Tikvora"));
 
         auto other = StartOptions::parse({"--dir", dir.path()});
         QVERIFY(other.ok());

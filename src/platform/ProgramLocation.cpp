@@ -1,0 +1,53 @@
+#include "platform/ProgramLocation.h"
+
+#include "platform/FolderFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+bool ProgramLocation::isPortable(const QString &executableFolder)
+{
+    const QFileInfo folder(executableFolder);
+    return folder.isDir() && folder.isWritable() && QFileInfo(FolderFiles(executableFolder).texts()).isFile();
+}
+
+QString ProgramLocation::userFolder()
+{
+    // GenericDataLocation is $XDG_DATA_HOME, or ~/.local/share when it is
+    // unset or not absolute.
+    return FolderFiles::absoluteFolder(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+            .filePath(QLatin1String(kUserFolderName)));
+}
+
+QString ProgramLocation::deliveredFile(const QString &executableFolder, const QString &name)
+{
+    const QString beside = QDir(executableFolder).filePath(name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString installed =
+        QDir::cleanPath(QDir(executableFolder).filePath(QLatin1String(kInstalledDataFolder) + u'/' + name));
+    return QFileInfo(installed).isFile() ? installed : beside;
+}
+
+QString ProgramLocation::defaultFolder(const QString &executableFolder)
+{
+    if (isPortable(executableFolder))
+        return FolderFiles::absoluteFolder(executableFolder);
+    const QString folder = userFolder();
+    if (!QDir().mkpath(folder))
+        return folder;
+    // The first start brings the delivered texts along, so the folder speaks
+    // the program's language from the start; a text file the user has is
+    // never replaced.
+    const FolderFiles files(folder);
+    if (!QFileInfo::exists(files.texts())) {
+        const QString delivered = deliveredFile(executableFolder, QLatin1String(FolderFiles::kTextsName));
+        if (QFile::copy(delivered, files.texts()))
+            QFile::setPermissions(files.texts(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return folder;
+}
