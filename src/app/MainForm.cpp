@@ -209,6 +209,9 @@ Result<void> TMainForm::construct()
     m_folderLock = std::move(opened->lock);
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
+    // The list as read is no change: an unchanged list is not written at
+    // close (a read-only folder closes at once, and the file keeps its bytes).
+    m_listChangedSinceSave = false;
     refreshRowStates();
     return {};
 }

@@ -851,6 +851,23 @@ private slots:
                  (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
     }
 
+    // Closing with the list as it was read does not write it: a read-only
+    // folder closes at once, and the file keeps its bytes (its line ends
+    // too). The load at start counted as a change before.
+    void closingAnUnchangedListDoesNotRewriteIt()
+    {
+        MainFormHarness h;
+        const QByteArray lf = "\nIP adresa\nPopis\nProfil\nStav\n1\n10.0.0.1\nhodiny\nProfil 1\nstav\n";
+        QVERIFY(writeBytes(h.file("List.txt"), lf));
+        QVERIFY(h.start());
+        ReadOnlyPath path(h.folder());
+        QVERIFY(h.main()->close());
+        QCOMPARE(h.questions, QStringList());
+        QCOMPARE(h.errors, QStringList());
+        path.release();
+        QCOMPARE(readBytes(h.file("List.txt")), lf);
+    }
+
     // A termination signal closes even when the list cannot be saved:
     // nobody is asked, and the window goes.
     void terminationClosesWhenTheListCannotBeSaved()
