@@ -10,12 +10,14 @@
 //                                       starting at its 10,240,000 bytes
 //
 // Besides the wall time it prints the bytes the run wrote (most of them the
-// log's rewrites) and the sending process's peak memory. The simulated
+// log's rewrites, the rest the ledger's batches), the attempts the ledger
+// recorded and the sending process's peak memory. The simulated
 // clocks run in a child process of their own (this program, started with
 // --serve), so neither their work nor their memory counts here. Clocks are
 // on 127.0.X.1 .. 127.0.X.250, one row of the list per 250.
 
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "profiles/ProfileFile.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextTable.h"
@@ -26,6 +28,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -237,8 +240,21 @@ int main(int argc, char *argv[])
                .arg(written / 1e6, 0, 'f', 1)
                .arg(double(written) / TransferLog::kMaxBytes, 0, 'f', 1)
                .arg(written / 1e6 / std::max(wall, 0.001), 0, 'f', 1);
+    // The ledger the run wrote (its write-ahead log not yet folded in).
+    const QString ledgerPath = Ledger::path(folder.path());
+    qint64 ledgerBytes = 0;
+    for (const QString &file : QStringList {ledgerPath} + Ledger::companionNames(ledgerPath))
+        ledgerBytes += QFileInfo(file).size();
+    qint64 recorded = -1;
+    if (const auto ledger = Ledger::openForReading(ledgerPath); ledger && *ledger) {
+        if (const auto all = (*ledger)->attempts(); all)
+            recorded = all->size();
+    }
+    out << QStringLiteral("ledger: %1 attempts recorded, %2 bytes with its write-ahead log\n")
+               .arg(recorded)
+               .arg(ledgerBytes);
     out << QStringLiteral("peak memory of the sending process: %1 MB (%2 MB before the run)\n")
                .arg(peakMemoryKiB() / 1024.0, 0, 'f', 1)
                .arg(memoryBefore / 1024.0, 0, 'f', 1);
-    return configured == clocks && failures == 0 ? 0 : 1;
+    return configured == clocks && failures == 0 && recorded == clocks ? 0 : 1;
 }

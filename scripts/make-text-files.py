@@ -340,6 +340,8 @@ SLOVAK = {
     356: "„%1“ nie je adresa ani názov počítača",
     357: "koniec rozsahu „%1“ nie je číslo",
     358: "koniec rozsahu %1 je väčší ako %2",
+    # A history database in a backup archive that the program did not make.
+    370: "Nie je to história tohto programu (%1).",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -648,6 +650,7 @@ ENGLISH = {
     356: "'%1' is neither an address nor a host name",
     357: "the range end '%1' is not a number",
     358: "the range end %1 is above %2",
+    370: "It is not a history of this program (%1).",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

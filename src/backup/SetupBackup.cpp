@@ -1,5 +1,7 @@
 #include "backup/SetupBackup.h"
 
+#include "ledger/Ledger.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
@@ -8,12 +10,35 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
 Result<QByteArray> readLimited(const SetupFiles::Member &member)
 {
     return RegularFile::readAll(member.path, member.maxBytes);
+}
+
+// The ledger as one consistent moment, taken while a run may write it: its
+// file alone would miss what its write-ahead log holds.
+Result<QByteArray> snapshotOf(const SetupFiles::Member &member)
+{
+    const auto ledger = Ledger::openForReading(member.path);
+    if (!ledger)
+        return ledger.error();
+    if (!*ledger)
+        return Error {PlatformMessages::cannotOpenFile(
+            member.path, Wording::text(FileDoesNotExist, QStringLiteral("The file does not exist.")))};
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("snapshot.db"));
+    if (!scratch.isValid())
+        return Error {PlatformMessages::cannotCreateFile(copy, scratch.errorString())};
+    if (auto taken = (*ledger)->snapshot(copy); !taken)
+        return taken.error();
+    auto bytes = RegularFile::readAll(copy, member.maxBytes);
+    if (!bytes)
+        return Error {QString(bytes.error().message).replace(copy, member.path)};
+    return bytes;
 }
 
 } // namespace
@@ -38,8 +63,11 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
         const auto cannotUse = [&member](const Error &error) {
             return Error {QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, error.message)};
         };
-        // Read once: the bytes checked are the bytes archived.
-        auto bytes = readLimited(member);
+        // Read once: the bytes checked are the bytes archived. A ledger that
+        // cannot be read as one still goes into a safety copy as it is.
+        auto bytes = member.kind == SetupFiles::Kind::Ledger ? snapshotOf(member) : readLimited(member);
+        if (!bytes && member.kind == SetupFiles::Kind::Ledger && selection == Selection::Everything)
+            bytes = readLimited(member);
         if (!bytes)
             return selection == Selection::Backup ? cannotUse(bytes.error()) : bytes.error();
         if (selection == Selection::Backup) {

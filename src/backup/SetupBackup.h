@@ -19,14 +19,16 @@ public:
     static constexpr const char *kSafetyFolder = "Backups";
 
     // The operator's backup: the device list, the ten profiles, the text
-    // table and the settings file when there is one, plus the log when
-    // withLog and there is one. Each file must be usable by the program and
+    // table, the settings file and the week plan when there are ones, a
+    // consistent snapshot of the ledger when there is one (taken while a run
+    // may write it), plus the log when withLog and there is one. Each file must be usable by the program and
     // within its size limit, so that the archive can always be restored; the
     // first that is not fails the backup, named. Written atomically.
     static Result<void> write(const SetupFiles &files, const QString &zipPath, bool withLog);
 
-    // Every file of the set-up that exists, the log included, as it is: what
-    // a restore must be able to put back.
+    // Every file of the set-up that exists, the log included, as it is (the
+    // ledger as a snapshot, or as its file when it cannot be read as a
+    // database): what a restore must be able to put back.
     static Result<QList<ZipWriter::Entry>> current(const SetupFiles &files);
 
     // Writes those entries to <folder>/Backups/Tikvora-<yyyyMMdd-HHmmss>.zip

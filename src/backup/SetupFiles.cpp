@@ -1,13 +1,18 @@
 #include "backup/SetupFiles.h"
 
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
 #include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
+
+#include <QTemporaryDir>
 
 SetupFiles SetupFiles::inFolder(const QString &folder)
 {
@@ -17,7 +22,9 @@ SetupFiles SetupFiles::inFolder(const QString &folder)
 SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
 {
     for (const FolderFiles::Member &file : files.members()) {
-        Member member {file.archiveName, file.path};
+        Member member;
+        member.entryName = file.archiveName;
+        member.path = file.path;
         switch (file.file) {
         case FolderFiles::File::List:
             member.kind = Kind::DeviceList;
@@ -44,6 +51,10 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             member.maxBytes = IniFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Ledger:
+            member.kind = Kind::Ledger;
+            member.maxBytes = Ledger::kMaxArchivedBytes;
+            member.companionPaths = Ledger::companionNames(file.path);
+            break;
         case FolderFiles::File::Lock:
         case FolderFiles::File::Journal:
             continue;
@@ -93,6 +104,18 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
         if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
             return Error {Wording::format(NoTextSection, QStringLiteral("It has no section [%1]."),
                                           {QLatin1String(TextTable::kSection)})};
+        return {};
+    }
+    if (kind == Kind::Ledger) {
+        // SQLite checks a file, not bytes: a private copy outside the folder.
+        QTemporaryDir scratch;
+        const QString copy = scratch.filePath(QStringLiteral("ledger.db"));
+        if (!scratch.isValid())
+            return Error {PlatformMessages::cannotCreateFile(copy, scratch.errorString())};
+        if (auto written = AtomicFile::write(copy, bytes); !written)
+            return written;
+        if (auto usable = Ledger::checkForeignCopy(copy); !usable)
+            return Error {QString(usable.error().message).replace(copy, name)};
         return {};
     }
     // The device list and the log take any text; a profile must read whole.

@@ -5,11 +5,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The files that make up the program's set-up in its folder, as a backup
 // archive holds them: those of FolderFiles that a backup holds (the device
-// list, the ten profiles, the settings file, the text table, the week plan
-// and, when asked for, the log), each with the limit of the program's reader
+// list, the ten profiles, the settings file, the text table, the week plan,
+// the ledger and, when asked for, the log), each with the limit of the program's reader
 // of it. Inside an archive each has a fixed name, so that a backup made by
 // the program in one folder restores into another, whatever its executable
 // is called.
@@ -24,6 +25,7 @@ public:
         Texts,
         Log,
         Plan,
+        Ledger, // the history of sends: an SQLite database
     };
 
     struct Member
@@ -41,6 +43,9 @@ public:
         // reader of the file, so that what is restored is read back.
         // Restoring refuses anything bigger before it writes a byte.
         qint64 maxBytes = 0;
+        // Files beside it that belong to this one file (a database's
+        // write-ahead log): they go whenever it is replaced or removed.
+        QStringList companionPaths;
     };
 
     // The files of a folder as tikvora-cli and the portable program name them.
@@ -60,7 +65,8 @@ public:
     // program reads a file of this kind, and fails where the program could
     // not use it: a device list or log that cannot be decoded, a profile that
     // stops part-way, an INI file that cannot be read, a text table without
-    // its section. `name` is how errors name the file.
+    // its section, a ledger that is not a whole one of this program's.
+    // `name` is how errors name the file.
     static Result<void> checkReadable(Kind kind, const QByteArray &bytes, const QString &name);
 
 private:

@@ -99,11 +99,20 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
         }
         const QString fileName = info.fileName();
         const auto restored = checked.files().constFind(member.entryName);
-        if (restored != checked.files().constEnd())
+        const bool replaced = restored != checked.files().constEnd();
+        // An optional file the backup did not hold was not part of that
+        // set-up: the folder must not keep it either.
+        const bool removed =
+            !replaced && !member.required && !member.onRequest && QFileInfo::exists(member.path);
+        if (replaced || removed) {
+            // Before the file: a database's write-ahead log left beside the
+            // new file would be applied to it.
+            for (const QString &companion : member.companionPaths)
+                changes.append({QFileInfo(companion).fileName(), std::nullopt});
+        }
+        if (replaced)
             changes.append({fileName, *restored});
-        else if (!member.required && !member.onRequest && QFileInfo::exists(member.path))
-            // An optional file the backup did not hold was not part of that
-            // set-up: the folder must not keep it either.
+        else if (removed)
             changes.append({fileName, std::nullopt});
     }
     ReplacementJournal::Stage stage = ReplacementJournal::Stage::NothingChanged;

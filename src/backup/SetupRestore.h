@@ -38,8 +38,10 @@ public:
     // Saves the current set-up (SetupBackup::writeSafetyCopy), then replaces
     // the files that the archive holds all together (ReplacementJournal): a
     // kill at any moment leaves the old set-up or the new one, whole. A
-    // settings file that the archive lacks is removed, as the set-up it came
-    // from had none; the log stays unless the archive holds one. The error
+    // settings file, week plan or ledger that the archive lacks is removed,
+    // as the set-up it came from had none (the safety copy keeps it); the
+    // log stays unless the archive holds one. The ledger's write-ahead log
+    // goes whenever the ledger is replaced or removed. The error
     // of a failure says whether nothing was replaced or the restore is
     // finished when the folder is next opened. Returns the safety copy's
     // path.

@@ -33,8 +33,9 @@ QString BackupCommand::usage()
 {
     return QStringLiteral("  tikvora-cli backup FILE [--dir FOLDER] [--with-log]\n"
                           "      Writes FOLDER's set-up to the zip archive FILE: List.txt, the ten\n"
-                          "      profiles, the text table and the settings file, and the log with\n"
-                          "      --with-log. FOLDER defaults to the program folder. Exit status 0\n"
+                          "      profiles, the text table, the settings file, the week plan, a\n"
+                          "      snapshot of the ledger Tikvora.db, and the log with --with-log.\n"
+                          "      FOLDER defaults to the program folder. Exit status 0\n"
                           "      when written, 1 when a file is missing, cannot be used or is too\n"
                           "      big, or FILE cannot be written, 2 for a usage error.\n");
 }

@@ -1,5 +1,8 @@
 #include "ledger/Ledger.h"
 
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,12 +216,58 @@ Result<void> moveAside(const QString &path, const QString &to)
                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(to))};
     // Its write-ahead log belongs to it: it goes along, renamed as SQLite
     // would look for it beside the moved file.
-    for (const char *suffix : {"-wal", "-shm"}) {
-        const QString side = path + QLatin1String(suffix);
-        if (QFileInfo::exists(side) && !QFile::rename(side, to + QLatin1String(suffix)))
-            QFile::remove(side);
+    const QStringList from = Ledger::companionNames(path);
+    const QStringList into = Ledger::companionNames(to);
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        if (QFileInfo::exists(from.at(i)) && !QFile::rename(from.at(i), into.at(i)))
+            QFile::remove(from.at(i));
     }
     return {};
+}
+
+// The integrity check on an open connection; `path` names the file.
+Result<void> checkIntegrityOf(auto &connection, const QString &path)
+{
+    // The first few findings are enough to say why.
+    constexpr int kFindingsShown = 3;
+    auto check = connection.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(kFindingsShown + 1));
+    if (!check)
+        return check.error();
+    QStringList findings;
+    while (check->next()) {
+        const QString finding = check->value(0).toString();
+        // A heading, not a finding.
+        if (!finding.startsWith(QLatin1String("*** ")))
+            findings.append(finding);
+    }
+    // SQLite stops the check at some damage with an error of its own.
+    if (const QSqlError error = check->lastError(); error.isValid())
+        findings.append(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    if (findings == QStringList {QStringLiteral("ok")})
+        return {};
+    // Damage that stops SQLite before its first finding ends the check
+    // without a row.
+    if (findings.isEmpty())
+        findings.append(QStringLiteral("no result, the file is damaged"));
+    return Error {QDir::toNativeSeparators(path) + QStringLiteral(": integrity check: ") +
+                  findings.mid(0, kFindingsShown).join(QStringLiteral("; "))};
+}
+
+// Every object of a database's schema, in one text: kind, name, table and
+// the statement that made it.
+Result<QStringList> schemaOf(auto &connection)
+{
+    auto query = connection.exec(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name"));
+    if (!query)
+        return query.error();
+    QStringList objects;
+    while (query->next()) {
+        objects.append(QStringList {query->value(0).toString(), query->value(1).toString(),
+                                    query->value(2).toString(), query->value(3).toString()}
+                           .join(u'|'));
+    }
+    return objects;
 }
 
 } // namespace
@@ -226,6 +275,11 @@ Result<void> moveAside(const QString &path, const QString &to)
 QString Ledger::path(const QString &folder)
 {
     return QDir(folder).filePath(QLatin1String(kFileName));
+}
+
+QStringList Ledger::companionNames(const QString &fileName)
+{
+    return {fileName + QLatin1String("-wal"), fileName + QLatin1String("-shm")};
 }
 
 Ledger::Ledger(std::unique_ptr<Connection> connection, QString path)
@@ -252,8 +306,8 @@ Result<Ledger::Opened> Ledger::openForWriting(const QString &path)
         opened.movedBecause = prepared.error().message;
     }
     // A new ledger; left-over WAL files of a vanished one would be applied to it.
-    QFile::remove(path + QLatin1String("-wal"));
-    QFile::remove(path + QLatin1String("-shm"));
+    for (const QString &companion : companionNames(path))
+        QFile::remove(companion);
     auto connection = std::make_unique<Connection>(path, false);
     if (auto prepared = prepareForWriting(*connection); !prepared)
         return prepared.error();
@@ -261,16 +315,54 @@ Result<Ledger::Opened> Ledger::openForWriting(const QString &path)
     return opened;
 }
 
+namespace {
+
+// A read-only connection to an existing file, its first read done. After a
+// writer was killed, SQLite must rebuild the index of the write-ahead log
+// before anyone reads, and a read-only connection may not: a connection
+// that may write does that once (it changes no record), and the read-only
+// one is opened again.
+template<typename Connection> Result<std::unique_ptr<Connection>> openReadOnly(const QString &path)
+{
+    const auto attempt = [&path]() -> Result<std::unique_ptr<Connection>> {
+        auto connection = std::make_unique<Connection>(path, true);
+        if (auto opened = connection->open(); !opened)
+            return opened.error();
+        if (auto read = connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")); !read)
+            return read.error();
+        return connection;
+    };
+    auto first = attempt();
+    if (first)
+        return first;
+    {
+        Connection recovering(path, false);
+        if (!recovering.open() || !recovering.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")))
+            return first;
+    }
+    return attempt();
+}
+
+} // namespace
+
 Result<std::unique_ptr<Ledger>> Ledger::openForReading(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return std::unique_ptr<Ledger>();
-    auto connection = std::make_unique<Connection>(path, true);
-    if (auto opened = connection->open(); !opened)
-        return opened.error();
+    auto reading = openReadOnly<Connection>(path);
+    if (!reading)
+        return reading.error();
+    auto connection = std::move(*reading);
     // Fails here on a file that is not a ledger.
-    if (auto probe = connection->exec(QStringLiteral("SELECT count(*) FROM clocks")); !probe)
+    if (auto probe = connection->exec(QStringLiteral("SELECT count(*) FROM clocks")); !probe) {
+        // A ledger whose first run was killed before its tables were made
+        // is empty: no ledger yet, as before that run. The next run makes
+        // its tables.
+        auto objects = connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        if (objects && objects->next() && objects->value(0).toInt() == 0)
+            return std::unique_ptr<Ledger>();
         return probe.error();
+    }
     return std::unique_ptr<Ledger>(new Ledger(std::move(connection), path));
 }
 
@@ -451,16 +543,52 @@ Result<void> Ledger::snapshot(const QString &target) const
 
 Result<void> Ledger::checkIntegrity(const QString &path)
 {
+    auto connection = openReadOnly<Connection>(path);
+    if (!connection)
+        return connection.error();
+    return checkIntegrityOf(**connection, path);
+}
+
+Result<void> Ledger::checkForeignCopy(const QString &path)
+{
     Connection connection(path, true);
     if (auto opened = connection.open(); !opened)
         return opened;
-    auto check = connection.exec(QStringLiteral("PRAGMA integrity_check"));
-    if (!check)
-        return check.error();
-    if (!check->next())
-        return Error {QDir::toNativeSeparators(path) + QStringLiteral(": no answer to the integrity check")};
-    const QString verdict = check->value(0).toString();
-    if (verdict != QLatin1String("ok"))
-        return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") + verdict};
+    // Nothing that the file's schema names runs while it is checked.
+    (void)connection.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    if (auto whole = checkIntegrityOf(connection, path); !whole)
+        return whole;
+    const auto notOurs = [&path](const QString &why) {
+        return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                      Wording::format(LedgerNotOurs,
+                                      QStringLiteral("It is not a history of this program (%1)."), {why})};
+    };
+    auto version = connection.exec(QStringLiteral("PRAGMA user_version"));
+    if (!version)
+        return version.error();
+    const int found = version->next() ? version->value(0).toInt() : -1;
+    version->finish();
+    if (found != kSchemaVersion)
+        return notOurs(QStringLiteral("layout %1").arg(found));
+    const auto schema = schemaOf(connection);
+    if (!schema)
+        return schema.error();
+    // What this program makes, made afresh in memory to compare with.
+    Connection fresh(QStringLiteral(":memory:"), false);
+    if (auto opened = fresh.open(); !opened)
+        return opened;
+    for (const char *statement : kSchema) {
+        if (auto made = fresh.exec(QLatin1String(statement)); !made)
+            return made.error();
+    }
+    const auto ours = schemaOf(fresh);
+    if (!ours)
+        return ours.error();
+    for (const QString &object : *schema) {
+        if (!ours->contains(object))
+            return notOurs(object.section(u'|', 0, 0) + u' ' + object.section(u'|', 1, 1));
+    }
+    if (schema->size() != ours->size())
+        return notOurs(QStringLiteral("tables missing"));
     return {};
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -32,8 +33,16 @@ public:
     static constexpr const char *kBrokenSuffix = ".broken-";
     // How long a write waits for a lock that another connection holds.
     static constexpr int kBusyTimeoutMs = 1000;
+    // The most a backup archive holds of the ledger, and the most a restore
+    // unpacks: some years of nightly sends to a thousand clocks, at the
+    // bench's bytes per attempt, with room to spare.
+    static constexpr qint64 kMaxArchivedBytes = qint64 {256} * 1024 * 1024;
 
     static QString path(const QString &folder);
+    // The files SQLite keeps beside the ledger named `fileName` (its
+    // write-ahead log and that log's index): they belong to that one file,
+    // and would be applied to another put in its place.
+    static QStringList companionNames(const QString &fileName);
 
     // A ledger opened for writing, and what was done to get it.
     struct Opened
@@ -54,7 +63,8 @@ public:
     static Result<Opened> openForWriting(const QString &path);
 
     // Opens the ledger for reading only, taking no lock that holds up a run.
-    // nullptr (no error) when there is no ledger yet.
+    // nullptr (no error) when there is no ledger yet: no file, or one whose
+    // tables were never made (its first run killed at its very start).
     static Result<std::unique_ptr<Ledger>> openForReading(const QString &path);
 
     ~Ledger();
@@ -89,6 +99,12 @@ public:
 
     // SQLite's integrity check of the file at `path`: ok, or what it found.
     static Result<void> checkIntegrity(const QString &path);
+
+    // Whether the file at `path`, from outside (a backup archive), is a
+    // ledger this program can take in place of its own: a database that
+    // passes the integrity check, of this program's layout exactly, with
+    // nothing else in it (no trigger or view that a write would run).
+    static Result<void> checkForeignCopy(const QString &path);
 
 private:
     class Connection;

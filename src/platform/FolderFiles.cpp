@@ -31,9 +31,12 @@ constexpr Rule kRules[] = {
     {File::Texts, Backup::Required, true, true},
     {File::Log, Backup::OnRequest, true, true},
     {File::Plan, Backup::Optional, true, true},
-    // The history of sends is not part of the set-up: a restore must not
-    // take it back to an older day.
-    {File::Ledger, Backup::No, true, false},
+    // The history of sends, as a consistent snapshot: each clock's state is
+    // worked out from it and the profiles, so it goes with the set-up it
+    // describes. A restore of an archive without one (made before the
+    // history was kept) takes the folder's away, as it does the settings
+    // file: it described another set-up. The restore's safety copy keeps it.
+    {File::Ledger, Backup::Optional, true, false},
     {File::Lock, Backup::No, false, false},
     // Written while a restore puts the files in place (ReplacementJournal).
     {File::Journal, Backup::No, true, true},
@@ -125,6 +128,16 @@ QList<FolderFiles::Member> FolderFiles::members() const
         }
     }
     return members;
+}
+
+QStringList FolderFiles::restoredNames() const
+{
+    QStringList names;
+    for (const Member &member : members()) {
+        if (member.backup != Backup::No)
+            names.append(member.name);
+    }
+    return names;
 }
 
 QStringList FolderFiles::leftoverNames() const

@@ -107,6 +107,9 @@ public:
     [[nodiscard]] QList<Member> members() const;
     // The names of the files whose cut-short writes the lock's holder cleans.
     [[nodiscard]] QStringList leftoverNames() const;
+    // The names of the files that a restore puts in place, each staged
+    // beside it first (ReplacementJournal).
+    [[nodiscard]] QStringList restoredNames() const;
     // Refuses an output path (a backup archive, a CSV export) that is one
     // of these files: writing there would replace the program's file with
     // something else. Paths are compared as the system resolves them: links

@@ -396,4 +396,7 @@ enum TextEntry : int
     AddressNotAName = 356,
     RangeEndNotANumber = 357,
     RangeEndTooHigh = 358, // the end, the highest there is
+    // A ledger in a backup archive that is not one this program made: what
+    // differs.
+    LedgerNotOurs = 370,
 };

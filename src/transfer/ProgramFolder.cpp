@@ -57,7 +57,12 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
     if ((*lock)->isHeld()) {
         // A restore cut short is finished, or undone, before anything of the
         // folder is read.
-        if (auto recovered = ReplacementJournal::recover(files.folder(), written); !recovered) {
+        QStringList staged = written;
+        for (const QString &name : files.restoredNames()) {
+            if (!staged.contains(name))
+                staged.append(name);
+        }
+        if (auto recovered = ReplacementJournal::recover(files.folder(), staged); !recovered) {
             const QString &heading = texts.entry(RestoreFailed);
             return Error {heading.isEmpty() ? recovered.error().message
                                             : heading + QStringLiteral(" ") + recovered.error().message};

@@ -55,14 +55,17 @@ private slots:
     {
         using Kind = SetupFiles::Kind;
         const auto limit = limits();
-        for (Kind kind : {Kind::DeviceList, Kind::Profile, Kind::Settings, Kind::Texts, Kind::Log})
+        for (Kind kind : {Kind::DeviceList, Kind::Profile, Kind::Settings, Kind::Texts, Kind::Log, Kind::Plan,
+                          Kind::Ledger})
             QVERIFY(limit.count(kind) == 1);
         QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
+        QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Plan));
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("restore") << QStringLiteral(
-                                        "(list %1, profile %2, settings and text table %3 each, log %4;")
-                                        .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile),
-                                             limit.at(Kind::Settings), limit.at(Kind::Log));
+        QTest::newRow("restore")
+            << QStringLiteral(
+                   "(list %1, profile %2, settings, plan and text table %3 each, log %4, ledger %5;")
+                   .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile), limit.at(Kind::Settings),
+                        limit.at(Kind::Log), limit.at(Kind::Ledger));
     }
     void theReadmeQuotesTheLimits()
     {

@@ -3,10 +3,13 @@
 #include "backup/SetupRestore.h"
 #include "backup/ZipReader.h"
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
 #include "transfer/TransferLog.h"
 
+#include "../support/LedgerFixture.h"
+#include "../support/LedgerStranger.h"
 #include "../support/TransferFixture.h"
 
 #include <quazip.h>
@@ -82,6 +85,40 @@ QStringList names(const std::map<QString, QByteArray> &files)
     for (const auto &[name, bytes] : files)
         result << name;
     return result;
+}
+
+// A ledger file of `count` attempts, closed, as its bytes; `statements` run
+// on it afterwards by another program.
+QByteArray ledgerBytes(int count, const QStringList &statements = {})
+{
+    QTemporaryDir dir;
+    const QString path = Ledger::path(dir.path());
+    {
+        auto opened = Ledger::openForWriting(path);
+        if (!opened || !LedgerFixture::appendDeliveries(*opened->ledger, 1, 0, count))
+            return {};
+    }
+    if (!statements.isEmpty()) {
+        LedgerStranger other(path);
+        for (const QString &statement : statements) {
+            if (!other.exec(statement))
+                return {};
+        }
+    }
+    return readBytes(path);
+}
+
+// The attempts of the ledger inside an archive; -1 when it holds none.
+int attemptsInArchive(const QString &archive)
+{
+    ZipReader zip(archive);
+    if (!zip.open())
+        return -1;
+    const auto bytes = zip.read(QStringLiteral("Tikvora.db"), Ledger::kMaxArchivedBytes);
+    QTemporaryDir dir;
+    if (!bytes || !writeBytes(dir.filePath("copy.db"), *bytes))
+        return -1;
+    return LedgerFixture::attemptsIn(dir.filePath("copy.db"));
 }
 
 } // namespace
@@ -259,6 +296,91 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("Tikvora.Log")));
     }
 
+    // The backup holds the ledger as one moment, taken while a run writes:
+    // what is committed, also what only its write-ahead log holds yet, and
+    // nothing of a transaction still open. A restore puts exactly that
+    // back, through the same journal as the other files, and takes the
+    // write-ahead log of the ledger it replaced away with it; the safety
+    // copy keeps the ledger that was replaced.
+    void ledgerIsASnapshotAndComesBack()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(makeSetup(dir.path(), 1));
+        const QString path = Ledger::path(dir.path());
+        const QString wal = Ledger::companionNames(path).first();
+        auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        auto writer = std::move(opened->ledger);
+        QVERIFY(LedgerFixture::appendDeliveries(*writer, 1, 0, 30));
+        QVERIFY2(QFileInfo(wal).size() > 0, "the committed batch is in the write-ahead log");
+        QByteArray staleWal;
+        {
+            // Another run, in the middle of its batch.
+            LedgerStranger run(path);
+            QVERIFY(run.exec("BEGIN IMMEDIATE"));
+            QVERIFY(run.exec("INSERT INTO runs (started, kind) VALUES (1, 0)"));
+            QVERIFY(run.exec("DELETE FROM attempts"));
+            const QString archive = elsewhere.filePath("backup.zip");
+            const auto written = SetupBackup::write(SetupFiles::inFolder(dir.path()), archive, false);
+            QVERIFY2(written.ok(), reasonOf(written).constData());
+            QCOMPARE(attemptsInArchive(archive), 30);
+            QVERIFY(run.exec("ROLLBACK"));
+        }
+        // The ledger goes on; a kill leaves its write-ahead log behind.
+        QVERIFY(LedgerFixture::appendDeliveries(*writer, 1, 30, 5));
+        staleWal = readBytes(wal);
+        QVERIFY(!staleWal.isEmpty());
+        writer.reset();
+        QVERIFY(writeBytes(wal, staleWal));
+
+        const SetupFiles files = SetupFiles::inFolder(dir.path());
+        const auto checked = SetupRestore::check(elsewhere.filePath("backup.zip"), files);
+        QVERIFY2(checked.ok(), reasonOf(checked).constData());
+        const auto safetyCopy = SetupRestore::apply(*checked, files, m_now);
+        QVERIFY2(safetyCopy.ok(), reasonOf(safetyCopy).constData());
+        for (const QString &companion : Ledger::companionNames(path))
+            QVERIFY2(!QFileInfo::exists(companion), qPrintable(companion));
+        QVERIFY(Ledger::checkIntegrity(path).ok());
+        QCOMPARE(LedgerFixture::attemptsIn(path), 30);
+        QCOMPARE(attemptsInArchive(*safetyCopy), 35);
+        // The program writes on in the restored ledger.
+        auto reopened = Ledger::openForWriting(path);
+        QVERIFY(reopened);
+        QVERIFY(reopened->movedTo.isEmpty());
+        QVERIFY(LedgerFixture::appendDeliveries(*reopened->ledger, 1, 30, 1));
+        QCOMPARE(reopened->ledger->attempts()->size(), 31);
+    }
+
+    // An archive made before the history was kept has no ledger. Its
+    // set-up had none: the folder's ledger, which describes the set-up
+    // being replaced, goes with its write-ahead log, and the safety copy
+    // keeps it. An archive holding a ledger that is not a database is
+    // refused like any other damaged file (in hostileArchivesChangeNothing).
+    void archiveWithoutALedgerTakesTheLedgerAway()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeSetup(dir.path(), 4));
+        const QString archive = dir.filePath("old.zip");
+        QVERIFY(writeBytes(archive, zipOf(goodEntries(dir.path()))));
+        const QString path = Ledger::path(dir.path());
+        auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QVERIFY(LedgerFixture::appendDeliveries(*opened->ledger, 4, 0, 12));
+
+        const SetupFiles files = SetupFiles::inFolder(dir.path());
+        const auto checked = SetupRestore::check(archive, files);
+        QVERIFY2(checked.ok(), reasonOf(checked).constData());
+        const auto safetyCopy = SetupRestore::apply(*checked, files, m_now);
+        QVERIFY2(safetyCopy.ok(), reasonOf(safetyCopy).constData());
+        opened->ledger.reset();
+        QVERIFY(!QFileInfo::exists(path));
+        for (const QString &companion : Ledger::companionNames(path))
+            QVERIFY2(!QFileInfo::exists(companion), qPrintable(companion));
+        QCOMPARE(attemptsInArchive(*safetyCopy), 12);
+        QCOMPARE(readBytes(dir.filePath("List.txt")), goodEntries(dir.path()).first().bytes);
+    }
+
     // Restore refuses these before it touches the folder, and says why.
     void hostileArchivesChangeNothing_data()
     {
@@ -325,6 +447,44 @@ private slots:
         QTest::newRow("a text table without its section")
             << zipOf(with(good, {"TikvoraText.ini", "[OTHER]\r\nT0=x\r\n"}))
             << "\"TikvoraText.ini\" cannot be used: It has no section [MAIN].";
+        // The ledger: within its limit, a whole database, this program's.
+        const QByteArray ledger = ledgerBytes(3000);
+        QVERIFY(!ledger.isEmpty());
+        QTest::newRow("a ledger declaring 1 GB")
+            << zipOf(with(good, {"Tikvora.db", QByteArray(100, 'x'), true, 1ULL << 30}))
+            << "\"Tikvora.db\" declares 1073741824 bytes; at most 268435456 are allowed";
+        QTest::newRow("a ledger that is not a database")
+            << zipOf(with(good, {"Tikvora.db", QByteArray(8192, 'x')}))
+            << "\"Tikvora.db\" cannot be used: Tikvora.db";
+        QByteArray torn = ledger;
+        // A table page's cell count, far beyond what the page holds.
+        const qsizetype pageSize = (quint8(ledger.at(16)) << 8) | quint8(ledger.at(17));
+        torn[3 * pageSize + 3] = char(0x7f);
+        QTest::newRow("a ledger that fails its integrity check")
+            << zipOf(with(good, {"Tikvora.db", torn}))
+            << "\"Tikvora.db\" cannot be used: Tikvora.db: integrity check: ";
+        QTest::newRow("a ledger cut short")
+            << zipOf(with(good, {"Tikvora.db", ledger.left(ledger.size() / 2)}))
+            << "\"Tikvora.db\" cannot be used: Tikvora.db";
+        QTest::newRow("another program's database")
+            << zipOf(with(good,
+                          {"Tikvora.db",
+                           ledgerBytes(0, {"DROP TABLE attempts", "CREATE TABLE attempts (what TEXT)"})}))
+            << "\"Tikvora.db\" cannot be used: Tikvora.db: It is not a history of this program (table "
+               "attempts).";
+        QTest::newRow("a ledger with a trigger")
+            << zipOf(with(
+                   good,
+                   {"Tikvora.db",
+                    ledgerBytes(
+                        10, {"CREATE TRIGGER t AFTER INSERT ON attempts BEGIN DELETE FROM clocks; END"})}))
+            << "\"Tikvora.db\" cannot be used: Tikvora.db: It is not a history of this program (trigger t).";
+        QTest::newRow("a ledger with a view")
+            << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"CREATE VIEW v AS SELECT 1"})}))
+            << "(view v)";
+        QTest::newRow("a ledger of a newer layout")
+            << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"PRAGMA user_version = 2"})}))
+            << "(layout 2)";
         // A list read back could not be saved once a send adds its statuses.
         QTest::newRow("a list without room for its statuses")
             << zipOf(with(good, {"List.txt", QByteArray("\n\n\n\n\n").repeated(500000)}))
@@ -438,6 +598,7 @@ private slots:
             << "cut Profile2.txt" << false << "Profile2.txt\", line";
         QTest::newRow("a log beyond its limit")
             << "grow Tikvora.Log" << true << "It is larger than 10,240,000 bytes";
+        QTest::newRow("a ledger that is not a database") << "spoil Tikvora.db" << false << "Tikvora.db";
     }
     void backupRefusesASetUpItCouldNotRestore()
     {
@@ -452,6 +613,8 @@ private slots:
             QVERIFY(QFile::remove(file));
         else if (what == "cut")
             QVERIFY(writeBytes(file, readBytes(file).left(200)));
+        else if (what == "spoil")
+            QVERIFY(writeBytes(file, QByteArray(8192, 'x')));
         else
             QVERIFY(writeBytes(file, QByteArray(TransferLog::kMaxBytes + 1, 'x')));
 

@@ -1,9 +1,11 @@
+#include "backup/ZipReader.h"
 #include "backup/ZipWriter.h"
 #include "platform/PlatformMessages.h"
 #include "platform/TextFile.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
+#include "../support/LedgerFixture.h"
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
 
@@ -82,6 +84,48 @@ private slots:
         QCOMPARE(CliProcess::run({"restore", safetyCopy, "--dir", dir.path()}).exitCode, 0);
         for (const auto &[name, bytes] : changed)
             QVERIFY2(readBytes(dir.filePath(name)) == bytes, qPrintable(name));
+    }
+
+    // The ledger goes into the backup and comes back with the set-up, so
+    // that `status` and `history` describe the set-up restored. An archive
+    // from before the ledger takes the folder's ledger away (into the
+    // safety copy).
+    void ledgerGoesWithTheSetUp()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(makeSetup(dir.path(), 1));
+        const QString older = elsewhere.filePath("older.zip");
+        QCOMPARE(CliProcess::run({"backup", older, "--dir", dir.path()}).exitCode, 0);
+        QVERIFY(LedgerFixture::addDeliveries(dir.path(), 1, 0, 2));
+        const QString archive = elsewhere.filePath("with-ledger.zip");
+        const auto backup = CliProcess::run({"backup", archive, "--dir", dir.path()});
+        QCOMPARE(backup.err, QString());
+        QCOMPARE(backup.exitCode, 0);
+        QVERIFY(LedgerFixture::addDeliveries(dir.path(), 1, 2, 3));
+        const auto historyLines = [&dir] {
+            const auto history = CliProcess::run({"history", "--dir", dir.path(), "--format", "csv"});
+            return history.exitCode == 0 ? int(history.out.count('\n')) : -1;
+        };
+        QCOMPARE(historyLines(), 1 + 5);
+
+        const auto restore = CliProcess::run({"restore", archive, "--dir", dir.path()});
+        QCOMPARE(restore.err, QString());
+        QCOMPARE(restore.exitCode, 0);
+        QCOMPARE(historyLines(), 1 + 2);
+
+        const auto fromOlder = CliProcess::run({"restore", older, "--dir", dir.path()});
+        QCOMPARE(fromOlder.err, QString());
+        QCOMPARE(fromOlder.exitCode, 0);
+        QVERIFY(!QFile::exists(Ledger::path(dir.path())));
+        QCOMPARE(historyLines(), 1);
+        const QString safetyCopy = fromOlder.out.section('\n', 1, 1).section(' ', -1);
+        ZipReader zip(safetyCopy);
+        QVERIFY2(zip.open().ok(), qPrintable(safetyCopy));
+        const auto entries = zip.entries();
+        QVERIFY(entries.ok());
+        QVERIFY(std::any_of(entries->begin(), entries->end(),
+                            [](const ZipReader::EntryInfo &entry) { return entry.name == "Tikvora.db"; }));
     }
 
     // A backup or an export onto one of the folder's own files is refused

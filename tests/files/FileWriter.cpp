@@ -7,6 +7,9 @@
 //   restore FOLDER A B  restores the backup archives A, B, A, ... into the
 //                       folder until it is killed, printing "restored A"
 //                       or "restored B" after each;
+//   ledger FOLDER FIRST writes the ledger's runs FIRST, FIRST + 1, ... as a
+//                       send does (TransferLedger), printing "committed r b"
+//                       after batch b of run r is written;
 //   clean FOLDER        ends at once.
 // It prints "locked" once the folder is its own; a folder in use is exit
 // status 2 with the message on standard error.
@@ -15,7 +18,9 @@
 
 #include "backup/SetupFiles.h"
 #include "backup/SetupRestore.h"
+#include "ledger/Ledger.h"
 #include "transfer/ProgramFolder.h"
+#include "transfer/TransferLedger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,7 +35,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (arguments.size() < 2) {
-        err << "usage: tikvora-file-writer write|hold|restore|clean FOLDER [FIRST | A B]\n";
+        err << "usage: tikvora-file-writer write|ledger|hold|restore|clean FOLDER [FIRST | A B]\n";
         return 2;
     }
     const QString &mode = arguments.at(0);
@@ -65,6 +70,27 @@ int main(int argc, char *argv[])
                 return 1;
             }
             out << "restored " << (n % 2 ? 'B' : 'A') << Qt::endl;
+        }
+    }
+    if (mode == QLatin1String("ledger")) {
+        const QString path = Ledger::path(folder);
+        bool troubled = false;
+        const auto note = [&err, &troubled](int entry, const QString &detail) {
+            err << "ledger trouble " << entry << ": " << detail << Qt::endl;
+            troubled = true;
+        };
+        for (int run = arguments.value(2).toInt();; ++run) {
+            TransferLedger ledger(path, WriterRounds::kLedgerHistoryDays, LedgerAttempt::Kind::Send,
+                                  WriterRounds::ledgerRunStart(run), note);
+            for (int batch = 0; batch < WriterRounds::kLedgerBatches; ++batch) {
+                const int before = ledger.writes();
+                for (int n = 0; n < WriterRounds::kLedgerBatchSize; ++n)
+                    ledger.add(WriterRounds::ledgerAttempt(run, batch, n));
+                ledger.flush();
+                if (troubled || ledger.writes() == before)
+                    return 1;
+                out << "committed " << run << ' ' << batch << Qt::endl;
+            }
         }
     }
     if (mode == QLatin1String("write")) {

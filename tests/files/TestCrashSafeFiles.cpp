@@ -2,6 +2,7 @@
 
 #include "backup/SetupBackup.h"
 #include "backup/SetupFiles.h"
+#include "ledger/Ledger.h"
 #include "platform/FolderLock.h"
 #include "platform/ReplacementJournal.h"
 #include "transfer/ProgramFolder.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
@@ -183,6 +185,25 @@ class TestCrashSafeFiles : public QObject
                     envNumber("TIKVORA_KILL_SEED", int(QRandomGenerator::global()->bounded(1 << 30))))};
     }
 
+    // The attempts of each batch in the ledger: (run, batch) -> count.
+    static Result<std::map<std::pair<int, int>, int>> batchCounts(const QString &path)
+    {
+        const auto ledger = Ledger::openForReading(path);
+        if (!ledger)
+            return ledger.error();
+        std::map<std::pair<int, int>, int> counts;
+        if (!*ledger)
+            return counts;
+        const auto attempts = (*ledger)->attempts();
+        if (!attempts)
+            return attempts.error();
+        for (const LedgerAttempt &attempt : *attempts) {
+            const QStringList words = attempt.description.split(u' ');
+            ++counts[{words.value(1).toInt(), words.value(3).toInt()}];
+        }
+        return counts;
+    }
+
     QTemporaryDir m_scratch;
     std::map<FileKind, std::map<int, QByteArray>> m_expected;
 
@@ -309,6 +330,128 @@ private slots:
         QVERIFY(figures.filesReplaced > 0);
         // At most the one write in flight leaves its temporary file behind.
         QVERIFY(figures.mostLeftoversAtOnce <= 1);
+    }
+
+    // Runs writing the ledger killed at any moment: at its opening, its
+    // removal of old attempts, the start of a run or a batch's commit. After
+    // every kill the ledger passes SQLite's integrity check, every batch
+    // the run said was written is there whole, and no batch is there in
+    // part; the next start takes it up without moving it aside.
+    void killedRunsLeaveTheLedgerWhole()
+    {
+        const auto [kills, seed] = killPlan();
+        QRandomGenerator random(seed);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QString path = Ledger::path(folder);
+
+        // How long a start takes to its first batch: the kills fall from
+        // the first moment to some batches after that.
+        QElapsedTimer startUp;
+        startUp.start();
+        QProcess first;
+        first.start(writer(), {"ledger", folder, "0"});
+        QVERIFY(first.waitForStarted(10000));
+        for (QByteArray line; !line.startsWith("committed"); line = first.readLine()) {
+            if (!first.canReadLine())
+                QVERIFY2(first.waitForReadyRead(10000), first.readAllStandardError().constData());
+        }
+        const int window = int(startUp.elapsed()) * 3 + 1;
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        for (const QString &file : QStringList {path} + Ledger::companionNames(path))
+            QFile::remove(file);
+
+        std::set<std::pair<int, int>> committed; // (run, batch) said written
+        int next = 0;
+        int batchesSaid = 0;
+        int batchesChecked = 0;
+        int lost = 0;
+        int torn = 0;
+        int unsound = 0;
+        int killedWriting = 0; // after the process had written a batch
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int kill = 0; kill < kills; ++kill) {
+            QProcess process;
+            process.start(writer(), {"ledger", folder, QString::number(next)});
+            QVERIFY(process.waitForStarted(10000));
+            QTest::qSleep(int(random.bounded(window)));
+            process.kill();
+            QVERIFY(process.waitForFinished(10000));
+            const QByteArray said = process.readAllStandardError();
+            QVERIFY2(said.isEmpty(), said.constData());
+            int lastRun = next - 1;
+            const QByteArray printed = process.readAllStandardOutput();
+            if (printed.contains("committed"))
+                ++killedWriting;
+            for (const QByteArray &line : printed.split('\n')) {
+                const QList<QByteArray> words = line.trimmed().split(' ');
+                if (words.size() != 3 || words.at(0) != "committed")
+                    continue;
+                const int run = words.at(1).toInt();
+                committed.insert({run, words.at(2).toInt()});
+                ++batchesSaid;
+                lastRun = std::max(lastRun, run);
+            }
+
+            // The killed process may have begun the run after the last it
+            // said: that one's first attempt may be there.
+            next = lastRun + 2;
+
+            if (auto whole = Ledger::checkIntegrity(path); !whole) {
+                ++unsound;
+                qWarning("after kill %d: %s", kill + 1, qPrintable(whole.error().message));
+                continue;
+            }
+            const auto counts = batchCounts(path);
+            QVERIFY2(counts, counts ? "" : qPrintable(counts.error().message));
+            // A batch is there whole or not at all; the first attempt of a
+            // run's first batch goes alone (the run writes at once when
+            // nothing was written for a while).
+            for (const auto &[batch, count] : *counts) {
+                if (count != WriterRounds::kLedgerBatchSize && count != 1) {
+                    ++torn;
+                    qWarning("after kill %d: %s holds %d attempts", kill + 1,
+                             qPrintable(WriterRounds::ledgerBatchText(batch.first, batch.second)), count);
+                }
+            }
+            // Every batch said written is there, but those that a later
+            // run's removal of old attempts may have taken away: run r
+            // removes the runs before r - kLedgerHistoryDays, and the
+            // latest run begun may be next - 1.
+            for (const auto &batch : committed) {
+                if (batch.first < next - 1 - WriterRounds::kLedgerHistoryDays)
+                    continue;
+                ++batchesChecked;
+                const auto found = counts->find(batch);
+                if (found == counts->end() || found->second != WriterRounds::kLedgerBatchSize) {
+                    ++lost;
+                    qWarning("after kill %d: %s lost", kill + 1,
+                             qPrintable(WriterRounds::ledgerBatchText(batch.first, batch.second)));
+                }
+            }
+        }
+        const int movedAside = int(QDir(folder).entryList({QStringLiteral("Tikvora.db.broken-*")}).size());
+        // The next start opens it as it is.
+        {
+            auto opened = Ledger::openForWriting(path);
+            QVERIFY(opened);
+            QVERIFY2(opened->movedTo.isEmpty(), qPrintable(opened->movedBecause));
+        }
+        qInfo(
+            "ledger kills: %d (seed %u, within %d ms), batches said written: %d, checked after kills: %d, "
+            "lost: %d, in part: %d, kills after the process's first batch: %d, ledgers failing the integrity "
+            "check: %d, "
+            "moved aside: %d, %lld ms",
+            kills, seed, window, batchesSaid, batchesChecked, lost, torn, killedWriting, unsound, movedAside,
+            elapsed.elapsed());
+        QCOMPARE(unsound, 0);
+        QCOMPARE(lost, 0);
+        QCOMPARE(torn, 0);
+        QCOMPARE(movedAside, 0);
+        // The kills fell while runs wrote, not only at their start.
+        QVERIFY(killedWriting > 0);
     }
 
     // A program killed at any moment of its start, before, while and after

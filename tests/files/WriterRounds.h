@@ -5,6 +5,7 @@
 // the exact bytes of each file, whole.
 
 #include "devices/DeviceList.h"
+#include "ledger/LedgerAttempt.h"
 #include "platform/Result.h"
 #include "platform/TextFile.h"
 #include "profiles/Profile.h"
@@ -120,6 +121,44 @@ inline Result<void> writeRound(const QString &folder, int round)
             return written;
     }
     return {};
+}
+
+// The ledger's runs: run r starts r days after the first and writes
+// kLedgerBatches batches of kLedgerBatchSize deliveries, each batch one
+// transaction, as a send does. Every run starts by removing the attempts
+// older than kLedgerHistoryDays, so the ledger stays small and the kills
+// fall on removals too.
+constexpr int kLedgerBatches = 4;
+constexpr int kLedgerBatchSize = 25;
+constexpr int kLedgerHistoryDays = 2;
+
+inline QDateTime ledgerRunStart(int run)
+{
+    return QDateTime(QDate(2025, 1, 1), QTime(6, 0)).addDays(run);
+}
+
+// The description every attempt of a batch carries: "run r batch b".
+inline QString ledgerBatchText(int run, int batch)
+{
+    return QStringLiteral("run %1 batch %2").arg(run).arg(batch);
+}
+
+inline LedgerAttempt ledgerAttempt(int run, int batch, int n)
+{
+    LedgerAttempt attempt;
+    attempt.address = QStringLiteral("10.1.%1.%2").arg(batch).arg(n + 1);
+    attempt.rowAddress = QStringLiteral("10.1.%1.1-%2").arg(batch).arg(kLedgerBatchSize);
+    attempt.description = ledgerBatchText(run, batch);
+    attempt.profileNumber = 1 + run % 10;
+    attempt.profileName = QStringLiteral("Profil %1").arg(1 + run % 10);
+    attempt.fingerprint = QByteArray(32, char(run));
+    attempt.result = n % 7 ? LedgerAttempt::Result::Delivered : LedgerAttempt::Result::Failed;
+    if (attempt.result == LedgerAttempt::Result::Failed) {
+        attempt.failureKind = QLatin1String(LedgerAttempt::kFailureConnect);
+        attempt.failureText = QStringLiteral("no answer");
+    }
+    attempt.at = ledgerRunStart(run).addSecs(batch * kLedgerBatchSize + n);
+    return attempt;
 }
 
 } // namespace WriterRounds

@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 
 #include "../TestFiles.h"
+#include "../support/LedgerStranger.h"
 #include "../support/ReadOnlyPath.h"
 
 #include <QDir>
@@ -45,34 +46,6 @@ std::unique_ptr<Ledger> writable(const QString &path)
         qWarning() << opened.error().message;
     return opened ? std::move(opened->ledger) : nullptr;
 }
-
-// Runs statements on a connection of its own (another program's).
-class Stranger
-{
-public:
-    explicit Stranger(const QString &path)
-    {
-        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stranger"));
-        db.setDatabaseName(path);
-        m_open = db.open();
-    }
-    ~Stranger()
-    {
-        QSqlDatabase::database(QStringLiteral("stranger"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("stranger"));
-    }
-    Stranger(const Stranger &) = delete;
-    Stranger &operator=(const Stranger &) = delete;
-
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(QStringLiteral("stranger"), false));
-        return m_open && query.exec(sql);
-    }
-
-private:
-    bool m_open = false;
-};
 
 } // namespace
 
@@ -178,11 +151,11 @@ private slots:
         }) << "";
         QTest::newRow("foreign tables") << std::function<bool(const QString &)>([](const QString &path) {
             QFile::remove(path);
-            Stranger other(path);
+            LedgerStranger other(path);
             return other.exec("CREATE TABLE attempts (what TEXT)");
         }) << "";
         QTest::newRow("newer layout") << std::function<bool(const QString &)>([](const QString &path) {
-            Stranger other(path);
+            LedgerStranger other(path);
             return other.exec("PRAGMA user_version = 99");
         }) << "newer";
     }
@@ -221,7 +194,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = Ledger::path(dir.path());
         QVERIFY(writable(path));
-        Stranger other(path);
+        LedgerStranger other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
         const auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);
@@ -241,6 +214,38 @@ private slots:
         QVERIFY(!opened);
         QVERIFY2(opened.error().message.contains(QLatin1String(Ledger::kFileName)),
                  qPrintable(opened.error().message));
+    }
+
+    // A run killed while it made the ledger leaves a database without
+    // tables (or an empty file): readers take it as no ledger yet, rather
+    // than fail on a missing table, and the next run makes its tables in it.
+    void ledgerWithoutTablesIsNoneYet_data()
+    {
+        QTest::addColumn<bool>("emptyFile");
+        QTest::newRow("empty file") << true;
+        QTest::newRow("database without tables") << false;
+    }
+    void ledgerWithoutTablesIsNoneYet()
+    {
+        QFETCH(bool, emptyFile);
+        QTemporaryDir dir;
+        const QString path = Ledger::path(dir.path());
+        if (emptyFile) {
+            QVERIFY(TestFiles::writeBytes(path, {}));
+        } else {
+            LedgerStranger other(path);
+            QVERIFY(other.exec("PRAGMA journal_mode = WAL"));
+        }
+        const auto reader = Ledger::openForReading(path);
+        QVERIFY2(reader, reader ? "" : qPrintable(reader.error().message));
+        QVERIFY(!*reader);
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QVERIFY(opened->movedTo.isEmpty());
+        QVERIFY(opened->ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
+        const auto again = Ledger::openForReading(path);
+        QVERIFY(again && *again);
+        QCOMPARE((*again)->attempts()->size(), 1);
     }
 
     // Readers take no lock that holds a writer up, and see each committed

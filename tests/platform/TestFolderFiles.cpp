@@ -96,11 +96,24 @@ private slots:
             if (member.backup != Backup::No)
                 archived.insert(member.archiveName);
         }
-        QCOMPARE(archived.size(), 15);
+        QCOMPARE(archived.size(), 16);
         QVERIFY(archived.contains(QStringLiteral("Tikvora.Log")));
         QVERIFY(archived.contains(QStringLiteral("Plan.ini")));
-        QVERIFY(!archived.contains(QStringLiteral("Tikvora.db")));
+        QVERIFY(archived.contains(QStringLiteral("Tikvora.db")));
         QVERIFY(!archived.contains(QStringLiteral("Tikvora.lock")));
+    }
+
+    // A restore stages every file a backup holds, the ledger too: the
+    // lock's holder undoes the staged copies of a restore cut short.
+    void restoredNamesAreTheArchivedFiles()
+    {
+        const FolderFiles files(QStringLiteral("/data"), QStringLiteral("Hodiny"));
+        const QStringList names = files.restoredNames();
+        QCOMPARE(names.size(), 16);
+        QVERIFY(names.contains(QStringLiteral("Tikvora.db")));
+        QVERIFY(names.contains(QStringLiteral("Hodiny.INI")));
+        QVERIFY(!names.contains(QStringLiteral("Tikvora.lock")));
+        QVERIFY(!names.contains(QStringLiteral("Tikvora.restore")));
     }
 
     // Every file the program writes has its cut-short writes cleaned, except

@@ -2,6 +2,7 @@
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
+#include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferTexts.h"
@@ -9,6 +10,7 @@
 #include "../TestFiles.h"
 #include "../support/FakeLookup.h"
 #include "../support/HeldPause.h"
+#include "../support/LedgerStranger.h"
 #include "../support/LoopbackPeer.h"
 #include "../support/ReadOnlyPath.h"
 #include "../support/TransferFixture.h"
@@ -988,15 +990,17 @@ private slots:
     // the log, and every clock is still sent.
     void ledgerTroubleNeverStopsARun_data()
     {
-        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("trouble");
         QTest::addColumn<int>("entry");
-        QTest::newRow("broken") << false << int(LedgerMovedAside);
-        QTest::newRow("folder read-only") << true << int(LedgerUnwritable);
+        QTest::newRow("broken") << "broken" << int(LedgerMovedAside);
+        QTest::newRow("locked by another program") << "locked" << int(LedgerMovedAside);
+        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable);
     }
     void ledgerTroubleNeverStopsARun()
     {
-        QFETCH(bool, readOnly);
+        QFETCH(QString, trouble);
         QFETCH(int, entry);
+        const bool readOnly = trouble == "read-only";
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.2"}));
         QTemporaryDir logFolder;
@@ -1009,6 +1013,14 @@ private slots:
             locked.emplace(ledgerFolder.path());
             if (!locked->works())
                 QSKIP("the folder cannot be made read-only here");
+        }
+        // Another program holds the ledger's write lock all through the run.
+        std::optional<LedgerStranger> holder;
+        if (trouble == "locked") {
+            QVERIFY(QFile::remove(ledgerPath));
+            QVERIFY(Ledger::openForWriting(ledgerPath));
+            holder.emplace(ledgerPath);
+            QVERIFY(holder->exec("BEGIN EXCLUSIVE"));
         }
         Recorder recorder;
         TransferOrder send = order({record(1, "127.0.0.1-2")}, logFolder.filePath("Tikvora.Log"));
@@ -1027,8 +1039,62 @@ private slots:
             const auto ledger = Ledger::openForReading(ledgerPath);
             QVERIFY(ledger && *ledger);
             QCOMPARE((*ledger)->attempts()->size(), 2);
-            QCOMPARE(QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"}).size(), 1);
+            // The one moved aside, with its write-ahead log when it had one.
+            QStringList moved = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
+            moved.removeIf(
+                [](const QString &name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
+            QCOMPARE(moved.size(), 1);
         }
+        if (holder)
+            QVERIFY(holder->exec("ROLLBACK"));
+    }
+
+    // A write that fails in the middle of a run (a full disk; here another
+    // program's lock) loses nothing: the log says so once, the attempts
+    // stay collected, and the next write that works writes them all.
+    void ledgerWriteFailureKeepsTheAttempts()
+    {
+        QTemporaryDir dir;
+        const QString path = Ledger::path(dir.path());
+        QStringList notes;
+        TransferLedger ledger(path, 0, LedgerAttempt::Kind::Send, QDateTime::currentDateTime(),
+                              [&notes](int entry, const QString &detail) {
+                                  notes << QStringLiteral("%1 %2").arg(entry).arg(detail);
+                              });
+        const auto attempt = [](const QString &address) {
+            LedgerAttempt a;
+            a.address = address;
+            a.result = LedgerAttempt::Result::Delivered;
+            a.fingerprint = QByteArray(32, 'f');
+            a.at = QDateTime::currentDateTime();
+            return a;
+        };
+        ledger.add(attempt("127.0.0.1"));
+        ledger.flush();
+        QCOMPARE(ledger.writes(), 1);
+        {
+            LedgerStranger holder(path);
+            QVERIFY(holder.exec("BEGIN EXCLUSIVE"));
+            ledger.add(attempt("127.0.0.2"));
+            ledger.flush();
+            ledger.add(attempt("127.0.0.3"));
+            ledger.flush();
+            QCOMPARE(ledger.writes(), 1);
+            QCOMPARE(notes.size(), 1);
+            QVERIFY2(notes.first().startsWith(QString::number(LedgerUnwritable) + ' '),
+                     qPrintable(notes.first()));
+            QVERIFY(holder.exec("ROLLBACK"));
+        }
+        ledger.add(attempt("127.0.0.4"));
+        ledger.flush();
+        QCOMPARE(ledger.writes(), 2);
+        QCOMPARE(notes.size(), 1);
+        const auto reader = Ledger::openForReading(path);
+        QVERIFY(reader && *reader);
+        QStringList addresses;
+        for (const LedgerAttempt &written : *(*reader)->attempts())
+            addresses.prepend(written.address);
+        QCOMPARE(addresses, QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}));
     }
 
     // Several connections: passes start in list order, at most K at a time
