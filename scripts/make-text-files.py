@@ -192,6 +192,8 @@ SLOVAK = {
     178: "Export histórie zlyhal:",
     # "Send out-of-date" found every clock of the list up to date.
     179: "Všetky hodiny zoznamu majú aktuálny profil.",
+    # The history window's export is written.
+    180: "História bola uložená do súboru %1. Pokusov: %2.",
     # The week plan: its window, the kinds of day, the send by the plan.
     190: "&Týždenný plán...",
     191: "Týždenný plán|Profily podľa dňa v týždni, sviatkov a období",
@@ -512,6 +514,8 @@ ENGLISH = {
     178: "The history could not be exported:",
     # "Send out-of-date" found every clock of the list up to date.
     179: "Every clock of the list holds its current profile.",
+    # The history window's export is written.
+    180: "The history was saved in the file %1. Attempts: %2.",
     # The week plan: its window, the kinds of day, the send by the plan.
     190: "&Weekly plan...",
     191: "Weekly plan|Profiles by weekday, public holiday and period",

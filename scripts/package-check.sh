@@ -6,7 +6,7 @@
 # a command line with the installed bash completion, removes the package and
 # checks that nothing of it is left. Needs root (apt-get install) or sudo.
 #
-#   scripts/package-check.sh            (CI runs it after the tests)
+#   scripts/package-check.sh            (.ci/run runs it after the tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,17 +51,17 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb" >/dev/null
 dpkg -L tikvora >"$work/files"
 [ "$(command -v tikvora-cli)" = /usr/bin/tikvora-cli ] || fail "tikvora-cli is not /usr/bin/tikvora-cli"
 tikvora-cli --version
-folder="$work/clocks"
-mkdir "$folder"
-cp /usr/share/tikvora/demo/* /usr/share/tikvora/TikvoraText.ini "$folder/"
-tikvora-cli check --dir "$folder"
 home="$work/home"
 mkdir "$home"
 env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen Tikvora --screenshot "$work/window.png"
 [ -s "$work/window.png" ] || fail "the installed window drew no screenshot"
-[ -f "$home/.local/share/Tikvora/TikvoraText.ini" ] || fail "the first start made no folder ~/.local/share/Tikvora"
-[ -f "$home/.local/share/Tikvora/Profile1.txt" ] || fail "the first start wrote no profiles in ~/.local/share/Tikvora"
-echo "package-check: the installed programs run; the first start made the user's folder"
+folder="$home/.local/share/Tikvora"
+[ -f "$folder/TikvoraText.ini" ] || fail "the first start made no folder ~/.local/share/Tikvora"
+[ -f "$folder/Profile1.txt" ] || fail "the first start wrote no profiles in ~/.local/share/Tikvora"
+# One clock in the user's folder, which the tool finds without --dir.
+printf '\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n1\r\n127.0.0.1\r\nhala\r\nProfil 1\r\n\r\n' >"$folder/List.txt"
+env -u XDG_DATA_HOME HOME="$home" tikvora-cli check
+echo "package-check: the installed programs run; the first start made the user's folder, which check finds sound"
 completion=$(bash -c 'source /usr/share/bash-completion/bash_completion
   _completion_loader tikvora-cli
   complete -p tikvora-cli
@@ -73,6 +73,6 @@ grep -q '^offered: send$' <<<"$completion" || fail "tikvora-cli se<TAB> does not
 # Removed, with nothing left.
 $sudo apt-get remove --purge -y tikvora >/dev/null
 if dpkg -L tikvora >/dev/null 2>&1; then fail "dpkg still lists tikvora"; fi
-left=$(while read -r f; do [ -f "$f" ] || [ -L "$f" ] && echo "$f"; done <"$work/files")
+left=$(while read -r f; do if [ -f "$f" ] || [ -L "$f" ]; then echo "$f"; fi; done <"$work/files")
 [ -z "$left" ] || fail "files left after removal: $left"
 echo "package-check: removed; nothing of the package is left"

@@ -8,7 +8,9 @@
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
+#include "ledger/ui/HistoryForm.h"
 #include "plan/ui/PlanForm.h"
+#include "plan/ui/PlanSend.h"
 #include "platform/FolderLock.h"
 #include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
@@ -21,6 +23,7 @@
 #include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/ProgramFolder.h"
+#include "transfer/RowStates.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
 #include "widgets/FileDialogs.h"
@@ -28,6 +31,7 @@
 #include "widgets/ImageList.h"
 #include "widgets/PlainText.h"
 #include "widgets/Prompts.h"
+#include "widgets/StateMark.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,12 +41,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -75,14 +80,18 @@ constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
-    {"ActPridat", "ActPrec", "ActUpravit", nullptr, "ActVsetko", "ActZrus", "ActChybne", nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli"},
+    {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
+     nullptr, "ActLog"},
+    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli", "ActNeaktualne",
+     "ActPodlaPlanu"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec", "ActUpravit", nullptr,     "ActProfil", "ActLog",
-    nullptr,     "ActTest", "ActVysli",   "ActChybne", nullptr,     "ActObsah",
+    "ActPridat", "ActPrec",  "ActUpravit",    nullptr,     "ActProfil", "ActLog",   nullptr,
+    "ActTest",   "ActVysli", "ActNeaktualne", "ActChybne", nullptr,     "ActObsah",
 };
+// The grid's context menu: what is done to the row under the mouse.
+const std::initializer_list<const char *> kGridMenuItems = {"ActUpravit", "ActHistoria"};
 
 // The property that holds an action's tooltip text, which may be empty:
 // QAction falls back to its caption for an empty tooltip.
@@ -133,10 +142,19 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      RestoreCaption, &TMainForm::ActObnovExecute},
     {"ActPlan", "Nastavenie", "&Weekly plan...", "Weekly plan|Profiles by weekday, public holiday and period",
      ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
+    {"ActHistoria", "Upravy", "&History...", "History|The transfer history of the clocks of the selected row",
+     ImageList::kNone, HistoryAction, &TMainForm::ActHistoriaExecute},
+    {"ActNeaktualne", "Nastavenie", "Send &out-of-date",
+     "Send out-of-date|Send only to the clocks that do not hold their current profile",
+     ImageList::kSendNeeded, SendNeededAction, &TMainForm::ActNeaktualneExecute},
+    {"ActPodlaPlanu", "Nastavenie", "Send by the &plan",
+     "Send by the plan|Send today's profile by the week plan", ImageList::kNone, SendPlanCaption,
+     &TMainForm::ActPodlaPlanuExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     : QMainWindow(parent), m_options(options), m_files(options.files()), m_zaznam(new DeviceGrid),
+      m_rowStates(new RowStates(this)),
       m_openHelp([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
       m_transferHost(std::make_unique<TransferHost>(m_list, m_texts, m_files.folder(), m_files.log()))
 {
@@ -155,6 +173,8 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     layout->addWidget(m_zaznam);
     setCentralWidget(centre);
     connect(m_zaznam, &DeviceGrid::cellSelected, this, &TMainForm::ZaznamSelectCell);
+    createGridMenu();
+    watchRowStates();
 
     // The run's reports reach the log viewer whether it is open or not.
     connect(m_transferHost.get(), &TransferHost::logLine, this, [this](const QString &text) {
@@ -197,6 +217,7 @@ Result<void> TMainForm::construct()
     // The list as read is no change: an unchanged list is not written at
     // close (a read-only folder closes at once, and the file keeps its bytes).
     m_listChangedSinceSave = false;
+    refreshRowStates();
     return {};
 }
 
@@ -277,6 +298,74 @@ void TMainForm::createToolBar()
             button->installEventFilter(this);
         }
     }
+}
+
+void TMainForm::createGridMenu()
+{
+    m_gridMenu = new QMenu(m_zaznam);
+    m_gridMenu->setObjectName(QStringLiteral("ZaznamMenu"));
+    for (const char *item : kGridMenuItems)
+        m_gridMenu->addAction(action(item));
+    m_zaznam->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_zaznam, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The menu acts on the row under the mouse; moving there leaves its
+        // mark as it is.
+        const QModelIndex index = m_zaznam->indexAt(pos);
+        if (index.isValid())
+            m_zaznam->setCurrentRowQuietly(index.row() + 1);
+        m_gridMenu->popup(m_zaznam->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TMainForm::watchRowStates()
+{
+    m_zaznam->setStatusMarks([this](int listRow) -> std::optional<DeviceGrid::StatusMark> {
+        if (!m_list.hasRecords())
+            return std::nullopt;
+        const auto row = m_rowStates->of(m_list.rowId(listRow));
+        if (!row || row->total() == 0)
+            return std::nullopt;
+        return DeviceGrid::StatusMark {row->worst(), StateMark::toolTip(*row, m_texts)};
+    });
+    connect(m_rowStates, &RowStates::updated, this, [this] {
+        if (!m_rowStates->failure().isEmpty())
+            showStatusHint(text(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
+                           u' ' + m_rowStates->failure());
+        m_zaznam->viewport()->update();
+    });
+    // The states follow what a row sends to (its address and profile) and
+    // which rows there are; the marks and the status texts do not count.
+    connect(&m_list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() <= DeviceList::ProfileColumn &&
+                    bottomRight.column() >= DeviceList::AddressColumn)
+                    refreshRowStates();
+            });
+    connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
+    connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
+        showStatusHint(text(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
+                       u' ' + reason);
+    });
+}
+
+void TMainForm::refreshRowStates()
+{
+    // Asked for by every cell of an edit or an import: one reading, once
+    // they are all done.
+    if (m_rowStatesQueued)
+        return;
+    m_rowStatesQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rowStatesQueued = false;
+        m_rowStates->refresh(m_list.allRecords(), m_texts, programFolder());
+    });
+}
+
+bool TMainForm::rowStatesSettled() const
+{
+    return !m_rowStatesQueued && !m_rowStates->isReading();
 }
 
 void TMainForm::createStatusBar()
@@ -579,9 +668,7 @@ void TMainForm::ActChybneExecute()
     // Each clock's own state from the ledger, not its row's status cell: a
     // range row is marked when any of its clocks failed or was not reached,
     // and a row never sent is marked too.
-    QList<DeviceRecord> rows;
-    for (int row = 1; m_list.hasRecords() && row < m_list.rows(); ++row)
-        rows.append(m_list.record(row));
+    const QList<DeviceRecord> rows = m_list.allRecords();
     const auto states = ClockStates::read(rows, m_texts, programFolder());
     if (!states) {
         Prompts::showError(this, states.error().message);
@@ -682,11 +769,67 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 {
     if (m_profileEditor.openOnFirstProfile)
         m_profileEditor.openOnFirstProfile();
+    // A profile saved in the editor makes its clocks out of date.
+    refreshRowStates();
 }
 
 void TMainForm::ActVysliExecute()
 {
     runWithProgressView(TransferKind::Send);
+}
+
+void TMainForm::ActNeaktualneExecute()
+{
+    if (!anythingToSend(m_list.allRecords(), SendNeededAction))
+        return;
+    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
+}
+
+void TMainForm::ActPodlaPlanuExecute()
+{
+    auto planned = PlanSend::of(m_list, m_texts, m_files, QDate::currentDate());
+    if (!planned) {
+        showErrorUnder(PlanReadFailed, planned.error().message);
+        return;
+    }
+    if (!anythingToSend(planned->records, SendPlanCaption))
+        return;
+    m_transferHost->setPlanned(std::move(planned->records), std::move(planned->reasons));
+    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+}
+
+bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)
+{
+    // Asked before the progress view opens, so that a list that needs
+    // nothing says so rather than show an empty run. During a run the
+    // choice is made again as the next run starts.
+    if (m_transferHost->isRunning())
+        return true;
+    const auto states = ClockStates::read(rows, m_texts, programFolder());
+    if (!states) {
+        showErrorUnder(HistoryUnreadable, states.error().message);
+        return false;
+    }
+    if (!ClockStates::choose(rows, *states, &ClockStates::needsSending).records.isEmpty())
+        return true;
+    Prompts::showInformation(
+        this, fileDialogTitle(captionEntry),
+        text(NothingOutOfDate, QStringLiteral("Every clock of the list holds its current profile.")));
+    return false;
+}
+
+void TMainForm::ActHistoriaExecute()
+{
+    if (!m_list.hasRecords())
+        return;
+    auto *dialog = new HistoryForm(m_texts, m_files, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto loaded = dialog->load(m_list.record(m_zaznam->currentListRow())); !loaded) {
+        delete dialog;
+        showErrorUnder(HistoryUnreadable, loaded.error().message);
+        return;
+    }
+    dialog->exec();
 }
 
 PlanForm *TMainForm::openPlanForm()
@@ -721,7 +864,7 @@ void TMainForm::ActTestExecute()
     runWithProgressView(TransferKind::Probe);
 }
 
-void TMainForm::runWithProgressView(TransferKind kind)
+void TMainForm::runWithProgressView(TransferKind kind, TransferHost::SendChoice choice)
 {
     TViewForm *viewer = m_windows.viewForm;
     if (viewer) {
@@ -731,7 +874,7 @@ void TMainForm::runWithProgressView(TransferKind kind)
     if (kind == TransferKind::Probe)
         m_transferHost->requestProbe();
     else
-        m_transferHost->requestSend();
+        m_transferHost->requestSend(choice);
     if (viewer)
         viewer->exec();
 }
@@ -743,10 +886,7 @@ SetupFiles TMainForm::setupFiles() const
 
 QString TMainForm::fileDialogTitle(int captionEntry) const
 {
-    // The action's caption without its accelerator mark.
-    QString title = m_texts.entry(captionEntry);
-    title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return title;
+    return PlainText::withoutAccessKey(m_texts.entry(captionEntry));
 }
 
 void TMainForm::showErrorUnder(int headingEntry, const QString &reason)
@@ -926,4 +1066,6 @@ void TMainForm::reloadSetup()
     // files whenever it opens, and the texts take effect at the next start,
     // as after any edit of the text file.
     m_listChangedSinceSave = false;
+    // The profiles and the ledger may be others now too.
+    refreshRowStates();
 }

@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
+#include "transfer/TransferHost.h"
 #include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
 
@@ -22,10 +23,10 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class PlanForm;
+class RowStates;
 class Tabb;
 class TNastavForm;
 class TPrenosTCP;
-class TransferHost;
 class TransferPause;
 class TViewForm;
 class TVlozForm;
@@ -100,6 +101,11 @@ public:
     DeviceGrid *grid() const { return m_zaznam; }
     QLabel *statusPanel(int index) const { return m_statusPanels.at(index); }
     QString helpPath() const;
+    // Each row's state, read ahead for the status cells' marks.
+    RowStates *rowStates() const { return m_rowStates; }
+    // No reading of the states is asked for or under way.
+    bool rowStatesSettled() const;
+    QMenu *gridMenu() const { return m_gridMenu; }
 
     // The transfer's side on the main thread: the send request, the hand-off
     // and the reports.
@@ -129,6 +135,14 @@ public:
     void ActKomunikaciaExecute();
     void ActProfilExecute();
     void ActVysliExecute();
+    // A send of every clock of the list that does not hold its row's
+    // profile as it is now: a range only those of its addresses.
+    void ActNeaktualneExecute();
+    // A send of today's profile by the week plan to every clock of the list
+    // that does not hold it yet, as the nightly send does.
+    void ActPodlaPlanuExecute();
+    // The history window of the current row.
+    void ActHistoriaExecute();
     // The connection test of the marked clocks, shown as a send is.
     void ActTestExecute();
     void ActExportExecute();
@@ -140,6 +154,9 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
+    // Whether any of the rows' clocks needs a send (a failed ledger is said,
+    // under the heading of captionEntry's action, and needs none).
+    bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
     void ZaznamSelectCell(int column, int row);
 
 protected:
@@ -157,6 +174,13 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBar();
+    void createGridMenu();
+    // The status cells' marks from the row states, and what makes the
+    // states be read again.
+    void watchRowStates();
+    // Reads the row states again, off this thread, once the events going
+    // on are done.
+    void refreshRowStates();
     QAction *action(const char *name) const;
     // The entry; for the texts added after the original hundred, the
     // design's wording when an older text file leaves it empty.
@@ -185,7 +209,8 @@ private:
     void startTransfer();
     void stopTransfer();
     // Asks for a run of this kind and shows its progress in the log viewer.
-    void runWithProgressView(TransferKind kind);
+    void runWithProgressView(TransferKind kind,
+                             TransferHost::SendChoice choice = TransferHost::SendChoice::Marked);
 
     // Declared first, so released last: after the list is saved and the
     // transfer thread has written its last log line.
@@ -201,6 +226,9 @@ private:
     bool m_shown = false;
 
     DeviceGrid *m_zaznam = nullptr;
+    RowStates *m_rowStates = nullptr;
+    bool m_rowStatesQueued = false;
+    QMenu *m_gridMenu = nullptr;
     QToolBar *m_toolBar = nullptr;
     std::array<QMenu *, 4> m_menus {};
     std::array<QLabel *, 3> m_statusPanels {};

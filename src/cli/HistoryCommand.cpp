@@ -5,6 +5,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/LedgerText.h"
 #include "cli/OutputFormat.h"
+#include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
 
 #include <QCommandLineParser>
@@ -66,16 +67,10 @@ int HistoryCommand::run(const QCommandLineParser &parser)
         }
         rows.reserve(attempts->size());
         for (const LedgerAttempt &attempt : *attempts) {
-            rows.append({ledgerTime(attempt.at, *format), QString::number(attempt.runId),
-                         LedgerAttempt::kindWord(attempt.kind), attempt.address, attempt.rowAddress,
-                         attempt.description,
-                         attempt.profileNumber > 0 ? QString::number(attempt.profileNumber) : QString(),
-                         attempt.profileName, QString::fromLatin1(attempt.fingerprint.toHex()),
-                         LedgerAttempt::resultWord(attempt.result), attempt.failureKind,
-                         attempt.failureText});
+            rows.append(AttemptFields::of(attempt, ledgerTime(attempt.at, *format)));
         }
     }
     QTextStream out(stdout);
-    OutputFormat::write(out, *format, QString::fromLatin1(kHeader).split(u';'), rows);
+    OutputFormat::write(out, *format, AttemptFields::header(), rows);
     return CliExit::kSuccess;
 }

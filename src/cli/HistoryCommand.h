@@ -14,8 +14,6 @@ public:
 
     static constexpr const char *kName = "history";
     static constexpr int kMaxArguments = 0;
-    static constexpr const char *kHeader = "time;run;kind;address;row;description;profile_number;profile;"
-                                           "fingerprint;result;failure_kind;failure";
 
     static QString usage();
     static void setUp(QCommandLineParser &parser);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/OutputFormat.h"
+#include "ledger/AttemptFields.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,5 +15,5 @@ inline QString ledgerTime(const QDateTime &time, OutputFormat::Kind kind)
         return {};
     if (kind == OutputFormat::Kind::Text)
         return time.toLocalTime().toString(u"yyyy-MM-dd hh:mm:ss");
-    return time.toUTC().toString(Qt::ISODate);
+    return AttemptFields::isoTime(time);
 }

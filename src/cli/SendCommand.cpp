@@ -27,11 +27,6 @@ int usageError(const QString &reason)
     return CliExit::usageError(SendCommand::kName, reason);
 }
 
-bool notUpToDate(ClockState state)
-{
-    return state != ClockState::UpToDate;
-}
-
 // The rows by the plan, and of them the clocks that do not already hold
 // their day's profile as it is now: a clock that holds it is not contacted.
 // Each row sent says which profile it gets and why, on standard output and
@@ -48,7 +43,7 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
     const auto states = ClockStates::read(records, texts, folder);
     if (!states)
         return states.error();
-    ClockStates::Choice choice = ClockStates::choose(records, *states, &notUpToDate);
+    ClockStates::Choice choice = ClockStates::choose(records, *states, &ClockStates::needsSending);
 
     QTextStream out(stdout);
     TransferLog log(logPath);
@@ -119,7 +114,7 @@ int SendCommand::run(const QCommandLineParser &parser)
     if (parser.isSet(kFailedOption))
         wanted = &ClockStates::isUnconfigured;
     else if (parser.isSet(kNeededOption))
-        wanted = &notUpToDate;
+        wanted = &ClockStates::needsSending;
     if (parser.isSet(kPlanOption)) {
         if (wanted)
             return usageError(QStringLiteral("--failed and --needed do not go with --plan"));

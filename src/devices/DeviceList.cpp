@@ -253,6 +253,17 @@ QList<DeviceRecord> DeviceList::markedSnapshot() const
     return marked;
 }
 
+QList<DeviceRecord> DeviceList::allRecords() const
+{
+    QList<DeviceRecord> records;
+    if (!m_hasRecords)
+        return records;
+    records.reserve(rows() - 1);
+    for (int row = 1; row < rows(); ++row)
+        records.append(record(row));
+    return records;
+}
+
 void DeviceList::markExactly(const QSet<quint64> &ids)
 {
     // Only rows whose state changes are written: an unmarked row keeps

@@ -146,6 +146,8 @@ public:
 
     // The marked record rows, top to bottom, as a send takes them.
     QList<DeviceRecord> markedSnapshot() const;
+    // Every record row, top to bottom; none for the placeholder row.
+    QList<DeviceRecord> allRecords() const;
 
     // Marks exactly the rows with these ids and unmarks all others.
     void markExactly(const QSet<quint64> &ids);

@@ -244,6 +244,9 @@ enum TextEntry : int
     // "Send out-of-date" found every clock of the list up to date.
     NothingOutOfDate = 179,
 
+    // The history window's export is written: the file (%1), the attempts (%2).
+    HistoryExportDone = 180,
+
     // The week plan: its action (the hint is the next entry) and window.
     PlanCaption = 190,
     PlanHint = 191,

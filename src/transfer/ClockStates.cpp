@@ -108,6 +108,11 @@ bool ClockStates::isUnconfigured(ClockState state)
     return state == ClockState::Failed || state == ClockState::NotTried || state == ClockState::NeverSent;
 }
 
+bool ClockStates::needsSending(ClockState state)
+{
+    return state != ClockState::UpToDate;
+}
+
 ClockStates::Choice ClockStates::choose(const QList<DeviceRecord> &records, const QList<AddressState> &states,
                                         bool (*wanted)(ClockState))
 {

@@ -82,6 +82,9 @@ public:
     // failed, not-tried or never-sent: the clocks a send of the failed ones
     // takes.
     static bool isUnconfigured(ClockState state);
+    // Anything but up-to-date: the clocks a send of the out-of-date ones
+    // takes.
+    static bool needsSending(ClockState state);
 
     // The addresses whose state passes `wanted`, by row id, and the rows
     // (of `records`, in their order) that have any.

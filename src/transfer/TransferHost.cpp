@@ -3,6 +3,7 @@
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
 #include "texts/TextTable.h"
+#include "transfer/ClockStates.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
 
@@ -20,9 +21,16 @@ TransferHost::~TransferHost()
     m_link->detach();
 }
 
-void TransferHost::requestSend()
+void TransferHost::requestSend(SendChoice choice)
 {
+    m_requestedChoice = choice;
     request(TransferKind::Send);
+}
+
+void TransferHost::setPlanned(QList<DeviceRecord> records, QHash<quint64, QString> reasons)
+{
+    m_planned = std::move(records);
+    m_plannedReasons = std::move(reasons);
 }
 
 void TransferHost::requestProbe()
@@ -55,6 +63,28 @@ void TransferHost::dispatch()
     // The order is taken now: the rows marked as the run starts.
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
+    if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked) {
+        // Worked out now, after the run before this one has written its
+        // attempts: a clock it configured is not sent again.
+        const bool planned = m_requestedChoice == SendChoice::Planned;
+        const QList<DeviceRecord> all = planned ? m_planned : m_list.allRecords();
+        const auto states = ClockStates::read(all, m_texts, m_folder);
+        order.records.clear();
+        if (states) {
+            auto chosen = ClockStates::choose(all, *states, &ClockStates::needsSending);
+            order.records = std::move(chosen.records);
+            order.addresses = std::move(chosen.addresses);
+            // The run takes the marked rows of its order: these are chosen
+            // whatever their marks in the list, which stay as they are.
+            for (DeviceRecord &record : order.records) {
+                record.mark = QLatin1String(kMarked);
+                if (planned && m_plannedReasons.contains(record.id))
+                    order.notes.append(m_plannedReasons.value(record.id));
+            }
+        } else {
+            emit choiceFailed(states.error().message);
+        }
+    }
     if (!m_folder.isEmpty())
         order.ledgerPath = Ledger::path(m_folder);
     order.historyDays = m_historyDays;

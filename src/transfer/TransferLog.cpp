@@ -34,9 +34,14 @@ const QString kStampFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 const QString kStampArrow = QStringLiteral(" -> ");
 } // namespace
 
+QString TransferLog::timeText(const QDateTime &when)
+{
+    return when.toString(kStampFormat);
+}
+
 QString TransferLog::timeStamp(const QDateTime &when)
 {
-    return when.toString(kStampFormat) + kStampArrow;
+    return timeText(when) + kStampArrow;
 }
 
 std::optional<QString> TransferLog::reportText(const QString &stamped)

@@ -36,6 +36,9 @@ public:
     // "dd.MM.yyyy hh:mm:ss -> ": 23 characters, 24-hour clock, the minutes
     // after the hour.
     static QString timeStamp(const QDateTime &when);
+    // The time of a stamp alone, "dd.MM.yyyy hh:mm:ss": how the windows
+    // show a time to the operator.
+    static QString timeText(const QDateTime &when);
 
     // The time stamp of now followed by the text: a status cell's content.
     QString stamped(const QString &text) const;

@@ -1,5 +1,8 @@
 #include "widgets/ImageList.h"
 
+#include "widgets/StateMark.h"
+
+#include <QPainter>
 #include <QPixmap>
 
 // The pictures are compiled into the window library, a static library, so
@@ -43,11 +46,32 @@ QIcon bundled(const char *name, std::initializer_list<int> sizes)
     return icon;
 }
 
+// The send's picture with the out-of-date state's mark in its lower right
+// corner: it sends the clocks that the grid marks so.
+QIcon sendNeeded()
+{
+    const QIcon send = ImageList::icon(ImageList::kSend);
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap = send.pixmap(size, size);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int mark = size / 2;
+        painter.drawPixmap(size - mark, size - mark,
+                           StateMark::icon(ClockState::OutOfDate).pixmap(mark, mark));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 QIcon ImageList::icon(int index)
 {
     registerResources();
+    if (index == kSendNeeded)
+        return sendNeeded();
     for (const Picture &picture : kPictures) {
         if (picture.index == index)
             return QIcon::fromTheme(QLatin1String(picture.themeName), bundled(picture.resource, {16, 32}));

@@ -1,5 +1,6 @@
 #include "widgets/PlainText.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 
 QString PlainText::toolTip(const QString &text)
@@ -16,5 +17,12 @@ QString PlainText::windowTitle(const QString &text)
     // for a doubled one.
     QString title = text;
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return title;
+}
+
+QString PlainText::withoutAccessKey(const QString &caption)
+{
+    QString title = caption;
+    title.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     return title;
 }

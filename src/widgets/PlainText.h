@@ -14,4 +14,7 @@ public:
     static QString toolTip(const QString &text);
     // For QWidget::setWindowTitle.
     static QString windowTitle(const QString &text);
+    // An action's or a button's caption as a title: without the "&" that
+    // marks its access key ("&&" stays a "&").
+    static QString withoutAccessKey(const QString &caption);
 };

@@ -31,7 +31,7 @@ private:
         return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
             (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
             (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
-            (k >= LedgerMovedAside && k <= NothingOutOfDate) || (k >= PlanCaption && k <= NewPeriodName) ||
+            (k >= LedgerMovedAside && k <= HistoryExportDone) || (k >= PlanCaption && k <= NewPeriodName) ||
             (k >= LockNotAFileText && k <= LockKeepsChangingText) ||
             (k >= ImportChoiceQuestion && k <= ImportAppended) ||
             (k >= DiskFullText && k <= ThisComputerText) || (k >= NoProgramToShow && k <= FolderNotUsable) ||

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
+#include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "texts/TextTable.h"
@@ -10,8 +11,11 @@
 #include "widgets/Prompts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -151,6 +155,20 @@ public:
                 return;
             handled = true;
             act(dialog);
+        });
+    }
+
+    // Fills in the record dialog when it shows, and presses OK (or Cancel).
+    void answerRecord(const QString &address, const QString &description, const QString &profile,
+                      bool ok = true)
+    {
+        onNextDialog([=](QDialog *dialog) {
+            auto *vloz = qobject_cast<TVlozForm *>(dialog);
+            QVERIFY(vloz);
+            vloz->addressEdit()->setText(address);
+            vloz->descriptionEdit()->setText(description);
+            vloz->profileBox()->setEditText(profile);
+            QTest::mouseClick(ok ? vloz->okButton() : vloz->cancelButton(), Qt::LeftButton);
         });
     }
 

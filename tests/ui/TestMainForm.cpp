@@ -10,6 +10,7 @@
 #include "profiles/ui/CasForm.h"
 #include "texts/TextEntry.h"
 #include "widgets/Hint.h"
+#include "widgets/ImageList.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -104,19 +105,6 @@ private:
     static QAction *action(MainFormHarness &h, const char *name)
     {
         return h.main()->findChild<QAction *>(QLatin1String(name));
-    }
-    // Fills the record dialog and presses a button.
-    static void answerRecord(MainFormHarness &h, const QString &address, const QString &description,
-                             const QString &profile, bool ok = true)
-    {
-        h.onNextDialog([=](QDialog *dialog) {
-            auto *vloz = qobject_cast<TVlozForm *>(dialog);
-            QVERIFY(vloz);
-            vloz->addressEdit()->setText(address);
-            vloz->descriptionEdit()->setText(description);
-            vloz->profileBox()->setEditText(profile);
-            QTest::mouseClick(ok ? vloz->okButton() : vloz->cancelButton(), Qt::LeftButton);
-        });
     }
 
 private slots:
@@ -259,9 +247,10 @@ private slots:
         MainFormHarness h;
         QVERIFY(h.start());
         TMainForm *main = h.main();
-        const QStringList names {"ActEnd",         "ActPridat", "ActPrec",  "ActUpravit", "ActVsetko",
-                                 "ActZrus",        "ActChybne", "ActLog",   "ActObsah",   "ActAbout",
-                                 "ActKomunikacia", "ActProfil", "ActVysli", "ActTest"};
+        const QStringList names {"ActEnd",    "ActPridat", "ActPrec",        "ActUpravit",
+                                 "ActVsetko", "ActZrus",   "ActChybne",      "ActLog",
+                                 "ActObsah",  "ActAbout",  "ActKomunikacia", "ActProfil",
+                                 "ActVysli",  "ActTest",   "ActHistoria",    "ActNeaktualne"};
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);
             QVERIFY2(act, qPrintable(name));
@@ -282,16 +271,24 @@ private slots:
             return result;
         };
         QCOMPARE(itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
-                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActVsetko", "ActZrus", "ActChybne",
-                               "-", "ActLog"}));
+                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", "-", "ActVsetko",
+                               "ActZrus", "ActChybne", "-", "ActLog"}));
         QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
-                 (QStringList {"ActKomunikacia", "ActProfil", "ActPlan", "-", "ActTest", "ActVysli"}));
+                 (QStringList {"ActKomunikacia", "ActProfil", "ActPlan", "-", "ActTest", "ActVysli",
+                               "ActNeaktualne"}));
+        QCOMPARE(action(h, "ActNeaktualne")->property("category").toString(), QString("Nastavenie"));
+        QCOMPARE(action(h, "ActNeaktualne")->property("imageIndex").toInt(), ImageList::kSendNeeded);
+        QVERIFY(!action(h, "ActNeaktualne")->icon().isNull());
+        QCOMPARE(action(h, "ActHistoria")->property("category").toString(), QString("Upravy"));
+        // The grid's context menu: the record dialog and the history of the
+        // row under the mouse.
+        QCOMPARE(itemNames(main->gridMenu()->actions()), (QStringList {"ActUpravit", "ActHistoria"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
         QCOMPARE(itemNames(toolBar->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
-                               "ActTest", "ActVysli", "ActChybne", "-", "ActObsah"}));
+                               "ActTest", "ActVysli", "ActNeaktualne", "ActChybne", "-", "ActObsah"}));
         for (QAction *act : toolBar->actions()) {
             QWidget *widget = toolBar->widgetForAction(act);
             if (act->isSeparator())
@@ -377,14 +374,14 @@ private slots:
         MainFormHarness h;
         h.writeTexts();
         QVERIFY(h.start());
-        answerRecord(h, "192.168.1.10-12", "Hala 1", "Profil 2");
+        h.answerRecord("192.168.1.10-12", "Hala 1", "Profil 2");
         h.main()->ActPridatExecute();
         QVERIFY(h.handled);
         QCOMPARE(h.list().rows(), 2);
         QCOMPARE(h.rowCells(1), (QStringList {"", "192.168.1.10-12", "Hala 1", "Profil 2", ""}));
         QVERIFY(h.list().hasRecords());
 
-        answerRecord(h, "10.0.0.2", "", "Vlastný");
+        h.answerRecord("10.0.0.2", "", "Vlastný");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 3);
         QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.2", "", "Vlastný", ""}));
@@ -397,7 +394,7 @@ private slots:
         h.writeList(3, "1");
         QVERIFY(h.start());
         h.main()->grid()->setCurrentRowQuietly(1);
-        answerRecord(h, "10.0.0.9", "nové", "Profil 3");
+        h.answerRecord("10.0.0.9", "nové", "Profil 3");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 5);
         QCOMPARE(h.rowCells(1), (QStringList {"1", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
@@ -453,9 +450,9 @@ private slots:
         MainFormHarness h;
         h.writeList(2);
         QVERIFY(h.start());
-        answerRecord(h, "1.1.1.1", "x", "y", false);
+        h.answerRecord("1.1.1.1", "x", "y", false);
         h.main()->ActPridatExecute();
-        answerRecord(h, "1.1.1.1", "x", "y", false);
+        h.answerRecord("1.1.1.1", "x", "y", false);
         h.main()->ActUpravitExecute();
         QCOMPARE(h.list().rows(), 3);
         QCOMPARE(h.rowCells(1), (QStringList {"", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
@@ -485,11 +482,11 @@ private slots:
     {
         MainFormHarness h;
         QVERIFY(h.start());
-        answerRecord(h, "", "", "");
+        h.answerRecord("", "", "");
         h.main()->ActUpravitExecute();
         QVERIFY(h.list().hasRecords());
         // The next add inserts a row instead of overwriting this one.
-        answerRecord(h, "10.0.0.5", "", "Profil 1");
+        h.answerRecord("10.0.0.5", "", "Profil 1");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 3);
     }
@@ -541,7 +538,7 @@ private slots:
         h.main()->ActPrecExecute();
         QCOMPARE(h.list().rows(), 2);
         // The next add fills row 1 again.
-        answerRecord(h, "10.0.0.1", "", "Profil 1");
+        h.answerRecord("10.0.0.1", "", "Profil 1");
         h.main()->ActPridatExecute();
         QCOMPARE(h.list().rows(), 2);
         QCOMPARE(h.rowCells(1).at(1), QString("10.0.0.1"));

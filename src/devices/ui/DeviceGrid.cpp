@@ -1,16 +1,24 @@
 #include "devices/ui/DeviceGrid.h"
 
 #include "devices/ui/MarkCellDelegate.h"
+#include "widgets/PlainText.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 DeviceGrid::DeviceGrid(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("Zaznam"));
-    setItemDelegate(new MarkCellDelegate(this));
+    auto *delegate = new MarkCellDelegate(this);
+    delegate->setStatusState([this](int modelRow) -> std::optional<ClockState> {
+        const auto mark = statusMark(modelRow + 1);
+        return mark ? std::optional(mark->state) : std::nullopt;
+    });
+    setItemDelegate(delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,6 +57,39 @@ void DeviceGrid::setModel(QAbstractItemModel *model)
     }
     if (model->rowCount() > 0)
         setCurrentModelRow(0, false);
+}
+
+void DeviceGrid::setStatusMarks(StatusMarks marks)
+{
+    m_statusMarks = std::move(marks);
+    viewport()->update();
+}
+
+std::optional<DeviceGrid::StatusMark> DeviceGrid::statusMark(int listRow) const
+{
+    if (!m_statusMarks)
+        return std::nullopt;
+    return m_statusMarks(listRow);
+}
+
+bool DeviceGrid::viewportEvent(QEvent *event)
+{
+    // A status cell's tooltip tells its row's state; a range row's counts
+    // its addresses by state.
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const auto mark = index.isValid() && index.column() == MarkCellDelegate::kStatusColumn
+            ? statusMark(index.row() + 1)
+            : std::nullopt;
+        if (mark && !mark->toolTip.isEmpty())
+            QToolTip::showText(help->globalPos(), PlainText::toolTip(mark->toolTip), viewport(),
+                               visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 int DeviceGrid::currentListRow() const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "transfer/ClockStates.h"
+
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 // The grid `Zaznam` that shows the device list. Its model holds the record
 // rows (model row i is list row i + 1); the header row is the horizontal
@@ -25,6 +28,17 @@ public:
     static constexpr int kRowHeight = 20;
 
     void setModel(QAbstractItemModel *model) override;
+
+    // The state mark of a list row's status cell and its tooltip; the
+    // window works them out ahead, so that painting reads no file.
+    struct StatusMark
+    {
+        ClockState state = ClockState::NeverSent;
+        QString toolTip;
+    };
+    using StatusMarks = std::function<std::optional<StatusMark>(int listRow)>;
+    void setStatusMarks(StatusMarks marks);
+    [[nodiscard]] std::optional<StatusMark> statusMark(int listRow) const;
 
     // The current row as a list row (1 .. n-1); 1 when the grid has none.
     int currentListRow() const;
@@ -50,12 +64,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void clickAt(const QPoint &pos, Qt::KeyboardModifiers modifiers);
     void selectRows(int fromModelRow, int toModelRow);
     void setCurrentModelRow(int modelRow, bool report);
 
+    StatusMarks m_statusMarks;
     bool m_quiet = false;
     int m_dragAnchor = -1;
 };

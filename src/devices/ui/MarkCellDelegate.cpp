@@ -1,5 +1,7 @@
 #include "devices/ui/MarkCellDelegate.h"
 
+#include "widgets/StateMark.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -41,4 +43,18 @@ void MarkCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     box.rect = boxRect(option.rect);
     box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+}
+
+void MarkCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() != kStatusColumn || !m_statusState)
+        return;
+    const std::optional<ClockState> state = m_statusState(index.row());
+    if (!state)
+        return;
+    // The style draws the mark as the cell's decoration, left of its text.
+    option->icon = StateMark::icon(*state);
+    option->decorationSize = QSize(StateMark::kSize, StateMark::kSize);
+    option->features |= QStyleOptionViewItem::HasDecoration;
 }

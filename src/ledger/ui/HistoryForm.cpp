@@ -1,0 +1,215 @@
+#include "ledger/ui/HistoryForm.h"
+
+#include "devices/DeviceCsv.h"
+#include "ledger/AttemptFields.h"
+#include "ledger/Ledger.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
+#include "transfer/TransferLog.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/PlainText.h"
+#include "widgets/Prompts.h"
+#include "widgets/StateMark.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kInitialSize {760, 520};
+
+QTableWidget *newTable(const QString &name, int columns)
+{
+    auto *table = new QTableWidget(0, columns);
+    table->setObjectName(name);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return table;
+}
+
+QTableWidgetItem *cellOf(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
+    : QDialog(parent), m_texts(std::move(texts)), m_files(std::move(files)), m_caption(new QLabel),
+      m_addresses(newTable(QStringLiteral("Adresy"), 2)), m_attempts(newTable(QStringLiteral("Pokusy"), 4)),
+      m_export(new QPushButton), m_close(new QPushButton)
+{
+    setObjectName(QStringLiteral("HistoryForm"));
+    setWindowTitle(
+        PlainText::windowTitle(m_texts.entryOr(HistoryCaption, QStringLiteral("Transfer history"))));
+    m_caption->setTextFormat(Qt::PlainText);
+    m_addresses->setHorizontalHeaderLabels({m_texts.entryOr(HistoryAddressColumn, QStringLiteral("Address")),
+                                            m_texts.entryOr(HistoryStateColumn, QStringLiteral("State"))});
+    m_addresses->setColumnWidth(0, 160);
+    m_attempts->setHorizontalHeaderLabels({m_texts.entryOr(HistoryTimeColumn, QStringLiteral("Time")),
+                                           m_texts.entryOr(HistoryKindColumn, QStringLiteral("Kind")),
+                                           m_texts.entryOr(HistoryProfileColumn, QStringLiteral("Profile")),
+                                           m_texts.entryOr(HistoryResultColumn, QStringLiteral("Result"))});
+    m_attempts->setColumnWidth(0, 150);
+    m_attempts->setColumnWidth(1, 110);
+    m_attempts->setColumnWidth(2, 150);
+    m_export->setObjectName(QStringLiteral("Export"));
+    m_export->setText(m_texts.entryOr(HistoryExport, QStringLiteral("&Export to CSV...")));
+    m_close->setObjectName(QStringLiteral("Zavriet"));
+    m_close->setText(m_texts.entryOr(HistoryClose, QStringLiteral("&Close")));
+
+    auto *tables = new QHBoxLayout;
+    tables->addWidget(m_addresses, 2);
+    tables->addWidget(m_attempts, 5);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_export);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_caption);
+    layout->addLayout(tables);
+    layout->addLayout(buttons);
+    resize(kInitialSize);
+
+    connect(m_addresses, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous)
+            showAttempts(row);
+    });
+    connect(m_export, &QPushButton::clicked, this, &HistoryForm::exportChosen);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+HistoryForm::~HistoryForm() = default;
+
+Result<void> HistoryForm::load(const DeviceRecord &record)
+{
+    auto ledger = Ledger::openForReading(Ledger::path(m_files.folder()));
+    if (!ledger)
+        return ledger.error();
+    auto states = ClockStates::read({record}, m_texts, m_files.folder());
+    if (!states)
+        return states.error();
+    m_ledger = std::move(*ledger);
+    m_states = std::move(*states);
+    m_caption->setText(record.description.isEmpty()
+                           ? record.address
+                           : record.address + QStringLiteral(" – ") + record.description);
+    m_addresses->setRowCount(0);
+    m_addresses->setRowCount(int(m_states.size()));
+    for (int row = 0; row < m_states.size(); ++row) {
+        const AddressState &state = m_states.at(row);
+        m_addresses->setItem(row, 0, cellOf(state.address));
+        QTableWidgetItem *word = cellOf(StateMark::word(state.state, m_texts));
+        word->setIcon(StateMark::icon(state.state));
+        m_addresses->setItem(row, 1, word);
+    }
+    if (m_states.isEmpty())
+        showAttempts(-1);
+    else
+        m_addresses->setCurrentCell(0, 0);
+    return {};
+}
+
+QString HistoryForm::chosenAddress() const
+{
+    const int row = m_addresses->currentRow();
+    return row >= 0 && row < m_states.size() ? m_states.at(row).address : QString();
+}
+
+void HistoryForm::showAttempts(int addressRow)
+{
+    m_shown.clear();
+    m_attempts->setRowCount(0);
+    if (addressRow < 0 || addressRow >= m_states.size() || !m_ledger)
+        return;
+    auto attempts = m_ledger->attempts(m_states.at(addressRow).address);
+    if (!attempts) {
+        Prompts::showError(
+            this,
+            m_texts.entryOr(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
+                u'\n' + attempts.error().message);
+        return;
+    }
+    m_shown = std::move(*attempts);
+    m_attempts->setRowCount(int(m_shown.size()));
+    for (int row = 0; row < m_shown.size(); ++row) {
+        const LedgerAttempt &attempt = m_shown.at(row);
+        m_attempts->setItem(row, 0, cellOf(TransferLog::timeText(attempt.at.toLocalTime())));
+        m_attempts->setItem(row, 1, cellOf(kindWord(attempt.kind)));
+        m_attempts->setItem(row, 2, cellOf(attempt.profileName));
+        m_attempts->setItem(row, 3, cellOf(resultText(attempt)));
+    }
+}
+
+QString HistoryForm::kindWord(LedgerAttempt::Kind kind) const
+{
+    if (kind == LedgerAttempt::Kind::Probe)
+        return m_texts.entryOr(KindProbe, LedgerAttempt::kindWord(kind));
+    return m_texts.entryOr(KindSend, LedgerAttempt::kindWord(kind));
+}
+
+QString HistoryForm::resultText(const LedgerAttempt &attempt) const
+{
+    QString word;
+    switch (attempt.result) {
+    case LedgerAttempt::Result::Delivered:
+        return m_texts.entryOr(ResultDelivered, LedgerAttempt::resultWord(attempt.result));
+    case LedgerAttempt::Result::Failed:
+        word = m_texts.entryOr(ResultFailed, LedgerAttempt::resultWord(attempt.result));
+        break;
+    case LedgerAttempt::Result::NotTried:
+        word = m_texts.entryOr(ResultNotTried, LedgerAttempt::resultWord(attempt.result));
+        break;
+    }
+    return attempt.failureText.isEmpty() ? word : word + QStringLiteral(": ") + attempt.failureText;
+}
+
+void HistoryForm::exportChosen()
+{
+    const QString address = chosenAddress();
+    const QString title = PlainText::withoutAccessKey(m_export->text());
+    QString suggested = QStringLiteral("History-%1.csv").arg(address);
+    suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Save, title,
+                                             m_texts.entry(CsvFileFilter), m_files.inFolder(suggested));
+    if (path.isEmpty())
+        return;
+    if (const auto own = m_files.refuseAsOutput(path); !own) {
+        Prompts::showError(this, m_texts.entry(OwnFileChosen) + u'\n' + own.error().message);
+        return;
+    }
+    QString text = DeviceCsv::line(AttemptFields::header()) + QStringLiteral("\r\n");
+    for (const LedgerAttempt &attempt : std::as_const(m_shown))
+        text += DeviceCsv::line(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))) +
+            QStringLiteral("\r\n");
+    auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
+    Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
+    if (!written) {
+        Prompts::showError(
+            this,
+            m_texts.entryOr(HistoryExportFailed, QStringLiteral("The history could not be exported:")) +
+                u'\n' + written.error().message);
+        return;
+    }
+    Prompts::showInformation(
+        this, title,
+        Wording::fill(m_texts.entryOr(HistoryExportDone,
+                                      QStringLiteral("The history was saved in the file %1. "
+                                                     "Attempts: %2.")),
+                      {QDir::toNativeSeparators(path), QString::number(m_shown.size())}));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "devices/DeviceRecord.h"
+#include "ledger/LedgerAttempt.h"
+#include "platform/FolderFiles.h"
+#include "platform/Result.h"
+#include "texts/TextTable.h"
+#include "transfer/ClockStates.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <memory>
+
+class Ledger;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The history window of one row of the device list: its addresses (a range
+// has one per clock) with their states, and the attempts of the chosen
+// address, newest first, which can be exported to a CSV file. It reads the
+// ledger only, so it can stay open during a run; what it shows is the
+// ledger as the window opened or the address was chosen.
+class HistoryForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    HistoryForm(TextTable texts, FolderFiles files, QWidget *parent = nullptr);
+    ~HistoryForm() override;
+    HistoryForm(const HistoryForm &) = delete;
+    HistoryForm &operator=(const HistoryForm &) = delete;
+
+    // Reads the row's addresses with their states and shows the attempts of
+    // the first. Fails when the ledger cannot be read.
+    Result<void> load(const DeviceRecord &record);
+
+    [[nodiscard]] QTableWidget *addressTable() const { return m_addresses; }
+    [[nodiscard]] QTableWidget *attemptTable() const { return m_attempts; }
+    [[nodiscard]] QPushButton *exportButton() const { return m_export; }
+    [[nodiscard]] QPushButton *closeButton() const { return m_close; }
+    // The address whose attempts are shown; empty when there is none.
+    [[nodiscard]] QString chosenAddress() const;
+
+    // Asks for a file and writes the chosen address's attempts to it:
+    // UTF-8 CSV with the same header as `tikvora-cli history --format csv`.
+    void exportChosen();
+
+private:
+    void showAttempts(int addressRow);
+    [[nodiscard]] QString kindWord(LedgerAttempt::Kind kind) const;
+    [[nodiscard]] QString resultText(const LedgerAttempt &attempt) const;
+
+    TextTable m_texts;
+    FolderFiles m_files;
+    std::unique_ptr<Ledger> m_ledger;
+    QList<AddressState> m_states;
+    QList<LedgerAttempt> m_shown;
+    QLabel *m_caption;
+    QTableWidget *m_addresses;
+    QTableWidget *m_attempts;
+    QPushButton *m_export;
+    QPushButton *m_close;
+};

@@ -1,0 +1,87 @@
+#include "transfer/RowStates.h"
+
+#include <QThread>
+
+#include <utility>
+
+int RowStates::Row::total() const
+{
+    int sum = 0;
+    for (int count : counts)
+        sum += count;
+    return sum;
+}
+
+ClockState RowStates::Row::worst() const
+{
+    for (int s = kStateCount - 1; s > 0; --s) {
+        if (counts.at(static_cast<std::size_t>(s)) > 0)
+            return static_cast<ClockState>(s);
+    }
+    return ClockState::UpToDate;
+}
+
+RowStates::RowStates(QObject *parent) : QObject(parent) { }
+
+RowStates::~RowStates()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
+void RowStates::refresh(QList<DeviceRecord> records, TextTable texts, QString folder)
+{
+    Request request {std::move(records), std::move(texts), std::move(folder)};
+    if (m_thread) {
+        m_pending = std::move(request);
+        return;
+    }
+    start(std::move(request));
+}
+
+std::optional<RowStates::Row> RowStates::of(quint64 rowId) const
+{
+    const auto found = m_rows.constFind(rowId);
+    if (found == m_rows.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QHash<quint64, RowStates::Row> RowStates::summarise(const QList<AddressState> &states)
+{
+    QHash<quint64, Row> rows;
+    for (const AddressState &state : states)
+        ++rows[state.rowId].counts.at(static_cast<std::size_t>(state.state));
+    return rows;
+}
+
+void RowStates::start(Request request)
+{
+    auto outcome = std::make_shared<Outcome>();
+    m_outcome = outcome;
+    // The thread has copies of all it reads and a ledger connection of its own.
+    m_thread.reset(QThread::create([request = std::move(request), outcome] {
+        const auto states = ClockStates::read(request.records, request.texts, request.folder);
+        if (states)
+            outcome->rows = summarise(*states);
+        else
+            outcome->failure = states.error().message;
+    }));
+    connect(m_thread.get(), &QThread::finished, this, &RowStates::finished, Qt::QueuedConnection);
+    m_thread->start(QThread::LowPriority);
+}
+
+void RowStates::finished()
+{
+    if (!m_thread)
+        return;
+    m_thread->wait();
+    m_thread.reset();
+    const std::shared_ptr<Outcome> outcome = std::exchange(m_outcome, nullptr);
+    m_failure = outcome->failure;
+    if (m_failure.isEmpty())
+        m_rows = std::move(outcome->rows);
+    if (m_pending)
+        start(*std::exchange(m_pending, std::nullopt));
+    emit updated();
+}

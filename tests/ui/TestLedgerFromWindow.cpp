@@ -1,0 +1,450 @@
+#include "MainFormHarness.h"
+
+#include "devices/ui/DeviceGrid.h"
+#include "ledger/Ledger.h"
+#include "ledger/ui/HistoryForm.h"
+#include "platform/FolderFiles.h"
+#include "platform/TextFile.h"
+#include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
+#include "transfer/ClockStates.h"
+#include "transfer/TransferHost.h"
+#include "transfer/TransferLog.h"
+#include "widgets/StateMark.h"
+
+#include "support/HeldPause.h"
+#include "support/LoopbackClocks.h"
+#include "support/TransferFixture.h"
+
+#include <QHelpEvent>
+#include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QToolTip>
+
+// The ledger of transfers in the main window: each row's state mark and its
+// tooltip, the history window, "Odoslať neaktuálne" and the retry of a row
+// added after a send. Clocks are simulated on loopback addresses, one per
+// address, so that a test counts what each address got.
+class TestLedgerFromWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Only a guard against a hang: every run here ends well before it.
+    static constexpr int kHangGuardMs = 60000;
+    const QDateTime kStart {QDate(2025, 3, 1), QTime(8, 0), Qt::UTC};
+
+    static bool start(MainFormHarness &h)
+    {
+        if (!h.create())
+            return false;
+        TransferTiming timing;
+        timing.messagePauseMs = 0;
+        timing.passPauseMs = 1;
+        h.main()->setTransferTiming(timing);
+        h.main()->setTransferPause(HeldPause::instant());
+        h.main()->show();
+        return QTest::qWaitForWindowExposed(h.main());
+    }
+
+    // Runs the action and waits for the run it asks for to end, then closes
+    // the progress view.
+    static void runToEnd(MainFormHarness &h, void (TMainForm::*act)(), const QVariantList &summary)
+    {
+        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
+        h.onNextDialog([&](QDialog *dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+            dialog->close();
+        });
+        (h.main()->*act)();
+        QVERIFY(h.handled);
+        QCOMPARE(finished.first(), summary);
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+    }
+
+    static TextTable texts(MainFormHarness &h) { return TextTable::load(h.file("TikvoraText.ini")); }
+
+    static std::optional<ClockState> markOf(MainFormHarness &h, int row)
+    {
+        const auto mark = h.main()->grid()->statusMark(row);
+        return mark ? std::optional(mark->state) : std::nullopt;
+    }
+
+    static QStringList marks(MainFormHarness &h)
+    {
+        QStringList marks;
+        for (int row = 1; row < h.list().rows(); ++row)
+            marks << h.list().cell(DeviceList::MarkColumn, row);
+        return marks;
+    }
+
+    static void editProfile(MainFormHarness &h, int number, int brightness)
+    {
+        Profile changed = TransferFixture::profile(number);
+        changed.brightness = brightness;
+        QVERIFY(ProfileFile::write(FolderFiles(h.folder()).profile(number), changed).ok());
+    }
+
+    // Whether the status cell of the row, as the grid paints it, holds a
+    // pixel of the colour.
+    static bool paintedWith(MainFormHarness &h, int row, const QColor &colour)
+    {
+        DeviceGrid *grid = h.main()->grid();
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, DeviceList::StatusColumn));
+        const QImage image = grid->viewport()->grab(cell).toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).rgb() == colour.rgb())
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    struct Attempted
+    {
+        qint64 run;
+        QString address;
+        LedgerAttempt::Result result;
+        int profile;
+        int minute;
+        QString failureText {};
+    };
+
+    // Attempts written into the folder's ledger, with the fingerprints of
+    // the profiles as they are now; runs are made in order (1, 2, ...).
+    void writeLedger(MainFormHarness &h, const QList<LedgerAttempt::Kind> &runs,
+                     const QList<Attempted> &history)
+    {
+        auto opened = Ledger::openForWriting(Ledger::path(h.folder()));
+        QVERIFY(opened);
+        const TextTable table = texts(h);
+        const auto fingerprints = ClockStates::profileFingerprints(table, h.folder());
+        for (qsizetype r = 0; r < runs.size(); ++r)
+            QCOMPARE(*opened->ledger->beginRun(runs.at(r), kStart.addSecs(3600 * r)), r + 1);
+        std::vector<LedgerAttempt> attempts;
+        for (const Attempted &sent : history) {
+            LedgerAttempt attempt;
+            attempt.runId = sent.run;
+            attempt.kind = runs.at(sent.run - 1);
+            attempt.address = sent.address;
+            attempt.rowAddress = QStringLiteral("127.0.0.3-4");
+            attempt.description = QStringLiteral("hala");
+            if (attempt.kind == LedgerAttempt::Kind::Send) {
+                attempt.profileNumber = sent.profile;
+                attempt.profileName = table.profileName(sent.profile);
+                attempt.fingerprint = fingerprints.at(std::size_t(sent.profile - 1));
+            }
+            attempt.result = sent.result;
+            if (sent.result == LedgerAttempt::Result::Failed)
+                attempt.failureKind = QLatin1String(LedgerAttempt::kFailureConnect);
+            attempt.failureText = sent.failureText;
+            attempt.at = kStart.addSecs(60LL * sent.minute);
+            attempts.push_back(attempt);
+        }
+        QVERIFY(opened->ledger->append(attempts).ok());
+    }
+
+private slots:
+    // Each status cell shows its row's worst state as a mark of the state's
+    // colour, and its tooltip the state or, for a range, its addresses
+    // counted by state. A profile edited in the editor makes its clocks out
+    // of date. The status texts, and so List.txt, stay as they were.
+    void rowMarksAndTooltips()
+    {
+        using R = LedgerAttempt::Result;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1,
+                                            {{"", "127.0.0.2", "", "Profil 1", "stav 1"},
+                                             {"", "127.0.0.3-6", "", "Profil 1", "stav 2"},
+                                             {"", "127.0.0.7", "", "Profil 2", ""}}));
+        // .4 holds profile 2, not its row's; .5 failed; .6 and .7 were never sent.
+        writeLedger(h, {LedgerAttempt::Kind::Send},
+                    {{1, "127.0.0.2", R::Delivered, 1, 1},
+                     {1, "127.0.0.3", R::Delivered, 1, 2},
+                     {1, "127.0.0.4", R::Delivered, 2, 3},
+                     {1, "127.0.0.5", R::Failed, 1, 4}});
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        const TextTable t = texts(h);
+
+        QCOMPARE(markOf(h, 1), ClockState::UpToDate);
+        QCOMPARE(markOf(h, 2), ClockState::Failed);
+        QCOMPARE(markOf(h, 3), ClockState::NeverSent);
+        QCOMPARE(h.main()->grid()->statusMark(1)->toolTip, t.entry(StateUpToDate));
+        const QString rangeTip = t.entry(StateCountsHeading) + '\n' + t.entry(StateFailed) + ": 1\n" +
+            t.entry(StateNeverSent) + ": 1\n" + t.entry(StateOutOfDate) + ": 1\n" + t.entry(StateUpToDate) +
+            ": 1";
+        QCOMPARE(h.main()->grid()->statusMark(2)->toolTip, rangeTip);
+        QCOMPARE(h.main()->grid()->statusMark(3)->toolTip, t.entry(StateNeverSent));
+
+        // As painted, and as the tooltip shows it.
+        QVERIFY(paintedWith(h, 1, StateMark::colour(ClockState::UpToDate)));
+        QVERIFY(paintedWith(h, 2, StateMark::colour(ClockState::Failed)));
+        QVERIFY(!paintedWith(h, 2, StateMark::colour(ClockState::UpToDate)));
+        QVERIFY(paintedWith(h, 3, StateMark::colour(ClockState::NeverSent)));
+        DeviceGrid *grid = h.main()->grid();
+        const QPoint cell = grid->visualRect(grid->model()->index(1, DeviceList::StatusColumn)).center();
+        QHelpEvent help(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), rangeTip);
+        QToolTip::hideText();
+
+        // The editor saves profile 1 with another brightness.
+        h.onNextDialog([&](QDialog *editor) {
+            editProfile(h, 1, 77);
+            editor->reject();
+        });
+        h.main()->ActProfilExecute();
+        QVERIFY(h.handled);
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        QCOMPARE(markOf(h, 1), ClockState::OutOfDate);
+        QCOMPARE(markOf(h, 2), ClockState::Failed);
+        QCOMPARE(h.main()->grid()->statusMark(2)->toolTip,
+                 t.entry(StateCountsHeading) + '\n' + t.entry(StateFailed) + ": 1\n" +
+                     t.entry(StateNeverSent) + ": 1\n" + t.entry(StateOutOfDate) + ": 2");
+        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 1), QString("stav 1"));
+        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 3), QString());
+    }
+
+    // "Odoslať neaktuálne" takes no notice of the marks: it sends every
+    // address of the list that is not up to date, of a range only those.
+    // After a refused clock and an edit of another row's profile, it sends
+    // exactly the refused clock and the edited row's clock; then nothing,
+    // and says so.
+    void sendOutOfDateSendsExactlyTheAddressesThatNeedIt()
+    {
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}));
+        clocks.close("127.0.0.3");
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), clocks.port(),
+            {{"", "127.0.0.2-4", "hala", "Profil 1", ""}, {"", "127.0.0.5", "sklad", "Profil 2", ""}}));
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+
+        runToEnd(h, &TMainForm::ActNeaktualneExecute, {4, 1});
+        QTRY_COMPARE(clocks.total(), 3);
+        QCOMPARE(clocks.counts(),
+                 (QHash<QString, int> {{"127.0.0.2", 1}, {"127.0.0.4", 1}, {"127.0.0.5", 1}}));
+        QCOMPARE(markOf(h, 1), ClockState::Failed);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+        QCOMPARE(marks(h), (QStringList {"", ""}));
+
+        QVERIFY(clocks.add("127.0.0.3"));
+        editProfile(h, 2, 55);
+        runToEnd(h, &TMainForm::ActNeaktualneExecute, {2, 0});
+        QTRY_COMPARE(clocks.total(), 5);
+        QCOMPARE(
+            clocks.counts(),
+            (QHash<QString, int> {{"127.0.0.2", 1}, {"127.0.0.3", 1}, {"127.0.0.4", 1}, {"127.0.0.5", 2}}));
+        Profile changed = TransferFixture::profile(2);
+        changed.brightness = 55;
+        const auto messages = ClockMessages::build(changed.toLines());
+        QCOMPARE(clocks.lastBytes("127.0.0.5"),
+                 messages->schedule + messages->settings + messages->brightness);
+        QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(1));
+        // The range's cell says what its one clock sent got.
+        QVERIFY(h.list().cell(DeviceList::StatusColumn, 1).endsWith(" -> " + t.entry(Sent)));
+        QCOMPARE(markOf(h, 1), ClockState::UpToDate);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+
+        h.onNextDialog([](QDialog *dialog) { dialog->close(); });
+        h.main()->findChild<QAction *>("ActNeaktualne")->trigger();
+        QVERIFY(!h.handled);
+        QCOMPARE(h.informations.size(), 1);
+        QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
+                 qPrintable(h.informations.first()));
+        QVERIFY(!h.main()->transferHost()->isRunning());
+        QCOMPARE(clocks.total(), 5);
+    }
+
+    // "Odoslať podľa plánu" sends every row, marked or not, today's profile
+    // by the week plan, logs why, and leaves the rows' profiles and marks as
+    // they were; a second time it contacts no clock, and says so.
+    void sendByThePlanSendsTodaysProfileOnce()
+    {
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.5"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), clocks.port(),
+            {{"", "127.0.0.2", "hala", "Profil 1", ""}, {"", "127.0.0.5", "sklad", "Profil 2", ""}}));
+        // Today's weekday, whatever the day: a holiday does not count.
+        const char *const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+        const int today = QDate::currentDate().dayOfWeek();
+        QVERIFY(
+            TextFile::write(FolderFiles(h.folder()).plan(),
+                            {"[Plan]", "Holidays=0", QStringLiteral("[%1]").arg(weekdays[today - 1]), "1=9"})
+                .ok());
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+
+        runToEnd(h, &TMainForm::ActPodlaPlanuExecute, {2, 0});
+        QTRY_COMPARE(clocks.total(), 2);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(9));
+        QCOMPARE(clocks.lastBytes("127.0.0.5"), TransferFixture::bytesOf(2));
+        const auto log = TextFile::read(FolderFiles(h.folder()).log());
+        QVERIFY(log);
+        const QString why = "127.0.0.2  " + t.entry(FirstWeekdayName + today - 1) + ": " + t.profileName(1) +
+            " -> " + t.profileName(9);
+        QVERIFY2(log->lines.join('\n').contains(why), qPrintable(log->lines.join('\n')));
+        QCOMPARE(h.list().cell(DeviceList::ProfileColumn, 1), t.profileName(1));
+        QCOMPARE(marks(h), (QStringList {"", ""}));
+
+        h.onNextDialog([](QDialog *dialog) { dialog->close(); });
+        h.main()->findChild<QAction *>("ActPodlaPlanu")->trigger();
+        QVERIFY(!h.handled);
+        QCOMPARE(h.informations.size(), 1);
+        QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
+                 qPrintable(h.informations.first()));
+        QCOMPARE(clocks.total(), 2);
+    }
+
+    // The fault "a new row retried": a row added with the record
+    // dialog after a send starts with the status of the row above, which
+    // reads as sent. "Označiť chybné" marks it all the same, as it was never
+    // sent, and not the row whose clock took its profile.
+    void aNewRowIsRetried()
+    {
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3"}));
+        MainFormHarness h;
+        QVERIFY(
+            TransferFixture::makeFolder(h.folder(), clocks.port(), {{"1", "127.0.0.2", "", "Profil 1", ""}}));
+        QVERIFY(start(h));
+        runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
+        QTRY_COMPARE(clocks.count("127.0.0.2"), 1);
+
+        h.answerRecord("127.0.0.3", "nové", "Profil 1");
+        h.main()->ActPridatExecute();
+        QVERIFY(h.handled);
+        QCOMPARE(h.list().rows(), 3);
+        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), h.list().cell(DeviceList::StatusColumn, 1));
+        QVERIFY(h.list().cell(DeviceList::StatusColumn, 2).endsWith(texts(h).entry(Sent)));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        QCOMPARE(markOf(h, 2), ClockState::NeverSent);
+
+        h.main()->findChild<QAction *>("ActChybne")->trigger();
+        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
+        QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
+        QCOMPARE(clocks.count("127.0.0.2"), 1);
+        QCOMPARE(markOf(h, 1), ClockState::UpToDate);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+    }
+
+    // The history window of a range row, opened from the grid's context
+    // menu on that row: its addresses with their states, the chosen
+    // address's attempts newest first, and the export of them, which may not
+    // replace a file of the folder.
+    void historyWindow()
+    {
+        using R = LedgerAttempt::Result;
+        using K = LedgerAttempt::Kind;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), 1,
+            {{"", "127.0.0.9", "", "Profil 2", ""}, {"", "127.0.0.3-4", "hala", "Profil 1", ""}}));
+        writeLedger(h, {K::Send, K::Probe, K::Send},
+                    {{1, "127.0.0.3", R::Delivered, 1, 1},
+                     {1, "127.0.0.4", R::Delivered, 1, 2},
+                     {2, "127.0.0.3", R::Delivered, 0, 61},
+                     {3, "127.0.0.3", R::Failed, 1, 121, "Nedostupné; \"spojenie\" odmietnuté"}});
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+
+        // A right click on row 2 makes it current, its mark untouched.
+        DeviceGrid *grid = h.main()->grid();
+        const QPoint onRow2 = grid->visualRect(grid->model()->index(1, DeviceList::AddressColumn)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, onRow2, grid->viewport()->mapToGlobal(onRow2));
+        QApplication::sendEvent(grid->viewport(), &click);
+        QMenu *menu = h.main()->gridMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(grid->currentListRow(), 2);
+        QCOMPARE(marks(h), (QStringList {"", ""}));
+
+        const QString exported = h.file("export/history.csv");
+        QVERIFY(QDir(h.folder()).mkdir("export"));
+        const QByteArray listBefore = TextFile::read(h.file("List.txt"))->lines.join('\n').toUtf8();
+        QStringList addresses;
+        QList<QStringList> attemptsOf3;
+        QList<QStringList> attemptsOf4;
+        h.onNextDialog([&](QDialog *dialog) {
+            const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
+            auto *form = qobject_cast<HistoryForm *>(dialog);
+            QVERIFY(form);
+            const auto rowsOf = [](QTableWidget *table) {
+                QList<QStringList> rows;
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < table->columnCount(); ++c)
+                        cells << table->item(r, c)->text();
+                    rows << cells;
+                }
+                return rows;
+            };
+            for (const QStringList &row : rowsOf(form->addressTable()))
+                addresses << row.join('|');
+            attemptsOf3 = rowsOf(form->attemptTable());
+            QCOMPARE(form->chosenAddress(), QString("127.0.0.3"));
+            // The folder's own list is refused as the output; nothing is written.
+            h.fileAnswers << h.file("List.txt") << exported;
+            QTest::mouseClick(form->exportButton(), Qt::LeftButton);
+            QCOMPARE(h.errors.size(), 1);
+            QTest::mouseClick(form->exportButton(), Qt::LeftButton);
+
+            form->addressTable()->setCurrentCell(1, 0);
+            attemptsOf4 = rowsOf(form->attemptTable());
+        });
+        QAction *history = menu->actions().at(1);
+        QCOMPARE(history->objectName(), QString("ActHistoria"));
+        menu->close();
+        history->trigger();
+        QVERIFY(h.handled);
+
+        QCOMPARE(addresses,
+                 (QStringList {"127.0.0.3|" + t.entry(StateFailed), "127.0.0.4|" + t.entry(StateUpToDate)}));
+        const auto at = [&](int minute) {
+            return TransferLog::timeText(kStart.addSecs(60LL * minute).toLocalTime());
+        };
+        QCOMPARE(attemptsOf3,
+                 (QList<QStringList> {
+                     {at(121), t.entry(KindSend), "Profil 1",
+                      t.entry(ResultFailed) + ": Nedostupné; \"spojenie\" odmietnuté"},
+                     {at(61), t.entry(KindProbe), "", t.entry(ResultDelivered)},
+                     {at(1), t.entry(KindSend), "Profil 1", t.entry(ResultDelivered)},
+                 }));
+        QCOMPARE(attemptsOf4,
+                 (QList<QStringList> {{at(2), t.entry(KindSend), "Profil 1", t.entry(ResultDelivered)}}));
+
+        QVERIFY2(h.errors.first().startsWith(t.entry(OwnFileChosen) + '\n'), qPrintable(h.errors.first()));
+        QCOMPARE(TextFile::read(h.file("List.txt"))->lines.join('\n').toUtf8(), listBefore);
+        QCOMPARE(h.informations.size(), 1);
+        QVERIFY(h.informations.first().contains(QDir::toNativeSeparators(exported)));
+        const QString fingerprint =
+            QString::fromLatin1(ClockStates::profileFingerprints(t, h.folder()).at(0).toHex());
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            file.readAll(),
+            "\xEF\xBB\xBF" +
+                QString(
+                    "time;run;kind;address;row;description;profile_number;profile;fingerprint;result;"
+                    "failure_kind;failure\r\n"
+                    "2025-03-01T10:01:00Z;3;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;failed;connect;"
+                    "\"Nedostupné; \"\"spojenie\"\" odmietnuté\"\r\n"
+                    "2025-03-01T09:01:00Z;2;probe;127.0.0.3;127.0.0.3-4;hala;;;;delivered;;\r\n"
+                    "2025-03-01T08:01:00Z;1;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;delivered;;\r\n")
+                    .arg(fingerprint)
+                    .toUtf8());
+    }
+};
+
+QTEST_MAIN(TestLedgerFromWindow)
+#include "TestLedgerFromWindow.moc"
