@@ -4,6 +4,7 @@
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
+#include "../support/LoopbackClocks.h"
 #include "../support/LoopbackPeer.h"
 #include "../support/TransferFixture.h"
 
@@ -504,15 +505,9 @@ private slots:
         QStringList addresses;
         for (int n = 20; n <= 39; ++n)
             addresses << QStringLiteral("127.0.0.%1").arg(n);
-        std::vector<std::unique_ptr<ClockSimulator>> clocks;
-        const quint16 port = listenAll(clocks, addresses);
-        QVERIFY(port != 0);
-        QHash<QString, int> counts;
-        for (std::size_t i = 0; i < clocks.size(); ++i) {
-            const QString address = addresses.at(qsizetype(i));
-            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
-                    [&counts, address](int, const QStringList &, const QByteArray &) { ++counts[address]; });
-        }
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen(addresses));
+        const quint16 port = clocks.port();
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path(), port, {{"1", "127.0.0.20-39", "hala", "Profil 1", ""}}));
 
@@ -529,16 +524,16 @@ private slots:
         QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
         QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 60000);
         QCOMPARE(process.exitCode(), 1);
-        QTRY_COMPARE(counts.size(), 4);
+        QTRY_COMPARE(clocks.counts().size(), 4);
         for (int n = 20; n <= 23; ++n)
-            QCOMPARE(counts.value(QStringLiteral("127.0.0.%1").arg(n)), 1);
+            QCOMPARE(clocks.count(QStringLiteral("127.0.0.%1").arg(n)), 1);
 
         const Run retry = send({"--dir", dir.path(), "--failed", "--connections", "4"});
         QCOMPARE(retry.exitCode, 0);
         QVERIFY(retry.out.contains(summary(16, 0)));
-        QTRY_COMPARE(counts.size(), 20);
+        QTRY_COMPARE(clocks.counts().size(), 20);
         for (const QString &address : std::as_const(addresses))
-            QCOMPARE(counts.value(address), 1);
+            QCOMPARE(clocks.count(address), 1);
 
         const Run again = send({"--dir", dir.path(), "--failed"});
         QCOMPARE(again.exitCode, 0);
@@ -552,21 +547,15 @@ private slots:
     void failedSendsANewRowAndAFailedClock()
     {
         const QStringList addresses {"127.0.0.2", "127.0.0.3"};
-        std::vector<std::unique_ptr<ClockSimulator>> clocks;
-        const quint16 port = listenAll(clocks, addresses);
-        QVERIFY(port != 0);
-        QHash<QString, int> counts;
-        for (std::size_t i = 0; i < clocks.size(); ++i) {
-            const QString address = addresses.at(qsizetype(i));
-            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
-                    [&counts, address](int, const QStringList &, const QByteArray &) { ++counts[address]; });
-        }
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen(addresses));
+        const quint16 port = clocks.port();
         QTemporaryDir dir;
         QVERIFY(makeFolder(
             dir.path(), port,
             {{"1", "127.0.0.2", "sent", "Profil 1", ""}, {"1", "127.0.0.9", "refused", "Profil 9", ""}}));
         QCOMPARE(send({"--dir", dir.path()}).exitCode, 1);
-        QTRY_COMPARE(counts.value("127.0.0.2"), 1);
+        QTRY_COMPARE(clocks.count("127.0.0.2"), 1);
 
         DeviceList list;
         QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
@@ -600,8 +589,8 @@ private slots:
         QCOMPARE(retry.out,
                  (QStringList {t(RunStart), address("127.0.0.3", 3), t(Sent), address("127.0.0.9", 9),
                                t(ConnectFailed), t(RunEnd), summary(2, 1)}));
-        QTRY_COMPARE(counts.value("127.0.0.3"), 1);
-        QCOMPARE(counts.value("127.0.0.2"), 1);
+        QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
+        QCOMPARE(clocks.count("127.0.0.2"), 1);
     }
 
     // --needed: every marked clock that does not hold its profile as it is
@@ -609,25 +598,15 @@ private slots:
     void neededSendsWhatChanged()
     {
         const QStringList addresses {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
-        std::vector<std::unique_ptr<ClockSimulator>> clocks;
-        const quint16 port = listenAll(clocks, addresses);
-        QVERIFY(port != 0);
-        QHash<QString, QByteArray> received;
-        QHash<QString, int> counts;
-        for (std::size_t i = 0; i < clocks.size(); ++i) {
-            const QString address = addresses.at(qsizetype(i));
-            connect(clocks.at(i).get(), &ClockSimulator::connectionClosed, this,
-                    [&, address](int, const QStringList &, const QByteArray &bytes) {
-                        ++counts[address];
-                        received[address] = bytes;
-                    });
-        }
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen(addresses));
+        const quint16 port = clocks.port();
         QTemporaryDir dir;
         QVERIFY(
             makeFolder(dir.path(), port,
                        {{"1", "127.0.0.2-3", "", "Profil 1", ""}, {"1", "127.0.0.4", "", "Profil 2", ""}}));
         QCOMPARE(send({"--dir", dir.path(), "--needed"}).exitCode, 0);
-        QTRY_COMPARE(counts.size(), 3);
+        QTRY_COMPARE(clocks.counts().size(), 3);
         QCOMPARE(send({"--dir", dir.path(), "--needed"}).out,
                  (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
 
@@ -637,12 +616,13 @@ private slots:
         const Run run = send({"--dir", dir.path(), "--needed"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.last(), summary(2, 0));
-        QTRY_COMPARE(counts.value("127.0.0.3"), 2);
-        QCOMPARE(counts.value("127.0.0.2"), 2);
-        QCOMPARE(counts.value("127.0.0.4"), 1);
+        QTRY_COMPARE(clocks.count("127.0.0.3"), 2);
+        QCOMPARE(clocks.count("127.0.0.2"), 2);
+        QCOMPARE(clocks.count("127.0.0.4"), 1);
         const auto messages = ClockMessages::build(changed.toLines());
         QVERIFY(messages);
-        QCOMPARE(received.value("127.0.0.2"), messages->schedule + messages->settings + messages->brightness);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"),
+                 messages->schedule + messages->settings + messages->brightness);
         QVERIFY(!send({"--dir", dir.path(), "--failed", "--needed"}).err.isEmpty());
     }
 

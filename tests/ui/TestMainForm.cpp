@@ -277,7 +277,7 @@ private slots:
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
                  (QStringList {"ActKomunikacia", "ActProfil", "ActPlan", "-", "ActTest", "ActVysli",
-                               "ActNeaktualne"}));
+                               "ActNeaktualne", "ActPodlaPlanu"}));
         QCOMPARE(action(h, "ActNeaktualne")->property("category").toString(), QString("Nastavenie"));
         QCOMPARE(action(h, "ActNeaktualne")->property("imageIndex").toInt(), ImageList::kSendNeeded);
         QVERIFY(!action(h, "ActNeaktualne")->icon().isNull());
