@@ -24,7 +24,7 @@ QString ProgramLocation::userFolder()
 
 QString ProgramLocation::deliveredFile(const QString &executableFolder, const QString &name)
 {
-    const QString beside = QDir(executableFolder).filePath(name);
+    QString beside = QDir(executableFolder).filePath(name);
     if (QFileInfo(beside).isFile())
         return beside;
     const QString installed =
@@ -36,7 +36,7 @@ QString ProgramLocation::defaultFolder(const QString &executableFolder)
 {
     if (isPortable(executableFolder))
         return FolderFiles::absoluteFolder(executableFolder);
-    const QString folder = userFolder();
+    QString folder = userFolder();
     if (!QDir().mkpath(folder))
         return folder;
     // The first start brings the delivered texts along, so the folder speaks
