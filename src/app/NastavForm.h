@@ -1,14 +1,21 @@
 #pragma once
 
+#include "platform/Result.h"
+#include "settings/Settings.h"
 #include "widgets/FixedDialog.h"
 
+#include <array>
+
+class TextTable;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The communication dialog: the clocks' TCP port and, under it, how many
-// clocks a send serves at once, both as text. It only edits the texts; the
-// main window converts and stores them.
+// clocks a send serves at once, each as text. It edits a Settings value:
+// setSettings() fills its fields, typedSettings() converts and checks them,
+// so that the main window only applies and stores the result. A new setting
+// offered here is one more field in fields() and its refusal wording.
 class TNastavForm : public FixedDialog
 {
     Q_OBJECT
@@ -18,6 +25,15 @@ public:
 
     // Title, the field's label and the cancel button's caption.
     void setTexts(const QString &title, const QString &portLabel, const QString &cancelCaption);
+
+    // Fills the fields from `settings`; keys without a field here keep their
+    // values through typedSettings().
+    void setSettings(const Settings &settings);
+    // The settings with every field's typed value in place, or the error to
+    // show for the first field that is no whole number or that its key
+    // refuses; nothing is taken unless every field is sound. `texts` gives
+    // the refusals their words.
+    [[nodiscard]] Result<Settings> typedSettings(const TextTable &texts) const;
 
     void setConnectionsLabel(const QString &label);
     QString connectionsLabel() const;
@@ -36,6 +52,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The settings the dialog offers, top to bottom, each with its field.
+    struct Field
+    {
+        Settings::Key key;
+        QLineEdit *edit;
+    };
+    std::array<Field, 2> fields() const;
+
+    Settings m_settings;
     QLabel *m_portLabel;
     QLineEdit *m_comboBox;
     QLabel *m_connectionsLabel;
