@@ -508,11 +508,8 @@ void TMainForm::LoadTextTable()
 
     if (m_profileEditor.applyTexts)
         m_profileEditor.applyTexts(m_texts);
-    if (TNastavForm *nastav = m_windows.nastavForm) {
-        nastav->setTexts(m_texts.entry(CommunicationTitle), m_texts.entry(PortLabel),
-                         m_texts.entry(CancelCaption));
-        nastav->setConnectionsLabel(text(ConnectionsLabel, nastav->connectionsLabel()));
-    }
+    if (TNastavForm *nastav = m_windows.nastavForm)
+        nastav->applyTexts(m_texts);
     if (TViewForm *viewer = m_windows.viewForm) {
         viewer->setTitleText(m_texts.entry(LogViewerTitle));
         viewer->setProgressTexts(text(ProgressDoneLabel, viewer->doneText()),

@@ -131,6 +131,12 @@ Result<Settings> TNastavForm::typedSettings(const TextTable &texts) const
     return typed;
 }
 
+void TNastavForm::applyTexts(const TextTable &texts)
+{
+    setTexts(texts.entry(CommunicationTitle), texts.entry(PortLabel), texts.entry(CancelCaption));
+    setConnectionsLabel(texts.entryOr(ConnectionsLabel, connectionsLabel()));
+}
+
 void TNastavForm::setPortText(const QString &text)
 {
     m_comboBox->setText(text);

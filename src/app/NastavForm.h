@@ -14,8 +14,10 @@ class QPushButton;
 // The communication dialog: the clocks' TCP port and, under it, how many
 // clocks a send serves at once, each as text. It edits a Settings value:
 // setSettings() fills its fields, typedSettings() converts and checks them,
-// so that the main window only applies and stores the result. A new setting
-// offered here is one more field in fields() and its refusal wording.
+// so that the main window only applies and stores the result, and
+// applyTexts() takes its words from the text table. A setting offered here
+// is its field, its row in fields(), its label in applyTexts() and its
+// refusal's wording, all in this class.
 class TNastavForm : public FixedDialog
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     // refuses; nothing is taken unless every field is sound. `texts` gives
     // the refusals their words.
     [[nodiscard]] Result<Settings> typedSettings(const TextTable &texts) const;
+
+    // Every text of the dialog from the table; a field's label that an
+    // older text file lacks keeps its built-in wording.
+    void applyTexts(const TextTable &texts);
 
     void setConnectionsLabel(const QString &label);
     QString connectionsLabel() const;
