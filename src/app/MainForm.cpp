@@ -10,6 +10,7 @@
 #include "devices/ui/VlozForm.h"
 #include "ledger/ui/HistoryForm.h"
 #include "plan/ui/PlanForm.h"
+#include "plan/ui/PlanSend.h"
 #include "platform/FolderLock.h"
 #include "platform/PlatformMessages.h"
 #include "platform/ProgramLocation.h"
@@ -80,7 +81,8 @@ const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
      nullptr, "ActLog"},
-    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli", "ActNeaktualne"},
+    {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli", "ActNeaktualne",
+     "ActPodlaPlanu"},
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
@@ -144,6 +146,9 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActNeaktualne", "Nastavenie", "Send &out-of-date",
      "Send out-of-date|Send only to the clocks that do not hold their current profile",
      ImageList::kSendNeeded, SendNeededAction, &TMainForm::ActNeaktualneExecute},
+    {"ActPodlaPlanu", "Nastavenie", "Send by the &plan",
+     "Send by the plan|Send today's profile by the week plan", ImageList::kNone, SendPlanCaption,
+     &TMainForm::ActPodlaPlanuExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
@@ -746,25 +751,42 @@ void TMainForm::ActVysliExecute()
 
 void TMainForm::ActNeaktualneExecute()
 {
+    if (!anythingToSend(m_list.allRecords(), SendNeededAction))
+        return;
+    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
+}
+
+void TMainForm::ActPodlaPlanuExecute()
+{
+    auto planned = PlanSend::of(m_list, m_texts, m_files, QDate::currentDate());
+    if (!planned) {
+        showErrorUnder(PlanReadFailed, planned.error().message);
+        return;
+    }
+    if (!anythingToSend(planned->records, SendPlanCaption))
+        return;
+    m_transferHost->setPlanned(std::move(planned->records), std::move(planned->reasons));
+    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+}
+
+bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)
+{
     // Asked before the progress view opens, so that a list that needs
     // nothing says so rather than show an empty run. During a run the
     // choice is made again as the next run starts.
-    if (!m_transferHost->isRunning()) {
-        const QList<DeviceRecord> rows = m_list.allRecords();
-        const auto states = ClockStates::read(rows, m_texts, programFolder());
-        if (!states) {
-            showErrorUnder(HistoryUnreadable, states.error().message);
-            return;
-        }
-        if (ClockStates::choose(rows, *states, &ClockStates::needsSending).records.isEmpty()) {
-            Prompts::showInformation(this, fileDialogTitle(SendNeededAction),
-                                     text(NothingOutOfDate,
-                                          QStringLiteral("Every clock of the list holds its "
-                                                         "current profile.")));
-            return;
-        }
+    if (m_transferHost->isRunning())
+        return true;
+    const auto states = ClockStates::read(rows, m_texts, programFolder());
+    if (!states) {
+        showErrorUnder(HistoryUnreadable, states.error().message);
+        return false;
     }
-    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
+    if (!ClockStates::choose(rows, *states, &ClockStates::needsSending).records.isEmpty())
+        return true;
+    Prompts::showInformation(
+        this, fileDialogTitle(captionEntry),
+        text(NothingOutOfDate, QStringLiteral("Every clock of the list holds its current profile.")));
+    return false;
 }
 
 void TMainForm::ActHistoriaExecute()

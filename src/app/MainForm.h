@@ -138,6 +138,9 @@ public:
     // A send of every clock of the list that does not hold its row's
     // profile as it is now: a range only those of its addresses.
     void ActNeaktualneExecute();
+    // A send of today's profile by the week plan to every clock of the list
+    // that does not hold it yet, as the nightly send does.
+    void ActPodlaPlanuExecute();
     // The history window of the current row.
     void ActHistoriaExecute();
     // The connection test of the marked clocks, shown as a send is.
@@ -151,6 +154,9 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
+    // Whether any of the rows' clocks needs a send (a failed ledger is said,
+    // under the heading of captionEntry's action, and needs none).
+    bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
     void ZaznamSelectCell(int column, int row);
 
 protected:

@@ -27,6 +27,12 @@ void TransferHost::requestSend(SendChoice choice)
     request(TransferKind::Send);
 }
 
+void TransferHost::setPlanned(QList<DeviceRecord> records, QHash<quint64, QString> reasons)
+{
+    m_planned = std::move(records);
+    m_plannedReasons = std::move(reasons);
+}
+
 void TransferHost::requestProbe()
 {
     request(TransferKind::Probe);
@@ -57,10 +63,11 @@ void TransferHost::dispatch()
     // The order is taken now: the rows marked as the run starts.
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
-    if (kind == TransferKind::Send && m_requestedChoice == SendChoice::NotUpToDate) {
+    if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked) {
         // Worked out now, after the run before this one has written its
         // attempts: a clock it configured is not sent again.
-        const QList<DeviceRecord> all = m_list.allRecords();
+        const bool planned = m_requestedChoice == SendChoice::Planned;
+        const QList<DeviceRecord> all = planned ? m_planned : m_list.allRecords();
         const auto states = ClockStates::read(all, m_texts, m_folder);
         order.records.clear();
         if (states) {
@@ -69,8 +76,11 @@ void TransferHost::dispatch()
             order.addresses = std::move(chosen.addresses);
             // The run takes the marked rows of its order: these are chosen
             // whatever their marks in the list, which stay as they are.
-            for (DeviceRecord &record : order.records)
+            for (DeviceRecord &record : order.records) {
                 record.mark = QLatin1String(kMarked);
+                if (planned && m_plannedReasons.contains(record.id))
+                    order.notes.append(m_plannedReasons.value(record.id));
+            }
         } else {
             emit choiceFailed(states.error().message);
         }

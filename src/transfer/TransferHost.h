@@ -5,6 +5,7 @@
 #include "transfer/TransferProgress.h"
 #include "transfer/TransferSummary.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,11 +39,18 @@ public:
     // Which clocks a send takes: the marked rows, or every address of the
     // list that does not hold its row's profile as it is now (a range only
     // those of its addresses), worked out from the ledger as the run starts.
+    // Planned: the rows given by setPlanned(), each with its profile of the
+    // day, of their addresses those that do not hold that profile yet.
     enum class SendChoice
     {
         Marked,
         NotUpToDate,
+        Planned,
     };
+    // The week plan's send: the rows with the profile each gets today, and
+    // for each row the line that says why, which the run logs when it takes
+    // the row. Kept for the sends by the plan that follow.
+    void setPlanned(QList<DeviceRecord> records, QHash<quint64, QString> reasons);
 
     // The send action: the run starts at once, or when the one going on
     // ends. During a run it asks for exactly one run more, however often it
@@ -112,6 +120,8 @@ private:
     int m_historyDays = 0;
     std::optional<TransferKind> m_requested;
     SendChoice m_requestedChoice = SendChoice::Marked;
+    QList<DeviceRecord> m_planned;
+    QHash<quint64, QString> m_plannedReasons;
     TransferKind m_runningKind = TransferKind::Send;
     bool m_workerReady = false;
     bool m_running = false;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The addresses a send is restricted to, by row id: a row listed sends only
 // these of its addresses (a range only those inside it); a row not listed
@@ -28,4 +29,7 @@ struct TransferOrder
     QString ledgerPath {}; // the ledger of transfers; empty: none
     int historyDays = 0; // attempts older than this are removed as the run starts; 0: none
     AddressesByRow addresses {}; // empty: every address of every row
+    // Lines the run reports and logs right after its start line (a send by
+    // the week plan: each row's profile of the day and why).
+    QStringList notes {};
 };

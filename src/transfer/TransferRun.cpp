@@ -129,6 +129,8 @@ void TransferRun::start()
     m_connections = std::clamp(m_order.connections, Settings::kMinConnections, Settings::kMaxConnections);
     m_log = std::make_unique<LoggingReporter>(m_reporter, texts, m_order.logPath, m_now);
     m_log->logLine(TransferTexts::start(texts, m_order.kind));
+    for (const QString &note : m_order.notes)
+        m_log->logLine(note);
     if (!m_order.ledgerPath.isEmpty()) {
         m_ledger = std::make_unique<TransferLedger>(
             m_order.ledgerPath, m_order.historyDays,

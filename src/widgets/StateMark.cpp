@@ -58,15 +58,23 @@ QColor StateMark::colour(ClockState state)
 
 QIcon StateMark::icon(ClockState state)
 {
-    // The same colour on a selected row: the style would tint the mark
-    // with the selection's colour and so change the state it tells.
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        const QPixmap pixmap = markPixmap(state, kSize * scale);
-        icon.addPixmap(pixmap, QIcon::Normal);
-        icon.addPixmap(pixmap, QIcon::Selected);
-    }
-    return icon;
+    // Made once: every status cell painted asks for one.
+    static const std::array<QIcon, RowStates::kStateCount> icons = [] {
+        std::array<QIcon, RowStates::kStateCount> made;
+        for (const Look &look : kLooks) {
+            // The same colour on a selected row: the style would tint the
+            // mark with the selection's colour and so change the state it
+            // tells.
+            QIcon &icon = made.at(static_cast<std::size_t>(look.state));
+            for (int scale : {1, 2}) {
+                const QPixmap pixmap = markPixmap(look.state, kSize * scale);
+                icon.addPixmap(pixmap, QIcon::Normal);
+                icon.addPixmap(pixmap, QIcon::Selected);
+            }
+        }
+        return made;
+    }();
+    return icons.at(static_cast<std::size_t>(state));
 }
 
 QString StateMark::word(ClockState state, const TextTable &texts)

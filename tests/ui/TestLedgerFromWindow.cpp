@@ -4,6 +4,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/ui/HistoryForm.h"
 #include "platform/FolderFiles.h"
+#include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 #include "transfer/ClockStates.h"
@@ -260,6 +261,49 @@ private slots:
                  qPrintable(h.informations.first()));
         QVERIFY(!h.main()->transferHost()->isRunning());
         QCOMPARE(clocks.total(), 5);
+    }
+
+    // "Odoslať podľa plánu" sends every row, marked or not, today's profile
+    // by the week plan, logs why, and leaves the rows' profiles and marks as
+    // they were; a second time it contacts no clock, and says so.
+    void sendByThePlanSendsTodaysProfileOnce()
+    {
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.5"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), clocks.port(),
+            {{"", "127.0.0.2", "hala", "Profil 1", ""}, {"", "127.0.0.5", "sklad", "Profil 2", ""}}));
+        // Today's weekday, whatever the day: a holiday does not count.
+        const char *const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+        const int today = QDate::currentDate().dayOfWeek();
+        QVERIFY(
+            TextFile::write(FolderFiles(h.folder()).plan(),
+                            {"[Plan]", "Holidays=0", QStringLiteral("[%1]").arg(weekdays[today - 1]), "1=9"})
+                .ok());
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+
+        runToEnd(h, &TMainForm::ActPodlaPlanuExecute, {2, 0});
+        QTRY_COMPARE(clocks.total(), 2);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(9));
+        QCOMPARE(clocks.lastBytes("127.0.0.5"), TransferFixture::bytesOf(2));
+        const auto log = TextFile::read(FolderFiles(h.folder()).log());
+        QVERIFY(log);
+        const QString why = "127.0.0.2  " + t.entry(FirstWeekdayName + today - 1) + ": " + t.profileName(1) +
+            " -> " + t.profileName(9);
+        QVERIFY2(log->lines.join('\n').contains(why), qPrintable(log->lines.join('\n')));
+        QCOMPARE(h.list().cell(DeviceList::ProfileColumn, 1), t.profileName(1));
+        QCOMPARE(marks(h), (QStringList {"", ""}));
+
+        h.onNextDialog([](QDialog *dialog) { dialog->close(); });
+        h.main()->findChild<QAction *>("ActPodlaPlanu")->trigger();
+        QVERIFY(!h.handled);
+        QCOMPARE(h.informations.size(), 1);
+        QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
+                 qPrintable(h.informations.first()));
+        QCOMPARE(clocks.total(), 2);
     }
 
     // The fault "a new row retried": a row added with the record
