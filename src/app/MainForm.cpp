@@ -12,7 +12,6 @@
 #include "plan/ui/PlanForm.h"
 #include "plan/ui/PlanSend.h"
 #include "platform/FolderLock.h"
-#include "platform/IntegerText.h"
 #include "platform/PlatformMessages.h"
 #include "platform/ProgramLocation.h"
 #include "platform/RegularFile.h"
@@ -514,11 +513,8 @@ void TMainForm::LoadTextTable()
 
     if (m_profileEditor.applyTexts)
         m_profileEditor.applyTexts(m_texts);
-    if (TNastavForm *nastav = m_windows.nastavForm) {
-        nastav->setTexts(m_texts.entry(CommunicationTitle), m_texts.entry(PortLabel),
-                         m_texts.entry(CancelCaption));
-        nastav->setConnectionsLabel(text(ConnectionsLabel, nastav->connectionsLabel()));
-    }
+    if (TNastavForm *nastav = m_windows.nastavForm)
+        nastav->applyTexts(m_texts);
     if (TViewForm *viewer = m_windows.viewForm) {
         viewer->setTitleText(m_texts.entry(LogViewerTitle));
         viewer->setProgressTexts(text(ProgressDoneLabel, viewer->doneText()),
@@ -726,40 +722,15 @@ void TMainForm::ActKomunikaciaExecute()
     TNastavForm *dialog = m_windows.nastavForm;
     if (!dialog)
         return;
-    dialog->setPortText(QString::number(port()));
-    dialog->setConnectionsText(QString::number(connections()));
+    dialog->setSettings(m_settings);
     if (dialog->exec() != QDialog::Accepted)
         return;
-    // Both fields are converted before either is stored: an error changes
-    // nothing.
-    const Result<qint32> typed = IntegerText::parse(dialog->portText());
+    const Result<Settings> typed = dialog->typedSettings(m_texts);
     if (!typed) {
-        // The port's error keeps the words operators have always seen there.
-        Prompts::showError(this, PlatformMessages::notAValidIntegerAsEver(dialog->portText()));
+        Prompts::showError(this, typed.error().message);
         return;
     }
-    // A port whose low 16 bits are 0 would let the system pick one.
-    if (Settings::wirePort(*typed) == 0) {
-        Prompts::showError(this, m_texts.entry(NoClockPort) + QStringLiteral(": ") + dialog->portText());
-        return;
-    }
-    const Result<qint32> typedConnections = IntegerText::parse(dialog->connectionsText());
-    if (!typedConnections) {
-        Prompts::showError(this, typedConnections.error().message);
-        return;
-    }
-    if (!Settings::validConnections(*typedConnections)) {
-        const QString design = QStringLiteral("Počet spojení musí byť od %1 do %2")
-                                   .arg(Settings::kMinConnections)
-                                   .arg(Settings::kMaxConnections);
-        Prompts::showError(
-            this, text(ConnectionsOutOfRange, design) + QStringLiteral(": ") + dialog->connectionsText());
-        return;
-    }
-    Settings typedSettings = m_settings;
-    typedSettings.port = *typed;
-    typedSettings.connections = *typedConnections;
-    applySettings(typedSettings);
+    applySettings(*typed);
     if (auto written = m_settings.save(m_files.settings()); !written)
         Prompts::showError(this, written.error().message);
 }

@@ -1,5 +1,9 @@
 #include "app/NastavForm.h"
 
+#include "platform/IntegerText.h"
+#include "platform/PlatformMessages.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "widgets/PlainText.h"
 
 #include <QHBoxLayout>
@@ -14,6 +18,28 @@ constexpr QSize kClientSize(193, 162);
 constexpr QSize kButtonSize(55, 25);
 constexpr int kFieldWidth = 145;
 constexpr int kMargin = 24;
+
+// Why a whole number typed for `key` is refused, in the texts' words; none
+// when it is taken.
+std::optional<QString> refusal(Settings::Key key, qint32 value, const TextTable &texts)
+{
+    const auto range = Settings::rangeOf(key);
+    const bool inRange = !range || (value >= range->min && value <= range->max);
+    switch (key) {
+    case Settings::Key::Port:
+        // A port whose low 16 bits are 0 would let the system pick one.
+        return Settings::wirePort(value) == 0 ? std::optional(texts.entry(NoClockPort)) : std::nullopt;
+    case Settings::Key::Connections:
+        if (inRange)
+            return std::nullopt;
+        return texts.entryOr(
+            ConnectionsOutOfRange,
+            QStringLiteral("Počet spojení musí byť od %1 do %2").arg(range->min).arg(range->max));
+    case Settings::Key::HistoryDays:
+        break; // not offered here
+    }
+    return std::nullopt;
+}
 } // namespace
 
 TNastavForm::TNastavForm(QWidget *parent)
@@ -73,6 +99,42 @@ void TNastavForm::setTexts(const QString &title, const QString &portLabel, const
     setWindowTitle(PlainText::windowTitle(title));
     m_portLabel->setText(portLabel);
     m_button3->setText(cancelCaption);
+}
+
+std::array<TNastavForm::Field, 2> TNastavForm::fields() const
+{
+    return {{{Settings::Key::Port, m_comboBox}, {Settings::Key::Connections, m_connections}}};
+}
+
+void TNastavForm::setSettings(const Settings &settings)
+{
+    m_settings = settings;
+    for (const Field &field : fields())
+        field.edit->setText(QString::number(settings.value(field.key)));
+}
+
+Result<Settings> TNastavForm::typedSettings(const TextTable &texts) const
+{
+    Settings typed = m_settings;
+    for (const Field &field : fields()) {
+        const QString text = field.edit->text();
+        const Result<qint32> value = IntegerText::parse(text);
+        if (!value) {
+            // The port's error keeps the words operators have always seen there.
+            return Error {field.key == Settings::Key::Port ? PlatformMessages::notAValidIntegerAsEver(text)
+                                                           : value.error().message};
+        }
+        if (const auto refused = refusal(field.key, *value, texts))
+            return Error {*refused + QStringLiteral(": ") + text};
+        typed.setValue(field.key, *value);
+    }
+    return typed;
+}
+
+void TNastavForm::applyTexts(const TextTable &texts)
+{
+    setTexts(texts.entry(CommunicationTitle), texts.entry(PortLabel), texts.entry(CancelCaption));
+    setConnectionsLabel(texts.entryOr(ConnectionsLabel, connectionsLabel()));
 }
 
 void TNastavForm::setPortText(const QString &text)

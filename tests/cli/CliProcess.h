@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -15,6 +16,7 @@ struct Run
     int exitCode = -1; // -1: it did not start, crashed or hung
     QString out;
     QString err;
+    qint64 elapsedMs = 0; // from its start to its end
 };
 
 inline QString path()
@@ -47,24 +49,40 @@ inline Run run(const QStringList &arguments, int timeoutMs = 60000)
     return finished(process, ended);
 }
 
-// The same while this thread's event loop runs, so that clocks simulated in
-// the test's own process answer; `pauses` replaces the clocks' pauses
-// (TIKVORA_TEST_PAUSES).
+// Serves this thread's events until the process ends, so that clocks
+// simulated in the test's own process answer it; false when it has not ended
+// within `timeoutMs`.
+inline bool serveUntilEnded(QProcess &process, int timeoutMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    // The spy is in place before any event is served, so the end cannot slip
+    // past it.
+    QSignalSpy ended(&process, &QProcess::finished);
+    return ended.wait(timeoutMs) || process.state() == QProcess::NotRunning;
+}
+
+// run() while this thread's event loop serves; `pauses` replaces the clocks'
+// pauses (TIKVORA_TEST_PAUSES), a null one leaves them as they are.
 inline Run runServing(const QStringList &arguments, const QByteArray &pauses = "0,0", int timeoutMs = 60000)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QString::fromLatin1(pauses));
-    process.setProcessEnvironment(environment);
+    if (!pauses.isNull()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QString::fromLatin1(pauses));
+        process.setProcessEnvironment(environment);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(path(), arguments);
     if (!process.waitForStarted())
         return finished(process, false);
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    return finished(process, process.state() == QProcess::NotRunning);
+    const bool ended = serveUntilEnded(process, timeoutMs);
+    const qint64 elapsedMs = timer.elapsed();
+    Run result = finished(process, ended);
+    result.elapsedMs = elapsedMs;
+    return result;
 }
 
 } // namespace CliProcess

@@ -6,9 +6,9 @@
 
 #include "../support/LoopbackPeer.h"
 #include "../support/TransferFixture.h"
+#include "CliProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -39,24 +39,12 @@ private:
     // Runs probe while this thread's event loop serves the in-process clocks.
     static Run probe(const QStringList &arguments)
     {
-        QProcess process;
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), QStringList {"probe"} + arguments);
+        const CliProcess::Run ran =
+            CliProcess::runServing(QStringList {"probe"} + arguments, {}, kHangGuardMs);
         Run run;
-        if (!process.waitForStarted(5000))
-            return run;
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < kHangGuardMs)
-            QTest::qWait(10);
-        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.err = QString::fromUtf8(process.readAllStandardError());
+        run.exitCode = ran.exitCode;
+        run.out = ran.out.split('\n', Qt::SkipEmptyParts);
+        run.err = ran.err;
         return run;
     }
 

@@ -7,9 +7,9 @@
 #include "../support/LoopbackClocks.h"
 #include "../support/LoopbackPeer.h"
 #include "../support/TransferFixture.h"
+#include "CliProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -42,7 +42,7 @@ private:
         qint64 elapsedMs = 0;
     };
 
-    static QString cli() { return QStringLiteral(PORTABLE_DIR "/tikvora-cli"); }
+    static QString cli() { return CliProcess::path(); }
 
     // A program folder: texts, the ten profiles, the port and the list.
     static bool makeFolder(const QString &folder, quint16 port, const QList<Row> &rows)
@@ -53,30 +53,16 @@ private:
     // Runs send while this thread's event loop serves the in-process clocks.
     static Run send(const QStringList &arguments, const QByteArray &pauses = "0,0")
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!pauses.isNull())
-            environment.insert("TIKVORA_TEST_PAUSES", QString::fromLatin1(pauses));
-        process.setProcessEnvironment(environment);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(cli(), QStringList {"send"} + arguments);
+        const CliProcess::Run ran = CliProcess::runServing(QStringList {"send"} + arguments, pauses);
         Run run;
-        if (!process.waitForStarted(5000))
+        run.exitCode = ran.exitCode;
+        run.elapsedMs = ran.elapsedMs;
+        if (ran.exitCode == -1)
             return run;
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 60000)
-            QTest::qWait(10);
-        run.elapsedMs = timer.elapsed();
-        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+        run.out = ran.out.split('\n');
         if (run.out.last().isEmpty())
             run.out.removeLast();
-        run.err = process.readAllStandardError();
+        run.err = ran.err.toUtf8();
         return run;
     }
 

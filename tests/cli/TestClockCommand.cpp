@@ -229,19 +229,15 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         const auto waitFor = [&](const QByteArray &needle) {
             QByteArray seen;
-            QElapsedTimer timer;
-            timer.start();
-            while (!seen.contains(needle) && timer.elapsed() < 60000) {
-                QTest::qWait(20);
-                // Only the newest output matters.
-                seen = (seen.right(needle.size()) + out.readAll()).right(1 << 20);
-            }
-            return seen.contains(needle);
+            return QTest::qWaitFor(
+                [&] {
+                    // Only the newest output matters.
+                    seen = (seen.right(needle.size()) + out.readAll()).right(1 << 20);
+                    return seen.contains(needle);
+                },
+                60000);
         };
-        QElapsedTimer started;
-        started.start();
-        while (out.size() == 0 && started.elapsed() < 5000)
-            QTest::qWait(10);
+        QTRY_VERIFY_WITH_TIMEOUT(out.size() > 0, 5000);
         const QByteArray first = out.readLine();
         QVERIFY(first.startsWith("listening on 127.0.0.1:"));
         const quint16 port = quint16(first.mid(first.lastIndexOf(':') + 1).trimmed().toUInt());
@@ -299,18 +295,18 @@ private slots:
         QByteArray errors;
         qint64 ticksAtFirst = -1;
         QElapsedTimer sinceFirst;
-        QElapsedTimer timer;
-        timer.start();
-        while (!errors.contains("trying again in 2000 ms") && timer.elapsed() < 30000) {
-            QTest::qWait(20);
-            errors += clock.readAllStandardError();
-            output += clock.readAllStandardOutput();
-            if (ticksAtFirst < 0 && errors.contains("cannot accept a connection: ")) {
-                ticksAtFirst = cpuTicks(clock.processId());
-                sinceFirst.start();
-            }
-        }
-        QVERIFY2(errors.contains("trying again in 2000 ms"),
+        const bool pausing = QTest::qWaitFor(
+            [&] {
+                errors += clock.readAllStandardError();
+                output += clock.readAllStandardOutput();
+                if (ticksAtFirst < 0 && errors.contains("cannot accept a connection: ")) {
+                    ticksAtFirst = cpuTicks(clock.processId());
+                    sinceFirst.start();
+                }
+                return errors.contains("trying again in 2000 ms");
+            },
+            30000);
+        QVERIFY2(pausing,
                  qPrintable(QStringLiteral("%1 connections, errors: %2")
                                 .arg(output.count("from"))
                                 .arg(QString::fromUtf8(errors))));

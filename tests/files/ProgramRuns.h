@@ -4,13 +4,13 @@
 // folder in a temporary directory, while this thread's event loop serves
 // any simulated clocks of the test.
 
+#include "../cli/CliProcess.h"
 #include "../support/TransferFixture.h"
 #include "platform/FolderLock.h"
 #include "platform/TextFile.h"
 #include "transfer/TransferLog.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
@@ -25,7 +25,7 @@ inline QString tikvora()
 }
 inline QString cli()
 {
-    return QStringLiteral(PORTABLE_DIR "/tikvora-cli");
+    return CliProcess::path();
 }
 
 // The delivered texts, the ten profiles, the port and `clocks` marked clocks
@@ -53,11 +53,7 @@ inline void start(QProcess &process, const QString &program, const QStringList &
 // it has not ended in time.
 inline bool finish(QProcess &process, int timeoutMs = kTimeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    if (process.state() == QProcess::NotRunning)
+    if (CliProcess::serveUntilEnded(process, timeoutMs))
         return true;
     process.kill();
     process.waitForFinished();
@@ -68,17 +64,17 @@ inline bool finish(QProcess &process, int timeoutMs = kTimeoutMs)
 inline bool waitForHolder(const QString &folder, const QProcess &process)
 {
     QLockFile probe(QDir(folder).filePath(QLatin1String(FolderLock::kFileName)));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (probe.getLockInfo(&pid, &host, &application) && pid == process.processId())
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
+    bool held = false;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            qint64 pid = 0;
+            QString host;
+            QString application;
+            held = probe.getLockInfo(&pid, &host, &application) && pid == process.processId();
+            return held || process.state() == QProcess::NotRunning;
+        },
+        kTimeoutMs);
+    return settled && held;
 }
 
 // Serves events until the process has said `text` on its standard error;
@@ -86,14 +82,14 @@ inline bool waitForHolder(const QString &folder, const QProcess &process)
 inline QString waitForError(QProcess &process, const QString &text)
 {
     QByteArray said;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kTimeoutMs) {
-        said += process.readAllStandardError();
-        if (QString::fromUtf8(said).contains(text) || process.state() == QProcess::NotRunning)
-            break;
-        QTest::qWait(10);
-    }
+    // Whether it said it or ended, all it said is returned for the caller
+    // to judge.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            said += process.readAllStandardError();
+            return QString::fromUtf8(said).contains(text) || process.state() == QProcess::NotRunning;
+        },
+        kTimeoutMs));
     return QString::fromUtf8(said + process.readAllStandardError());
 }
 

@@ -8,9 +8,9 @@
 #include <optional>
 
 // The folders of src/ are the program's layers. This suite reads every
-// quoted #include there and fails on one that reaches up, sideways into a
-// sibling, or across from the tools into the windows, and on any pair of
-// classes that include each other. Adding a folder means adding its row here.
+// #include of the program's headers there, quoted or in angle brackets, and fails on one that reaches up,
+// sideways into a sibling, or across from the tools into the windows, and on any pair of classes that include
+// each other. Adding a folder means adding its row here.
 namespace {
 
 enum class Branch
@@ -130,10 +130,40 @@ QStringList moduleCycles(const IncludeMap &files)
     return found;
 }
 
+// Whether a path in angle brackets names one of the program's headers
+// (<transfer/TransferRun.h>) rather than a library's (<QtCore/QString>):
+// its first folder is one of the layers'.
+bool isProjectPath(const QString &path)
+{
+    const QString top = path.section(QLatin1Char('/'), 0, 0);
+    for (const Layer &layer : kLayers) {
+        if (top == QString::fromLatin1(layer.folder).section(QLatin1Char('/'), 0, 0))
+            return true;
+    }
+    return false;
+}
+
+// The program's headers that a file's text includes, quoted or in angle
+// brackets, as paths below src/.
+QStringList includesIn(const QString &text)
+{
+    static const QRegularExpression include(
+        QStringLiteral(R"re(^\s*#\s*include\s*(?:"([^"]+/[^"]+)"|<([^>]+/[^>]+)>))re"),
+        QRegularExpression::MultilineOption);
+    QStringList includes;
+    auto matches = include.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.hasCaptured(1))
+            includes.append(match.captured(1));
+        else if (isProjectPath(match.captured(2)))
+            includes.append(match.captured(2));
+    }
+    return includes;
+}
+
 IncludeMap readTree(const QString &root)
 {
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+/[^"]+)")re"),
-                                            QRegularExpression::MultilineOption);
     IncludeMap files;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -142,11 +172,7 @@ IncludeMap readTree(const QString &root)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(path));
-        QStringList includes;
-        auto matches = include.globalMatch(QString::fromUtf8(file.readAll()));
-        while (matches.hasNext())
-            includes.append(matches.next().captured(1));
-        files.insert(path.mid(root.size() + 1), includes);
+        files.insert(path.mid(root.size() + 1), includesIn(QString::fromUtf8(file.readAll())));
     }
     return files;
 }
@@ -197,6 +223,29 @@ private slots:
         QFETCH(QString, include);
         QFETCH(bool, allowed);
         QCOMPARE(layerViolations({{file, {include}}}).isEmpty(), allowed);
+    }
+
+    // Both forms of an include of the program's headers count; a library's
+    // header in angle brackets does not.
+    void includesOfBothForms()
+    {
+        const QString text = QStringLiteral("#include \"devices/DeviceList.h\"\n"
+                                            "#include <transfer/TransferRun.h>\n"
+                                            "#  include <profiles/ui/CasForm.h>\n"
+                                            "#include <QtCore/QString>\n"
+                                            "#include <QString>\n");
+        QCOMPARE(
+            includesIn(text),
+            QStringList({QStringLiteral("devices/DeviceList.h"), QStringLiteral("transfer/TransferRun.h"),
+                         QStringLiteral("profiles/ui/CasForm.h")}));
+        // An angle-bracket include that breaks a layer is caught like a quoted
+        // one: reaching up, and reaching into a sibling of the same level.
+        QCOMPARE(layerViolations({{QStringLiteral("devices/A.cpp"),
+                                   includesIn(QStringLiteral("#include <transfer/TransferRun.h>\n"))}}),
+                 QStringList {QStringLiteral("devices/A.cpp includes transfer/TransferRun.h")});
+        QCOMPARE(layerViolations({{QStringLiteral("profiles/A.cpp"),
+                                   includesIn(QStringLiteral("#include <devices/DeviceList.h>\n"))}}),
+                 QStringList {QStringLiteral("profiles/A.cpp includes devices/DeviceList.h")});
     }
 
     void cyclesAreFound()

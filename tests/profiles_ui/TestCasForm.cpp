@@ -1,6 +1,7 @@
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/SpinEdit.h"
 
+#include "../support/EnterAndEsc.h"
 #include "TestTexts.h"
 
 #include <QCheckBox>
@@ -113,31 +114,14 @@ private slots:
     // No default or cancel button: Enter presses only a focused button, Esc nothing.
     void enterAndEsc_data()
     {
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<Qt::Key>("key");
-        QTest::addColumn<bool>("accepts");
-        for (const char *focus : {"VlozCas", "VlozDlzka", "CheckBox", "Button1"}) {
-            const bool button = QByteArray(focus) == "Button1";
-            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return << button;
-            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter << button;
-            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape << false;
-        }
+        EnterAndEsc::addRows({"VlozCas", "VlozDlzka", "CheckBox", "Button1"}, "Button1");
     }
     void enterAndEsc()
     {
-        QFETCH(QString, focus);
-        QFETCH(Qt::Key, key);
-        QFETCH(bool, accepts);
         TCasForm form;
         showActive(form);
         control<QCheckBox>(form, "CheckBox")->setChecked(true); // so the length field takes the focus
-        auto *target = form.findChild<QWidget *>(focus);
-        QVERIFY(target);
-        target->setFocus();
-        QVERIFY(target->hasFocus());
-        QTest::keyClick(target, key);
-        QCOMPARE(form.isVisible(), !accepts);
-        QCOMPARE(form.result(), accepts ? int(QDialog::Accepted) : 0);
+        EnterAndEsc::press(form);
     }
 
     // A typed length beyond the limit is read as the limit, and the check box

@@ -7,6 +7,7 @@
 #include "widgets/Prompts.h"
 #include "widgets/SirenStrip.h"
 
+#include "../support/EnterAndEsc.h"
 #include "TestTexts.h"
 
 #include <QCheckBox>
@@ -816,30 +817,16 @@ private slots:
     // No default or cancel button: Enter presses only a focused button, Esc nothing.
     void enterAndEsc_data()
     {
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<Qt::Key>("key");
-        QTest::addColumn<bool>("accepts");
-        for (const char *focus : {"StringGrid1", "CSpinEdit1", "CasServer", "ComboBox", "Button5"}) {
-            const bool button = QByteArray(focus) == "Button5";
-            QTest::addRow("%s, Return", focus) << QString::fromLatin1(focus) << Qt::Key_Return << button;
-            QTest::addRow("%s, Enter", focus) << QString::fromLatin1(focus) << Qt::Key_Enter << button;
-            QTest::addRow("%s, Esc", focus) << QString::fromLatin1(focus) << Qt::Key_Escape << false;
-        }
+        EnterAndEsc::addRows({"StringGrid1", "CSpinEdit1", "CasServer", "ComboBox", "Button5"}, "Button5");
     }
     void enterAndEsc()
     {
-        QFETCH(QString, focus);
-        QFETCH(Qt::Key, key);
-        QFETCH(bool, accepts);
         Editor editor;
         editor.writeDefaults();
         QVERIFY(editor.show());
-        auto *target = editor.form.findChild<QWidget *>(focus);
-        QVERIFY(target);
-        target->setFocus();
-        QTest::keyClick(target, key);
-        QCOMPARE(editor.form.isVisible(), !accepts);
-        QCOMPARE(editor.form.result(), accepts ? int(QDialog::Accepted) : 0);
+        EnterAndEsc::press(editor.form);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(readBytes(editor.path(1)), fileBytes(defaultLines()));
     }
 

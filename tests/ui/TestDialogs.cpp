@@ -3,6 +3,8 @@
 #include "app/ViewForm.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
+#include "settings/Settings.h"
+#include "texts/TextTable.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
@@ -131,6 +133,35 @@ private slots:
         dialog.setPortText("10001");
         QTest::keyClicks(dialog.portEdit(), "2");
         QCOMPARE(dialog.portText(), QString("100012"));
+    }
+
+    // The dialog edits a settings value: its fields start from it, what is
+    // typed comes back in it with the keys it does not show kept, and a
+    // refused field gives an error instead of a value.
+    void portDialogEditsTheSettingsValue()
+    {
+        TNastavForm dialog;
+        Settings settings;
+        settings.port = 4000;
+        settings.connections = 8;
+        settings.historyDays = 30;
+        dialog.setSettings(settings);
+        QCOMPARE(dialog.portText(), QString("4000"));
+        QCOMPARE(dialog.connectionsText(), QString("8"));
+
+        const TextTable texts;
+        dialog.connectionsEdit()->setText("0x10");
+        const Result<Settings> typed = dialog.typedSettings(texts);
+        QVERIFY(typed.ok());
+        Settings expected = settings;
+        expected.connections = 16;
+        QVERIFY(*typed == expected);
+
+        dialog.connectionsEdit()->setText("65");
+        QVERIFY(!dialog.typedSettings(texts).ok());
+        dialog.connectionsEdit()->setText("8");
+        dialog.portEdit()->setText("65536");
+        QVERIFY(!dialog.typedSettings(texts).ok());
     }
 
     // The whole window, frame and title bar included, is centred: a title

@@ -45,6 +45,30 @@ private:
         DeviceGrid *grid = h.main()->grid();
         return grid->visualRect(grid->model()->index(listRow - 1, column)).center();
     }
+    // The list the window started with, read again from its folder: what an
+    // operator's action leaves in the window's list is what the list's own
+    // row rules (TestDeviceList checks them) leave in this one.
+    static std::unique_ptr<DeviceList> twinOf(MainFormHarness &h)
+    {
+        auto twin = std::make_unique<DeviceList>();
+        const auto loaded = twin->load(h.file("List.txt"), TextTable::load(h.file("TikvoraText.ini")));
+        if (!loaded)
+            qFatal("%s", qPrintable(loaded.error().message));
+        return twin;
+    }
+    // A list's rows below its header, each as its cells.
+    static QList<QStringList> rowsOf(const DeviceList &list)
+    {
+        QList<QStringList> rows;
+        for (int row = 1; row < list.rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < DeviceList::kColumns; ++column)
+                cells << list.cell(column, row);
+            rows << cells;
+        }
+        return rows;
+    }
+
     static void clickCell(MainFormHarness &h, int column, int listRow)
     {
         QTest::mouseClick(h.main()->grid()->viewport(), Qt::LeftButton, {}, cellCentre(h, column, listRow));
@@ -369,23 +393,26 @@ private slots:
         QCOMPARE(h.list().cell(0, 5), QString("1"));
     }
 
+    // The record dialog's answer goes to the list's own add rule with the
+    // grid's current row, and the grid moves onto the added row.
     void addOnAnEmptyListFillsThePlaceholder()
     {
         MainFormHarness h;
         h.writeTexts();
         QVERIFY(h.start());
+        const auto twin = twinOf(h);
         h.answerRecord("192.168.1.10-12", "Hala 1", "Profil 2");
         h.main()->ActPridatExecute();
         QVERIFY(h.handled);
-        QCOMPARE(h.list().rows(), 2);
-        QCOMPARE(h.rowCells(1), (QStringList {"", "192.168.1.10-12", "Hala 1", "Profil 2", ""}));
+        QCOMPARE(h.main()->grid()->currentListRow(),
+                 twin->addClock(1, {"192.168.1.10-12", "Hala 1", "Profil 2"}));
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
         QVERIFY(h.list().hasRecords());
 
         h.answerRecord("10.0.0.2", "", "Vlastný");
         h.main()->ActPridatExecute();
-        QCOMPARE(h.list().rows(), 3);
-        QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.2", "", "Vlastný", ""}));
-        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+        QCOMPARE(h.main()->grid()->currentListRow(), twin->addClock(1, {"10.0.0.2", "", "Vlastný"}));
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
     void addInsertsBelowTheCurrentRowWithItsStatus()
@@ -393,15 +420,12 @@ private slots:
         MainFormHarness h;
         h.writeList(3, "1");
         QVERIFY(h.start());
+        const auto twin = twinOf(h);
         h.main()->grid()->setCurrentRowQuietly(1);
         h.answerRecord("10.0.0.9", "nové", "Profil 3");
         h.main()->ActPridatExecute();
-        QCOMPARE(h.list().rows(), 5);
-        QCOMPARE(h.rowCells(1), (QStringList {"1", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
-        QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.9", "nové", "Profil 3", "stav 1"}));
-        QCOMPARE(h.rowCells(3), (QStringList {"1", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
-        QCOMPARE(h.rowCells(4), (QStringList {"1", "10.0.0.3", "hodiny 3", "Profil 1", "stav 3"}));
-        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+        QCOMPARE(h.main()->grid()->currentListRow(), twin->addClock(1, {"10.0.0.9", "nové", "Profil 3"}));
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
     // Slovak letters typed into the record dialog reach List.txt each in its
@@ -454,9 +478,7 @@ private slots:
         h.main()->ActPridatExecute();
         h.answerRecord("1.1.1.1", "x", "y", false);
         h.main()->ActUpravitExecute();
-        QCOMPARE(h.list().rows(), 3);
-        QCOMPARE(h.rowCells(1), (QStringList {"", "10.0.0.1", "hodiny 1", "Profil 1", "stav 1"}));
-        QCOMPARE(h.rowCells(2), (QStringList {"", "10.0.0.2", "hodiny 2", "Profil 1", "stav 2"}));
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twinOf(h)));
     }
 
     void editKeepsMarkAndStatusAndPresetsTheRow()
@@ -464,6 +486,7 @@ private slots:
         MainFormHarness h;
         h.writeList(2, "1");
         QVERIFY(h.start());
+        const auto twin = twinOf(h);
         h.main()->grid()->setCurrentRowQuietly(2);
         QString presetProfile;
         h.onNextDialog([&](QDialog *dialog) {
@@ -475,20 +498,24 @@ private slots:
         });
         h.main()->ActUpravitExecute();
         QCOMPARE(presetProfile, QString("Profil 1"));
-        QCOMPARE(h.rowCells(2), (QStringList {"1", "10.0.0.2", "vrátnica", "Profil 1", "stav 2"}));
+        twin->editClock(2, {"10.0.0.2", "vrátnica", "Profil 1"});
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
     void editOfThePlaceholderMakesARecord()
     {
         MainFormHarness h;
         QVERIFY(h.start());
+        const auto twin = twinOf(h);
         h.answerRecord("", "", "");
         h.main()->ActUpravitExecute();
-        QVERIFY(h.list().hasRecords());
+        twin->editClock(1, {"", "", ""});
+        QCOMPARE(h.list().hasRecords(), twin->hasRecords());
         // The next add inserts a row instead of overwriting this one.
         h.answerRecord("10.0.0.5", "", "Profil 1");
         h.main()->ActPridatExecute();
-        QCOMPARE(h.list().rows(), 3);
+        twin->addClock(1, {"10.0.0.5", "", "Profil 1"});
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
     void removeAsksFirst()
@@ -503,10 +530,11 @@ private slots:
         QCOMPARE(h.list().rows(), 4);
 
         h.answerYes = true;
+        const auto twin = twinOf(h);
         h.main()->grid()->setCurrentRowQuietly(2);
         h.main()->ActPrecExecute();
-        QCOMPARE(h.list().rows(), 3);
-        QCOMPARE(h.rowCells(2).at(1), QString("10.0.0.3"));
+        QCOMPARE(twin->removeRow(2), std::optional<int>(2));
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
         // The current row keeps its place, and no mark toggled.
         QCOMPARE(h.main()->grid()->currentListRow(), 2);
         QCOMPARE(marks(h), (QStringList {"", ""}));
@@ -529,19 +557,20 @@ private slots:
         MainFormHarness h;
         h.writeList(1, "1");
         QVERIFY(h.start());
+        const auto twin = twinOf(h);
         QVERIFY(h.list().hasRecords());
         h.main()->ActPrecExecute();
-        QCOMPARE(h.list().rows(), 2);
-        QCOMPARE(h.rowCells(1), (QStringList {"", "", "", "", ""}));
-        QVERIFY(!h.list().hasRecords());
+        QVERIFY(!twin->removeRow(1).has_value());
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(h.list().hasRecords(), twin->hasRecords());
         // Removing on the empty list changes nothing else.
         h.main()->ActPrecExecute();
-        QCOMPARE(h.list().rows(), 2);
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
         // The next add fills row 1 again.
         h.answerRecord("10.0.0.1", "", "Profil 1");
         h.main()->ActPridatExecute();
-        QCOMPARE(h.list().rows(), 2);
-        QCOMPARE(h.rowCells(1).at(1), QString("10.0.0.1"));
+        twin->addClock(1, {"10.0.0.1", "", "Profil 1"});
+        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
     void markAllAndClearMarks()

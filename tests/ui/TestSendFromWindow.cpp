@@ -12,6 +12,7 @@
 #include "simulator/ClockSimulator.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferHost.h"
+#include "transfer/TransferLog.h"
 
 #include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -112,6 +112,14 @@ private:
         return messages->schedule + messages->settings + messages->brightness;
     }
 
+    // The report text of a status cell or a log line; a text without the
+    // log's time stamp in front is shown as such, so that it never compares
+    // equal.
+    static QString reported(const QString &stamped)
+    {
+        return TransferLog::reportText(stamped).value_or(QStringLiteral("(no time stamp) ") + stamped);
+    }
+
     // Runs `act` on the progress view as soon as it shows, however the
     // action that shows it was triggered (a click on a menu item runs the
     // event loop before the view is there).
@@ -194,10 +202,8 @@ private slots:
                  (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.1", "Hodiny sú dostupné",
                                "Text 75 127.0.0.9", "Nedostupné: spojenie odmietnuté",
                                "Koniec testu spojenia", "Text 79 2Text 80 1"}));
-        const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d -> "));
-        QVERIFY2(stamp.match(h.list().cell(4, 1)).hasMatch(), qPrintable(h.list().cell(4, 1)));
-        QVERIFY(h.list().cell(4, 1).endsWith("-> Hodiny sú dostupné"));
-        QVERIFY(h.list().cell(4, 2).endsWith("-> Nedostupné: spojenie odmietnuté"));
+        QCOMPARE(reported(h.list().cell(4, 1)), QString("Hodiny sú dostupné"));
+        QCOMPARE(reported(h.list().cell(4, 2)), QString("Nedostupné: spojenie odmietnuté"));
         QCOMPARE(h.list().cell(4, 3), QString());
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(received.connections.first(), QByteArray());
@@ -275,9 +281,7 @@ private slots:
                  (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 2", "Text 77", "Text 78",
                                "Text 79 1Text 80 0"}));
 
-        const QRegularExpression stamped(
-            QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d -> Text 77$"));
-        QVERIFY2(stamped.match(h.list().cell(4, 1)).hasMatch(), qPrintable(h.list().cell(4, 1)));
+        QCOMPARE(reported(h.list().cell(4, 1)), QString("Text 77"));
         QCOMPARE(h.list().cell(4, 2), QString("stav 2"));
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(received.connections.first(), expectedBytes(h, 2));
@@ -288,8 +292,8 @@ private slots:
             return log ? log->lines : QStringList();
         };
         QTRY_COMPARE(logLines().size(), 5);
-        QVERIFY(logLines().first().endsWith("-> Text 79 1Text 80 0"));
-        QVERIFY(logLines().last().endsWith("-> Text 74"));
+        QCOMPARE(reported(logLines().first()), QString("Text 79 1Text 80 0"));
+        QCOMPARE(reported(logLines().last()), QString("Text 74"));
 
         // The status reaches List.txt at close.
         QVERIFY(h.main()->close());
@@ -410,7 +414,7 @@ private slots:
         QCOMPARE(shown,
                  (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 1", "Text 77", "Text 89", "Text 78",
                                "Text 79 1Text 80 0"}));
-        QVERIFY(h.list().cell(4, 1).endsWith("-> Text 77"));
+        QCOMPARE(reported(h.list().cell(4, 1)), QString("Text 77"));
         QCOMPARE(h.list().cell(4, 2), QString());
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(simulator.connectionCount(), 1);
@@ -459,7 +463,7 @@ private slots:
         h.main()->ActVysliExecute();
         QCOMPARE(finished.at(1), (QVariantList {2, 2}));
         QCOMPARE(received.connections.size(), 2);
-        QVERIFY(h.list().cell(4, 2).endsWith("-> Text 76"));
+        QCOMPARE(reported(h.list().cell(4, 2)), QString("Text 76"));
     }
 
     // The status cells do not decide: without a ledger no clock has been
@@ -469,22 +473,20 @@ private slots:
     {
         MainFormHarness h;
         h.writeTexts();
+        const QString stamp = TransferLog::timeStamp(QDateTime(QDate(2025, 2, 1), QTime(9, 5, 3)));
         QStringList lines {"", "IP adresa", "Popis", "Profil", "Stav"};
         lines << "1"
               << "a"
               << ""
-              << "Profil 1"
-              << "01.02.2025 09:05:03 -> Text 77"
+              << "Profil 1" << stamp + "Text 77"
               << "1"
               << "b"
               << ""
-              << "Profil 1"
-              << "01.02.2025 09:05:03 -> Text 76"
+              << "Profil 1" << stamp + "Text 76"
               << ""
               << "c"
               << ""
-              << "Profil 1"
-              << "01.02.2025 09:05:03 -> Text 76"
+              << "Profil 1" << stamp + "Text 76"
               << "1"
               << "d"
               << ""
@@ -493,8 +495,7 @@ private slots:
               << "1"
               << "e"
               << ""
-              << "Profil 1"
-              << "01.02.2025 09:05:03 -> Neznámy profil: \"x\"";
+              << "Profil 1" << stamp + "Neznámy profil: \"x\"";
         QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
         QVERIFY(h.start());
         h.main()->findChild<QAction *>("ActChybne")->trigger();
@@ -671,8 +672,7 @@ private slots:
         });
         h.main()->ActVysliExecute();
         QVERIFY(h.handled);
-        QVERIFY2(h.list().cell(4, 1).endsWith(QStringLiteral("-> Nastavenie odoslané")),
-                 qPrintable(h.list().cell(4, 1)));
+        QCOMPARE(reported(h.list().cell(4, 1)), QStringLiteral("Nastavenie odoslané"));
         QTRY_COMPARE_WITH_TIMEOUT(received.lines.size(), 1, 10000);
         QCOMPARE(received.connections.first(), expectedBytes(h, 1));
         const QStringList lines = received.lines.first();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/DeviceList.h"
 #include "transfer/ClockStates.h"
 
 #include <QTableView>
@@ -23,7 +24,8 @@ class DeviceGrid : public QTableView
 public:
     explicit DeviceGrid(QWidget *parent = nullptr);
 
-    static constexpr int kColumnCount = 5;
+    // The list's columns, each with its designed width.
+    static constexpr int kColumnCount = DeviceList::kColumns;
     static constexpr int kColumnWidths[kColumnCount] = {28, 137, 233, 63, 372};
     static constexpr int kRowHeight = 20;
 

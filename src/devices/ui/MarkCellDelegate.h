@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/DeviceList.h"
 #include "transfer/ClockStates.h"
 
 #include <QStyledItemDelegate>
@@ -17,8 +18,9 @@ class MarkCellDelegate : public QStyledItemDelegate
 public:
     explicit MarkCellDelegate(QObject *parent = nullptr);
 
-    static constexpr int kMarkColumn = 0;
-    static constexpr int kStatusColumn = 4;
+    // The columns it draws differently, as the list numbers them.
+    static constexpr int kMarkColumn = DeviceList::MarkColumn;
+    static constexpr int kStatusColumn = DeviceList::StatusColumn;
 
     // The state whose mark a model row's status cell shows; none: no mark.
     using StatusState = std::function<std::optional<ClockState>(int modelRow)>;
