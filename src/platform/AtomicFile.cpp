@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace {
 
 constexpr QLatin1String kTemporaryMark(".~tikvora-");
@@ -164,7 +162,8 @@ Result<void> AtomicFile::write(Target &target, const QString &path, const QByteA
     // or a write fails with its reason.
     qint64 done = 0;
     while (done < bytes.size()) {
-        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(done);
+        const qint64 written = device.write(rest.data(), rest.size());
         if (written <= 0) {
             // The reason is taken first: cancelling replaces it with its own.
             Error error = failure();
