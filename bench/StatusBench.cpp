@@ -169,7 +169,8 @@ int main(int argc, char *argv[])
         status.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        status.start(QStringLiteral(TIKVORA_CLI), {"status", "--dir", folder.absolutePath(), "--format", "csv"});
+        status.start(QStringLiteral(TIKVORA_CLI),
+                     {"status", "--dir", folder.absolutePath(), "--format", "csv"});
         if (!status.waitForFinished(600000)) {
             err << "tikvora-cli status did not finish\n";
             return 1;
