@@ -31,9 +31,12 @@ public:
 
     [[nodiscard]] const T &value() const & { return std::get<0>(m_data); }
     [[nodiscard]] T &value() & { return std::get<0>(m_data); }
-    [[nodiscard]] T &&value() && { return std::get<0>(std::move(m_data)); }
+    // A temporary hands its value over by value, so that `for (x : *f())`
+    // or `f().value()` never refers into a Result that is already gone.
+    [[nodiscard]] T value() && { return std::get<0>(std::move(m_data)); }
     const T &operator*() const & { return value(); }
     T &operator*() & { return value(); }
+    T operator*() && { return std::move(*this).value(); }
     const T *operator->() const { return &value(); }
     T *operator->() { return &value(); }
 

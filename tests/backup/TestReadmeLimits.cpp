@@ -31,7 +31,9 @@ private:
     static std::map<SetupFiles::Kind, QString> limits()
     {
         std::map<SetupFiles::Kind, QString> result;
-        for (const SetupFiles::Member &member : SetupFiles::inFolder(QStringLiteral("/p")).members()) {
+        // The set is kept for the loop: members() is a view into it.
+        const SetupFiles files = SetupFiles::inFolder(QStringLiteral("/p"));
+        for (const SetupFiles::Member &member : files.members()) {
             const QString shown = size(member.maxBytes);
             // One limit a kind: all ten profiles share theirs.
             if (result.count(member.kind) != 0 && result.at(member.kind) != shown)

@@ -144,7 +144,7 @@ private slots:
         TransferLog log = logAt(path, at(2025, 2, 1, 9, 5, 3));
         log.setCutNote("cut");
         const auto written = log.writeLine("first");
-        QVERIFY2(written.ok(), qPrintable(written.error().message));
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.error().message));
         const QByteArray head("01.02.2025 09:05:03 -> first\r\n01.02.2025 09:05:03 -> cut\r\nold head\r\n");
         QByteArray bytes = readBytes(path);
         QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
