@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
 data/TikvoraText.en.ini (English): section MAIN, keys T0 to T399, Windows-1250,
-CR LF. Edit the texts here and run the script again; the files are the
-program's, this is their one source.
+CR LF. It also writes src/texts/BuiltInTexts.inc, the Slovak table compiled
+into the program: the windows' design texts before the text file is read, and
+the wording of an entry that an older text file lacks. Edit the texts here
+and run the script again; the files are the program's, this is their one
+source.
 
     make-text-files.py [FOLDER]
 
-writes both files into FOLDER instead of data/ (a test compares what it
-writes there with the delivered files)."""
+writes all three files into FOLDER instead (a test compares what it writes
+there with the delivered files)."""
 
 import sys
 from pathlib import Path
@@ -674,12 +677,36 @@ def write(path: Path, texts: dict[int, str]) -> None:
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1250"))
 
 
+def c_string(text: str) -> str:
+    """A C++ string literal of the text in UTF-8; octal escapes, which take
+    at most three digits, so that a digit after one stays a digit."""
+    out = []
+    for ch in text:
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif ord(ch) < 0x20 or ord(ch) == 0x7F:
+            out.append(f"\\{ord(ch):03o}")
+        else:
+            out.append(ch)
+    return '"' + "".join(out) + '"'
+
+
+def write_built_in(path: Path, texts: dict[int, str]) -> None:
+    lines = [
+        "// The Slovak interface texts compiled into the program, one {entry, text}",
+        "// a line. Written by scripts/make-text-files.py: edit the texts there.",
+    ] + [f"{{{k}, {c_string(texts[k])}}}," for k in sorted(texts)]
+    path.write_bytes("".join(line + "\n" for line in lines).encode("utf-8"))
+
+
 if __name__ == "__main__":
     if len(sys.argv) > 2:
         sys.exit("usage: make-text-files.py [FOLDER]")
+    root = Path(__file__).resolve().parent.parent
     if len(sys.argv) == 2:
-        data = Path(sys.argv[1])
+        data = sources = Path(sys.argv[1])
     else:
-        data = Path(__file__).resolve().parent.parent / "data"
+        data, sources = root / "data", root / "src" / "texts"
     write(data / "TikvoraText.ini", SLOVAK)
     write(data / "TikvoraText.en.ini", ENGLISH)
+    write_built_in(sources / "BuiltInTexts.inc", SLOVAK)

@@ -53,17 +53,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-// One action of the main window as designed: the texts it carries until the
-// text table replaces them, and the entries that replace them.
+// One action of the main window as designed: the entries of its texts, which
+// it carries in the built-in wording until the text table is read.
 struct TMainForm::ActionDesign
 {
     const char *name;
     const char *category;
-    const char *caption;
-    const char *hint;
     int image;
     int captionEntry; // the hint is the next entry
     void (TMainForm::*handler)();
+    // The designed hint has one DEL after its short part, which the
+    // delivered entry does not.
+    bool designDelAfterShortHint = false;
 };
 
 namespace {
@@ -73,7 +74,6 @@ constexpr int kGridMargin = 3;
 constexpr qsizetype kMaxShownImportProblems = 20;
 
 const char *const kMenuNames[4] = {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
-const char *const kMenuCaptions[4] = {"Zoznam", "Úpravy", "Nastavenie", "Pomoc"};
 constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 
 // The menus' items, top to bottom; nullptr is a separator.
@@ -99,56 +99,30 @@ constexpr const char *kShortHintProperty = "shortHint";
 } // namespace
 
 static const TMainForm::ActionDesign kActionDesigns[] = {
-    {"ActEnd", "Zoznam", "&Koniec", "Ukončenie programu", ImageList::kNone, EndCaption,
-     &TMainForm::ActEndExecute},
-    {"ActPridat", "Upravy", "&Pridať", "Pridať|Pridanie novej položky do zoznamu", ImageList::kAdd,
-     AddCaption, &TMainForm::ActPridatExecute},
-    {"ActPrec", "Upravy", "&Odstrániť", "Odstrániť|Odstránenie položky zo zoznamu", ImageList::kRemove,
-     RemoveCaption, &TMainForm::ActPrecExecute},
-    {"ActUpravit", "Upravy", "&Upraviť", "Upraviť|Úprava existujúceho záznamu", ImageList::kEdit, EditCaption,
-     &TMainForm::ActUpravitExecute},
-    {"ActVsetko", "Upravy", "&Vybrať všetko", "Vybrať všetky položky zo zoznamu", ImageList::kNone,
-     SelectAllCaption, &TMainForm::ActVsetkoExecute},
-    {"ActZrus", "Upravy", "&Zrušiť výber", "Zrušiť predchádzajúci výber", ImageList::kNone,
-     ClearSelectionCaption, &TMainForm::ActZrusExecute},
-    {"ActChybne", "Upravy", "Označiť &chybné",
-     "Označiť chybné|Označiť hodiny, ktorým posledný prenos neodoslal nastavenie", ImageList::kRetry,
-     MarkFailedCaption, &TMainForm::ActChybneExecute},
-    {"ActLog", "Upravy", "Zo&braziť log...", "Log file|Zobraziť logovací súbor", ImageList::kLog, LogCaption,
-     &TMainForm::ActLogExecute},
-    {"ActObsah", "Pomoc", "&Sprievodca", "Obsah|Príručka ovládania sw", ImageList::kHelp, HelpCaption,
-     &TMainForm::ActObsahExecute},
-    {"ActAbout", "Pomoc", "&O programe", "O programe", ImageList::kNone, AboutCaption,
-     &TMainForm::ActAboutExecute},
-    {"ActKomunikacia", "Nastavenie", "&Komunikácia",
-     "Komunikácia|Nastavenie komunikačného portu pre pripojenie modemu", ImageList::kNone,
-     CommunicationCaption, &TMainForm::ActKomunikaciaExecute},
-    {"ActProfil", "Nastavenie", "&Profil...", "Profil|Nastavenie parametrov činnosti zariadenia",
-     ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
-    {"ActVysli", "Nastavenie", "&Odoslať", "Odoslať nastavenie\x7f|Odoslanie celkového nastavenia zariadenia",
-     ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute},
-    {"ActTest", "Nastavenie", "&Test spojenia",
-     "Test spojenia|Skúška, či sú označené hodiny dostupné v sieti, bez odoslania nastavenia",
-     ImageList::kProbe, ProbeCaption, &TMainForm::ActTestExecute},
-    {"ActExport", "Zoznam", "&Export...", "Export|Uloženie zoznamu do súboru CSV", ImageList::kNone,
-     ExportCaption, &TMainForm::ActExportExecute},
-    {"ActImport", "Zoznam", "&Import...", "Import|Načítanie zoznamu zo súboru CSV", ImageList::kNone,
-     ImportCaption, &TMainForm::ActImportExecute},
-    {"ActZaloha", "Zoznam", "&Záloha...", "Záloha|Uloženie zoznamu, profilov a nastavení do súboru ZIP",
-     ImageList::kNone, BackupCaption, &TMainForm::ActZalohaExecute},
-    {"ActObnov", "Zoznam", "O&bnoviť zo zálohy...",
-     "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP", ImageList::kNone,
-     RestoreCaption, &TMainForm::ActObnovExecute},
-    {"ActPlan", "Nastavenie", "&Weekly plan...", "Weekly plan|Profiles by weekday, public holiday and period",
-     ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
-    {"ActHistoria", "Upravy", "&History...", "History|The transfer history of the clocks of the selected row",
-     ImageList::kNone, HistoryAction, &TMainForm::ActHistoriaExecute},
-    {"ActNeaktualne", "Nastavenie", "Send &out-of-date",
-     "Send out-of-date|Send only to the clocks that do not hold their current profile",
-     ImageList::kSendNeeded, SendNeededAction, &TMainForm::ActNeaktualneExecute},
-    {"ActPodlaPlanu", "Nastavenie", "Send by the &plan",
-     "Send by the plan|Send today's profile by the week plan", ImageList::kNone, SendPlanCaption,
-     &TMainForm::ActPodlaPlanuExecute},
+    {"ActEnd", "Zoznam", ImageList::kNone, EndCaption, &TMainForm::ActEndExecute},
+    {"ActPridat", "Upravy", ImageList::kAdd, AddCaption, &TMainForm::ActPridatExecute},
+    {"ActPrec", "Upravy", ImageList::kRemove, RemoveCaption, &TMainForm::ActPrecExecute},
+    {"ActUpravit", "Upravy", ImageList::kEdit, EditCaption, &TMainForm::ActUpravitExecute},
+    {"ActVsetko", "Upravy", ImageList::kNone, SelectAllCaption, &TMainForm::ActVsetkoExecute},
+    {"ActZrus", "Upravy", ImageList::kNone, ClearSelectionCaption, &TMainForm::ActZrusExecute},
+    {"ActChybne", "Upravy", ImageList::kRetry, MarkFailedCaption, &TMainForm::ActChybneExecute},
+    {"ActLog", "Upravy", ImageList::kLog, LogCaption, &TMainForm::ActLogExecute},
+    {"ActObsah", "Pomoc", ImageList::kHelp, HelpCaption, &TMainForm::ActObsahExecute},
+    {"ActAbout", "Pomoc", ImageList::kNone, AboutCaption, &TMainForm::ActAboutExecute},
+    {"ActKomunikacia", "Nastavenie", ImageList::kNone, CommunicationCaption,
+     &TMainForm::ActKomunikaciaExecute},
+    {"ActProfil", "Nastavenie", ImageList::kProfile, ProfileCaption, &TMainForm::ActProfilExecute},
+    {"ActVysli", "Nastavenie", ImageList::kSend, SendCaption, &TMainForm::ActVysliExecute, true},
+    {"ActTest", "Nastavenie", ImageList::kProbe, ProbeCaption, &TMainForm::ActTestExecute},
+    {"ActExport", "Zoznam", ImageList::kNone, ExportCaption, &TMainForm::ActExportExecute},
+    {"ActImport", "Zoznam", ImageList::kNone, ImportCaption, &TMainForm::ActImportExecute},
+    {"ActZaloha", "Zoznam", ImageList::kNone, BackupCaption, &TMainForm::ActZalohaExecute},
+    {"ActObnov", "Zoznam", ImageList::kNone, RestoreCaption, &TMainForm::ActObnovExecute},
+    {"ActPlan", "Nastavenie", ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
+    {"ActHistoria", "Upravy", ImageList::kNone, HistoryAction, &TMainForm::ActHistoriaExecute},
+    {"ActNeaktualne", "Nastavenie", ImageList::kSendNeeded, SendNeededAction,
+     &TMainForm::ActNeaktualneExecute},
+    {"ActPodlaPlanu", "Nastavenie", ImageList::kNone, SendPlanCaption, &TMainForm::ActPodlaPlanuExecute},
 };
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
@@ -249,8 +223,11 @@ void TMainForm::createActions()
         act->setObjectName(QLatin1String(design.name));
         act->setProperty("category", QString::fromUtf8(design.category));
         act->setProperty("imageIndex", design.image);
-        act->setText(QString::fromUtf8(design.caption));
-        setHint(act, QString::fromUtf8(design.hint));
+        act->setText(TextTable::builtIn().entry(design.captionEntry));
+        QString hint = TextTable::builtIn().entry(design.captionEntry + 1);
+        if (design.designDelAfterShortHint)
+            hint.insert(Hint::shortPart(hint).size(), QChar(0x7f));
+        setHint(act, hint);
         act->setIcon(ImageList::icon(design.image));
         act->setIconVisibleInMenu(true);
         const auto handler = design.handler;
@@ -262,7 +239,7 @@ void TMainForm::createActions()
 void TMainForm::createMenus()
 {
     for (int m = 0; m < 4; ++m) {
-        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(kMenuCaptions[m]));
+        QMenu *menu = menuBar()->addMenu(TextTable::builtIn().entry(kMenuEntries[m]));
         menu->setObjectName(QLatin1String(kMenuNames[m]));
         for (const char *item : kMenuItems[m]) {
             if (item)
@@ -328,8 +305,7 @@ void TMainForm::watchRowStates()
     });
     connect(m_rowStates, &RowStates::updated, this, [this] {
         if (!m_rowStates->failure().isEmpty())
-            showStatusHint(text(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
-                           u' ' + m_rowStates->failure());
+            showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + m_rowStates->failure());
         m_zaznam->viewport()->update();
     });
     // The states follow what a row sends to (its address and profile) and
@@ -344,8 +320,7 @@ void TMainForm::watchRowStates()
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
-        showStatusHint(text(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
-                       u' ' + reason);
+        showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + reason);
     });
 }
 
@@ -381,11 +356,6 @@ void TMainForm::createStatusBar()
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
-}
-
-QString TMainForm::text(int entry, const QString &design) const
-{
-    return entry >= FirstEntryWithBuiltIn ? m_texts.entryOr(entry, design) : m_texts.entry(entry);
 }
 
 QAction *TMainForm::action(const char *name) const
@@ -505,8 +475,8 @@ void TMainForm::LoadTextTable()
     setWindowTitle(PlainText::windowTitle(m_texts.entry(MainTitle)));
     for (const ActionDesign &design : kActionDesigns) {
         QAction *act = action(design.name);
-        act->setText(text(design.captionEntry, QString::fromUtf8(design.caption)));
-        setHint(act, text(design.captionEntry + 1, QString::fromUtf8(design.hint)));
+        act->setText(m_texts.entryOrBuiltIn(design.captionEntry));
+        setHint(act, m_texts.entryOrBuiltIn(design.captionEntry + 1));
     }
     for (int m = 0; m < 4; ++m)
         m_menus[m]->setTitle(m_texts.entry(kMenuEntries[m]));
@@ -517,9 +487,9 @@ void TMainForm::LoadTextTable()
         nastav->applyTexts(m_texts);
     if (TViewForm *viewer = m_windows.viewForm) {
         viewer->setTitleText(m_texts.entry(LogViewerTitle));
-        viewer->setProgressTexts(text(ProgressDoneLabel, viewer->doneText()),
-                                 text(ProgressFailedLabel, viewer->failedText()),
-                                 text(StopCaption, viewer->stopCaption()));
+        viewer->setProgressTexts(m_texts.entryOrBuiltIn(ProgressDoneLabel),
+                                 m_texts.entryOrBuiltIn(ProgressFailedLabel),
+                                 m_texts.entryOrBuiltIn(StopCaption));
     }
     if (m_windows.vlozForm) {
         m_windows.vlozForm->setTexts(m_texts.entry(RecordTitle), m_texts.entry(AddressLabel),
@@ -555,11 +525,10 @@ bool TMainForm::closeWithoutSaving(const Error &failure)
         QTextStream(stderr) << "Tikvora: closed without saving the device list: " << failure.message << '\n';
         return true;
     }
-    return Prompts::askYesNo(
-        this, m_texts.entry(QuestionTitle),
-        failure.message + QStringLiteral("\n\n") +
-            text(CloseWithoutSavingQuestion, QStringLiteral("Close the program without saving the list?")),
-        Prompts::Default::No);
+    return Prompts::askYesNo(this, m_texts.entry(QuestionTitle),
+                             failure.message + QStringLiteral("\n\n") +
+                                 m_texts.entryOrBuiltIn(CloseWithoutSavingQuestion),
+                             Prompts::Default::No);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -704,10 +673,8 @@ void TMainForm::ActObsahExecute()
         return;
     }
     if (!m_openHelp || !m_openHelp(path))
-        Prompts::showError(
-            this,
-            PlatformMessages::cannotOpenFile(
-                path, Wording::text(NoProgramToShow, QStringLiteral("No program is set up to show it."))));
+        Prompts::showError(this,
+                           PlatformMessages::cannotOpenFile(path, m_texts.entryOrBuiltIn(NoProgramToShow)));
 }
 
 // Opens a window: const to the compiler, not in what it does.
@@ -783,9 +750,7 @@ bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry
     }
     if (!ClockStates::choose(rows, *states, &ClockStates::needsSending).records.isEmpty())
         return true;
-    Prompts::showInformation(
-        this, fileDialogTitle(captionEntry),
-        text(NothingOutOfDate, QStringLiteral("Every clock of the list holds its current profile.")));
+    Prompts::showInformation(this, fileDialogTitle(captionEntry), m_texts.entryOrBuiltIn(NothingOutOfDate));
     return false;
 }
 
@@ -886,9 +851,8 @@ void TMainForm::ActExportExecute()
     }
     const int clocks = m_list.hasRecords() ? m_list.rows() - 1 : 0;
     Prompts::showInformation(this, fileDialogTitle(ExportCaption),
-                             Wording::format(ExportDone,
-                                             QStringLiteral("The list was saved in the file %1. Clocks: %2."),
-                                             {QDir::toNativeSeparators(path), QString::number(clocks)}));
+                             Wording::fill(m_texts.entryOrBuiltIn(ExportDone),
+                                           {QDir::toNativeSeparators(path), QString::number(clocks)}));
 }
 
 void TMainForm::ActImportExecute()
@@ -921,14 +885,9 @@ void TMainForm::ActImportExecute()
             Cancel,
         };
         const int answer = Prompts::askChoice(
-            this, m_texts.entry(QuestionTitle),
-            Wording::text(
-                ImportChoiceQuestion,
-                QStringLiteral(
-                    "Replace the list with the imported clocks, or add them at the end of the list?")),
-            {Wording::text(ImportReplaceButton, QStringLiteral("&Replace")),
-             Wording::text(ImportAppendButton, QStringLiteral("&Add at the end")),
-             Wording::text(CancelCaption, QStringLiteral("Cancel"))});
+            this, m_texts.entry(QuestionTitle), m_texts.entryOrBuiltIn(ImportChoiceQuestion),
+            {m_texts.entryOrBuiltIn(ImportReplaceButton), m_texts.entryOrBuiltIn(ImportAppendButton),
+             m_texts.entryOrBuiltIn(CancelCaption)});
         if (answer != Replace && answer != Append)
             return;
         replace = answer == Replace;
@@ -963,10 +922,9 @@ void TMainForm::ActZalohaExecute()
         showErrorUnder(BackupFailed, written.error().message);
         return;
     }
-    Prompts::showInformation(this, fileDialogTitle(BackupCaption),
-                             Wording::format(BackupDone,
-                                             QStringLiteral("The backup was saved in the file %1."),
-                                             {QDir::toNativeSeparators(path)}));
+    Prompts::showInformation(
+        this, fileDialogTitle(BackupCaption),
+        Wording::fill(m_texts.entryOrBuiltIn(BackupDone), {QDir::toNativeSeparators(path)}));
 }
 
 void TMainForm::ActObnovExecute()
@@ -984,11 +942,7 @@ void TMainForm::ActObnovExecute()
     // It replaces the list, the profiles and the settings: only when asked.
     if (!Prompts::askYesNo(
             this, m_texts.entry(QuestionTitle),
-            Wording::format(RestoreQuestion,
-                            QStringLiteral("Replace the list, the profiles and the settings with "
-                                           "the contents of the backup %1? The current set-up is "
-                                           "saved in the Backups folder first."),
-                            {QDir::toNativeSeparators(path)})))
+            Wording::fill(m_texts.entryOrBuiltIn(RestoreQuestion), {QDir::toNativeSeparators(path)})))
         return;
     // The list as the window shows it belongs to the set-up that the safety
     // copy keeps.
@@ -1008,11 +962,9 @@ void TMainForm::ActObnovExecute()
     // it: the operator reads where the safety copy is in a box.
     const QString note = m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
     showStatusHint(note);
-    Prompts::showInformation(this, fileDialogTitle(RestoreCaption),
-                             Wording::format(RestoreDone,
-                                             QStringLiteral("The set-up was restored from the backup %1."),
-                                             {QDir::toNativeSeparators(path)}) +
-                                 u'\n' + note);
+    Prompts::showInformation(
+        this, fileDialogTitle(RestoreCaption),
+        Wording::fill(m_texts.entryOrBuiltIn(RestoreDone), {QDir::toNativeSeparators(path)}) + u'\n' + note);
 }
 
 void TMainForm::applySettings(const Settings &settings)

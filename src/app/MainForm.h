@@ -182,9 +182,6 @@ private:
     // on are done.
     void refreshRowStates();
     QAction *action(const char *name) const;
-    // The entry; for the texts added after the original hundred, the
-    // design's wording when an older text file leaves it empty.
-    QString text(int entry, const QString &design) const;
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();

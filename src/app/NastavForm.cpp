@@ -32,9 +32,7 @@ std::optional<QString> refusal(Settings::Key key, qint32 value, const TextTable 
     case Settings::Key::Connections:
         if (inRange)
             return std::nullopt;
-        return texts.entryOr(
-            ConnectionsOutOfRange,
-            QStringLiteral("Počet spojení musí byť od %1 do %2").arg(range->min).arg(range->max));
+        return texts.entryOrBuiltIn(ConnectionsOutOfRange);
     case Settings::Key::HistoryDays:
         break; // not offered here
     }
@@ -45,12 +43,12 @@ std::optional<QString> refusal(Settings::Key key, qint32 value, const TextTable 
 TNastavForm::TNastavForm(QWidget *parent)
     : FixedDialog(parent), m_portLabel(new QLabel(QStringLiteral("Port:"), this)),
       m_comboBox(new QLineEdit(this)),
-      m_connectionsLabel(new QLabel(QStringLiteral("Spojenia naraz:"), this)),
+      m_connectionsLabel(new QLabel(TextTable::builtIn().entry(ConnectionsLabel), this)),
       m_connections(new QLineEdit(this)), m_button2(new QPushButton(QStringLiteral("OK"), this)),
-      m_button3(new QPushButton(QStringLiteral("Zrušiť"), this))
+      m_button3(new QPushButton(TextTable::builtIn().entry(CancelCaption), this))
 {
     setObjectName(QStringLiteral("NastavForm"));
-    setWindowTitle(QStringLiteral("Nastavenie"));
+    setWindowTitle(TextTable::builtIn().entry(CommunicationTitle));
     m_portLabel->setObjectName(QStringLiteral("ComboBoxLabel"));
     m_portLabel->setTextFormat(Qt::PlainText);
     m_portLabel->setBuddy(m_comboBox);
@@ -134,7 +132,7 @@ Result<Settings> TNastavForm::typedSettings(const TextTable &texts) const
 void TNastavForm::applyTexts(const TextTable &texts)
 {
     setTexts(texts.entry(CommunicationTitle), texts.entry(PortLabel), texts.entry(CancelCaption));
-    setConnectionsLabel(texts.entryOr(ConnectionsLabel, connectionsLabel()));
+    setConnectionsLabel(texts.entryOrBuiltIn(ConnectionsLabel));
 }
 
 void TNastavForm::setPortText(const QString &text)

@@ -1,6 +1,8 @@
 #include "app/ViewForm.h"
 
 #include "platform/TextFile.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 #include "widgets/PlainText.h"
 
@@ -31,10 +33,11 @@ TViewForm::TViewForm(QWidget *parent)
     : FixedDialog(parent), m_zapisnik(new QPlainTextEdit(this)), m_progressPanel(new QWidget(this)),
       m_progressBar(new QProgressBar(m_progressPanel)), m_done(new QLabel(m_progressPanel)),
       m_failed(new QLabel(m_progressPanel)), m_stop(new QPushButton(m_progressPanel)),
-      m_doneText(QStringLiteral("Hotovo:")), m_failedText(QStringLiteral("Chybné:"))
+      m_doneText(TextTable::builtIn().entry(ProgressDoneLabel)),
+      m_failedText(TextTable::builtIn().entry(ProgressFailedLabel))
 {
     setObjectName(QStringLiteral("ViewForm"));
-    setWindowTitle(QStringLiteral("LOG súbor"));
+    setWindowTitle(TextTable::builtIn().entry(LogViewerTitle));
     m_zapisnik->setObjectName(QStringLiteral("Zapisnik"));
     m_zapisnik->setReadOnly(true);
     m_zapisnik->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -56,7 +59,7 @@ TViewForm::TViewForm(QWidget *parent)
     for (QLabel *label : {m_done, m_failed})
         label->setTextFormat(Qt::PlainText);
     m_stop->setObjectName(QStringLiteral("StopButton"));
-    m_stop->setText(QStringLiteral("&Zastaviť"));
+    m_stop->setText(TextTable::builtIn().entry(StopCaption));
     m_stop->setAutoDefault(false);
     m_stop->setDefault(false);
     m_stop->setFixedSize(kButtonSize);

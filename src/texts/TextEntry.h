@@ -106,9 +106,13 @@ enum TextEntry : int
     BrightnessGroup = 81,
     SynchronisationGroup = 82,
 
+    // The entries from here on are this program's own: an older text file
+    // lacks them, and each then takes the built-in wording
+    // (TextTable::entryOrBuiltIn), so that no label or report is empty.
+    FirstEntryWithBuiltIn = 83,
+
     // Reports of a run that say why a clock was not configured, and that the
-    // log file could not be written. Each has a built-in wording for a text
-    // file that lacks it (TransferTexts).
+    // log file could not be written.
     UnknownProfile = 83,
     ProfileUnreadable = 84,
     BadAddress = 85,
@@ -116,9 +120,7 @@ enum TextEntry : int
     LogUnwritable = 87,
 
     // Sending to many clocks: connections at once, the progress view and its
-    // stop, and sending again to the clocks that failed. An older text file
-    // lacks these; the windows and reports then keep a built-in wording.
-    FirstEntryWithBuiltIn = 88,
+    // stop, and sending again to the clocks that failed.
     ConnectionsLabel = 88,
     RunStopped = 89,
     MarkFailedCaption = 90,

@@ -46,6 +46,30 @@ QString TextTable::entryOr(int k, const QString &fallback) const
     return text.isEmpty() ? fallback : text;
 }
 
+QString TextTable::entryOrBuiltIn(int k) const
+{
+    return k >= FirstEntryWithBuiltIn ? entryOr(k, builtIn().entry(k)) : entry(k);
+}
+
+const TextTable &TextTable::builtIn()
+{
+    struct Entry
+    {
+        int k;
+        const char *text;
+    };
+    static constexpr Entry kEntries[] = {
+#include "texts/BuiltInTexts.inc"
+    };
+    static const TextTable table = [] {
+        TextTable built;
+        for (const Entry &entry : kEntries)
+            built.m_entries.at(entry.k) = QString::fromUtf8(entry.text);
+        return built;
+    }();
+    return table;
+}
+
 QString TextTable::profileName(int number) const
 {
     if (number < 1 || number > kProfileCount)

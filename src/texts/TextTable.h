@@ -46,6 +46,17 @@ public:
     // The entry, or the fallback when it is empty: for the texts added after
     // the original hundred, which an older text file leaves empty.
     QString entryOr(int k, const QString &fallback) const;
+    // The entry; for an entry of this program's own (from
+    // FirstEntryWithBuiltIn on) that is empty, the built-in wording. The
+    // original program's entries stay as the file has them: a missing key
+    // shows no text.
+    QString entryOrBuiltIn(int k) const;
+
+    // The Slovak table that the program delivers as TikvoraText.ini,
+    // compiled in (BuiltInTexts.inc, written with the delivered files by
+    // scripts/make-text-files.py): the windows' design texts until the text
+    // file is read, and the wording of an entry an older file lacks.
+    static const TextTable &builtIn();
 
     // The display name of profile 1 to 10 (entry 48 + number); empty for any
     // other number.

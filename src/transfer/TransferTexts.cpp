@@ -2,45 +2,9 @@
 
 #include "texts/TextEntry.h"
 
-QString TransferTexts::builtIn(int entry)
-{
-    switch (entry) {
-    case UnknownProfile:
-        return QStringLiteral("Neznámy profil");
-    case ProfileUnreadable:
-        return QStringLiteral("Profil sa nedá načítať");
-    case BadAddress:
-        return QStringLiteral("Chybná adresa");
-    case NotSent:
-        return QStringLiteral("Nastavenie sa nepodarilo odoslať");
-    case LogUnwritable:
-        return QStringLiteral("Protokol prenosu sa nedá zapísať");
-    case RunStopped:
-        return QStringLiteral("Prenos zastavený");
-    case ProbeStart:
-        return QStringLiteral("Začiatok testu spojenia");
-    case Reachable:
-        return QStringLiteral("Hodiny sú dostupné");
-    case NotReachableRefused:
-        return QStringLiteral("Nedostupné: spojenie odmietnuté");
-    case NotReachableTimedOut:
-        return QStringLiteral("Nedostupné: hodiny neodpovedali včas");
-    case NotReachableHostNotFound:
-        return QStringLiteral("Nedostupné: adresa sa nenašla");
-    case NotReachable:
-        return QStringLiteral("Nedostupné");
-    case ProbeEnd:
-        return QStringLiteral("Koniec testu spojenia");
-    case ProbeStopped:
-        return QStringLiteral("Test spojenia zastavený");
-    default:
-        return {};
-    }
-}
-
 QString TransferTexts::text(const TextTable &table, int entry)
 {
-    return table.entryOr(entry, builtIn(entry));
+    return table.entryOrBuiltIn(entry);
 }
 
 QString TransferTexts::withDetail(const TextTable &table, int entry, const QString &detail)

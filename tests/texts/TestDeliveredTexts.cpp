@@ -85,71 +85,21 @@ private slots:
         QCOMPARE(TextTable::load(slovakPath()).entry(EndHint), QStringLiteral("Ukončenie programu"));
     }
 
-    void slovakKeepsTheDesignedWording()
+    // The windows show the compiled-in Slovak table until the text file is
+    // read, and take an entry an older file lacks from it: it is the
+    // delivered file, entry for entry.
+    void slovakIsTheBuiltInTable()
     {
-        const std::map<int, QString> designed {
-            {0, "Zelkor - Tikvora"},
-            {1, "&Koniec"},
-            {2, "Ukončenie programu"},
-            {3, "&Pridať"},
-            {4, "Pridať|Pridanie novej položky do zoznamu"},
-            {5, "&Odstrániť"},
-            {6, "Odstrániť|Odstránenie položky zo zoznamu"},
-            {7, "&Upraviť"},
-            {8, "Upraviť|Úprava existujúceho záznamu"},
-            {9, "&Vybrať všetko"},
-            {10, "Vybrať všetky položky zo zoznamu"},
-            {11, "&Zrušiť výber"},
-            {12, "Zrušiť predchádzajúci výber"},
-            {13, "Zo&braziť log..."},
-            {14, "Log file|Zobraziť logovací súbor"},
-            {15, "&Sprievodca"},
-            {16, "Obsah|Príručka ovládania sw"},
-            {17, "&O programe"},
-            {18, "O programe"},
-            {19, "&Komunikácia"},
-            {20, "Komunikácia|Nastavenie komunikačného portu pre pripojenie modemu"},
-            {21, "&Profil..."},
-            {22, "Profil|Nastavenie parametrov činnosti zariadenia"},
-            {23, "&Odoslať"},
-            {24, "Odoslať nastavenie|Odoslanie celkového nastavenia zariadenia"},
-            {25, "Zoznam"},
-            {26, "Úpravy"},
-            {27, "Nastavenie"},
-            {28, "Pomoc"},
-            {36, "Čas:"},
-            {37, "Dĺžka:"},
-            {38, "Prestávka"},
-            {40, "Nastavenie"},
-            {41, "Port:"},
-            {42, "Zrušiť"},
-            {43, "LOG súbor"},
-            {44, "Záznam"},
-            {45, "IP adresa:"},
-            {46, "Popis - umiestnenie:"},
-            {47, "Profil:"},
-            {48, "Zrušiť"},
-            {64, "Jasová krivka ="}, // the designed trailing blank cannot survive the reader
-            {65, "Časový plán prestávok a zmien:"},
-            {66, "Sound Alarm (Siren) Settings:"},
-            {67, "Začiatork prestávky"},
-            {68, "Koniec prestávky"},
-            {69, "Pracovná zmena"},
-            {70, "Hlasitosť:"},
-            {71, "Time Server:"},
-            {72, "DST"},
-            {73, "Nový"},
-            {81, "Brightness Settings:"},
-            {82, "Synchronization Settings:"},
-        };
         const TextTable texts = TextTable::load(slovakPath());
-        for (const auto &[k, text] : designed)
-            QCOMPARE(texts.entry(k), text);
+        for (int k = 0; k < TextTable::kEntryCount; ++k)
+            QVERIFY2(texts.entry(k) == TextTable::builtIn().entry(k), qPrintable(TextTable::keyOf(k)));
         // The connections limits the message names are the program's.
         QVERIFY(texts.entry(ConnectionsOutOfRange)
                     .endsWith(QStringLiteral("od %1 do %2")
                                   .arg(Settings::kMinConnections)
                                   .arg(Settings::kMaxConnections)));
+        // Operators' device lists name their clocks' profiles so: a new
+        // wording would leave every row of theirs with an unknown profile.
         for (int k = 1; k <= TextTable::kProfileCount; ++k)
             QCOMPARE(texts.profileName(k), QStringLiteral("Profil %1").arg(k));
     }

@@ -47,6 +47,23 @@ private slots:
         QCOMPARE(texts.entryOr(33, "fallback"), QStringLiteral("  Naozaj? "));
     }
 
+    // An older text file lacks the program's own entries: each takes the
+    // built-in wording, so no label of a newer window is empty. The original
+    // program's entries stay as the file has them, empty ones too, and an
+    // entry the file words keeps its wording.
+    void olderFileTakesTheBuiltInWording()
+    {
+        const TextTable texts = edgeTexts();
+        QVERIFY(!TextTable::builtIn().entry(ConnectionsLabel).isEmpty());
+        QCOMPARE(texts.entryOrBuiltIn(ConnectionsLabel), TextTable::builtIn().entry(ConnectionsLabel));
+        QCOMPARE(texts.entryOrBuiltIn(UnknownProfile), TextTable::builtIn().entry(UnknownProfile));
+        QCOMPARE(texts.entryOrBuiltIn(100), QStringLiteral("beyond"));
+        QCOMPARE(texts.entryOrBuiltIn(QuestionTitle), QString());
+        QCOMPARE(texts.entryOrBuiltIn(Sent), QString());
+        QCOMPARE(texts.entryOrBuiltIn(FirstEntryWithBuiltIn - 1), QString());
+        QCOMPARE(texts.entryOrBuiltIn(TextTable::kEntryCount), QString());
+    }
+
     void profileNames()
     {
         const TextTable texts = edgeTexts();

@@ -1444,14 +1444,15 @@ private slots:
                  expected);
     }
 
-    void builtInTextsMatchTheDeliveredFile()
+    // A text file without the program's own report entries still words
+    // them, as the delivered file does; the original entries stay empty.
+    void reportsOfAnOlderTextFile()
     {
         for (int entry : {UnknownProfile, ProfileUnreadable, BadAddress, NotSent, LogUnwritable, RunStopped,
                           ProbeStart, Reachable, NotReachableRefused, NotReachableTimedOut,
                           NotReachableHostNotFound, NotReachable, ProbeEnd, ProbeStopped}) {
-            QVERIFY(!TransferTexts::builtIn(entry).isEmpty());
-            QCOMPARE(t(entry), TransferTexts::builtIn(entry));
-            QCOMPARE(TransferTexts::text(TextTable(), entry), TransferTexts::builtIn(entry));
+            QVERIFY(!t(entry).isEmpty());
+            QCOMPARE(TransferTexts::text(TextTable(), entry), t(entry));
         }
         QCOMPARE(TransferTexts::text(TextTable(), Sent), QString());
     }

@@ -1,6 +1,8 @@
 #include "devices/ui/VlozForm.h"
 
 #include "devices/AddressRange.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "widgets/PlainText.h"
 
 #include <QComboBox>
@@ -33,19 +35,21 @@ QLabel *makeLabel(const char *objectName, const QString &text, QWidget *buddy, Q
 
 TVlozForm::TVlozForm(QWidget *parent)
     : FixedDialog(parent), m_simEdit(new QLineEdit(this)), m_popisEdit(new QLineEdit(this)),
-      m_profilBox(new QComboBox(this)), m_button1(new QPushButton(QStringLiteral("Zrušiť"), this)),
+      m_profilBox(new QComboBox(this)),
+      m_button1(new QPushButton(TextTable::builtIn().entry(RecordCancelCaption), this)),
       m_button2(new QPushButton(QStringLiteral("O.K."), this)), m_addressWarning(new QLabel(this))
 {
     setObjectName(QStringLiteral("VlozForm"));
-    setWindowTitle(QStringLiteral("Záznam"));
+    setWindowTitle(TextTable::builtIn().entry(RecordTitle));
 
     m_simEdit->setObjectName(QStringLiteral("SimEdit"));
     m_simEdit->setFixedWidth(kAddressWidth);
     m_popisEdit->setObjectName(QStringLiteral("PopisEdit"));
     m_popisEdit->setFixedWidth(kDescriptionWidth);
-    m_simLabel = makeLabel("SimEditLabel", QStringLiteral("IP adresa:"), m_simEdit, this);
-    m_popisLabel = makeLabel("PopisEditLabel", QStringLiteral("Popis - umiestnenie:"), m_popisEdit, this);
-    m_label1 = makeLabel("Label1", QStringLiteral("Profil:"), m_profilBox, this);
+    m_simLabel = makeLabel("SimEditLabel", TextTable::builtIn().entry(AddressLabel), m_simEdit, this);
+    m_popisLabel =
+        makeLabel("PopisEditLabel", TextTable::builtIn().entry(DescriptionLabel), m_popisEdit, this);
+    m_label1 = makeLabel("Label1", TextTable::builtIn().entry(ProfileLabel), m_profilBox, this);
     m_addressWarning->setObjectName(QStringLiteral("AddressWarning"));
     m_addressWarning->setTextFormat(Qt::PlainText);
     m_addressWarning->setStyleSheet(QStringLiteral("color: #b00000"));

@@ -55,23 +55,21 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
       m_export(new QPushButton), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("HistoryForm"));
-    setWindowTitle(
-        PlainText::windowTitle(m_texts.entryOr(HistoryCaption, QStringLiteral("Transfer history"))));
+    setWindowTitle(PlainText::windowTitle(m_texts.entryOrBuiltIn(HistoryCaption)));
     m_caption->setTextFormat(Qt::PlainText);
-    m_addresses->setHorizontalHeaderLabels({m_texts.entryOr(HistoryAddressColumn, QStringLiteral("Address")),
-                                            m_texts.entryOr(HistoryStateColumn, QStringLiteral("State"))});
+    m_addresses->setHorizontalHeaderLabels(
+        {m_texts.entryOrBuiltIn(HistoryAddressColumn), m_texts.entryOrBuiltIn(HistoryStateColumn)});
     m_addresses->setColumnWidth(0, 160);
-    m_attempts->setHorizontalHeaderLabels({m_texts.entryOr(HistoryTimeColumn, QStringLiteral("Time")),
-                                           m_texts.entryOr(HistoryKindColumn, QStringLiteral("Kind")),
-                                           m_texts.entryOr(HistoryProfileColumn, QStringLiteral("Profile")),
-                                           m_texts.entryOr(HistoryResultColumn, QStringLiteral("Result"))});
+    m_attempts->setHorizontalHeaderLabels(
+        {m_texts.entryOrBuiltIn(HistoryTimeColumn), m_texts.entryOrBuiltIn(HistoryKindColumn),
+         m_texts.entryOrBuiltIn(HistoryProfileColumn), m_texts.entryOrBuiltIn(HistoryResultColumn)});
     m_attempts->setColumnWidth(0, 150);
     m_attempts->setColumnWidth(1, 110);
     m_attempts->setColumnWidth(2, 150);
     m_export->setObjectName(QStringLiteral("Export"));
-    m_export->setText(m_texts.entryOr(HistoryExport, QStringLiteral("&Export to CSV...")));
+    m_export->setText(m_texts.entryOrBuiltIn(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
-    m_close->setText(m_texts.entryOr(HistoryClose, QStringLiteral("&Close")));
+    m_close->setText(m_texts.entryOrBuiltIn(HistoryClose));
 
     auto *tables = new QHBoxLayout;
     tables->addWidget(m_addresses, 2);
@@ -139,10 +137,8 @@ void HistoryForm::showAttempts(int addressRow)
         return;
     auto attempts = m_ledger->attempts(m_states.at(addressRow).address);
     if (!attempts) {
-        Prompts::showError(
-            this,
-            m_texts.entryOr(HistoryUnreadable, QStringLiteral("The transfer history cannot be read:")) +
-                u'\n' + attempts.error().message);
+        Prompts::showError(this,
+                           m_texts.entryOrBuiltIn(HistoryUnreadable) + u'\n' + attempts.error().message);
         return;
     }
     m_shown = std::move(*attempts);
@@ -159,8 +155,8 @@ void HistoryForm::showAttempts(int addressRow)
 QString HistoryForm::kindWord(LedgerAttempt::Kind kind) const
 {
     if (kind == LedgerAttempt::Kind::Probe)
-        return m_texts.entryOr(KindProbe, LedgerAttempt::kindWord(kind));
-    return m_texts.entryOr(KindSend, LedgerAttempt::kindWord(kind));
+        return m_texts.entryOrBuiltIn(KindProbe);
+    return m_texts.entryOrBuiltIn(KindSend);
 }
 
 QString HistoryForm::resultText(const LedgerAttempt &attempt) const
@@ -168,12 +164,12 @@ QString HistoryForm::resultText(const LedgerAttempt &attempt) const
     QString word;
     switch (attempt.result) {
     case LedgerAttempt::Result::Delivered:
-        return m_texts.entryOr(ResultDelivered, LedgerAttempt::resultWord(attempt.result));
+        return m_texts.entryOrBuiltIn(ResultDelivered);
     case LedgerAttempt::Result::Failed:
-        word = m_texts.entryOr(ResultFailed, LedgerAttempt::resultWord(attempt.result));
+        word = m_texts.entryOrBuiltIn(ResultFailed);
         break;
     case LedgerAttempt::Result::NotTried:
-        word = m_texts.entryOr(ResultNotTried, LedgerAttempt::resultWord(attempt.result));
+        word = m_texts.entryOrBuiltIn(ResultNotTried);
         break;
     }
     return attempt.failureText.isEmpty() ? word : word + QStringLiteral(": ") + attempt.failureText;
@@ -200,16 +196,12 @@ void HistoryForm::exportChosen()
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
-        Prompts::showError(
-            this,
-            m_texts.entryOr(HistoryExportFailed, QStringLiteral("The history could not be exported:")) +
-                u'\n' + written.error().message);
+        Prompts::showError(this,
+                           m_texts.entryOrBuiltIn(HistoryExportFailed) + u'\n' + written.error().message);
         return;
     }
     Prompts::showInformation(
         this, title,
-        Wording::fill(m_texts.entryOr(HistoryExportDone,
-                                      QStringLiteral("The history was saved in the file %1. "
-                                                     "Attempts: %2.")),
+        Wording::fill(m_texts.entryOrBuiltIn(HistoryExportDone),
                       {QDir::toNativeSeparators(path), QString::number(m_shown.size())}));
 }

@@ -86,7 +86,7 @@ QString PlanCalendar::toolTipOf(const QDate &date) const
         lines.append(PlanWording::dayName(m_plan, rule, m_texts));
     const QStringList changes = PlanWording::changes(rule, m_texts);
     if (changes.isEmpty())
-        lines.append(m_texts.entryOr(NoProfileChange, QStringLiteral("-")));
+        lines.append(m_texts.entryOrBuiltIn(NoProfileChange));
     else
         lines.append(changes);
     return lines.join(u'\n');
@@ -123,15 +123,15 @@ QString PlanCalendar::legendText(Shade shade) const
 {
     switch (shade) {
     case Shade::Changed:
-        return m_texts.entryOr(ChangedDayLegend, QStringLiteral("Changed"));
+        return m_texts.entryOrBuiltIn(ChangedDayLegend);
     case Shade::Holiday:
-        return m_texts.entryOr(HolidayKind, QStringLiteral("Holiday"));
+        return m_texts.entryOrBuiltIn(HolidayKind);
     case Shade::Period:
-        return m_texts.entryOr(PeriodsLabel, QStringLiteral("Periods"));
+        return m_texts.entryOrBuiltIn(PeriodsLabel);
     case Shade::Plain:
         break;
     }
-    return m_texts.entryOr(NoProfileChange, QStringLiteral("-"));
+    return m_texts.entryOrBuiltIn(NoProfileChange);
 }
 
 QSize PlanCalendar::sizeHint() const

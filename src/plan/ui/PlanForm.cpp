@@ -163,7 +163,7 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     connect(m_autoSend, &QCheckBox::toggled, m_autoSendTime, &QWidget::setEnabled);
     connect(m_addPeriod, &QPushButton::clicked, this, [this] {
         const QDate start = m_today.addDays(1);
-        addPeriod(PlanPeriod {m_texts.entryOr(NewPeriodName, QStringLiteral("Period")), start, start, {}});
+        addPeriod(PlanPeriod {m_texts.entryOrBuiltIn(NewPeriodName), start, start, {}});
     });
     connect(m_removePeriod, &QPushButton::clicked, this, [this] {
         const int row = m_periods->currentRow();
@@ -225,13 +225,12 @@ void PlanForm::applyHeadings()
     QStringList headings;
     for (int k = 1; k <= kProfiles; ++k)
         headings.append(QString::number(k));
-    headings.append(m_texts.entryOr(EveryOtherProfile, QStringLiteral("*")));
+    headings.append(m_texts.entryOrBuiltIn(EveryOtherProfile));
     m_weekdays->setHorizontalHeaderLabels(headings);
-    m_periods->setHorizontalHeaderLabels(
-        QStringList {m_texts.entryOr(PeriodNameHeading, QStringLiteral("Name")),
-                     m_texts.entryOr(PeriodFromHeading, QStringLiteral("From")),
-                     m_texts.entryOr(PeriodToHeading, QStringLiteral("To"))} +
-        headings);
+    m_periods->setHorizontalHeaderLabels(QStringList {m_texts.entryOrBuiltIn(PeriodNameHeading),
+                                                      m_texts.entryOrBuiltIn(PeriodFromHeading),
+                                                      m_texts.entryOrBuiltIn(PeriodToHeading)} +
+                                         headings);
     for (QTableWidget *table : {m_weekdays, m_periods}) {
         for (int k = 0; k < kProfiles; ++k) {
             const int column = (table == m_periods ? kPeriodMapping : 0) + k;
@@ -242,7 +241,7 @@ void PlanForm::applyHeadings()
     QStringList rows;
     for (int day = 1; day <= WeekPlan::kDaysInWeek; ++day)
         rows.append(PlanWording::weekdayName(day, m_texts));
-    rows.append(m_texts.entryOr(HolidayKind, QStringLiteral("Holiday")));
+    rows.append(m_texts.entryOrBuiltIn(HolidayKind));
     m_weekdays->setVerticalHeaderLabels(rows);
     m_weekdays->resizeColumnToContents(kProfiles);
 }
@@ -250,15 +249,15 @@ void PlanForm::applyHeadings()
 void PlanForm::setTexts(const TextTable &texts)
 {
     m_texts = texts;
-    setWindowTitle(PlainText::windowTitle(m_texts.entryOr(PlanTitle, QStringLiteral("Plan"))));
-    m_weekdayGroup->setTitle(m_texts.entryOr(WeekdaysLabel, QStringLiteral("Weekdays")));
-    m_periodGroup->setTitle(m_texts.entryOr(PeriodsLabel, QStringLiteral("Periods")));
-    m_holidays->setText(m_texts.entryOr(HolidaysSwitch, QStringLiteral("Holidays")));
-    m_yearLabel->setText(m_texts.entryOr(YearLabel, QStringLiteral("Year:")));
-    m_addPeriod->setText(m_texts.entryOr(AddPeriodCaption, QStringLiteral("+")));
-    m_removePeriod->setText(m_texts.entryOr(RemovePeriodCaption, QStringLiteral("-")));
-    m_autoSend->setText(m_texts.entryOr(AutoSendLabel, QStringLiteral("Send at")));
-    m_calendarLabel->setText(m_texts.entryOr(CalendarLabel, QStringLiteral("Six weeks")));
+    setWindowTitle(PlainText::windowTitle(m_texts.entryOrBuiltIn(PlanTitle)));
+    m_weekdayGroup->setTitle(m_texts.entryOrBuiltIn(WeekdaysLabel));
+    m_periodGroup->setTitle(m_texts.entryOrBuiltIn(PeriodsLabel));
+    m_holidays->setText(m_texts.entryOrBuiltIn(HolidaysSwitch));
+    m_yearLabel->setText(m_texts.entryOrBuiltIn(YearLabel));
+    m_addPeriod->setText(m_texts.entryOrBuiltIn(AddPeriodCaption));
+    m_removePeriod->setText(m_texts.entryOrBuiltIn(RemovePeriodCaption));
+    m_autoSend->setText(m_texts.entryOrBuiltIn(AutoSendLabel));
+    m_calendarLabel->setText(m_texts.entryOrBuiltIn(CalendarLabel));
     m_cancel->setText(m_texts.entry(CancelCaption));
     m_calendar->setTexts(m_texts);
     applyHeadings();
@@ -378,13 +377,11 @@ void PlanForm::save()
 {
     const auto plan = planFromControls();
     if (!plan) {
-        Prompts::showError(
-            this, m_texts.entryOr(PlanSaveFailed, QStringLiteral("Plan:")) + u'\n' + plan.error().message);
+        Prompts::showError(this, m_texts.entryOrBuiltIn(PlanSaveFailed) + u'\n' + plan.error().message);
         return;
     }
     if (auto written = PlanFile::write(PlanFile::path(m_folder), *plan, m_encoding); !written) {
-        Prompts::showError(
-            this, m_texts.entryOr(PlanSaveFailed, QStringLiteral("Plan:")) + u'\n' + written.error().message);
+        Prompts::showError(this, m_texts.entryOrBuiltIn(PlanSaveFailed) + u'\n' + written.error().message);
         return;
     }
     m_note.clear();
@@ -396,9 +393,8 @@ void PlanForm::save()
     else if (m_timerInstalled)
         timer = PlanTimer::remove(m_folder);
     if (!timer)
-        Prompts::showError(
-            this, m_texts.entryOr(TimerFailed, QStringLiteral("Timer:")) + u'\n' + timer.error().message);
+        Prompts::showError(this, m_texts.entryOrBuiltIn(TimerFailed) + u'\n' + timer.error().message);
     else if (plan->autoSend && !timer->managerTold)
-        m_note = m_texts.entryOr(TimerAtNextLogin, QStringLiteral("The timer starts at the next login."));
+        m_note = m_texts.entryOrBuiltIn(TimerAtNextLogin);
     accept();
 }

@@ -18,11 +18,12 @@ constexpr int kClientHeight = 111;
 } // namespace
 
 TCasForm::TCasForm(QWidget *parent)
-    : FixedDialog(parent), m_label1(new QLabel(QStringLiteral("Čas:"), this)), m_vlozCas(new QTimeEdit(this)),
-      m_button1(new QPushButton(QStringLiteral("OK"), this)),
-      m_label2(new QLabel(QStringLiteral("Dĺžka:"), this)),
+    : FixedDialog(parent), m_label1(new QLabel(TextTable::builtIn().entry(TimeLabel), this)),
+      m_vlozCas(new QTimeEdit(this)), m_button1(new QPushButton(QStringLiteral("OK"), this)),
+      m_label2(new QLabel(TextTable::builtIn().entry(LengthLabel), this)),
       m_vlozDlzka(new SpinEdit(kMinLength, kMaxLength, this)),
-      m_checkBox(new QCheckBox(QStringLiteral("Prestávka"), this)), m_now([] { return QTime::currentTime(); })
+      m_checkBox(new QCheckBox(TextTable::builtIn().entry(BreakCheckBox), this)),
+      m_now([] { return QTime::currentTime(); })
 {
     setObjectName(QStringLiteral("CasForm"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -127,13 +127,13 @@ protected:
 
 TProfilForm::TProfilForm(QWidget *parent)
     : FixedDialog(parent), m_page(new QFrame(this)), m_tabControl(new QTabBar(this)),
-      m_groupBox1(new QGroupBox(QStringLiteral("Časový plán prestávok a zmien:"), this)),
+      m_groupBox1(new QGroupBox(TextTable::builtIn().entry(ScheduleGroup), this)),
       m_stringGrid1(new ScheduleGrid(kGridRows - 1, kGridColumns, m_groupBox1)),
       m_groupBox2(new QGroupBox(QStringLiteral("Sound Alarm (Siren) Settings:"), this)),
-      m_label6(new QLabel(QStringLiteral("Začiatork prestávky"), m_groupBox2)),
-      m_label7(new QLabel(QStringLiteral("Koniec prestávky"), m_groupBox2)),
-      m_label8(new QLabel(QStringLiteral("Pracovná zmena"), m_groupBox2)),
-      m_label10(new QLabel(QStringLiteral("Hlasitosť:"), m_groupBox2)),
+      m_label6(new QLabel(TextTable::builtIn().entry(BreakStartLabel), m_groupBox2)),
+      m_label7(new QLabel(TextTable::builtIn().entry(BreakEndLabel), m_groupBox2)),
+      m_label8(new QLabel(TextTable::builtIn().entry(ShiftChangeLabel), m_groupBox2)),
+      m_label10(new QLabel(TextTable::builtIn().entry(VolumeLabel), m_groupBox2)),
       m_groupBox3(new QGroupBox(QStringLiteral("Brightness Settings:"), this)),
       m_label9(new QLabel(QStringLiteral("Jasová krivka = "), m_groupBox3)),
       m_trackBar(new QSlider(Qt::Horizontal, m_groupBox3)),
@@ -141,8 +141,9 @@ TProfilForm::TProfilForm(QWidget *parent)
       m_casServerLabel(new QLabel(QStringLiteral("Time Server:"), m_groupBox4)),
       m_casServer(new QLineEdit(m_groupBox4)), m_checkBox(new QCheckBox(QStringLiteral("DST"), m_groupBox4)),
       m_label5(new QLabel(QStringLiteral("Time Zones:"), m_groupBox4)),
-      m_comboBox(new QComboBox(m_groupBox4)), m_button1(new QPushButton(QStringLiteral("Nový"), this)),
-      m_button6(new QPushButton(QStringLiteral("Zrušiť"), this)),
+      m_comboBox(new QComboBox(m_groupBox4)),
+      m_button1(new QPushButton(TextTable::builtIn().entry(NewProfileCaption), this)),
+      m_button6(new QPushButton(TextTable::builtIn().entry(CancelCaption), this)),
       m_button5(new QPushButton(QStringLiteral("OK"), this)), m_timeline(new DayTimeline(this)),
       m_warningIcon(new QLabel(this)), m_warningLine(new QLabel(this)),
       m_warningListButton(new QPushButton(this))
@@ -594,7 +595,7 @@ void TProfilForm::refreshSchedule()
     // The count first: a long warning would hide how many there are.
     const QString line = texts.isEmpty()
         ? QString()
-        : (m_texts ? m_texts->entryOr(TextEntry::WarningCount, QStringLiteral("%1")) : QStringLiteral("%1"))
+        : (m_texts ? m_texts->entryOrBuiltIn(TextEntry::WarningCount) : QStringLiteral("%1"))
                 .arg(texts.size()) +
             kWarningSeparator + texts.join(kWarningSeparator);
     m_warningLine->setText(
@@ -643,8 +644,8 @@ void TProfilForm::refreshSiren()
     }
     // One scale for all fifteen bars, so that they compare; the seconds in
     // the text table's format (a decimal comma in Slovak).
-    const QString format = m_texts ? m_texts->entryOr(TextEntry::SecondsFormat, QStringLiteral("%1.%2 s"))
-                                   : QStringLiteral("%1.%2 s");
+    const QString format =
+        m_texts ? m_texts->entryOrBuiltIn(TextEntry::SecondsFormat) : QStringLiteral("%1.%2 s");
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
         SirenStrip *strip = m_sirenStrips.at(pattern);
         strip->setScale(longest);
