@@ -1,40 +1,25 @@
 #include "app/MainForm.h"
 
+#include "app/HelpFile.h"
 #include "app/NastavForm.h"
-#include "app/Tabb.h"
 #include "app/ViewForm.h"
-#include "backup/SetupBackup.h"
-#include "backup/SetupRestore.h"
-#include "devices/DeviceCsv.h"
+#include "devices/ui/CsvDialogs.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "ledger/ui/HistoryForm.h"
 #include "plan/ui/PlanForm.h"
 #include "plan/ui/PlanSend.h"
-#include "platform/FolderLock.h"
-#include "platform/PlatformMessages.h"
-#include "platform/ProgramLocation.h"
-#include "platform/RegularFile.h"
-#include "platform/Wording.h"
-#include "profiles/ProfileFile.h"
-#include "settings/Settings.h"
 #include "texts/TextEntry.h"
-#include "transfer/ClockStates.h"
-#include "transfer/PrenosTcp.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
-#include "transfer/TransferHost.h"
-#include "transfer/TransferLog.h"
-#include "widgets/FileDialogs.h"
+#include "widgets/ActionContext.h"
 #include "widgets/Hint.h"
 #include "widgets/ImageList.h"
 #include "widgets/PlainText.h"
 #include "widgets/Prompts.h"
-#include "widgets/StateMark.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -70,8 +55,6 @@ struct TMainForm::ActionDesign
 namespace {
 
 constexpr int kGridMargin = 3;
-// An error box lists at most this many problems of a refused import.
-constexpr qsizetype kMaxShownImportProblems = 20;
 
 const char *const kMenuNames[4] = {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
 constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
@@ -295,14 +278,7 @@ void TMainForm::createGridMenu()
 
 void TMainForm::watchRowStates()
 {
-    m_zaznam->setStatusMarks([this](int listRow) -> std::optional<DeviceGrid::StatusMark> {
-        if (!m_list.hasRecords())
-            return std::nullopt;
-        const auto row = m_rowStates->of(m_list.rowId(listRow));
-        if (!row || row->total() == 0)
-            return std::nullopt;
-        return DeviceGrid::StatusMark {row->worst(), StateMark::toolTip(*row, m_texts)};
-    });
+    m_zaznam->showRowStates(m_list, *m_rowStates, m_texts);
     connect(m_rowStates, &RowStates::updated, this, [this] {
         if (!m_rowStates->failure().isEmpty())
             showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + m_rowStates->failure());
@@ -412,18 +388,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 bool TMainForm::isTransferRunning() const
 {
-    return m_transferThread && m_transferThread->isRunning();
+    return m_transferHost->isThreadRunning();
 }
 
 QString TMainForm::helpPath() const
 {
-    QString inFolder = m_files.inFolder(QString::fromLatin1(kHelpFileName));
-    if (QFileInfo::exists(inFolder))
-        return inFolder;
-    // A program started on another folder (--dir) still has its own help.
-    const QString besideProgram =
-        ProgramLocation::deliveredFile(QCoreApplication::applicationDirPath(), QLatin1String(kHelpFileName));
-    return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
+    return HelpFile::path(m_files);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -439,7 +409,7 @@ void TMainForm::FormShow()
 {
     LoadTextTable();
     const Result<void> created = m_profileEditor.createProfiles ? m_profileEditor.createProfiles()
-                                                                : ProfileFile::ensureAll(m_files.folder());
+                                                                : ProgramFolder::createProfiles(m_files);
     // A profile file that cannot be written must not keep every other clock
     // from being sent to: the error is shown and sending starts all the same.
     if (!created)
@@ -449,25 +419,12 @@ void TMainForm::FormShow()
 
 void TMainForm::startTransfer()
 {
-    if (m_transferThread)
-        return;
-    m_transferThread = std::make_unique<TPrenosTCP>(m_transferHost->link());
-    m_transferThread->setTiming(m_transferTiming);
-    m_transferThread->setPause(m_transferPause);
-    m_transferThread->start();
+    m_transferHost->startThread(m_transferTiming, m_transferPause);
 }
 
 void TMainForm::stopTransfer()
 {
-    if (!m_transferThread)
-        return;
-    // The thread cuts its run short at once (its log lines reach the file
-    // first); nothing it does waits for this thread.
-    m_transferThread->stop();
-    m_transferThread->wait();
-    m_transferThread.reset();
-    // Its last reports are still queued here: let them reach the list.
-    QCoreApplication::sendPostedEvents(m_transferHost.get(), QEvent::MetaCall);
+    m_transferHost->stopThread();
 }
 
 void TMainForm::LoadTextTable()
@@ -633,14 +590,12 @@ void TMainForm::ActChybneExecute()
     // Each clock's own state from the ledger, not its row's status cell: a
     // range row is marked when any of its clocks failed or was not reached,
     // and a row never sent is marked too.
-    const QList<DeviceRecord> rows = m_list.allRecords();
-    const auto states = ClockStates::read(rows, m_texts, programFolder());
-    if (!states) {
-        Prompts::showError(this, states.error().message);
+    const auto rows = RowStates::rowsToRetry(m_list.allRecords(), m_texts, programFolder());
+    if (!rows) {
+        Prompts::showError(this, rows.error().message);
         return;
     }
-    const auto failed = ClockStates::choose(rows, *states, &ClockStates::isUnconfigured);
-    m_list.markExactly(QSet<quint64>(failed.addresses.keyBegin(), failed.addresses.keyEnd()));
+    m_list.markExactly(*rows);
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)
@@ -667,14 +622,8 @@ void TMainForm::ActLogExecute()
 
 void TMainForm::ActObsahExecute()
 {
-    const QString path = helpPath();
-    if (const auto file = RegularFile::open(path); !file) {
-        Prompts::showError(this, file.error().message);
-        return;
-    }
-    if (!m_openHelp || !m_openHelp(path))
-        Prompts::showError(this,
-                           PlatformMessages::cannotOpenFile(path, m_texts.entryOrBuiltIn(NoProgramToShow)));
+    if (auto opened = HelpFile::open(helpPath(), m_openHelp, m_texts); !opened)
+        Prompts::showError(this, opened.error().message);
 }
 
 // Opens a window: const to the compiler, not in what it does.
@@ -743,12 +692,12 @@ bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry
     // choice is made again as the next run starts.
     if (m_transferHost->isRunning())
         return true;
-    const auto states = ClockStates::read(rows, m_texts, programFolder());
-    if (!states) {
-        showErrorUnder(HistoryUnreadable, states.error().message);
+    const auto needed = RowStates::anyNeedsSending(rows, m_texts, programFolder());
+    if (!needed) {
+        showErrorUnder(HistoryUnreadable, needed.error().message);
         return false;
     }
-    if (!ClockStates::choose(rows, *states, &ClockStates::needsSending).records.isEmpty())
+    if (*needed)
         return true;
     Prompts::showInformation(this, fileDialogTitle(captionEntry), m_texts.entryOrBuiltIn(NothingOutOfDate));
     return false;
@@ -815,156 +764,47 @@ void TMainForm::runWithProgressView(TransferKind kind, TransferHost::SendChoice 
         viewer->exec();
 }
 
-SetupFiles TMainForm::setupFiles() const
+ActionContext TMainForm::actionContext() const
 {
-    return SetupFiles(m_files);
+    return ActionContext {const_cast<TMainForm *>(this), m_texts, m_files};
 }
 
 QString TMainForm::fileDialogTitle(int captionEntry) const
 {
-    return PlainText::withoutAccessKey(m_texts.entry(captionEntry));
+    return actionContext().title(captionEntry);
 }
 
 void TMainForm::showErrorUnder(int headingEntry, const QString &reason)
 {
-    Prompts::showError(this, m_texts.entry(headingEntry) + u'\n' + reason);
-}
-
-bool TMainForm::outputAllowed(const QString &path)
-{
-    const auto own = m_files.refuseAsOutput(path);
-    if (!own)
-        showErrorUnder(OwnFileChosen, own.error().message);
-    return own.ok();
+    actionContext().showErrorUnder(headingEntry, reason);
 }
 
 void TMainForm::ActExportExecute()
 {
-    const QString path =
-        FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(ExportCaption),
-                            m_texts.entry(CsvFileFilter), m_files.inFolder(QStringLiteral("List.csv")));
-    if (path.isEmpty() || !outputAllowed(path))
-        return;
-    if (auto written = DeviceCsv::write(path, m_list); !written) {
-        Prompts::showError(this, written.error().message);
-        return;
-    }
-    const int clocks = m_list.hasRecords() ? m_list.rows() - 1 : 0;
-    Prompts::showInformation(this, fileDialogTitle(ExportCaption),
-                             Wording::fill(m_texts.entryOrBuiltIn(ExportDone),
-                                           {QDir::toNativeSeparators(path), QString::number(clocks)}));
+    CsvDialogs::exportList(actionContext(), m_list);
 }
 
 void TMainForm::ActImportExecute()
 {
-    const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Open, fileDialogTitle(ImportCaption),
-                                             m_texts.entry(CsvFileFilter));
-    if (path.isEmpty())
-        return;
-    const auto import = DeviceCsv::read(path, m_texts, m_list.encoding());
-    if (!import) {
-        showErrorUnder(ImportRefused, import.error().message);
-        return;
-    }
-    if (import->hasProblems()) {
-        Prompts::showError(this, DeviceCsv::describeAll(*import, m_texts, kMaxShownImportProblems));
-        return;
-    }
-    // A file of its header alone adds nothing: all it can do is empty the
-    // list, which is asked first. Otherwise replace, add, or neither: Esc
-    // and the close box change nothing.
-    bool replace = true;
-    if (import->records.isEmpty()) {
-        if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(ImportEmptiesListQuestion)))
-            return;
-    } else {
-        enum Answer : int
-        {
-            Replace,
-            Append,
-            Cancel,
-        };
-        const int answer = Prompts::askChoice(
-            this, m_texts.entry(QuestionTitle), m_texts.entryOrBuiltIn(ImportChoiceQuestion),
-            {m_texts.entryOrBuiltIn(ImportReplaceButton), m_texts.entryOrBuiltIn(ImportAppendButton),
-             m_texts.entryOrBuiltIn(CancelCaption)});
-        if (answer != Replace && answer != Append)
-            return;
-        replace = answer == Replace;
-    }
-    m_zaznam->withoutReports([&] {
-        if (replace)
-            m_list.replaceRecords(import->records);
-        else
-            m_list.appendRecords(import->records);
-    });
-    if (replace)
-        m_zaznam->setCurrentRowQuietly(1);
-    // A list that cannot be saved now stays on screen and is saved again at
-    // close, as after any other change.
-    if (auto saved = saveList(); !saved)
-        Prompts::showError(this, saved.error().message);
+    CsvDialogs::importList(actionContext(), m_list, *m_zaznam, [this] { return saveList(); });
+}
+
+SetupDialogs::Window TMainForm::setupWindow()
+{
+    return {[this] { return saveList(); }, [this] { reloadSetup(); },
+            [this](const QString &note) {
+                showStatusHint(note);
+            }};
 }
 
 void TMainForm::ActZalohaExecute()
 {
-    const QString path =
-        FileDialogs::choose(this, FileDialogs::Purpose::Save, fileDialogTitle(BackupCaption),
-                            m_texts.entry(BackupFileFilter), m_files.inFolder(QStringLiteral("Tikvora.zip")));
-    if (path.isEmpty() || !outputAllowed(path))
-        return;
-    // The backup holds the list as the window shows it.
-    if (auto saved = saveList(); !saved) {
-        showErrorUnder(BackupFailed, saved.error().message);
-        return;
-    }
-    if (auto written = SetupBackup::write(setupFiles(), path, false); !written) {
-        showErrorUnder(BackupFailed, written.error().message);
-        return;
-    }
-    Prompts::showInformation(
-        this, fileDialogTitle(BackupCaption),
-        Wording::fill(m_texts.entryOrBuiltIn(BackupDone), {QDir::toNativeSeparators(path)}));
+    SetupDialogs::backup(actionContext(), setupWindow());
 }
 
 void TMainForm::ActObnovExecute()
 {
-    const QString path = FileDialogs::choose(
-        this, FileDialogs::Purpose::Open, fileDialogTitle(RestoreCaption), m_texts.entry(BackupFileFilter));
-    if (path.isEmpty())
-        return;
-    const SetupFiles files = setupFiles();
-    const auto checked = SetupRestore::check(path, files);
-    if (!checked) {
-        showErrorUnder(RestoreRefused, checked.error().message);
-        return;
-    }
-    // It replaces the list, the profiles and the settings: only when asked.
-    if (!Prompts::askYesNo(
-            this, m_texts.entry(QuestionTitle),
-            Wording::fill(m_texts.entryOrBuiltIn(RestoreQuestion), {QDir::toNativeSeparators(path)})))
-        return;
-    // The list as the window shows it belongs to the set-up that the safety
-    // copy keeps.
-    if (auto saved = saveList(); !saved) {
-        showErrorUnder(RestoreRefused, saved.error().message);
-        return;
-    }
-    const auto applied = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
-    // After a failure the files were put back: reload either way, so that the
-    // window shows what the folder holds.
-    reloadSetup();
-    if (!applied) {
-        showErrorUnder(RestoreFailed, applied.error().message);
-        return;
-    }
-    // The status bar would cut the path short and the next hint overwrite
-    // it: the operator reads where the safety copy is in a box.
-    const QString note = m_texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
-    showStatusHint(note);
-    Prompts::showInformation(
-        this, fileDialogTitle(RestoreCaption),
-        Wording::fill(m_texts.entryOrBuiltIn(RestoreDone), {QDir::toNativeSeparators(path)}) + u'\n' + note);
+    SetupDialogs::restore(actionContext(), setupWindow());
 }
 
 void TMainForm::applySettings(const Settings &settings)

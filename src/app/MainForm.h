@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StartOptions.h"
+#include "backup/ui/SetupDialogs.h"
 #include "devices/DeviceList.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
@@ -16,17 +17,16 @@
 #include <functional>
 #include <memory>
 
+struct ActionContext;
 class DeviceGrid;
+class QDialog;
 class FolderLock;
-class SetupFiles;
 class QLabel;
 class QMenu;
 class QToolBar;
 class PlanForm;
 class RowStates;
-class Tabb;
 class TNastavForm;
-class TPrenosTCP;
 class TransferPause;
 class TViewForm;
 class TVlozForm;
@@ -44,7 +44,6 @@ public:
     static constexpr int kStatusPanelWidths[3] = {450, 150, 50};
     static constexpr int kToolBarSeparatorWidth = 32;
     static constexpr QSize kToolButtonSize {32, 30};
-    static constexpr const char *kHelpFileName = "Tikvora.html";
 
     // Builds the window from its design and works out the program folder,
     // the settings file and the log file; construct() reads them.
@@ -63,7 +62,7 @@ public:
         TNastavForm *nastavForm = nullptr;
         TVlozForm *vlozForm = nullptr;
         TViewForm *viewForm = nullptr;
-        Tabb *abb = nullptr;
+        QDialog *abb = nullptr; // the About box
     };
     void setWindows(const Windows &windows);
 
@@ -190,12 +189,11 @@ private:
     // A save at closing failed: whether to close all the same (asked, with
     // the reason; always after a termination signal).
     bool closeWithoutSaving(const Error &failure);
-    // The set-up that a backup saves and a restore replaces.
-    SetupFiles setupFiles() const;
+    // What the folder's dialogs (CSV, backup, restore) need of the window.
+    ActionContext actionContext() const;
+    // What a backup and a restore do to the window around them.
+    SetupDialogs::Window setupWindow();
     QString fileDialogTitle(int captionEntry) const;
-    // False, after an error box, for an output path that is one of the
-    // folder's own files (a backup or an export must not replace them).
-    bool outputAllowed(const QString &path);
     // The heading entry above the reason, in one error box.
     void showErrorUnder(int headingEntry, const QString &reason);
     // The settings (read by the caller, which decides how a bad file
@@ -235,10 +233,9 @@ private:
     ProfileEditor m_profileEditor;
     HelpOpener m_openHelp;
 
-    // Declared after the list and the texts, which the host refers to, and
-    // the thread after the host: each goes before what it uses.
+    // Declared after the list and the texts, which the host and its thread
+    // refer to: it goes before what it uses.
     std::unique_ptr<TransferHost> m_transferHost;
     TransferTiming m_transferTiming;
     std::shared_ptr<TransferPause> m_transferPause;
-    std::unique_ptr<TPrenosTCP> m_transferThread;
 };

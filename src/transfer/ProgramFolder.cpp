@@ -2,6 +2,7 @@
 
 #include "devices/DeviceList.h"
 #include "platform/ReplacementJournal.h"
+#include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 
 #include <QFileInfo>
@@ -75,4 +76,9 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
 Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, const TextTable &texts)
 {
     return take(FolderFiles(folder), texts);
+}
+
+Result<void> ProgramFolder::createProfiles(const FolderFiles &files)
+{
+    return ProfileFile::ensureAll(files.folder());
 }

@@ -67,6 +67,10 @@ public:
     // the file) and nothing is held then. `list` receives the device list when Steps::list asks for it.
     static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
 
+    // The window's start-up step after the first show: each of the ten
+    // profile files exists (ProfileFile::ensureAll).
+    static Result<void> createProfiles(const FolderFiles &files);
+
     // The texts step alone, for the commands that only read the folder
     // (check, show): read exactly as open() reads them, the folder's own
     // text file or, when it has none, `fallback`, so that a command judges

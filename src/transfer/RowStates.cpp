@@ -85,3 +85,22 @@ void RowStates::finished()
         start(*std::exchange(m_pending, std::nullopt));
     emit updated();
 }
+
+Result<QSet<quint64>> RowStates::rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
+                                             const QString &folder)
+{
+    const auto states = ClockStates::read(records, texts, folder);
+    if (!states)
+        return states.error();
+    const auto failed = ClockStates::choose(records, *states, &ClockStates::isUnconfigured);
+    return QSet<quint64>(failed.addresses.keyBegin(), failed.addresses.keyEnd());
+}
+
+Result<bool> RowStates::anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
+                                        const QString &folder)
+{
+    const auto states = ClockStates::read(records, texts, folder);
+    if (!states)
+        return states.error();
+    return !ClockStates::choose(records, *states, &ClockStates::needsSending).records.isEmpty();
+}

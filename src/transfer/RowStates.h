@@ -1,12 +1,14 @@
 #pragma once
 
 #include "devices/DeviceRecord.h"
+#include "platform/Result.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockStates.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -56,6 +58,14 @@ public:
 
     // Counts each row's addresses by state.
     static QHash<quint64, Row> summarise(const QList<AddressState> &states);
+
+    // Read at once, for an action that goes by them: the ids of the rows
+    // that hold a clock that is failed, not tried or never sent (the rows
+    // a retry marks), and whether any clock of the rows is not up to date.
+    static Result<QSet<quint64>> rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
+                                             const QString &folder);
+    static Result<bool> anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
+                                        const QString &folder);
 
 signals:
     // A reading has ended: its rows are in, or failure() says why not.

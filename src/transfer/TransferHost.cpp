@@ -4,8 +4,11 @@
 #include "ledger/Ledger.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockStates.h"
+#include "transfer/PrenosTcp.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -17,8 +20,35 @@ TransferHost::TransferHost(DeviceList &list, const TextTable &texts, QString fol
 
 TransferHost::~TransferHost()
 {
+    stopThread();
     m_link->postToWorker([](TransferWorker &worker) { worker.end(); });
     m_link->detach();
+}
+
+void TransferHost::startThread(const TransferTiming &timing, std::shared_ptr<TransferPause> pause)
+{
+    if (m_thread)
+        return;
+    m_thread = std::make_unique<TPrenosTCP>(m_link);
+    m_thread->setTiming(timing);
+    m_thread->setPause(std::move(pause));
+    m_thread->start();
+}
+
+void TransferHost::stopThread()
+{
+    if (!m_thread)
+        return;
+    m_thread->stop();
+    m_thread->wait();
+    m_thread.reset();
+    // Its last reports are still queued here: let them reach the list.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool TransferHost::isThreadRunning() const
+{
+    return m_thread && m_thread->isRunning();
 }
 
 void TransferHost::requestSend(SendChoice choice)

@@ -16,6 +16,9 @@
 class DeviceList;
 class TextTable;
 class TransferLink;
+class TransferPause;
+class TPrenosTCP;
+struct TransferTiming;
 
 // The transfer thread's counterpart on the main thread. It holds the send
 // request, hands the thread the order of a run (the marked rows taken from
@@ -35,6 +38,16 @@ public:
     ~TransferHost() override;
 
     [[nodiscard]] std::shared_ptr<TransferLink> link() const { return m_link; }
+
+    // The transfer thread of the window: started at its first show, with
+    // the pacing and the pauses of the clocks, and again after a close that
+    // was called off; once started, a second start does nothing.
+    void startThread(const TransferTiming &timing, std::shared_ptr<TransferPause> pause);
+    // Ends the thread: it cuts its run short at once (its log lines reach
+    // the file first), and its last reports are delivered here before this
+    // returns. Nothing the thread does waits for the main thread.
+    void stopThread();
+    [[nodiscard]] bool isThreadRunning() const;
 
     // Which clocks a send takes: the marked rows, or every address of the
     // list that does not hold its row's profile as it is now (a range only
@@ -127,4 +140,5 @@ private:
     bool m_running = false;
     std::optional<QList<quint64>> m_lastFailedRows;
     std::shared_ptr<TransferLink> m_link;
+    std::unique_ptr<TPrenosTCP> m_thread;
 };

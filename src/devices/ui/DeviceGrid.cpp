@@ -1,7 +1,9 @@
 #include "devices/ui/DeviceGrid.h"
 
 #include "devices/ui/MarkCellDelegate.h"
+#include "transfer/RowStates.h"
 #include "widgets/PlainText.h"
+#include "widgets/StateMark.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -57,6 +59,18 @@ void DeviceGrid::setModel(QAbstractItemModel *model)
     }
     if (model->rowCount() > 0)
         setCurrentModelRow(0, false);
+}
+
+void DeviceGrid::showRowStates(const DeviceList &list, const RowStates &states, const TextTable &texts)
+{
+    setStatusMarks([&list, &states, &texts](int listRow) -> std::optional<StatusMark> {
+        if (!list.hasRecords())
+            return std::nullopt;
+        const auto row = states.of(list.rowId(listRow));
+        if (!row || row->total() == 0)
+            return std::nullopt;
+        return StatusMark {row->worst(), StateMark::toolTip(*row, texts)};
+    });
 }
 
 void DeviceGrid::setStatusMarks(StatusMarks marks)

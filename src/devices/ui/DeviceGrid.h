@@ -5,6 +5,9 @@
 
 #include <QTableView>
 
+class RowStates;
+class TextTable;
+
 #include <functional>
 #include <optional>
 
@@ -40,6 +43,10 @@ public:
     };
     using StatusMarks = std::function<std::optional<StatusMark>(int listRow)>;
     void setStatusMarks(StatusMarks marks);
+    // The marks of the rows' clock states: each row's worst state, and a
+    // tooltip that counts its addresses by state. All three must outlive
+    // the grid's painting.
+    void showRowStates(const DeviceList &list, const RowStates &states, const TextTable &texts);
     [[nodiscard]] std::optional<StatusMark> statusMark(int listRow) const;
 
     // The current row as a list row (1 .. n-1); 1 when the grid has none.

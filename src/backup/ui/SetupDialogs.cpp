@@ -1,0 +1,72 @@
+#include "backup/ui/SetupDialogs.h"
+
+#include "backup/SetupBackup.h"
+#include "backup/SetupRestore.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "widgets/ActionContext.h"
+#include "widgets/Prompts.h"
+
+#include <QDateTime>
+#include <QDir>
+
+void SetupDialogs::backup(const ActionContext &context, const Window &window)
+{
+    const QString path = context.chooseFile(FileDialogs::Purpose::Save, BackupCaption, BackupFileFilter,
+                                            context.files.inFolder(QStringLiteral("Tikvora.zip")));
+    if (path.isEmpty() || !context.outputAllowed(path))
+        return;
+    // The backup holds the list as the window shows it.
+    if (auto saved = window.saveList(); !saved) {
+        context.showErrorUnder(BackupFailed, saved.error().message);
+        return;
+    }
+    if (auto written = SetupBackup::write(SetupFiles(context.files), path, false); !written) {
+        context.showErrorUnder(BackupFailed, written.error().message);
+        return;
+    }
+    Prompts::showInformation(
+        context.parent, context.title(BackupCaption),
+        Wording::fill(context.texts.entryOrBuiltIn(BackupDone), {QDir::toNativeSeparators(path)}));
+}
+
+void SetupDialogs::restore(const ActionContext &context, const Window &window)
+{
+    const QString path = context.chooseFile(FileDialogs::Purpose::Open, RestoreCaption, BackupFileFilter);
+    if (path.isEmpty())
+        return;
+    const SetupFiles files(context.files);
+    const auto checked = SetupRestore::check(path, files);
+    if (!checked) {
+        context.showErrorUnder(RestoreRefused, checked.error().message);
+        return;
+    }
+    // It replaces the list, the profiles and the settings: only when asked.
+    if (!Prompts::askYesNo(
+            context.parent, context.texts.entry(QuestionTitle),
+            Wording::fill(context.texts.entryOrBuiltIn(RestoreQuestion), {QDir::toNativeSeparators(path)})))
+        return;
+    // The list as the window shows it belongs to the set-up that the safety
+    // copy keeps.
+    if (auto saved = window.saveList(); !saved) {
+        context.showErrorUnder(RestoreRefused, saved.error().message);
+        return;
+    }
+    const auto applied = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
+    // After a failure the files were put back: reload either way, so that the
+    // window shows what the folder holds.
+    window.reload();
+    if (!applied) {
+        context.showErrorUnder(RestoreFailed, applied.error().message);
+        return;
+    }
+    // The status bar would cut the path short and the next hint overwrite
+    // it: the operator reads where the safety copy is in a box.
+    const QString note = context.texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
+    window.showStatus(note);
+    Prompts::showInformation(
+        context.parent, context.title(RestoreCaption),
+        Wording::fill(context.texts.entryOrBuiltIn(RestoreDone), {QDir::toNativeSeparators(path)}) + u'\n' +
+            note);
+}
