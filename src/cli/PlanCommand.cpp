@@ -6,6 +6,7 @@
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
 #include "plan/PlanWording.h"
+#include "platform/FolderFiles.h"
 #include "platform/IntegerText.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -50,7 +51,7 @@ QString padded(const QString &text, qsizetype width)
 
 int showDays(const QString &folder, const QDate &first, int weeks)
 {
-    const auto loaded = PlanFile::load(PlanFile::path(folder));
+    const auto loaded = PlanFile::load(FolderFiles(folder).plan());
     if (!loaded)
         return failure(loaded.error().message);
     const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
@@ -86,7 +87,7 @@ int showDays(const QString &folder, const QDate &first, int weeks)
 // shows what is installed. A missing file is written only to name a time.
 Result<void> storeAutoSend(const QString &folder, std::optional<QTime> at)
 {
-    const QString path = PlanFile::path(folder);
+    const QString path = FolderFiles(folder).plan();
     auto loaded = PlanFile::load(path);
     if (!loaded)
         return loaded.error();
@@ -118,7 +119,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
         folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
     if (!lock)
         return failure(lock.error().message);
-    const auto loaded = PlanFile::load(PlanFile::path(folder));
+    const auto loaded = PlanFile::load(FolderFiles(folder).plan());
     if (!loaded)
         return failure(loaded.error().message);
     const QTime time = at.value_or(

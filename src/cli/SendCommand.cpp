@@ -8,6 +8,7 @@
 #include "plan/PlanChoice.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanWording.h"
+#include "platform/FolderFiles.h"
 #include "transfer/ClockStates.h"
 #include "transfer/TransferLog.h"
 
@@ -125,7 +126,7 @@ int SendCommand::run(const QCommandLineParser &parser)
                 return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
         }
         const QString folder = CliFolder::from(parser);
-        const auto loaded = PlanFile::load(PlanFile::path(folder));
+        const auto loaded = PlanFile::load(FolderFiles(folder).plan());
         if (!loaded)
             return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;

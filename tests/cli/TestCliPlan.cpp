@@ -43,7 +43,7 @@ private:
     static bool writePlan(const QString &folder, const QString &text)
     {
         const auto bytes = TextCodec::encode(text, TextEncoding::Ansi);
-        return bytes && TestFiles::writeBytes(PlanFile::path(folder), *bytes);
+        return bytes && TestFiles::writeBytes(FolderFiles(folder).plan(), *bytes);
     }
 
     // The folder name an administrator could give: blanks, a percent sign
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(cells(5).at(1), QStringLiteral("Winter break"));
         QCOMPARE(cells(5).last(), texts.profileName(2) + QStringLiteral(" \u2192 ") + texts.profileName(3));
         // No plan at all: six weeks of days without a change.
-        QFile::remove(PlanFile::path(dir.path()));
+        QFile::remove(FolderFiles(dir.path()).plan());
         const Run plain = CliProcess::run({"plan", "show", "--dir", dir.path()});
         QCOMPARE(plain.exitCode, 0);
         QCOMPARE(outLines(plain).size(), 42);
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(TestFiles::readBytes(timer).contains("Persistent=true\n"));
         QVERIFY(TestFiles::readBytes(timer).contains("OnCalendar=*-*-* 23:40:00\n"));
         // The plan keeps the time, and the rest of the plan as it was.
-        const auto plan = PlanFile::load(PlanFile::path(folder));
+        const auto plan = PlanFile::load(FolderFiles(folder).plan());
         QVERIFY(plan);
         QCOMPARE(plan->plan.autoSend, std::optional<QTime>(QTime(23, 40)));
         QCOMPARE(plan->plan.weekdays.at(5).apply(1), 9);
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(service));
         QVERIFY(!QFileInfo::exists(timer));
         QVERIFY(!QFileInfo(PlanTimer::wantsLink(folder)).isSymLink());
-        QVERIFY(!PlanFile::load(PlanFile::path(folder))->plan.autoSend);
+        QVERIFY(!PlanFile::load(FolderFiles(folder).plan())->plan.autoSend);
         QCOMPARE(CliProcess::run({"plan", "timer", "status", "--dir", folder}).exitCode, 1);
         // Removing what is not there is no error.
         QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", folder}).exitCode, 0);
