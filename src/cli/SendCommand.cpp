@@ -13,7 +13,6 @@
 #include "transfer/TransferLog.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -131,7 +130,7 @@ int SendCommand::run(const QCommandLineParser &parser)
             return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;
         const bool markedOnly = parser.isSet(kMarkedOption);
-        const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
+        const QString logPath = FolderFiles(folder).log();
         return TransferCommand::run(
             parser,
             {kName, TransferKind::Send,
