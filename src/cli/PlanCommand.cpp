@@ -3,6 +3,7 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
 #include "plan/PlanWording.h"
@@ -51,10 +52,11 @@ QString padded(const QString &text, qsizetype width)
 
 int showDays(const QString &folder, const QDate &first, int weeks)
 {
+    // The texts first, as every command reads them: they word the plan's errors too.
+    const TextTable texts = FolderTexts::load(folder);
     const auto loaded = PlanFile::load(FolderFiles(folder).plan());
     if (!loaded)
         return failure(loaded.error().message);
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
     struct Row
     {
         QString day;
@@ -115,8 +117,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
         if (!at->isValid())
             return usageError(QStringLiteral("--at takes a time HH:MM"));
     }
-    const auto lock = ProgramFolder::take(
-        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
     if (!lock)
         return failure(lock.error().message);
     const auto loaded = PlanFile::load(FolderFiles(folder).plan());
@@ -138,8 +139,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
 
 int removeTimer(const QString &folder)
 {
-    const auto lock = ProgramFolder::take(
-        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
     if (!lock)
         return failure(lock.error().message);
     if (auto stored = storeAutoSend(folder, std::nullopt); !stored)

@@ -1,6 +1,8 @@
 #include "devices/DeviceList.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
+#include "platform/FolderFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
@@ -112,6 +114,52 @@ private slots:
         QCOMPARE(outLines(plain).size(), 42);
         for (const QString &line : outLines(plain))
             QVERIFY2(line.endsWith(texts.entry(NoProfileChange)), qPrintable(line));
+    }
+
+    // The plan command speaks the folder's own texts, or, in a folder
+    // without a text file, the delivered ones beside the tool, as every
+    // other command does: no weekday or profile is left unnamed, and a
+    // folder in use is refused under its heading.
+    void speaksTheFoldersTexts_data()
+    {
+        QTest::addColumn<QString>("textFile"); // copied into the folder; empty: none
+        QTest::newRow("its own") << "TikvoraText.ini";
+        QTest::newRow("its own, in English") << "TikvoraText.en.ini";
+        QTest::newRow("none: the delivered ones") << "";
+    }
+    void speaksTheFoldersTexts()
+    {
+        QFETCH(QString, textFile);
+        const QTemporaryDir dir;
+        const QString spoken = QStringLiteral(PORTABLE_DIR "/") +
+            (textFile.isEmpty() ? QLatin1String(FolderFiles::kTextsName) : textFile);
+        if (!textFile.isEmpty())
+            QVERIFY(QFile::copy(spoken, FolderFiles(dir.path()).texts()));
+        const TextTable texts = TextTable::load(spoken);
+        QVERIFY(!texts.profileName(9).isEmpty());
+        QVERIFY(writePlan(dir.path(), QStringLiteral("[Saturday]\r\n1=9\r\n")));
+
+        const Run show =
+            CliProcess::run({"plan", "show", "--dir", dir.path(), "--date", "2026-12-18", "--weeks", "1"});
+        QCOMPARE(show.exitCode, 0);
+        const QStringList lines = outLines(show);
+        QCOMPARE(lines.size(), 7);
+        const auto cells = [&](int i) {
+            return lines.at(i).split(QStringLiteral("  "), Qt::SkipEmptyParts);
+        };
+        QCOMPARE(cells(0).first(), QStringLiteral("2026-12-18 ") + texts.entry(FirstWeekdayName + 4));
+        QCOMPARE(cells(0).last(), texts.entry(NoProfileChange));
+        QCOMPARE(cells(1).last(), texts.profileName(1) + QStringLiteral(" \u2192 ") + texts.profileName(9));
+
+        auto lock = FolderLock::take(dir.path());
+        QVERIFY(lock && (*lock)->isHeld());
+        for (const char *action : {"install", "remove"}) {
+            const Run refused = CliProcess::run({"plan", "timer", action, "--dir", dir.path()});
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(texts.entry(FolderInUse) + QStringLiteral(": ")),
+                     qPrintable(refused.err));
+        }
+        QVERIFY(!QFileInfo::exists(PlanTimer::timerPath(dir.path())));
     }
 
     void showAndCheckNameTheLineOfAMistake()
