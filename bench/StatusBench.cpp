@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
     }
 
     const auto fingerprints = ClockStates::profileFingerprints(texts, folder.absolutePath());
-    const QString path = Ledger::path(folder.absolutePath());
+    const QString path = FolderFiles(folder.absolutePath()).ledger();
     QElapsedTimer made;
     made.start();
     qint64 attempts = 0;

@@ -241,7 +241,7 @@ int main(int argc, char *argv[])
                .arg(double(written) / TransferLog::kMaxBytes, 0, 'f', 1)
                .arg(written / 1e6 / std::max(wall, 0.001), 0, 'f', 1);
     // The ledger the run wrote (its write-ahead log not yet folded in).
-    const QString ledgerPath = Ledger::path(folder.path());
+    const QString ledgerPath = FolderFiles(folder.path()).ledger();
     qint64 ledgerBytes = 0;
     for (const QString &file : QStringList {ledgerPath} + Ledger::companionNames(ledgerPath))
         ledgerBytes += QFileInfo(file).size();

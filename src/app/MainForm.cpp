@@ -7,8 +7,8 @@
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "ledger/ui/HistoryForm.h"
+#include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
-#include "plan/ui/PlanSend.h"
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
@@ -681,7 +681,7 @@ void TMainForm::ActPodlaPlanuExecute()
     }
     if (!anythingToSend(planned->records, SendPlanCaption))
         return;
-    m_transferHost->setPlanned(std::move(planned->records), std::move(planned->reasons));
+    m_transferHost->setPlanned(std::move(planned->records), planned->logReasons());
     runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
 }
 

@@ -64,7 +64,6 @@ void CheckCommand::setUp(QCommandLineParser &parser)
 int CheckCommand::run(const QCommandLineParser &parser)
 {
     const FolderFiles files = CliFolder::files(parser);
-    const QString &folder = files.folder();
     // Read as a send reads them: the folder's texts, or the delivered ones
     // when it has none, give the profile names that its rows are judged by.
     const auto texts =
@@ -90,8 +89,8 @@ int CheckCommand::run(const QCommandLineParser &parser)
         printer.print(listName, DeviceListCheck::check(list, *texts));
 
     // A folder without a plan has nothing to check there.
-    if (auto plan = PlanFile::load(PlanFile::path(folder)); !plan)
-        printer.print(QLatin1String(PlanFile::kFileName), plan.error().message);
+    if (auto plan = PlanFile::load(files.plan()); !plan)
+        printer.print(files.name(FolderFiles::File::Plan), plan.error().message);
 
     return printer.count() == 0 ? CliExit::kSuccess : CliExit::kFailure;
 }

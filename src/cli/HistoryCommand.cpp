@@ -7,6 +7,7 @@
 #include "cli/OutputFormat.h"
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
+#include "platform/FolderFiles.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ int HistoryCommand::run(const QCommandLineParser &parser)
         return CliExit::unusable(kName, QStringLiteral("\"%1\" is not a folder").arg(folder));
 
     QList<QStringList> rows;
-    const auto ledger = Ledger::openForReading(Ledger::path(folder));
+    const auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
     if (!ledger) {
         return CliExit::unusable(kName, ledger.error().message);
     }

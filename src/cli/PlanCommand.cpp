@@ -3,9 +3,11 @@
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderTexts.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
 #include "plan/PlanWording.h"
+#include "platform/FolderFiles.h"
 #include "platform/IntegerText.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -50,10 +52,11 @@ QString padded(const QString &text, qsizetype width)
 
 int showDays(const QString &folder, const QDate &first, int weeks)
 {
-    const auto loaded = PlanFile::load(PlanFile::path(folder));
+    // The texts first, as every command reads them: they word the plan's errors too.
+    const TextTable texts = FolderTexts::load(folder);
+    const auto loaded = PlanFile::load(FolderFiles(folder).plan());
     if (!loaded)
         return failure(loaded.error().message);
-    const TextTable texts = TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName)));
     struct Row
     {
         QString day;
@@ -86,7 +89,7 @@ int showDays(const QString &folder, const QDate &first, int weeks)
 // shows what is installed. A missing file is written only to name a time.
 Result<void> storeAutoSend(const QString &folder, std::optional<QTime> at)
 {
-    const QString path = PlanFile::path(folder);
+    const QString path = FolderFiles(folder).plan();
     auto loaded = PlanFile::load(path);
     if (!loaded)
         return loaded.error();
@@ -114,11 +117,10 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
         if (!at->isValid())
             return usageError(QStringLiteral("--at takes a time HH:MM"));
     }
-    const auto lock = ProgramFolder::take(
-        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
     if (!lock)
         return failure(lock.error().message);
-    const auto loaded = PlanFile::load(PlanFile::path(folder));
+    const auto loaded = PlanFile::load(FolderFiles(folder).plan());
     if (!loaded)
         return failure(loaded.error().message);
     const QTime time = at.value_or(
@@ -137,8 +139,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
 
 int removeTimer(const QString &folder)
 {
-    const auto lock = ProgramFolder::take(
-        folder, TextTable::load(QDir(folder).filePath(QLatin1String(TextTable::kFileName))));
+    const auto lock = ProgramFolder::take(folder, FolderTexts::load(folder));
     if (!lock)
         return failure(lock.error().message);
     if (auto stored = storeAutoSend(folder, std::nullopt); !stored)

@@ -5,14 +5,13 @@
 #include "cli/ConsoleText.h"
 #include "cli/TransferCommand.h"
 #include "devices/DeviceList.h"
-#include "plan/PlanChoice.h"
 #include "plan/PlanFile.h"
-#include "plan/PlanWording.h"
+#include "plan/PlanSend.h"
+#include "platform/FolderFiles.h"
 #include "transfer/ClockStates.h"
 #include "transfer/TransferLog.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -35,26 +34,22 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
                                               const QString &folder, const WeekPlan &plan, const QDate &date,
                                               bool markedOnly, const QString &logPath)
 {
-    const QList<PlanChoice::Planned> planned = PlanChoice::records(list, plan, date, texts, markedOnly);
-    QList<DeviceRecord> records;
-    records.reserve(planned.size());
-    for (const PlanChoice::Planned &entry : planned)
-        records.append(entry.record);
-    const auto states = ClockStates::read(records, texts, folder);
+    const PlanSend send = PlanSend::of(list, plan, date, texts, markedOnly);
+    const auto states = ClockStates::read(send.records, texts, folder);
     if (!states)
         return states.error();
-    ClockStates::Choice choice = ClockStates::choose(records, *states, &ClockStates::needsSending);
+    ClockStates::Choice choice = ClockStates::choose(send.records, *states, &ClockStates::needsSending);
 
     QTextStream out(stdout);
     TransferLog log(logPath);
+    const QHash<quint64, QString> logged = send.logReasons();
     QByteArray lines;
-    for (const PlanChoice::Planned &entry : planned) {
-        if (entry.reason.isEmpty() || !choice.addresses.contains(entry.record.id))
+    for (const DeviceRecord &record : send.records) {
+        const auto reason = send.reasons.constFind(record.id);
+        if (reason == send.reasons.cend() || !choice.addresses.contains(record.id))
             continue;
-        const QString line = entry.record.address + QStringLiteral("  ") + entry.reason;
-        out << ConsoleText::escaped(line) << '\n';
-        // The log is in the 8-bit code page, which has no arrow.
-        if (const auto bytes = log.lineBytes(PlanWording::forLog(line)))
+        out << ConsoleText::escaped(*reason) << '\n';
+        if (const auto bytes = log.lineBytes(logged.value(record.id)))
             lines.prepend(*bytes);
     }
     out.flush();
@@ -125,12 +120,12 @@ int SendCommand::run(const QCommandLineParser &parser)
                 return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
         }
         const QString folder = CliFolder::from(parser);
-        const auto loaded = PlanFile::load(PlanFile::path(folder));
+        const auto loaded = PlanFile::load(FolderFiles(folder).plan());
         if (!loaded)
             return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;
         const bool markedOnly = parser.isSet(kMarkedOption);
-        const QString logPath = QDir(folder).filePath(QLatin1String(TransferLog::kFileName));
+        const QString logPath = FolderFiles(folder).log();
         return TransferCommand::run(
             parser,
             {kName, TransferKind::Send,

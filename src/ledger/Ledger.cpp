@@ -272,11 +272,6 @@ Result<QStringList> schemaOf(auto &connection)
 
 } // namespace
 
-QString Ledger::path(const QString &folder)
-{
-    return QDir(folder).filePath(QLatin1String(kFileName));
-}
-
 QStringList Ledger::companionNames(const QString &fileName)
 {
     return {fileName + QLatin1String("-wal"), fileName + QLatin1String("-shm")};

@@ -38,7 +38,6 @@ public:
     // bench's bytes per attempt, with room to spare.
     static constexpr qint64 kMaxArchivedBytes = qint64 {256} * 1024 * 1024;
 
-    static QString path(const QString &folder);
     // The files SQLite keeps beside the ledger named `fileName` (its
     // write-ahead log and that log's index): they belong to that one file,
     // and would be applied to another put in its place.

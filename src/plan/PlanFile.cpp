@@ -6,7 +6,6 @@
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -254,11 +253,6 @@ QString quotedIfNeeded(QString value)
 }
 
 } // namespace
-
-QString PlanFile::path(const QString &folder)
-{
-    return QDir(folder).filePath(QLatin1String(kFileName));
-}
 
 Result<PlanFile::Loaded> PlanFile::load(const QString &path)
 {

@@ -39,8 +39,6 @@ public:
     // A plan is a few dozen lines; anything near this is not one.
     static constexpr qint64 kMaxFileBytes = qint64 {256} * 1024;
 
-    static QString path(const QString &folder);
-
     struct Loaded
     {
         WeekPlan plan;

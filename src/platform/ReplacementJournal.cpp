@@ -107,7 +107,7 @@ Result<void> finish(const QDir &dir, const QList<Entry> &entries)
         }
     }
     syncFolder(dir.path());
-    return removeIfThere(dir.filePath(QLatin1String(ReplacementJournal::kFileName)));
+    return removeIfThere(FolderFiles(dir.path()).journal());
 }
 
 } // namespace
@@ -147,7 +147,7 @@ Result<void> ReplacementJournal::replace(const QString &folder, const QList<Chan
             return staged;
         }
     }
-    if (auto written = AtomicFile::write(dir.filePath(QLatin1String(kFileName)), journal); !written) {
+    if (auto written = AtomicFile::write(FolderFiles(folder).journal(), journal); !written) {
         unstage();
         return written;
     }
@@ -172,7 +172,7 @@ Result<ReplacementJournal::Recovery> ReplacementJournal::recover(const QString &
             }
         }
     };
-    const QString journalPath = dir.filePath(QLatin1String(kFileName));
+    const QString journalPath = FolderFiles(folder).journal();
     if (QFileInfo(journalPath).exists() || QFileInfo(journalPath).isSymLink()) {
         const auto entries = readJournal(journalPath);
         if (!entries)

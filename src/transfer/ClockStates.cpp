@@ -2,6 +2,7 @@
 
 #include "devices/AddressRange.h"
 #include "ledger/Ledger.h"
+#include "platform/FolderFiles.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextTable.h"
 #include "transfer/RunProfiles.h"
@@ -90,7 +91,7 @@ QList<AddressState> ClockStates::of(const QList<DeviceRecord> &records, const Te
 Result<QList<AddressState>> ClockStates::read(const QList<DeviceRecord> &records, const TextTable &texts,
                                               const QString &folder, std::optional<int> profileNumber)
 {
-    auto ledger = Ledger::openForReading(Ledger::path(folder));
+    auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
     if (!ledger)
         return ledger.error();
     QHash<QString, LedgerClock> known;

@@ -2,6 +2,7 @@
 
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
+#include "platform/FolderFiles.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
@@ -116,7 +117,7 @@ void TransferHost::dispatch()
         }
     }
     if (!m_folder.isEmpty())
-        order.ledgerPath = Ledger::path(m_folder);
+        order.ledgerPath = FolderFiles(m_folder).ledger();
     order.historyDays = m_historyDays;
     const bool posted =
         m_link->postToWorker([order = std::move(order)](TransferWorker &worker) { worker.perform(order); });

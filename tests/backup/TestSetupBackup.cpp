@@ -92,7 +92,7 @@ QStringList names(const std::map<QString, QByteArray> &files)
 QByteArray ledgerBytes(int count, const QStringList &statements = {})
 {
     QTemporaryDir dir;
-    const QString path = Ledger::path(dir.path());
+    const QString path = FolderFiles(dir.path()).ledger();
     {
         auto opened = Ledger::openForWriting(path);
         if (!opened || !LedgerFixture::appendDeliveries(*opened->ledger, 1, 0, count))
@@ -307,7 +307,7 @@ private slots:
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         QVERIFY(makeSetup(dir.path(), 1));
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         const QString wal = Ledger::companionNames(path).first();
         auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(makeSetup(dir.path(), 4));
         const QString archive = dir.filePath("old.zip");
         QVERIFY(writeBytes(archive, zipOf(goodEntries(dir.path()))));
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);
         QVERIFY(LedgerFixture::appendDeliveries(*opened->ledger, 4, 0, 12));

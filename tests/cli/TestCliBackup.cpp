@@ -117,7 +117,7 @@ private slots:
         const auto fromOlder = CliProcess::run({"restore", older, "--dir", dir.path()});
         QCOMPARE(fromOlder.err, QString());
         QCOMPARE(fromOlder.exitCode, 0);
-        QVERIFY(!QFile::exists(Ledger::path(dir.path())));
+        QVERIFY(!QFile::exists(FolderFiles(dir.path()).ledger()));
         QCOMPARE(historyLines(), 1);
         const QString safetyCopy = fromOlder.out.section('\n', 1, 1).section(' ', -1);
         ZipReader zip(safetyCopy);

@@ -33,7 +33,7 @@ private:
                 {{"1", "127.0.0.2-4", "hala", "Profil 1", ""}, {"", "127.0.0.9", "dvor", "Profil 2", ""}}))
             return false;
         const auto fingerprints = ClockStates::profileFingerprints(TransferFixture::texts(), folder);
-        auto opened = Ledger::openForWriting(Ledger::path(folder));
+        auto opened = Ledger::openForWriting(FolderFiles(folder).ledger());
         if (!opened)
             return false;
         Ledger &ledger = *opened->ledger;
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(lines(run.out).mid(1),
                  (QStringList {"127.0.0.2;1;never-sent;Profil 1;;", "127.0.0.3;1;never-sent;Profil 1;;"}));
-        QVERIFY(!QFileInfo::exists(Ledger::path(dir.path())));
+        QVERIFY(!QFileInfo::exists(FolderFiles(dir.path()).ledger()));
     }
 
     // A write under way (as a run's batch) holds neither command up; they
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(makeFolder(dir.path()));
         {
             auto db = QSqlDatabase::addDatabase("QSQLITE", "writer");
-            db.setDatabaseName(Ledger::path(dir.path()));
+            db.setDatabaseName(FolderFiles(dir.path()).ledger());
             QVERIFY(db.open());
             QSqlQuery query(db);
             QVERIFY(query.exec("BEGIN IMMEDIATE"));
@@ -245,7 +245,7 @@ private slots:
         QFETCH(int, exitCode);
         QTemporaryDir dir;
         if (!ledger.isEmpty()) {
-            QFile file(Ledger::path(dir.path()));
+            QFile file(FolderFiles(dir.path()).ledger());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(ledger);
         }
@@ -254,7 +254,7 @@ private slots:
         if (exitCode != 0)
             QVERIFY(!run.err.isEmpty());
         // Reading never moves a ledger aside: that is a writer's step.
-        QCOMPARE(QFileInfo::exists(Ledger::path(dir.path())), !ledger.isEmpty());
+        QCOMPARE(QFileInfo::exists(FolderFiles(dir.path()).ledger()), !ledger.isEmpty());
     }
 };
 

@@ -1,6 +1,8 @@
 #include "devices/DeviceList.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
+#include "platform/FolderFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
@@ -43,7 +45,7 @@ private:
     static bool writePlan(const QString &folder, const QString &text)
     {
         const auto bytes = TextCodec::encode(text, TextEncoding::Ansi);
-        return bytes && TestFiles::writeBytes(PlanFile::path(folder), *bytes);
+        return bytes && TestFiles::writeBytes(FolderFiles(folder).plan(), *bytes);
     }
 
     // The folder name an administrator could give: blanks, a percent sign
@@ -106,12 +108,58 @@ private slots:
         QCOMPARE(cells(5).at(1), QStringLiteral("Winter break"));
         QCOMPARE(cells(5).last(), texts.profileName(2) + QStringLiteral(" \u2192 ") + texts.profileName(3));
         // No plan at all: six weeks of days without a change.
-        QFile::remove(PlanFile::path(dir.path()));
+        QFile::remove(FolderFiles(dir.path()).plan());
         const Run plain = CliProcess::run({"plan", "show", "--dir", dir.path()});
         QCOMPARE(plain.exitCode, 0);
         QCOMPARE(outLines(plain).size(), 42);
         for (const QString &line : outLines(plain))
             QVERIFY2(line.endsWith(texts.entry(NoProfileChange)), qPrintable(line));
+    }
+
+    // The plan command speaks the folder's own texts, or, in a folder
+    // without a text file, the delivered ones beside the tool, as every
+    // other command does: no weekday or profile is left unnamed, and a
+    // folder in use is refused under its heading.
+    void speaksTheFoldersTexts_data()
+    {
+        QTest::addColumn<QString>("textFile"); // copied into the folder; empty: none
+        QTest::newRow("its own") << "TikvoraText.ini";
+        QTest::newRow("its own, in English") << "TikvoraText.en.ini";
+        QTest::newRow("none: the delivered ones") << "";
+    }
+    void speaksTheFoldersTexts()
+    {
+        QFETCH(QString, textFile);
+        const QTemporaryDir dir;
+        const QString spoken = QStringLiteral(PORTABLE_DIR "/") +
+            (textFile.isEmpty() ? QLatin1String(FolderFiles::kTextsName) : textFile);
+        if (!textFile.isEmpty())
+            QVERIFY(QFile::copy(spoken, FolderFiles(dir.path()).texts()));
+        const TextTable texts = TextTable::load(spoken);
+        QVERIFY(!texts.profileName(9).isEmpty());
+        QVERIFY(writePlan(dir.path(), QStringLiteral("[Saturday]\r\n1=9\r\n")));
+
+        const Run show =
+            CliProcess::run({"plan", "show", "--dir", dir.path(), "--date", "2026-12-18", "--weeks", "1"});
+        QCOMPARE(show.exitCode, 0);
+        const QStringList lines = outLines(show);
+        QCOMPARE(lines.size(), 7);
+        const auto cells = [&](int i) {
+            return lines.at(i).split(QStringLiteral("  "), Qt::SkipEmptyParts);
+        };
+        QCOMPARE(cells(0).first(), QStringLiteral("2026-12-18 ") + texts.entry(FirstWeekdayName + 4));
+        QCOMPARE(cells(0).last(), texts.entry(NoProfileChange));
+        QCOMPARE(cells(1).last(), texts.profileName(1) + QStringLiteral(" \u2192 ") + texts.profileName(9));
+
+        auto lock = FolderLock::take(dir.path());
+        QVERIFY(lock && (*lock)->isHeld());
+        for (const char *action : {"install", "remove"}) {
+            const Run refused = CliProcess::run({"plan", "timer", action, "--dir", dir.path()});
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(texts.entry(FolderInUse) + QStringLiteral(": ")),
+                     qPrintable(refused.err));
+        }
+        QVERIFY(!QFileInfo::exists(PlanTimer::timerPath(dir.path())));
     }
 
     void showAndCheckNameTheLineOfAMistake()
@@ -259,7 +307,7 @@ private slots:
         QVERIFY(TestFiles::readBytes(timer).contains("Persistent=true\n"));
         QVERIFY(TestFiles::readBytes(timer).contains("OnCalendar=*-*-* 23:40:00\n"));
         // The plan keeps the time, and the rest of the plan as it was.
-        const auto plan = PlanFile::load(PlanFile::path(folder));
+        const auto plan = PlanFile::load(FolderFiles(folder).plan());
         QVERIFY(plan);
         QCOMPARE(plan->plan.autoSend, std::optional<QTime>(QTime(23, 40)));
         QCOMPARE(plan->plan.weekdays.at(5).apply(1), 9);
@@ -284,7 +332,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(service));
         QVERIFY(!QFileInfo::exists(timer));
         QVERIFY(!QFileInfo(PlanTimer::wantsLink(folder)).isSymLink());
-        QVERIFY(!PlanFile::load(PlanFile::path(folder))->plan.autoSend);
+        QVERIFY(!PlanFile::load(FolderFiles(folder).plan())->plan.autoSend);
         QCOMPARE(CliProcess::run({"plan", "timer", "status", "--dir", folder}).exitCode, 1);
         // Removing what is not there is no error.
         QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", folder}).exitCode, 0);

@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
         }
     }
     if (mode == QLatin1String("ledger")) {
-        const QString path = Ledger::path(folder);
+        const QString path = FolderFiles(folder).ledger();
         bool troubled = false;
         const auto note = [&err, &troubled](int entry, const QString &detail) {
             err << "ledger trouble " << entry << ": " << detail << Qt::endl;

@@ -167,7 +167,7 @@ class TestCrashSafeFiles : public QObject
         }
         // A ledger of its own: a restore replaces it through the journal too.
         {
-            auto ledger = Ledger::openForWriting(Ledger::path(folder));
+            auto ledger = Ledger::openForWriting(FolderFiles(folder).ledger());
             if (!ledger)
                 return false;
             for (int batch = 0; batch < variant; ++batch) {
@@ -357,7 +357,7 @@ private slots:
         QRandomGenerator random(seed);
         QTemporaryDir dir;
         const QString folder = dir.path();
-        const QString path = Ledger::path(folder);
+        const QString path = FolderFiles(folder).ledger();
 
         // How long a start takes to its first batch: the kills fall from
         // the first moment to some batches after that.

@@ -57,7 +57,7 @@ private slots:
     void attemptsAndClocks()
     {
         QTemporaryDir dir;
-        const auto ledger = writable(Ledger::path(dir.path()));
+        const auto ledger = writable(FolderFiles(dir.path()).ledger());
         QVERIFY(ledger);
         const auto run = ledger->beginRun(LedgerAttempt::Kind::Send, kStart);
         QVERIFY(run);
@@ -111,7 +111,7 @@ private slots:
     void batchIsOneTransaction()
     {
         QTemporaryDir dir;
-        const auto ledger = writable(Ledger::path(dir.path()));
+        const auto ledger = writable(FolderFiles(dir.path()).ledger());
         QVERIFY(ledger);
         LedgerAttempt broken = attempt(1, "10.0.0.2", LedgerAttempt::Result::Delivered, 2);
         broken.address = QString(); // NOT NULL
@@ -125,7 +125,7 @@ private slots:
     void reopenedKeepsEverything()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         {
             const auto ledger = writable(path);
             QVERIFY(ledger);
@@ -165,7 +165,7 @@ private slots:
         QFETCH(std::function<bool(const QString &)>, spoil);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         {
             const auto ledger = writable(path);
             QVERIFY(ledger);
@@ -192,7 +192,7 @@ private slots:
     void lockedByStrangerMovedAside()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         QVERIFY(writable(path));
         LedgerStranger other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
@@ -210,7 +210,7 @@ private slots:
         ReadOnlyPath readOnly(dir.path());
         if (!readOnly.works())
             QSKIP("the folder cannot be made read-only here");
-        const auto opened = Ledger::openForWriting(Ledger::path(dir.path()));
+        const auto opened = Ledger::openForWriting(FolderFiles(dir.path()).ledger());
         QVERIFY(!opened);
         QVERIFY2(opened.error().message.contains(QLatin1String(Ledger::kFileName)),
                  qPrintable(opened.error().message));
@@ -229,7 +229,7 @@ private slots:
     {
         QFETCH(bool, emptyFile);
         QTemporaryDir dir;
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         if (emptyFile) {
             QVERIFY(TestFiles::writeBytes(path, {}));
         } else {
@@ -253,7 +253,7 @@ private slots:
     void readersBesideAWriter()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         const auto none = Ledger::openForReading(path);
         QVERIFY(none);
         QVERIFY(!*none);
@@ -275,7 +275,7 @@ private slots:
     void removesOldAttemptsKeepsClocks()
     {
         QTemporaryDir dir;
-        const auto ledger = writable(Ledger::path(dir.path()));
+        const auto ledger = writable(FolderFiles(dir.path()).ledger());
         QVERIFY(ledger);
         const auto oldRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart);
         const auto newRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart.addDays(10));
@@ -299,7 +299,7 @@ private slots:
     void snapshotIsACopy()
     {
         QTemporaryDir dir;
-        const auto ledger = writable(Ledger::path(dir.path()));
+        const auto ledger = writable(FolderFiles(dir.path()).ledger());
         QVERIFY(ledger);
         QVERIFY(ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
         const QString copy = dir.filePath("copy.db");

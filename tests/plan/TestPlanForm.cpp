@@ -60,7 +60,7 @@ private slots:
     void init()
     {
         m_errors.clear();
-        QVERIFY(TestFiles::writeBytes(PlanFile::path(m_folder.path()), example()));
+        QVERIFY(TestFiles::writeBytes(FolderFiles(m_folder.path()).plan(), example()));
         QVERIFY(PlanTimer::remove(m_folder.path()));
     }
 
@@ -138,7 +138,7 @@ private slots:
         QTest::mouseClick(form.okButton(), Qt::LeftButton);
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(QString::fromLatin1(TestFiles::readBytes(PlanFile::path(m_folder.path()))),
+        QCOMPARE(QString::fromLatin1(TestFiles::readBytes(FolderFiles(m_folder.path()).plan())),
                  QStringLiteral(
                      "[Plan]\r\nHolidays=0\r\nAutoSend=23:30\r\n[Monday]\r\n2=3\r\n[Holiday]\r\n*=10\r\n"
                      "[Period1]\r\nName=Winter break\r\nFrom=2026-12-23\r\nTo=2027-01-07\r\n*=10\r\n"
@@ -155,7 +155,7 @@ private slots:
         again.autoSendBox()->setChecked(false);
         QTest::mouseClick(again.okButton(), Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(PlanTimer::timerPath(m_folder.path())));
-        QVERIFY(!PlanFile::load(PlanFile::path(m_folder.path()))->plan.autoSend);
+        QVERIFY(!PlanFile::load(FolderFiles(m_folder.path()).plan())->plan.autoSend);
     }
 
     void cancelKeepsTheFile()
@@ -167,7 +167,7 @@ private slots:
         form.autoSendBox()->setChecked(false);
         QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Rejected));
-        QCOMPARE(TestFiles::readBytes(PlanFile::path(m_folder.path())), example());
+        QCOMPARE(TestFiles::readBytes(FolderFiles(m_folder.path()).plan()), example());
         QVERIFY(!QFileInfo::exists(PlanTimer::timerPath(m_folder.path())));
     }
 
@@ -200,12 +200,12 @@ private slots:
         QVERIFY2(m_errors.first().contains(reason), qPrintable(m_errors.first()));
         QVERIFY(m_errors.first().startsWith(texts().entry(PlanSaveFailed)));
         QVERIFY(form.isVisible());
-        QCOMPARE(TestFiles::readBytes(PlanFile::path(m_folder.path())), example());
+        QCOMPARE(TestFiles::readBytes(FolderFiles(m_folder.path()).plan()), example());
     }
 
     void unreadablePlanIsRefused()
     {
-        QVERIFY(TestFiles::writeBytes(PlanFile::path(m_folder.path()),
+        QVERIFY(TestFiles::writeBytes(FolderFiles(m_folder.path()).plan(),
                                       ansi(QStringLiteral("[Plan]\r\nHoliday=1\r\n"))));
         PlanForm form(m_folder.path(), QString());
         const auto loaded = form.load();

@@ -198,7 +198,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, encoding);
         const QTemporaryDir dir;
-        const QString path = PlanFile::path(dir.path());
+        const QString path = FolderFiles(dir.path()).plan();
         QVERIFY(TestFiles::writeBytes(path, bytes));
         const auto loaded = PlanFile::load(path);
         QVERIFY2(loaded, qPrintable(loaded ? QString() : loaded.error().message));
@@ -214,7 +214,7 @@ private slots:
     void writesTheExample()
     {
         const QTemporaryDir dir;
-        const QString path = PlanFile::path(dir.path());
+        const QString path = FolderFiles(dir.path()).plan();
         QVERIFY(PlanFile::write(path, examplePlan()));
         QCOMPARE(TestFiles::readBytes(path), ansi(kExampleText));
     }
@@ -235,7 +235,7 @@ private slots:
     void missingFileChangesNothing()
     {
         const QTemporaryDir dir;
-        const auto loaded = PlanFile::load(PlanFile::path(dir.path()));
+        const auto loaded = PlanFile::load(FolderFiles(dir.path()).plan());
         QVERIFY(loaded);
         QVERIFY(!loaded->exists);
         QVERIFY(!loaded->plan.mapsAnything());
@@ -297,7 +297,7 @@ private slots:
     void writeRefusesABadPlan()
     {
         const QTemporaryDir dir;
-        const QString path = PlanFile::path(dir.path());
+        const QString path = FolderFiles(dir.path()).plan();
         QVERIFY(TestFiles::writeBytes(path, ansi(kExampleText)));
         WeekPlan plan = examplePlan();
         plan.periods.append(PlanPeriod {QStringLiteral("second"), QDate(2027, 1, 7), QDate(2027, 1, 8), {}});

@@ -37,7 +37,7 @@ inline bool appendDeliveries(Ledger &ledger, int variant, int first, int count)
 // Opens the ledger of a folder and appends, as appendDeliveries().
 inline bool addDeliveries(const QString &folder, int variant, int first, int count)
 {
-    auto opened = Ledger::openForWriting(Ledger::path(folder));
+    auto opened = Ledger::openForWriting(FolderFiles(folder).ledger());
     return opened && appendDeliveries(*opened->ledger, variant, first, count);
 }
 

@@ -79,7 +79,7 @@ private slots:
         QVERIFY(TransferFixture::writeProfiles(dir.path()));
         const TextTable texts = TransferFixture::texts();
         {
-            auto opened = Ledger::openForWriting(Ledger::path(dir.path()));
+            auto opened = Ledger::openForWriting(FolderFiles(dir.path()).ledger());
             QVERIFY(opened);
             const auto fingerprints = ClockStates::profileFingerprints(texts, dir.path());
             std::vector<LedgerAttempt> attempts;
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(chosen->at(0).fingerprintNow, five);
         QCOMPARE(chosen->at(1).fingerprintNow, five);
         // No ledger was made by reading.
-        QVERIFY(!QFileInfo::exists(Ledger::path(dir.path())));
+        QVERIFY(!QFileInfo::exists(FolderFiles(dir.path()).ledger()));
     }
 
     void choose()

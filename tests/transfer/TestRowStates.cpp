@@ -20,7 +20,7 @@ private:
 
     static void deliver(const QString &folder, const QStringList &addresses, int profile)
     {
-        auto opened = Ledger::openForWriting(Ledger::path(folder));
+        auto opened = Ledger::openForWriting(FolderFiles(folder).ledger());
         QVERIFY(opened);
         const auto fingerprints = ClockStates::profileFingerprints(TransferFixture::texts(), folder);
         std::vector<LedgerAttempt> attempts;
@@ -98,7 +98,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!states.isReading(), kHangGuardMs);
         QCOMPARE(counts(states, 1), (std::array<int, 5> {0, 0, 1, 0, 0}));
 
-        QFile garbage(Ledger::path(dir.path()));
+        QFile garbage(FolderFiles(dir.path()).ledger());
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         QVERIFY(garbage.write(QByteArray(8192, 'x')) == 8192);
         garbage.close();

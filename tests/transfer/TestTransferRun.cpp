@@ -899,7 +899,7 @@ private slots:
         const QString log = folder.filePath("Tikvora.Log");
         Recorder recorder;
         TransferOrder cut = order({record(1, "127.0.0.1-5")}, log);
-        cut.ledgerPath = Ledger::path(folder.path());
+        cut.ledgerPath = FolderFiles(folder.path()).ledger();
         TransferRun run(cut, recorder);
         const auto pause = HeldPause::holdingAll();
         prepare(run, clocks.port(), pause);
@@ -946,7 +946,7 @@ private slots:
         DeviceRecord range = record(1, "127.0.0.1-3", 2);
         range.description = QStringLiteral("Hala");
         TransferOrder send = order({range, record(2, "127.0.0.9", 3), record(3, "127.0.0.1", 4)});
-        send.ledgerPath = Ledger::path(folder.path());
+        send.ledgerPath = FolderFiles(folder.path()).ledger();
         send.addresses = {{1, {"127.0.0.1", "127.0.0.3"}}}; // .2 left out
         TransferRun run(send, recorder);
         const auto pause = HeldPause::holdingAll();
@@ -1005,7 +1005,7 @@ private slots:
         QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.2"}));
         QTemporaryDir logFolder;
         QTemporaryDir ledgerFolder;
-        const QString ledgerPath = Ledger::path(ledgerFolder.path());
+        const QString ledgerPath = FolderFiles(ledgerFolder.path()).ledger();
         QVERIFY(TestFiles::writeBytes(ledgerPath, QByteArray(4096, 'x')));
         std::optional<ReadOnlyPath> locked;
         if (readOnly) {
@@ -1055,7 +1055,7 @@ private slots:
     void ledgerWriteFailureKeepsTheAttempts()
     {
         QTemporaryDir dir;
-        const QString path = Ledger::path(dir.path());
+        const QString path = FolderFiles(dir.path()).ledger();
         QStringList notes;
         TransferLedger ledger(path, 0, LedgerAttempt::Kind::Send, QDateTime::currentDateTime(),
                               [&notes](int entry, const QString &detail) {

@@ -118,7 +118,7 @@ private:
     void writeLedger(MainFormHarness &h, const QList<LedgerAttempt::Kind> &runs,
                      const QList<Attempted> &history)
     {
-        auto opened = Ledger::openForWriting(Ledger::path(h.folder()));
+        auto opened = Ledger::openForWriting(FolderFiles(h.folder()).ledger());
         QVERIFY(opened);
         const TextTable table = texts(h);
         const auto fingerprints = ClockStates::profileFingerprints(table, h.folder());

@@ -96,7 +96,7 @@ HistoryForm::~HistoryForm() = default;
 
 Result<void> HistoryForm::load(const DeviceRecord &record)
 {
-    auto ledger = Ledger::openForReading(Ledger::path(m_files.folder()));
+    auto ledger = Ledger::openForReading(m_files.ledger());
     if (!ledger)
         return ledger.error();
     auto states = ClockStates::read({record}, m_texts, m_files.folder());

@@ -5,6 +5,7 @@
 #include "plan/PlanWording.h"
 #include "plan/SlovakHolidays.h"
 #include "plan/ui/PlanCalendar.h"
+#include "platform/FolderFiles.h"
 #include "platform/IntegerText.h"
 #include "texts/TextEntry.h"
 #include "widgets/PlainText.h"
@@ -266,7 +267,7 @@ void PlanForm::setTexts(const TextTable &texts)
 
 Result<void> PlanForm::load()
 {
-    const auto loaded = PlanFile::load(PlanFile::path(m_folder));
+    const auto loaded = PlanFile::load(FolderFiles(m_folder).plan());
     if (!loaded)
         return loaded.error();
     m_encoding = loaded->encoding;
@@ -380,7 +381,7 @@ void PlanForm::save()
         Prompts::showError(this, m_texts.entryOrBuiltIn(PlanSaveFailed) + u'\n' + plan.error().message);
         return;
     }
-    if (auto written = PlanFile::write(PlanFile::path(m_folder), *plan, m_encoding); !written) {
+    if (auto written = PlanFile::write(FolderFiles(m_folder).plan(), *plan, m_encoding); !written) {
         Prompts::showError(this, m_texts.entryOrBuiltIn(PlanSaveFailed) + u'\n' + written.error().message);
         return;
     }
