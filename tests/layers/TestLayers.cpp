@@ -35,7 +35,7 @@ constexpr Layer kLayers[] = {
     {"transfer", 3, Branch::Core},       {"plan", 3, Branch::Core},          {"backup", 4, Branch::Core},
     {"simulator", 4, Branch::Tools},     {"cli", 5, Branch::Tools},          {"widgets", 4, Branch::Windows},
     {"profiles/ui", 5, Branch::Windows}, {"devices/ui", 5, Branch::Windows}, {"plan/ui", 5, Branch::Windows},
-    {"ledger/ui", 5, Branch::Windows},   {"backup/ui", 5, Branch::Windows}, {"app", 6, Branch::Windows},
+    {"ledger/ui", 5, Branch::Windows},   {"backup/ui", 5, Branch::Windows},  {"app", 6, Branch::Windows},
 };
 
 std::optional<Layer> layerOf(const QString &folder)
