@@ -42,11 +42,11 @@
 // it carries in the built-in wording until the text table is read.
 struct TMainForm::ActionDesign
 {
-    const char *name;
-    const char *category;
-    int image;
-    int captionEntry; // the hint is the next entry
-    void (TMainForm::*handler)();
+    const char *name = nullptr;
+    const char *category = nullptr;
+    int image = 0;
+    int captionEntry = 0; // the hint is the next entry
+    void (TMainForm::*handler)() = nullptr;
     // The designed hint has one DEL after its short part, which the
     // delivered entry does not.
     bool designDelAfterShortHint = false;
@@ -764,12 +764,12 @@ void TMainForm::runWithProgressView(TransferKind kind, TransferHost::SendChoice 
         viewer->exec();
 }
 
-ActionContext TMainForm::actionContext() const
+ActionContext TMainForm::actionContext()
 {
-    return ActionContext {const_cast<TMainForm *>(this), m_texts, m_files};
+    return ActionContext {this, m_texts, m_files};
 }
 
-QString TMainForm::fileDialogTitle(int captionEntry) const
+QString TMainForm::fileDialogTitle(int captionEntry)
 {
     return actionContext().title(captionEntry);
 }

@@ -190,10 +190,10 @@ private:
     // the reason; always after a termination signal).
     bool closeWithoutSaving(const Error &failure);
     // What the folder's dialogs (CSV, backup, restore) need of the window.
-    ActionContext actionContext() const;
+    ActionContext actionContext();
     // What a backup and a restore do to the window around them.
     SetupDialogs::Window setupWindow();
-    QString fileDialogTitle(int captionEntry) const;
+    QString fileDialogTitle(int captionEntry);
     // The heading entry above the reason, in one error box.
     void showErrorUnder(int headingEntry, const QString &reason);
     // The settings (read by the caller, which decides how a bad file
