@@ -119,12 +119,14 @@ private slots:
             csv, header() + ";\"10.1.0.1\x1B[2J\r\nx\";A;Profil 3;\r\n;10.1.0.2;B;Profil\a 44;\r\n"));
         const auto run = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err,
-                 QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                         "tikvora-cli list: Riadok 2: Chybná adresa: \"10.1.0.1<1B>[2J<0D><0A>x\" " +
-                         Finding {AddressControlCharacter, {"001B"}, {}, 0}.text(TransferFixture::texts()) +
-                         "\n"
-                         "tikvora-cli list: Riadok 4: Neznámy profil: \"Profil<07> 44\"\n"));
+        const TextTable texts = TransferFixture::texts();
+        const QString expected = "tikvora-cli list: " + texts.entry(ImportRefused) + "\n" +
+            "tikvora-cli list: " + texts.entry(CsvLine) + " 2: " + texts.entry(BadAddress) +
+            ": \"10.1.0.1<1B>[2J<0D><0A>x\" " +
+            Finding {AddressControlCharacter, {"001B"}, {}, 0}.text(texts) + "\n" +
+            "tikvora-cli list: " + texts.entry(CsvLine) + " 4: " + texts.entry(UnknownProfile) +
+            ": \"Profil<07> 44\"\n";
+        QCOMPARE(run.err, expected);
     }
 
     // Every problem is printed with its line; List.txt keeps every byte.
@@ -138,19 +140,19 @@ private slots:
                                ";10.1.0.5;C;Profil 4\r\n"
                                ";10.1.0.6;D;Profil 44;\r\n"));
         const QByteArray before = readBytes(listPath());
+        const TextTable texts = TransferFixture::texts();
+        const QString expected = "tikvora-cli list: " + texts.entry(ImportRefused) + "\n" +
+            "tikvora-cli list: " + texts.entry(CsvLine) + " 3: " + texts.entry(BadAddress) +
+            ": \"10.1.0.x-4\" " + Finding {AddressNotDotted, {"10.1.0.x"}, {}, 0}.text(texts) + "\n" +
+            "tikvora-cli list: " + texts.entry(CsvLine) + " 4: " + texts.entry(CsvFieldCount) + ": 4\n" +
+            "tikvora-cli list: " + texts.entry(CsvLine) + " 5: " + texts.entry(UnknownProfile) +
+            ": \"Profil 44\"\n";
         for (const QStringList &extra : {QStringList {}, QStringList {"--append"}}) {
             const auto run =
                 CliProcess::run(QStringList {"list", "import", csv, "--dir", m_dir.path()} + extra);
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.out, QString());
-            QCOMPARE(
-                run.err,
-                QString("tikvora-cli list: Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                        "tikvora-cli list: Riadok 3: Chybná adresa: \"10.1.0.x-4\" " +
-                        (Finding {AddressNotDotted, {"10.1.0.x"}, {}, 0}.text(TransferFixture::texts())) +
-                        "\n"
-                        "tikvora-cli list: Riadok 4: Počet polí nie je 5: 4\n"
-                        "tikvora-cli list: Riadok 5: Neznámy profil: \"Profil 44\"\n"));
+            QCOMPARE(run.err, expected);
             QCOMPARE(readBytes(listPath()), before);
         }
     }

@@ -647,7 +647,7 @@ private slots:
         out += process.readAllStandardOutput();
         const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines,
-                 (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), "Prenos zastavený", t(RunEnd),
+                 (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), t(RunStopped), t(RunEnd),
                                summary(1, 0)}));
 
         DeviceList list;
@@ -738,10 +738,10 @@ private slots:
         QCOMPARE(run.out,
                  (QStringList {
                      t(RunStart), t(RunAddress) + " 127.0.0.1<1B>[2J  Profil 1",
-                     "Chybná adresa: " + Finding {AddressControlCharacter, {"001B"}, {}, 0}.text(m_texts),
-                     t(RunAddress) + " 127.0.0.1  Profil<07> 1", "Neznámy profil: \"Profil<07> 1\"",
+                     t(BadAddress) + ": " + Finding {AddressControlCharacter, {"001B"}, {}, 0}.text(m_texts),
+                     t(RunAddress) + " 127.0.0.1  Profil<07> 1", t(UnknownProfile) + ": \"Profil<07> 1\"",
                      t(RunAddress) + " 127.0.0.1<00>x  Profil 1",
-                     "Chybná adresa: " + Finding {AddressControlCharacter, {"0000"}, {}, 0}.text(m_texts),
+                     t(BadAddress) + ": " + Finding {AddressControlCharacter, {"0000"}, {}, 0}.text(m_texts),
                      t(RunEnd), summary(3, 3)}));
     }
 

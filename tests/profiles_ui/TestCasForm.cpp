@@ -1,5 +1,6 @@
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/SpinEdit.h"
+#include "texts/TextEntry.h"
 
 #include "../support/EnterAndEsc.h"
 #include "TestTexts.h"
@@ -73,9 +74,9 @@ private slots:
         TCasForm form;
         form.applyTexts(texts);
         QCOMPARE(form.windowTitle(), QStringLiteral("Zadanie času"));
-        QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("Čas:"));
-        QCOMPARE(control<QLabel>(form, "Label2")->text(), QStringLiteral("Dĺžka:"));
-        QCOMPARE(control<QCheckBox>(form, "CheckBox")->text(), QStringLiteral("Prestávka"));
+        QCOMPARE(control<QLabel>(form, "Label1")->text(), texts.entry(TimeLabel));
+        QCOMPARE(control<QLabel>(form, "Label2")->text(), texts.entry(LengthLabel));
+        QCOMPARE(control<QCheckBox>(form, "CheckBox")->text(), texts.entry(BreakCheckBox));
     }
 
     // The title goes through the same wrapper as every dialog's, so a title
@@ -83,7 +84,7 @@ private slots:
     void titleShowsAsWritten_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::newRow("slovak") << QStringLiteral("Nastavenie času");
+        QTest::newRow("slovak") << TextTable::builtIn().entry(TimeDialogTitle);
         QTest::newRow("modified mark") << QStringLiteral("Čas [*]");
         QTest::newRow("doubled mark") << QStringLiteral("[*][*]");
     }

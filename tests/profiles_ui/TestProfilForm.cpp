@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(editor.timeline()->entries(), QList<DayTimeline::Entry> {});
 
         QVERIFY(editor.enterRow(3, QTime(12, 30), 30));
-        QCOMPARE(editor.row(3), (QStringList {"3.", "12:30", "30", "Prestávka"}));
+        QCOMPARE(editor.row(3), (QStringList {"3.", "12:30", "30", editor.texts.entry(BreakKind)}));
         QCOMPARE(editor.timeline()->entries(), (QList<DayTimeline::Entry> {{3, 12 * 60 + 30, 30, false}}));
         QVERIFY(editor.warningEntries().isEmpty());
         QVERIFY(editor.control<QLabel>("WarningIcon")->isHidden());
@@ -650,9 +650,9 @@ private slots:
         QCOMPARE(editor.form.cell(1, 0), QString()); // headers wait for the first show
         QVERIFY(editor.show());
         QCOMPARE(editor.form.cell(0, 0), QString());
-        QCOMPARE(editor.form.cell(1, 0), QStringLiteral("Čas"));
-        QCOMPARE(editor.form.cell(2, 0), QStringLiteral("Dĺžka"));
-        QCOMPARE(editor.form.cell(3, 0), QStringLiteral("Druh"));
+        QCOMPARE(editor.form.cell(1, 0), editor.texts.entry(ScheduleTimeHeading));
+        QCOMPARE(editor.form.cell(2, 0), editor.texts.entry(ScheduleLengthHeading));
+        QCOMPARE(editor.form.cell(3, 0), editor.texts.entry(ScheduleKindHeading));
         QCOMPARE(editor.row(1), (QStringList {"1.", "07:45", "15", "Prestávka"}));
         QCOMPARE(editor.row(2), (QStringList {"2.", "14:00", "0", "Zmena"}));
         QCOMPARE(editor.control<QLineEdit>("CasServer")->text(), QStringLiteral("10.0.0.3"));
@@ -846,7 +846,8 @@ private slots:
         const QStringList before = editor.snapshot();
         m_answer = answer;
         editor.clickButton("Button1");
-        QCOMPARE(m_questions, (QStringList {"Potvrdenie", "Nastaviť predvolený profil?"}));
+        QCOMPARE(m_questions,
+                 (QStringList {editor.texts.entry(QuestionTitle), "Nastaviť predvolený profil?"}));
         QCOMPARE(readBytes(editor.path(1)), fileBytes(sampleLines(1)));
         if (!answer) {
             QCOMPARE(editor.snapshot(), before);
@@ -1055,16 +1056,19 @@ private slots:
         QTest::addColumn<bool>("pressOk");
         QTest::addColumn<QTime>("shownTime");
         QTest::addColumn<QStringList>("row");
+        const auto texts = testTextEntries();
+        const QString shiftChange = texts[ShiftChangeKind];
+        const QString breakKind = texts[BreakKind];
         QTest::newRow("empty slot, shift change")
-            << "__:__" << false << "" << true << QTime(6, 5) << QStringList {"3.", "06:05", "0", "Zmena"};
-        QTest::newRow("07:45 unchanged, shift change")
-            << "07:45" << false << "" << true << QTime(7, 45) << QStringList {"3.", "07:45", "0", "Zmena"};
+            << "__:__" << false << "" << true << QTime(6, 5) << QStringList {"3.", "06:05", "0", shiftChange};
+        QTest::newRow("07:45 unchanged, shift change") << "07:45" << false << "" << true << QTime(7, 45)
+                                                       << QStringList {"3.", "07:45", "0", shiftChange};
         QTest::newRow("break of 15") << "07:45" << true << "15" << true << QTime(7, 45)
-                                     << QStringList {"3.", "07:45", "15", "Prestávka"};
+                                     << QStringList {"3.", "07:45", "15", breakKind};
         QTest::newRow("break of 40 is 32")
-            << "7:5" << true << "40" << true << QTime(7, 5) << QStringList {"3.", "07:05", "32", "Prestávka"};
-        QTest::newRow("break, length kept") << "23:59" << true << "" << true << QTime(23, 59)
-                                            << QStringList {"3.", "23:59", "10", "Prestávka"};
+            << "7:5" << true << "40" << true << QTime(7, 5) << QStringList {"3.", "07:05", "32", breakKind};
+        QTest::newRow("break, length kept")
+            << "23:59" << true << "" << true << QTime(23, 59) << QStringList {"3.", "23:59", "10", breakKind};
         QTest::newRow("close box") << "07:45" << true << "15" << false << QTime(7, 45)
                                    << QStringList {"3.", "07:45", "20", "Pôvodný"};
     }

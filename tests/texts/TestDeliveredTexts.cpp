@@ -82,7 +82,7 @@ private slots:
         QVERIFY(readBytes(slovakPath())
                     .contains("T2=Ukon\xE8"
                               "enie programu\r\n"));
-        QCOMPARE(TextTable::load(slovakPath()).entry(EndHint), QStringLiteral("Ukončenie programu"));
+        QCOMPARE(TextTable::load(slovakPath()).entry(EndHint), TextTable::builtIn().entry(EndHint));
     }
 
     // The windows show the compiled-in Slovak table until the text file is
@@ -114,7 +114,7 @@ private slots:
         QTest::newRow("slovak") << slovakPath()
                                 << QByteArray("T35=Nastavenie \xE8"
                                               "asu\r\n")
-                                << QStringLiteral("Nastavenie času");
+                                << TextTable::builtIn().entry(TimeDialogTitle);
         QTest::newRow("english") << englishPath() << QByteArray("T35=Set time\r\n")
                                  << QStringLiteral("Set time");
     }

@@ -1,3 +1,5 @@
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferLogBatch.h"
 
@@ -48,8 +50,8 @@ private slots:
     void statusCellText()
     {
         const TransferLog log = logAt("unused", at(2024, 3, 5, 14, 7, 9));
-        QCOMPARE(log.stamped(QStringLiteral("Nastavenie odoslané")),
-                 QStringLiteral("05.03.2024 14:07:09 -> Nastavenie odoslané"));
+        const QString sent = TextTable::builtIn().entry(Sent);
+        QCOMPARE(log.stamped(sent), "05.03.2024 14:07:09 -> " + sent);
     }
 
     // The text of a status cell a run wrote; none for a cell no run wrote.
@@ -58,7 +60,8 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("stamped");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a report") << "05.03.2024 14:07:09 -> Chyba spojenia" << true << "Chyba spojenia";
+        const QString failed = TextTable::builtIn().entry(ConnectFailed);
+        QTest::newRow("a report") << "05.03.2024 14:07:09 -> " + failed << true << failed;
         QTest::newRow("the stamp alone") << "05.03.2024 14:07:09 -> " << true << "";
         QTest::newRow("an arrow in the text") << "05.03.2024 14:07:09 -> a -> b" << true << "a -> b";
         QTest::newRow("empty") << "" << false << "";

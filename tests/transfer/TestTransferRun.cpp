@@ -157,7 +157,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(TransferFixture::writeProfiles(m_dir.path()));
         m_texts = TransferFixture::texts();
-        QCOMPARE(t(RunStart), QStringLiteral("Začiatok prenosu"));
+        QCOMPARE(t(RunStart), TextTable::builtIn().entry(RunStart));
     }
 
     void noMarkedRowGivesStartEndAndSummary()
@@ -167,7 +167,9 @@ private slots:
         prepare(run, 1);
         const auto result = run.run();
         QCOMPARE(recorder.events(), (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
-        QCOMPARE(summary(0, 0), QStringLiteral("Počet pokusov: 0, chýb: 0"));
+        QCOMPARE(summary(0, 0),
+                 TextTable::builtIn().entry(SummaryAttempts) + " 0" +
+                     TextTable::builtIn().entry(SummaryFailures) + " 0");
         QCOMPARE(result.attempts, 0);
         QVERIFY(!result.stopped);
         QVERIFY(!run.isRunning());
@@ -224,56 +226,51 @@ private slots:
         QTest::addColumn<QString>("profileName");
         QTest::addColumn<QString>("reason");
         QTest::newRow("unknown profile") << "127.0.0.1"
-                                         << "Profil 11"
-                                         << "Neznámy profil: \"Profil 11\"";
+                                         << "Profil 11" << t(UnknownProfile) + ": \"Profil 11\"";
         QTest::newRow("profile name in other case") << "127.0.0.1"
-                                                    << "profil 1"
-                                                    << "Neznámy profil: \"profil 1\"";
-        QTest::newRow("profile name with a trailing blank") << "127.0.0.1"
-                                                            << "Profil 1 "
-                                                            << "Neznámy profil: \"Profil 1 \"";
-        QTest::newRow("range end not a number") << "127.0.0.1-x"
-                                                << "Profil 1"
-                                                << "Chybná adresa: the range end 'x' is not a number";
+                                                    << "profil 1" << t(UnknownProfile) + ": \"profil 1\"";
+        QTest::newRow("profile name with a trailing blank")
+            << "127.0.0.1"
+            << "Profil 1 " << t(UnknownProfile) + ": \"Profil 1 \"";
+        QTest::newRow("range end not a number")
+            << "127.0.0.1-x"
+            << "Profil 1" << t(BadAddress) + ": the range end 'x' is not a number";
         QTest::newRow("range start not a number")
             << "127.0.0.a-3"
             << "Profil 1"
-            << "Chybná adresa: '127.0.0.a' is not an IPv4 address: four numbers 0 to 255 with dots";
+            << t(BadAddress) + ": '127.0.0.a' is not an IPv4 address: four numbers 0 to 255 with dots";
         // The resolver reads 010 as octal: this went to 127.0.0.8.
-        QTest::newRow("zero-padded number")
-            << "127.0.0.010"
-            << "Profil 1"
-            << "Chybná adresa: '127.0.0.010' is ambiguous: 010 may be read as decimal or octal; write it "
-               "without leading zeros";
+        QTest::newRow("zero-padded number") << "127.0.0.010"
+                                            << "Profil 1"
+                                            << t(BadAddress) +
+                ": '127.0.0.010' is ambiguous: 010 may be read as decimal or octal; write it "
+                "without leading zeros";
         // Names that a DNS block list answers with "this computer": the
         // settings went to this PC and the run reported success.
         QTest::newRow("name standing for 0.0.0.0")
             << "blocked.example"
             << "Profil 1"
-            << "Chybná adresa: 'blocked.example' stands for 0.0.0.0, this computer's address";
+            << t(BadAddress) + ": 'blocked.example' stands for 0.0.0.0, this computer's address";
         QTest::newRow("name standing for ::")
             << "blocked6.example"
-            << "Profil 1"
-            << "Chybná adresa: 'blocked6.example' stands for ::, this computer's address";
+            << "Profil 1" << t(BadAddress) + ": 'blocked6.example' stands for ::, this computer's address";
         QTest::newRow("name standing for ::ffff:0.0.0.0")
             << "mapped.example"
             << "Profil 1"
-            << "Chybná adresa: 'mapped.example' stands for ::ffff:0.0.0.0, this computer's address";
+            << t(BadAddress) + ": 'mapped.example' stands for ::ffff:0.0.0.0, this computer's address";
         QTest::newRow("name standing for a clock and this computer")
             << "mixed.example"
-            << "Profil 1"
-            << "Chybná adresa: 'mixed.example' stands for 0.0.0.0, this computer's address";
+            << "Profil 1" << t(BadAddress) + ": 'mixed.example' stands for 0.0.0.0, this computer's address";
         // These used to reach the simulated clock on this computer.
         QTest::newRow("new record's address 0.0.0.0")
             << "0.0.0.0"
-            << "Profil 1"
-            << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's";
+            << "Profil 1" << t(BadAddress) + ": '0.0.0.0' is not a clock's address but this computer's";
         QTest::newRow("NUL after the address")
             << QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral("x") << "Profil 1"
-            << "Chybná adresa: the address holds the control character U+0000";
-        QTest::newRow("range end above 255") << "127.0.0.1-100000"
-                                             << "Profil 1"
-                                             << "Chybná adresa: the range end 100000 is above 255";
+            << t(BadAddress) + ": the address holds the control character U+0000";
+        QTest::newRow("range end above 255")
+            << "127.0.0.1-100000"
+            << "Profil 1" << t(BadAddress) + ": the range end 100000 is above 255";
     }
     void clockNotContacted()
     {
@@ -325,14 +322,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray() << "Profil sa nedá načítať: Cannot open file \"";
+        QTest::newRow("missing") << QByteArray() << t(ProfileUnreadable) + ": Cannot open file \"";
         QStringList lines = TransferFixture::profile(5).toLines();
         lines[100] = "abc";
         QTest::newRow("brightness not a number") << TextFile::joinLines(lines).toLatin1()
-                                                 << "Profil sa nedá načítať: File \"Profile5.txt\", line "
-                                                    "101: 'abc' is not a valid decimal integer";
+                                                 << t(ProfileUnreadable) +
+                ": File \"Profile5.txt\", line "
+                "101: 'abc' is not a valid decimal integer";
         QTest::newRow("too short") << TextFile::joinLines(lines.mid(0, 50)).toLatin1()
-                                   << "Profil sa nedá načítať: File \"Profile5.txt\", line";
+                                   << t(ProfileUnreadable) + ": File \"Profile5.txt\", line";
     }
     void profileFileThatCannotBeUsed()
     {
@@ -879,7 +877,7 @@ private slots:
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
                   QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0)}));
-        QCOMPARE(TransferTexts::text(m_texts, RunStopped), QStringLiteral("Prenos zastavený"));
+        QCOMPARE(TransferTexts::text(m_texts, RunStopped), TextTable::builtIn().entry(RunStopped));
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(1));
         const auto file = TextFile::read(log);
@@ -1153,7 +1151,7 @@ private slots:
         QList<QStringList> expected;
         for (int profile = 1; profile <= 7; ++profile)
             expected << sentPass(quint64(profile), "127.0.0.1", profile);
-        const QString unknown = "Neznámy profil: \"Profil 11\"";
+        const QString unknown = t(UnknownProfile) + ": \"Profil 11\"";
         expected << QStringList {address("127.0.0.1", 11), unknown, "status 8: " + kStamp + unknown}
                  << QStringList {address("127.0.0.4"), t(ConnectFailed),
                                  "status 9: " + kStamp + t(ConnectFailed)};
@@ -1318,17 +1316,16 @@ private slots:
         QTest::newRow("host not found") << "clock.invalid" << t(NotReachableHostNotFound) << false;
         // No host name at all (an empty label): refused before any look-up.
         QTest::newRow("not a host name")
-            << "a..b"
-            << "Chybná adresa: 'a..b' is neither an address nor a host name" << false;
+            << "a..b" << t(BadAddress) + ": 'a..b' is neither an address nor a host name" << false;
         // A bad address contacts nobody, as in a send.
         QTest::newRow("0.0.0.0") << "0.0.0.0"
-                                 << "Chybná adresa: '0.0.0.0' is not a clock's address but this computer's"
+                                 << t(BadAddress) + ": '0.0.0.0' is not a clock's address but this computer's"
                                  << false;
         QTest::newRow("control character")
             << QStringLiteral("127.0.0.1") + QChar(0x1b)
-            << "Chybná adresa: the address holds the control character U+001B" << false;
-        QTest::newRow("range end above 255") << "127.0.0.1-256"
-                                             << "Chybná adresa: the range end 256 is above 255" << false;
+            << t(BadAddress) + ": the address holds the control character U+001B" << false;
+        QTest::newRow("range end above 255")
+            << "127.0.0.1-256" << t(BadAddress) + ": the range end 256 is above 255" << false;
     }
     void probeResult()
     {

@@ -4,6 +4,7 @@
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
 #include "settings/Settings.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "widgets/Prompts.h"
 
@@ -329,13 +330,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Tikvora.Log");
         TViewForm viewer;
-        viewer.setTitleText("LOG súbor");
+        const QString title = TextTable::builtIn().entry(LogViewerTitle);
+        viewer.setTitleText(title);
 
         auto missing = viewer.loadFile(path);
         QVERIFY(!missing.ok());
         QVERIFY2(missing.error().message.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)),
                  qPrintable(missing.error().message));
-        QCOMPARE(viewer.windowTitle(), QString("LOG súbor"));
+        QCOMPARE(viewer.windowTitle(), title);
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

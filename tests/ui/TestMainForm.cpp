@@ -137,11 +137,15 @@ private slots:
         MainFormHarness h;
         h.writeTexts();
         QVERIFY(h.start());
+        const TextTable texts = TextTable::load(h.file("TikvoraText.ini"));
+        const QStringList headings {"", texts.entry(AddressHeading), "Popis", texts.entry(ProfileHeading),
+                                    texts.entry(StatusHeading)};
         QCOMPARE(h.list().rows(), 2);
-        QCOMPARE(h.rowCells(0), (QStringList {"", "IP adresa", "Popis", "Profil", "Stav"}));
+        QCOMPARE(h.rowCells(0), headings);
         QCOMPARE(h.rowCells(1), (QStringList {"", "", "", "", ""}));
         QVERIFY(!h.list().hasRecords());
-        QCOMPARE(h.main()->grid()->model()->headerData(1, Qt::Horizontal).toString(), QString("IP adresa"));
+        QCOMPARE(h.main()->grid()->model()->headerData(1, Qt::Horizontal).toString(),
+                 texts.entry(AddressHeading));
         QCOMPARE(h.main()->port(), 10001);
         QVERIFY(!QFile::exists(h.file("Tikvora.INI")));
         for (int k = 1; k <= 10; ++k)
@@ -152,8 +156,7 @@ private slots:
         QVERIFY(h.main()->close());
         const auto saved = TextFile::read(h.file("List.txt"));
         QVERIFY(saved.ok());
-        QCOMPARE(saved->lines,
-                 (QStringList {"", "IP adresa", "Popis", "Profil", "Stav", "", "", "", "", ""}));
+        QCOMPARE(saved->lines, (headings + QStringList {"", "", "", "", ""}));
         QVERIFY(readBytes(h.file("List.txt")).endsWith("\r\n"));
     }
 
@@ -187,8 +190,9 @@ private slots:
         QCOMPARE(action(h, "ActPridat")->text(), QString("Text 3"));
         QCOMPARE(action(h, "ActPridat")->toolTip(), QString("Krátky 4"));
         QCOMPARE(action(h, "ActPridat")->statusTip(), QString("Dlhý 4"));
-        QCOMPARE(action(h, "ActEnd")->toolTip(), QString("Ukončenie programu"));
-        QCOMPARE(action(h, "ActEnd")->statusTip(), QString("Ukončenie programu"));
+        const QString endHint = TextTable::load(h.file("TikvoraText.ini")).entry(EndHint);
+        QCOMPARE(action(h, "ActEnd")->toolTip(), endHint);
+        QCOMPARE(action(h, "ActEnd")->statusTip(), endHint);
         QCOMPARE(action(h, "ActVysli")->text(), QString("Text 23"));
         const QStringList menus {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
         for (int m = 0; m < 4; ++m)
@@ -221,9 +225,10 @@ private slots:
         MainFormHarness h;
         QVERIFY(QFile::copy(PORTABLE_DIR "/TikvoraText.ini", h.file("TikvoraText.ini")));
         QVERIFY(h.start());
-        QCOMPARE(h.main()->windowTitle(), QString("Zelkor - Tikvora"));
-        QCOMPARE(action(h, "ActPridat")->text(), QString("&Pridať"));
-        QCOMPARE(action(h, "ActVysli")->statusTip(), QString("Odoslanie celkového nastavenia zariadenia"));
+        const TextTable delivered = TextTable::load(h.file("TikvoraText.ini"));
+        QCOMPARE(h.main()->windowTitle(), delivered.entry(MainTitle));
+        QCOMPARE(action(h, "ActPridat")->text(), delivered.entry(AddCaption));
+        QCOMPARE(action(h, "ActVysli")->statusTip(), Hint::longPart(delivered.entry(SendHint)));
         for (QAction *act : h.main()->findChildren<QAction *>()) {
             if (act->objectName().startsWith("Act")) {
                 QVERIFY2(!act->text().isEmpty(), qPrintable(act->objectName()));
@@ -232,11 +237,13 @@ private slots:
         }
         for (const char *name : {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"})
             QVERIFY2(!h.main()->findChild<QMenu *>(name)->title().isEmpty(), name);
-        QCOMPARE(h.rowCells(0), (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
+        QCOMPARE(h.rowCells(0),
+                 (QStringList {"", delivered.entry(AddressHeading), delivered.entry(DescriptionHeading),
+                               delivered.entry(ProfileHeading), delivered.entry(StatusHeading)}));
         QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString("Profil 1"));
-        QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Nastavenie"));
-        QCOMPARE(h.windows->viewForm()->windowTitle(), QString("LOG súbor"));
-        QCOMPARE(h.windows->casForm()->windowTitle(), QString("Nastavenie času"));
+        QCOMPARE(h.windows->nastavForm()->windowTitle(), delivered.entry(CommunicationTitle));
+        QCOMPARE(h.windows->viewForm()->windowTitle(), delivered.entry(LogViewerTitle));
+        QCOMPARE(h.windows->casForm()->windowTitle(), delivered.entry(TimeDialogTitle));
     }
 
     void withoutTheTextFileEveryTextIsEmpty()
@@ -246,15 +253,16 @@ private slots:
         QCOMPARE(h.main()->windowTitle(), QString());
         QCOMPARE(action(h, "ActPrec")->text(), QString());
         // The texts added for sending to many clocks keep their design wording.
-        QCOMPARE(action(h, "ActChybne")->text(), QStringLiteral("Označiť &chybné"));
-        QCOMPARE(action(h, "ActChybne")->toolTip(), QStringLiteral("Označiť chybné"));
-        QCOMPARE(h.windows->nastavForm()->connectionsLabel(), QStringLiteral("Spojenia naraz:"));
-        QCOMPARE(h.windows->viewForm()->stopCaption(), QStringLiteral("&Zastaviť"));
-        QCOMPARE(h.windows->viewForm()->doneText(), QStringLiteral("Hotovo:"));
+        const TextTable &design = TextTable::builtIn();
+        QCOMPARE(action(h, "ActChybne")->text(), design.entry(MarkFailedCaption));
+        QCOMPARE(action(h, "ActChybne")->toolTip(), Hint::shortPart(design.entry(MarkFailedHint)));
+        QCOMPARE(h.windows->nastavForm()->connectionsLabel(), design.entry(ConnectionsLabel));
+        QCOMPARE(h.windows->viewForm()->stopCaption(), design.entry(StopCaption));
+        QCOMPARE(h.windows->viewForm()->doneText(), design.entry(ProgressDoneLabel));
         // So do those of the connection test: the delivered Slovak wording.
         const TextTable delivered = TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"));
         QCOMPARE(action(h, "ActTest")->text(), delivered.entry(ProbeCaption));
-        QCOMPARE(action(h, "ActTest")->toolTip(), QStringLiteral("Test spojenia"));
+        QCOMPARE(action(h, "ActTest")->toolTip(), Hint::shortPart(delivered.entry(ProbeHint)));
         QCOMPARE(action(h, "ActTest")->statusTip(), Hint::longPart(delivered.entry(ProbeHint)));
         QCOMPARE(h.windows->vlozForm()->profileBox()->count(), 10);
         QCOMPARE(h.windows->vlozForm()->profileBox()->itemText(0), QString());
@@ -526,7 +534,9 @@ private slots:
         QVERIFY(h.start());
         h.answerYes = false;
         h.main()->ActPrecExecute();
-        QCOMPARE(h.questions, QStringList {"Potvrdenie|Odstrániť záznam?"});
+        QCOMPARE(h.questions,
+                 QStringList {TextTable::load(h.file("TikvoraText.ini")).entry(QuestionTitle) +
+                              "|Odstrániť záznam?"});
         QCOMPARE(h.list().rows(), 4);
 
         h.answerYes = true;

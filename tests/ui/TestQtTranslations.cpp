@@ -50,7 +50,8 @@ private:
             // No such button: the box must not stay open.
             box->reject();
         });
-        return Prompts::askYesNo(nullptr, QStringLiteral("Potvrdenie"), QStringLiteral("Otázka?"));
+        return Prompts::askYesNo(nullptr, TextTable::builtIn().entry(QuestionTitle),
+                                 QStringLiteral("Otázka?"));
     }
 
     QTranslator *m_desktop = nullptr;
@@ -130,7 +131,8 @@ private slots:
         });
         QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
         editor->hide();
-        QCOMPARE(question, QString("Nahradiť profil predvolenými hodnotami?"));
+        QCOMPARE(question,
+                 TextTable::load(h.file(QStringLiteral("TikvoraText.ini"))).entry(NewProfileQuestion));
         QCOMPARE(seen, (QStringList {"Nie", "Áno"}));
         QCOMPARE(volume->value(), 8);
     }

@@ -10,6 +10,7 @@
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
 #include "simulator/ClockSimulator.h"
+#include "texts/TextEntry.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
@@ -198,12 +199,14 @@ private slots:
         QCOMPARE(barMaximum, 2);
         QCOMPARE(barValue, 2);
         QCOMPARE(finished.first(), (QVariantList {2, 1}));
+        // The test's texts stop at T99: the probe's reports keep the built-in wording.
+        const TextTable &own = TextTable::builtIn();
         QCOMPARE(shown,
-                 (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.1", "Hodiny sú dostupné",
-                               "Text 75 127.0.0.9", "Nedostupné: spojenie odmietnuté",
-                               "Koniec testu spojenia", "Text 79 2Text 80 1"}));
-        QCOMPARE(reported(h.list().cell(4, 1)), QString("Hodiny sú dostupné"));
-        QCOMPARE(reported(h.list().cell(4, 2)), QString("Nedostupné: spojenie odmietnuté"));
+                 (QStringList {own.entry(ProbeStart), "Text 75 127.0.0.1", own.entry(Reachable),
+                               "Text 75 127.0.0.9", own.entry(NotReachableRefused), own.entry(ProbeEnd),
+                               "Text 79 2Text 80 1"}));
+        QCOMPARE(reported(h.list().cell(4, 1)), own.entry(Reachable));
+        QCOMPARE(reported(h.list().cell(4, 2)), own.entry(NotReachableRefused));
         QCOMPARE(h.list().cell(4, 3), QString());
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(received.connections.first(), QByteArray());
@@ -245,10 +248,10 @@ private slots:
         });
         h.main()->findChild<QAction *>("ActTest")->trigger();
         QVERIFY(h.handled);
+        const TextTable &own = TextTable::builtIn();
         QCOMPARE(shown,
-                 (QStringList {"Začiatok testu spojenia", "Text 75 127.0.0.5",
-                               "Nedostupné: hodiny neodpovedali včas", "Test spojenia zastavený",
-                               "Koniec testu spojenia", "Text 79 1Text 80 1"}));
+                 (QStringList {own.entry(ProbeStart), "Text 75 127.0.0.5", own.entry(NotReachableTimedOut),
+                               own.entry(ProbeStopped), own.entry(ProbeEnd), "Text 79 1Text 80 1"}));
         QCOMPARE(simulator.connectionCount(), 0);
         QCOMPARE(h.list().cell(4, 2), QString());
     }
@@ -593,6 +596,7 @@ private slots:
         MainFormHarness h;
         const QString texts = QStringLiteral(PORTABLE_DIR "/TikvoraText.ini");
         QVERIFY2(QFile::copy(texts, h.file("TikvoraText.ini")), qPrintable(texts));
+        const TextTable delivered = TextTable::load(h.file("TikvoraText.ini"));
         QVERIFY(TextFile::write(
                     h.file("List.txt"),
                     {"", "IP adresa", "Popis", "Profil", "Stav", "", "127.0.0.1", "hodiny", "Profil 1", ""})
@@ -646,7 +650,7 @@ private slots:
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, timeCell);
             QCOMPARE(editor->cell(1, 1), QString("09:15"));
             QCOMPARE(editor->cell(2, 1), QString("15"));
-            QCOMPARE(editor->cell(3, 1), QStringLiteral("Prestávka"));
+            QCOMPARE(editor->cell(3, 1), delivered.entry(BreakKind));
             QTest::mouseClick(editor->findChild<QPushButton *>("Button5"), Qt::LeftButton);
         });
         h.main()->ActProfilExecute();
@@ -657,7 +661,7 @@ private slots:
 
         const auto profile = TextFile::read(FolderFiles(h.folder()).profile(1));
         QVERIFY(profile.ok());
-        QCOMPARE(profile->lines.mid(1, 3), (QStringList {"09:15", "15", QStringLiteral("Prestávka")}));
+        QCOMPARE(profile->lines.mid(1, 3), (QStringList {"09:15", "15", delivered.entry(BreakKind)}));
 
         // Mark the clock with its check box and send.
         DeviceGrid *grid = h.main()->grid();
@@ -672,7 +676,7 @@ private slots:
         });
         h.main()->ActVysliExecute();
         QVERIFY(h.handled);
-        QCOMPARE(reported(h.list().cell(4, 1)), QStringLiteral("Nastavenie odoslané"));
+        QCOMPARE(reported(h.list().cell(4, 1)), delivered.entry(Sent));
         QTRY_COMPARE_WITH_TIMEOUT(received.lines.size(), 1, 10000);
         QCOMPARE(received.connections.first(), expectedBytes(h, 1));
         const QStringList lines = received.lines.first();

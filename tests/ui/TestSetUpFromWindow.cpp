@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
+#include "widgets/Hint.h"
 
 #include "../support/TransferFixture.h"
 
@@ -48,7 +49,7 @@ private:
         return h.main()->findChild<QAction *>(QLatin1String(name));
     }
 
-    // Opens "Zoznam" and clicks the item, as the operator does.
+    // Opens the list menu and clicks the item, as the operator does.
     static void choose(MainFormHarness &h, const char *name)
     {
         QMenu *menu = h.main()->findChild<QMenu *>("Zoznam1");
@@ -87,11 +88,13 @@ private slots:
         QStringList items;
         for (QAction *act : h.main()->findChild<QMenu *>("Zoznam1")->actions())
             items << (act->isSeparator() ? QStringLiteral("-") : act->objectName() + '=' + act->text());
+        const TextTable &texts = h.main()->texts();
         QCOMPARE(items,
-                 (QStringList {"ActExport=&Export...", "ActImport=&Import...", "-", "ActZaloha=&Záloha...",
-                               "ActObnov=O&bnoviť zo zálohy...", "-", "ActEnd=&Koniec"}));
-        QCOMPARE(action(h, "ActZaloha")->statusTip(),
-                 QString("Uloženie zoznamu, profilov a nastavení do súboru ZIP"));
+                 (QStringList {
+                     "ActExport=" + texts.entry(ExportCaption), "ActImport=" + texts.entry(ImportCaption),
+                     "-", "ActZaloha=" + texts.entry(BackupCaption),
+                     "ActObnov=" + texts.entry(RestoreCaption), "-", "ActEnd=" + texts.entry(EndCaption)}));
+        QCOMPARE(action(h, "ActZaloha")->statusTip(), Hint::longPart(texts.entry(BackupHint)));
     }
 
     void exportWritesTheListAsItIsShown()
@@ -103,7 +106,9 @@ private slots:
         const QString csv = m_elsewhere.filePath("export.csv");
         h.fileAnswers << csv;
         choose(h, "ActExport");
-        QCOMPARE(h.fileRequests, QStringList {"save|Export...|Súbory CSV (*.csv)"});
+        QCOMPARE(
+            h.fileRequests,
+            QStringList {"save|" + caption(h, ExportCaption) + '|' + h.main()->texts().entry(CsvFileFilter)});
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(readBytes(csv), *DeviceCsv::toBytes(h.list()));
         QVERIFY(readBytes(csv).contains(";\"Sklad; \"\"B\"\"\";"));
@@ -146,8 +151,9 @@ private slots:
         h.choiceAnswer = button;
         choose(h, "ActImport");
 
-        QCOMPARE(h.fileRequests, QStringList {"open|Import...|Súbory CSV (*.csv)"});
         const TextTable &texts = h.main()->texts();
+        QCOMPARE(h.fileRequests,
+                 QStringList {"open|" + caption(h, ImportCaption) + '|' + texts.entry(CsvFileFilter)});
         QCOMPARE(h.choices,
                  QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportChoiceQuestion) + '|' +
                               texts.entry(ImportReplaceButton) + '/' + texts.entry(ImportAppendButton) + '/' +
@@ -217,10 +223,11 @@ private slots:
         choose(h, "ActImport");
 
         QCOMPARE(h.questions, QStringList());
+        const TextTable &texts = h.main()->texts();
         QCOMPARE(h.errors,
-                 QStringList {"Súbor sa nedá importovať, zoznam sa nezmenil:\n"
-                              "Riadok 3: Chybná adresa: \"\"\n"
-                              "Riadok 4: Neznámy profil: \"Profil 0\""});
+                 QStringList {texts.entry(ImportRefused) + "\n" + texts.entry(CsvLine) +
+                              " 3: " + texts.entry(BadAddress) + ": \"\"\n" + texts.entry(CsvLine) +
+                              " 4: " + texts.entry(UnknownProfile) + ": \"Profil 0\""});
         QCOMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
         QCOMPARE(readBytes(h.file("List.txt")), before);
     }
@@ -240,7 +247,8 @@ private slots:
         const QString archive = m_elsewhere.filePath("set-up.zip");
         h.fileAnswers << archive;
         choose(h, "ActZaloha");
-        QCOMPARE(h.fileRequests.last(), QString("save|Záloha...|Zálohy ZIP (*.zip)"));
+        QCOMPARE(h.fileRequests.last(),
+                 "save|" + caption(h, BackupCaption) + '|' + h.main()->texts().entry(BackupFileFilter));
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(h.informations,
                  QStringList {caption(h, BackupCaption) + '|' +
@@ -260,7 +268,8 @@ private slots:
 
         h.fileAnswers << archive;
         choose(h, "ActObnov");
-        QCOMPARE(h.fileRequests.last(), QString("open|Obnoviť zo zálohy...|Zálohy ZIP (*.zip)"));
+        QCOMPARE(h.fileRequests.last(),
+                 "open|" + caption(h, RestoreCaption) + '|' + h.main()->texts().entry(BackupFileFilter));
         QCOMPARE(h.errors, QStringList());
         // Asked first, naming the archive; then a box says where the set-up
         // it replaced went, the whole path.
