@@ -9,7 +9,7 @@
 
 namespace {
 
-// The example, byte for byte as the program writes it; the period's
+// A plan as an operator writes it, byte for byte as the program writes it; the period's
 // name carries a letter of the 8-bit code page.
 const QString kExampleText = QStringLiteral("[Plan]\r\n"
                                             "Holidays=1\r\n"
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(loaded->plan == examplePlan());
         QCOMPARE(static_cast<int>(loaded->encoding), encoding);
 
-        // Written again, it keeps its encoding and has the form.
+        // Written again, it keeps its encoding and its form.
         QVERIFY(PlanFile::write(path, loaded->plan, loaded->encoding));
         QCOMPARE(TestFiles::readBytes(path), *TextCodec::encode(kExampleText, loaded->encoding));
     }

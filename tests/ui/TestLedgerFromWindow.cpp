@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(clocks.total(), 2);
     }
 
-    // The fault "a new row retried": a row added with the record
+    // A new row is retried: a row added with the record
     // dialog after a send starts with the status of the row above, which
     // reads as sent. "Označiť chybné" marks it all the same, as it was never
     // sent, and not the row whose clock took its profile.
