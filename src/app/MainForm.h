@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HelpFile.h"
 #include "app/StartOptions.h"
 #include "backup/ui/SetupDialogs.h"
 #include "devices/DeviceList.h"
@@ -19,8 +20,8 @@
 
 struct ActionContext;
 class DeviceGrid;
-class QDialog;
 class FolderLock;
+class QDialog;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -84,7 +85,7 @@ public:
     void setTransferPause(std::shared_ptr<TransferPause> pause) { m_transferPause = std::move(pause); }
 
     // Opens the help document with the desktop's viewer; true when started.
-    using HelpOpener = std::function<bool(const QString &path)>;
+    using HelpOpener = HelpFile::Opener;
     void setHelpOpener(HelpOpener opener);
 
     // Shared state.

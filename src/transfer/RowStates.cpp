@@ -86,21 +86,34 @@ void RowStates::finished()
     emit updated();
 }
 
-Result<QSet<quint64>> RowStates::rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
-                                             const QString &folder)
+namespace {
+
+// The states read now, and the clocks of the rows among them that `wanted` passes.
+Result<ClockStates::Choice> chooseNow(const QList<DeviceRecord> &records, const TextTable &texts,
+                                      const QString &folder, bool (*wanted)(ClockState))
 {
     const auto states = ClockStates::read(records, texts, folder);
     if (!states)
         return states.error();
-    const auto failed = ClockStates::choose(records, *states, &ClockStates::isUnconfigured);
-    return QSet<quint64>(failed.addresses.keyBegin(), failed.addresses.keyEnd());
+    return ClockStates::choose(records, *states, wanted);
+}
+
+} // namespace
+
+Result<QSet<quint64>> RowStates::rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
+                                             const QString &folder)
+{
+    const auto failed = chooseNow(records, texts, folder, &ClockStates::isUnconfigured);
+    if (!failed)
+        return failed.error();
+    return QSet<quint64>(failed->addresses.keyBegin(), failed->addresses.keyEnd());
 }
 
 Result<bool> RowStates::anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
                                         const QString &folder)
 {
-    const auto states = ClockStates::read(records, texts, folder);
-    if (!states)
-        return states.error();
-    return !ClockStates::choose(records, *states, &ClockStates::needsSending).records.isEmpty();
+    const auto needed = chooseNow(records, texts, folder, &ClockStates::needsSending);
+    if (!needed)
+        return needed.error();
+    return !needed->records.isEmpty();
 }

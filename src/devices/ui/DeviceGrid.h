@@ -5,11 +5,11 @@
 
 #include <QTableView>
 
-class RowStates;
-class TextTable;
-
 #include <functional>
 #include <optional>
+
+class RowStates;
+class TextTable;
 
 // The grid `Zaznam` that shows the device list. Its model holds the record
 // rows (model row i is list row i + 1); the header row is the horizontal
