@@ -43,6 +43,5 @@ Result<void> CliFolder::usable(const QCommandLineParser &parser)
     const QString folder = parser.value(kDirOption);
     if (QFileInfo(folder).isDir())
         return {};
-    return Error {Wording::format(
-        FolderNotUsable, QStringLiteral("The folder \"%1\" does not exist or is not a folder."), {folder})};
+    return Error {Wording::format(FolderNotUsable, {folder})};
 }

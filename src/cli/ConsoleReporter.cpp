@@ -46,7 +46,7 @@ void ConsoleReporter::drawProgress()
         return;
     m_err << u'\r'
           << ConsoleText::escaped(
-                 Wording::format(ConsoleProgress, QStringLiteral("%1 of %2 clocks done, %3 failed"),
+                 Wording::format(ConsoleProgress,
                                  {QString::number(m_progress.done), QString::number(m_progress.total),
                                   QString::number(m_progress.failed)}))
           << "\x1b[K" << Qt::flush;

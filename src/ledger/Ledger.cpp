@@ -558,8 +558,7 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
         return whole;
     const auto notOurs = [&path](const QString &why) {
         return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                      Wording::format(LedgerNotOurs,
-                                      QStringLiteral("It is not a history of this program (%1)."), {why})};
+                      Wording::format(LedgerNotOurs, {why})};
     };
     auto version = connection.exec(QStringLiteral("PRAGMA user_version"));
     if (!version)

@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
@@ -118,6 +119,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void everyReaderRefusesWhatIsNotItsFile_data()
     {
         QTest::addColumn<Reader>("reader");

@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
@@ -154,6 +155,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         QVERIFY(TransferFixture::writeProfiles(m_dir.path()));
         m_texts = TransferFixture::texts();

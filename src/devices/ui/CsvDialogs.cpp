@@ -24,7 +24,7 @@ void CsvDialogs::exportList(const ActionContext &context, const DeviceList &list
     }
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
     Prompts::showInformation(context.parent, context.title(ExportCaption),
-                             Wording::fill(context.texts.entryOrBuiltIn(ExportDone),
+                             Wording::fill(context.texts.entry(ExportDone),
                                            {QDir::toNativeSeparators(path), QString::number(clocks)}));
 }
 
@@ -60,9 +60,8 @@ void CsvDialogs::importList(const ActionContext &context, DeviceList &list, Devi
             Cancel,
         };
         const int answer = Prompts::askChoice(
-            context.parent, texts.entry(QuestionTitle), texts.entryOrBuiltIn(ImportChoiceQuestion),
-            {texts.entryOrBuiltIn(ImportReplaceButton), texts.entryOrBuiltIn(ImportAppendButton),
-             texts.entryOrBuiltIn(CancelCaption)});
+            context.parent, texts.entry(QuestionTitle), texts.entry(ImportChoiceQuestion),
+            {texts.entry(ImportReplaceButton), texts.entry(ImportAppendButton), texts.entry(CancelCaption)});
         if (answer != Replace && answer != Append)
             return;
         replace = answer == Replace;
