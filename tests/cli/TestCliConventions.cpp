@@ -74,6 +74,7 @@ private:
             {"restore", {"restore", "FILE", "--dir", "FOLDER"}},
             {"show", {"show", "--dir", "FOLDER", "1"}},
             {"check", {"check", "--dir", "FOLDER"}},
+            {"init", {"init", "--dir", "FOLDER"}},
         };
     }
 
