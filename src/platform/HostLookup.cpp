@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -27,7 +28,7 @@ namespace {
 Result<HostLookup::Addresses> systemResolver(const QString &name)
 {
     // A name that is no host name ("a..b") needs no resolver.
-    const QByteArray ace = QUrl::toAce(name);
+    const QByteArray ace = HostLookup::resolverName(name);
     if (ace.isEmpty())
         return Error {QCoreApplication::translate("QHostInfoAgent", "Host not found")};
     addrinfo hints {};
@@ -178,4 +179,11 @@ void HostLookup::setResolver(Resolver resolver)
 int HostLookup::running()
 {
     return Pool::instance().running();
+}
+
+QByteArray HostLookup::resolverName(const QString &name)
+{
+    const QByteArray ace = QUrl::toAce(name);
+    const bool plain = std::all_of(ace.cbegin(), ace.cend(), [](char c) { return c > ' ' && c < '\x7F'; });
+    return plain ? ace : QByteArray();
 }
