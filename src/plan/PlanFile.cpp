@@ -358,5 +358,7 @@ Result<void> PlanFile::write(const QString &path, const WeekPlan &plan, TextEnco
 {
     if (auto checked = plan.check(); !checked)
         return Error {ProfileFile::errorInFile(path, checked.error().message)};
+    if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
+        return inside;
     return TextFile::write(path, lines(plan), encoding, kMaxFileBytes);
 }
