@@ -14,7 +14,8 @@ struct StartOptions
 {
     static constexpr const char *kUsage =
         "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png [--window NAME]]\n"
-        "  --dir FOLDER          keep the program's files in FOLDER\n"
+        "  --dir FOLDER          keep the program's files in FOLDER; one without\n"
+        "                        TikvoraText.ini gets the delivered one at its first start\n"
         "  --screenshot FILE     save a picture of the main window and quit\n"
         "  --window NAME         with --screenshot: picture that window instead, one of\n"
         "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
