@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string>
+
 // Where tikvora-cli puts and looks for things: the temporary folder, the
 // XDG base folders, and the user's folder that read-only commands never
 // make. An installed tool is a copy outside the portable folder, so that it
@@ -121,6 +126,46 @@ private slots:
         QVERIFY2(run.err.contains(FolderFiles(folder).list()), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(m_root.filePath("data")));
         QVERIFY(QFileInfo(FolderFiles(folder).texts()).isFile());
+    }
+
+    // The system's reason in an error speaks the user's language, as ls
+    // does, not Qt's English.
+    void systemReasonsInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("reading") << QStringList {"show", "--file", "/nonexistent/Profile1.txt"};
+        QTest::newRow("writing") << QStringList {"list", "export", "/nonexistent/list.csv", "--dir",
+                                                 "FOLDER"};
+    }
+    void systemReasonsInTheUsersLanguage()
+    {
+        QFETCH(QStringList, arguments);
+        const QByteArray locale = "sk_SK.UTF-8";
+        const std::string before = ::setlocale(LC_MESSAGES, nullptr);
+        if (::setlocale(LC_MESSAGES, locale.constData()) == nullptr)
+            QSKIP("the locale sk_SK.UTF-8 is not generated (scripts/install-deps.sh makes it)");
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+        ::setlocale(LC_MESSAGES, before.c_str());
+        if (reason == QLatin1String("No such file or directory"))
+            QSKIP("the C library's Slovak messages are not installed (libc-l10n)");
+
+        QTemporaryDir dir;
+        const TextTable texts = TransferFixture::texts();
+        QVERIFY(TransferFixture::makeFolder(dir.path(), 10001,
+                                            {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}}));
+        arguments.replaceInStrings(QStringLiteral("FOLDER"), dir.path());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("LC_ALL");
+        env.remove("LC_MESSAGES");
+        env.remove("LANGUAGE");
+        env.insert("LANG", QString::fromLatin1(locale));
+        process.setProcessEnvironment(env);
+        process.start(CliProcess::path(), arguments);
+        const CliProcess::Run run = CliProcess::finished(process, process.waitForFinished(60000));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QLatin1String("No such file")), qPrintable(run.err));
     }
 };
 
