@@ -663,15 +663,24 @@ private slots:
 
     // On a terminal, standard error counts the clocks done on one line, in
     // the words of the folder's text table.
+    // A terminal that takes no control sequences (TERM=dumb) gets the line
+    // without ESC [ K.
     void progressOnATerminal_data()
     {
         QTest::addColumn<QString>("textFile");
-        QTest::newRow("Slovak") << "TikvoraText.ini";
-        QTest::newRow("English") << "TikvoraText.en.ini";
+        QTest::addColumn<QString>("term");
+        QTest::newRow("Slovak") << "TikvoraText.ini"
+                                << "xterm";
+        QTest::newRow("English") << "TikvoraText.en.ini"
+                                 << "xterm";
+        QTest::newRow("dumb terminal") << "TikvoraText.ini"
+                                       << "dumb";
     }
     void progressOnATerminal()
     {
         QFETCH(QString, textFile);
+        QFETCH(QString, term);
+        const bool dumb = term == QLatin1String("dumb");
         ClockSimulator clock;
         QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
         const TextTable texts = TextTable::load(PORTABLE_DIR "/" + textFile);
@@ -682,7 +691,8 @@ private slots:
         const QString textsPath = dir.filePath("TikvoraText.ini");
         QVERIFY(QFile::remove(textsPath) && QFile::copy(PORTABLE_DIR "/" + textFile, textsPath));
         const auto line = [&](const QStringList &counts) {
-            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() + "\x1b[K";
+            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() +
+                (dumb ? "" : "\x1b[K");
         };
         int master = -1;
         int terminal = -1;
@@ -694,6 +704,7 @@ private slots:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        environment.insert("TERM", term);
         process.setProcessEnvironment(environment);
         process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
         process.start(cli(), {"send", "--dir", dir.path()});
@@ -717,6 +728,7 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(err.contains(line({"0", "2", "0"})), err.constData());
         QVERIFY2(err.contains(line({"2", "2", "1"})), err.constData());
+        QCOMPARE(err.contains('\x1b'), !dumb);
         // The reports themselves went to standard output, whole.
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
