@@ -189,19 +189,29 @@ private slots:
         QVERIFY(Ledger::checkIntegrity(path).ok());
     }
 
-    void lockedByStrangerMovedAside()
+    // Another program's lock is waited for: the ledger stays, its writes
+    // fail while the lock is held and go through once it is gone.
+    void lockedByStrangerWaitedFor()
     {
         QTemporaryDir dir;
         const QString path = FolderFiles(dir.path()).ledger();
-        QVERIFY(writable(path));
+        {
+            const auto ledger = writable(path);
+            QVERIFY(ledger);
+            QVERIFY(ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
+        }
         LedgerStranger other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
         const auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);
-        QVERIFY(!opened->movedTo.isEmpty());
-        QVERIFY2(opened->movedBecause.contains("locked"), qPrintable(opened->movedBecause));
-        QVERIFY(opened->ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
-        other.exec("ROLLBACK");
+        QVERIFY(opened->movedTo.isEmpty());
+        QVERIFY2(opened->waiting.contains("locked"), qPrintable(opened->waiting));
+        const LedgerAttempt second = attempt(1, "10.0.0.2", LedgerAttempt::Result::Delivered, 2);
+        QVERIFY(!opened->ledger->append({second}).ok());
+        QVERIFY(other.exec("ROLLBACK"));
+        QVERIFY(opened->ledger->append({second}).ok());
+        QCOMPARE(opened->ledger->attempts()->size(), 2);
+        QVERIFY(QDir(dir.path()).entryList({"*.broken-*"}).isEmpty());
     }
 
     void unwritableFolder()
@@ -287,7 +297,7 @@ private slots:
                     .ok());
         const auto removed = ledger->removeBefore(kStart.addDays(5));
         QVERIFY(removed);
-        QCOMPARE(*removed, 2);
+        QCOMPARE(removed->attempts, 2);
         const auto left = ledger->attempts();
         QCOMPARE(left->size(), 1);
         QCOMPARE(left->first().runId, *newRun);
