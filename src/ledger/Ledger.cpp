@@ -165,11 +165,14 @@ enum class Access
 class Ledger::Connection
 {
 public:
-    Connection(const QString &path, Access access)
+    // `busyTimeoutMs` 0: a writer's or a reader's own.
+    Connection(const QString &path, Access access, int busyTimeoutMs = 0)
         : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1))), m_path(path)
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        const int timeout = access == Access::Write ? kBusyTimeoutMs : kLongBusyTimeoutMs;
+        const int timeout = busyTimeoutMs > 0 ? busyTimeoutMs
+            : access == Access::Write         ? kBusyTimeoutMs
+                                              : kLongBusyTimeoutMs;
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout);
         if (access != Access::Write)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
@@ -464,6 +467,7 @@ Ledger::~Ledger()
 
 void Ledger::setBusyTimeout(int milliseconds)
 {
+    m_busyTimeoutMs = milliseconds;
     (void)m_connection->exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
 }
 
@@ -472,7 +476,7 @@ Result<void> Ledger::ensureReady()
     if (m_ready)
         return {};
     const QString marker = m_path + QLatin1String(kUnclosedSuffix);
-    m_connection = std::make_unique<Connection>(m_path, Access::Write);
+    m_connection = std::make_unique<Connection>(m_path, Access::Write, m_busyTimeoutMs);
     if (auto failed = prepareForWriting(*m_connection, m_path, QFileInfo::exists(marker)))
         return failed->error;
     m_ready = true;

@@ -160,4 +160,5 @@ private:
     QString m_path;
     bool m_ready = true; // a writer set up for writing (a reader: always)
     bool m_markedUnclosed = false;
+    int m_busyTimeoutMs = 0; // 0: the connection's own
 };
