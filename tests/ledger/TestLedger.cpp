@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 
 #include "../TestFiles.h"
+#include "../support/EarlierLedger.h"
 #include "../support/LedgerStranger.h"
 #include "../support/ReadOnlyPath.h"
 #include "../support/SmallDisk.h"
@@ -46,41 +47,6 @@ std::unique_ptr<Ledger> writable(const QString &path)
     if (!opened)
         qWarning() << opened.error().message;
     return opened ? std::move(opened->ledger) : nullptr;
-}
-
-// A ledger of the first layout, as the program's earlier releases made it:
-// two runs, three attempts, two clocks.
-bool makeLayoutOne(const QString &path)
-{
-    LedgerStranger earlier(path, QStringLiteral("earlier"));
-    const char *const statements[] = {
-        "CREATE TABLE runs ( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, kind INTEGER NOT NULL)",
-        "CREATE TABLE attempts ( id INTEGER PRIMARY KEY, run INTEGER NOT NULL, address TEXT NOT NULL,"
-        " row_address TEXT NOT NULL, description TEXT NOT NULL, profile_number INTEGER NOT NULL,"
-        " profile_name TEXT NOT NULL, fingerprint BLOB, result INTEGER NOT NULL, failure_kind TEXT,"
-        " failure_text TEXT, at INTEGER NOT NULL)",
-        "CREATE INDEX attempts_by_address ON attempts (address, id)",
-        "CREATE INDEX attempts_by_time ON attempts (at)",
-        "CREATE TABLE clocks ( address TEXT PRIMARY KEY, last_result INTEGER NOT NULL, last_at INTEGER NOT "
-        "NULL,"
-        " last_run INTEGER NOT NULL, delivered_fingerprint BLOB, delivered_at INTEGER,"
-        " delivered_profile_number INTEGER, delivered_profile_name TEXT) WITHOUT ROWID",
-        "PRAGMA journal_mode = WAL",
-        "INSERT INTO runs VALUES (1, 1772434800000, 0), (2, 1772521200000, 1)",
-        "INSERT INTO attempts VALUES (1, 1, '10.0.0.1', '10.0.0.1-2', 'Hala', 1, 'Profil 1', x'00ff10', 0,"
-        " NULL, NULL, 1772434860000), (2, 1, '10.0.0.2', '10.0.0.1-2', 'Hala', 1, 'Profil 1', x'00ff10', 1,"
-        " 'connect', 'no answer', 1772434920000), (3, 2, '10.0.0.1', '10.0.0.1-2', 'Hala', 0, '', NULL, 0,"
-        " NULL, NULL, 1772521260000)",
-        "INSERT INTO clocks VALUES ('10.0.0.1', 0, 1772434860000, 1, x'00ff10', 1772434860000, 1, 'Profil "
-        "1'),"
-        " ('10.0.0.2', 1, 1772434920000, 1, NULL, NULL, NULL, NULL)",
-        "PRAGMA user_version = 1",
-    };
-    for (const char *statement : statements) {
-        if (!earlier.exec(QLatin1String(statement)))
-            return false;
-    }
-    return true;
 }
 
 // The rows of a query in a database read by another program, one line a
@@ -265,7 +231,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = FolderFiles(dir.path()).ledger();
-        QVERIFY(makeLayoutOne(path));
+        QVERIFY(EarlierLedger::makeLayoutOne(path));
         const auto taken = Ledger::checkForeignCopy(path);
         QVERIFY2(taken.ok(), taken.ok() ? "" : qPrintable(taken.error().message));
         const auto opened = Ledger::openForWriting(path);
@@ -287,7 +253,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = FolderFiles(dir.path()).ledger();
-        QVERIFY(makeLayoutOne(path));
+        QVERIFY(EarlierLedger::makeLayoutOne(path));
         QVERIFY(Ledger::openForWriting(path));
         const QString first = QDateTime::fromMSecsSinceEpoch(1772434860000).toString(Qt::ISODate);
         const QString started = QDateTime::fromMSecsSinceEpoch(1772434800000).toString(Qt::ISODate);
