@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <vector>
@@ -86,6 +88,9 @@ int latestVersion()
 {
     return static_cast<int>(migrations().size());
 }
+
+// The page cache of the purge, in KiB: every page a slice changes.
+constexpr int kPurgeCacheKiB = 64 * 1024;
 
 // SQLite's primary result codes that tell a file that is not a database, or
 // one damaged.
@@ -650,38 +655,78 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     return {};
 }
 
-Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std::function<bool()> &stop)
+Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std::function<bool()> &stop,
+                                             int slice)
 {
     if (auto ready = ensureReady(); !ready)
         return ready.error();
-    // One transaction a statement: a slice of the oldest attempts by their
-    // time's index, then the runs left without attempts by the run's index.
-    const auto run = [&](const QByteArray &sql) -> Result<qint64> {
-        auto query = m_connection->prepare(sql.constData());
+    const auto prepared = [this](const char *sql,
+                                 std::initializer_list<QVariant> values) -> Result<QSqlQuery> {
+        auto query = m_connection->prepare(sql);
         if (!query)
             return query.error();
-        query->addBindValue(msecs(cutoff));
+        bind(*query, values);
         if (!query->exec())
             return m_connection->failure(query->lastError()).error();
-        return query->numRowsAffected();
+        return query;
     };
     Removed removed;
-    for (;;) {
-        auto slice = run("DELETE FROM attempts WHERE id IN (SELECT id FROM attempts WHERE at < ? ORDER BY at"
-                         " LIMIT " +
-                         QByteArray::number(kPurgeSlice) + ')');
-        if (!slice)
-            return slice.error();
-        removed.attempts += *slice;
-        if (*slice < kPurgeSlice)
+    // The newest attempt to go: every one to go has an id up to it. By the
+    // time's index, which holds the ids: nothing to go is then no work at
+    // all (by the ids, SQLite would walk back through every attempt kept).
+    auto newest =
+        prepared("SELECT max(id) FROM attempts INDEXED BY attempts_by_time WHERE at < ?", {msecs(cutoff)});
+    if (!newest)
+        return newest.error();
+    const QVariant last = newest->next() ? newest->value(0) : QVariant();
+    newest->finish();
+    // Room for every page a slice changes, so that none is written to the
+    // write-ahead log before the slice's commit; and the pages freed are not
+    // overwritten on the disk (SQLite's secure delete, on in some builds,
+    // writes every freed page once more).
+    (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPurgeCacheKiB));
+    (void)m_connection->exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+    const auto restore =
+        qScopeGuard([this] { (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -2000")); });
+    // Slices by address, each its own transaction: a clock's old attempts
+    // lie side by side in the address index, and a run's attempts side by
+    // side in the table, so a slice touches few pages of either (slices by
+    // time would write every page of the address index again for each run
+    // removed).
+    QVariant from = QStringLiteral("");
+    while (!last.isNull()) {
+        auto boundary =
+            prepared("SELECT address FROM attempts INDEXED BY attempts_by_address WHERE address > ?"
+                     " ORDER BY address LIMIT 1 OFFSET ?",
+                     {from, std::max(slice, 1) - 1});
+        if (!boundary)
+            return boundary.error();
+        const QVariant to = boundary->next() ? boundary->value(0) : QVariant();
+        boundary->finish();
+        auto removing = to.isNull()
+            ? prepared("DELETE FROM attempts INDEXED BY attempts_by_address WHERE address > ? AND id <= ?"
+                       " AND at < ?",
+                       {from, last, msecs(cutoff)})
+            : prepared(
+                  "DELETE FROM attempts INDEXED BY attempts_by_address WHERE address > ? AND address <= ?"
+                  " AND id <= ? AND at < ?",
+                  {from, to, last, msecs(cutoff)});
+        if (!removing)
+            return removing.error();
+        removed.attempts += removing->numRowsAffected();
+        if (to.isNull())
             break;
+        from = to;
         if (stop && stop()) {
             removed.stopped = true;
             break;
         }
     }
-    if (auto runs = run("DELETE FROM runs WHERE started < ? AND NOT EXISTS (SELECT 1 FROM attempts WHERE "
-                        "attempts.run = runs.id)");
+    // The runs left without attempts, by the run's index.
+    if (auto runs =
+            prepared("DELETE FROM runs WHERE started < ? AND NOT EXISTS (SELECT 1 FROM attempts WHERE "
+                     "attempts.run = runs.id)",
+                     {msecs(cutoff)});
         !runs)
         return runs.error();
     return removed;

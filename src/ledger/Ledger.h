@@ -41,9 +41,10 @@ public:
     static constexpr int kBusyTimeoutMs = 200;
     // How long readers, and a run's last write, wait for a lock.
     static constexpr int kLongBusyTimeoutMs = 5000;
-    // The most attempts the purge removes in one transaction: a slice takes
-    // well under a second, so a stop is heard between two.
-    static constexpr int kPurgeSlice = 20000;
+    // The attempts the purge looks at in one transaction (those of a run of
+    // addresses), the most it removes in one: a slice takes well under a
+    // second, so a stop is heard between two.
+    static constexpr int kPurgeSlice = 100000;
     // The most a backup archive holds of the ledger, and the most a restore
     // unpacks: some years of nightly sends to a thousand clocks, at the
     // bench's bytes per attempt, with room to spare.
@@ -115,11 +116,13 @@ public:
     };
 
     // Removes the attempts made before `cutoff` (and runs left without
-    // attempts) in slices of kPurgeSlice, each its own transaction; each
+    // attempts) in slices of addresses, each its own transaction; each
     // address's last attempt and delivery stay known. `stop` is asked
     // between two slices: what was removed so far stays removed, and the
     // next purge goes on from there.
-    Result<Removed> removeBefore(const QDateTime &cutoff, const std::function<bool()> &stop = {});
+    // `slice`: the attempts looked at in one transaction.
+    Result<Removed> removeBefore(const QDateTime &cutoff, const std::function<bool()> &stop = {},
+                                 int slice = kPurgeSlice);
 
     // Every address the sends have reached or tried, by address.
     [[nodiscard]] Result<QHash<QString, LedgerClock>> clocks() const;

@@ -473,7 +473,8 @@ private slots:
     // its many old attempts, slice by slice. After every kill the ledger is
     // whole, of the first layout or the latest (the upgrade is one
     // transaction), the attempts that are not old all there, the old ones
-    // gone by whole slices (or all); the next start takes it up.
+    // gone by whole slices (those of the lowest addresses); the next start
+    // takes it up.
     void killedUpgradeAndPurgeLeaveTheLedgerWhole()
     {
         const auto [plannedKills, seed] = killPlan();
@@ -483,7 +484,7 @@ private slots:
         const QString folder = dir.path();
         const QString path = FolderFiles(folder).ledger();
         const QString earlier = dir.filePath(QStringLiteral("earlier.db"));
-        constexpr int kOld = Ledger::kPurgeSlice * 3 + 7;
+        constexpr int kOld = Ledger::kPurgeSlice * 2 + 7;
         QVERIFY(EarlierLedger::makeLayoutOne(earlier, kOld));
         const auto fresh = [&] {
             for (const QString &file : QStringList {path, path + QLatin1String(Ledger::kUnclosedSuffix)} +
@@ -553,7 +554,19 @@ private slots:
                 qWarning("after kill %d: layout %d with %s objects", kill + 1, version,
                          qPrintable(objects.join(',')));
             }
-            if (old != 0 && (kOld - old) % Ledger::kPurgeSlice != 0) {
+            // What is left of the old attempts: all those from some address
+            // on, as many as the copy had from there.
+            const QString lowest =
+                reader.rows(QStringLiteral("SELECT min(address) FROM attempts WHERE description = 'old'"))
+                    .value(0);
+            LedgerStranger copy(earlier, QStringLiteral("copy"));
+            const int fromThere =
+                copy.rows(QStringLiteral("SELECT count(*) FROM attempts WHERE description = 'old'"
+                                         " AND address >= '%1'")
+                              .arg(lowest))
+                    .value(0)
+                    .toInt();
+            if (old != 0 && old != fromThere) {
                 ++purgedInPart;
                 qWarning("after kill %d: %d old attempts left", kill + 1, old);
             }

@@ -320,7 +320,9 @@ private slots:
     }
 
     // The purge removes slice by slice; a stop between two keeps what was
-    // removed, and the next purge goes on from there. Runs left empty go.
+    // removed, and the next purge goes on from there. What goes is exactly
+    // what is older than the cut-off, also where the times and the order
+    // of writing disagree (a clock set back). Runs left empty go.
     void purgeInSlicesStops()
     {
         QTemporaryDir dir;
@@ -329,29 +331,38 @@ private slots:
         const auto oldRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart);
         const auto newRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart.addDays(10));
         QVERIFY(oldRun && newRun);
-        const int old = Ledger::kPurgeSlice * 2 + 5;
+        constexpr int kSlice = 1000;
+        constexpr int kOld = kSlice * 2 + 505;
         std::vector<LedgerAttempt> attempts;
-        for (int i = 0; i < old; ++i)
+        const LedgerAttempt kept = attempt(*newRun, "10.1.0.7", LedgerAttempt::Result::Failed, 60 * 24 * 10);
+        for (int i = 0; i < kOld; ++i) {
             attempts.push_back(attempt(*oldRun, QStringLiteral("10.1.%1.%2").arg(i / 250).arg(i % 250),
                                        LedgerAttempt::Result::Delivered, i % 1000));
-        attempts.push_back(attempt(*newRun, "10.0.0.1", LedgerAttempt::Result::Delivered, 60 * 24 * 10));
+            if (i == kSlice)
+                attempts.push_back(kept);
+        }
         QVERIFY(ledger->append(attempts).ok());
 
         int asked = 0;
-        const auto stopped = ledger->removeBefore(kStart.addDays(5), [&asked] { return ++asked == 1; });
+        const auto stopped = ledger->removeBefore(
+            kStart.addDays(5), [&asked] { return ++asked == 1; }, kSlice);
         QVERIFY(stopped);
         QVERIFY(stopped->stopped);
-        QCOMPARE(stopped->attempts, qint64(Ledger::kPurgeSlice));
-        QCOMPARE(ledger->attempts()->size(), old + 1 - Ledger::kPurgeSlice);
+        QVERIFY(stopped->attempts > 0 && stopped->attempts <= kSlice);
+        QCOMPARE(ledger->attempts()->size(), kOld + 1 - stopped->attempts);
         QCOMPARE(rowsOf(ledger->filePath(), "SELECT count(*) FROM runs"), QStringList {"2"});
 
-        const auto rest = ledger->removeBefore(kStart.addDays(5), [] { return false; });
+        const auto rest = ledger->removeBefore(
+            kStart.addDays(5), [] { return false; }, kSlice);
         QVERIFY(rest);
         QVERIFY(!rest->stopped);
-        QCOMPARE(rest->attempts, qint64(old - Ledger::kPurgeSlice));
-        QCOMPARE(ledger->attempts()->size(), 1);
+        QCOMPARE(rest->attempts + stopped->attempts, qint64(kOld));
+        const auto left = ledger->attempts();
+        QCOMPARE(left->size(), 1);
+        QCOMPARE(left->first().at, kept.at);
         QCOMPARE(rowsOf(ledger->filePath(), "SELECT id FROM runs"), QStringList {QString::number(*newRun)});
-        QCOMPARE(ledger->clocks()->size(), old + 1);
+        QCOMPARE(ledger->clocks()->size(), kOld);
+        QCOMPARE(ledger->clocks()->value("10.1.0.7").lastResult, LedgerAttempt::Result::Failed);
     }
 
     // A disk without room: the ledger stays as it is, its writes fail while
