@@ -14,10 +14,12 @@ namespace {
 int g_sockets[2] = {-1, -1};
 struct sigaction g_previous[2];
 constexpr int kSignals[2] = {SIGTERM, SIGINT};
+volatile std::sig_atomic_t g_arrived = 0;
 
 void onSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    g_arrived = 1;
     const auto byte = static_cast<unsigned char>(signalNumber);
     // A full socket means a close is on its way already.
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[1], &byte, 1);
@@ -38,6 +40,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < 2; ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+    g_arrived = 0;
     m_notifier = new QSocketNotifier(g_sockets[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 }
@@ -67,4 +70,9 @@ void TerminationSignals::ignoreBrokenPipe()
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+bool TerminationSignals::arrived()
+{
+    return g_arrived != 0;
 }

@@ -37,6 +37,11 @@ public:
     // starts none, sets it.
     static void ignoreBrokenPipe();
 
+    // Whether one of the signals came since the bridge was set up: for work
+    // that keeps the main thread from its event loop a while (the ledger's
+    // purge) and asks between two of its steps.
+    static bool arrived();
+
 signals:
     void received(int signalNumber);
 

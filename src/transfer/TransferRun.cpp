@@ -51,6 +51,8 @@ public:
 
     void progress(const TransferProgress &progress) override { m_screen.progress(progress); }
 
+    void alert(const QString &text) override { m_screen.alert(text); }
+
     // Everything reported is in the log file when this returns.
     void flush()
     {
@@ -138,6 +140,9 @@ void TransferRun::start()
             now(), [this](int entry, const QString &detail) {
                 m_log->logLine(TransferTexts::withDetail(m_order.texts, entry, detail));
             });
+        m_ledger->setLossReport([this](int entry, const QString &detail) {
+            m_log->alert(TransferTexts::withDetail(m_order.texts, entry, detail));
+        });
     }
 
     m_progress.total = countAddresses();
@@ -347,7 +352,7 @@ void TransferRun::logEnd()
     m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
                    texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
     if (m_ledger)
-        m_ledger->flush();
+        m_ledger->finish();
     m_log->flush();
 }
 
