@@ -18,6 +18,8 @@ packages=(
   unzip                     # a test extracts the backups with Info-ZIP's unzip
   desktop-file-utils libglib2.0-bin  # a test validates the installed launcher and starts it with gio
   python3                   # scripts/make-text-files.py and the test that the text files match it
+  python3-prometheus-client # an independent parser of the metrics in Prometheus' text format, for their test
+  sqlite3                   # bench/: the same history query through SQLite's own shell, to compare
   systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
   clang-format clang-tidy   # scripts/lint.sh, run by CI
   clang-14 libclang-rt-14-dev  # the fuzzers (preset "fuzz"): clang and its libFuzzer and sanitizer runtimes

@@ -123,6 +123,7 @@ int main(int argc, char *argv[])
     // run halfway, with clocks half configured and the folder's lock left
     // behind: writes to it then fail quietly and the command goes on.
     TerminationSignals::ignoreBrokenPipe();
+    TerminationSignals::quitAtOnce();
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec)
         return CliExit::failure(nullptr, codec.error().message);
 

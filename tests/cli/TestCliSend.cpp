@@ -1,5 +1,7 @@
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "platform/PlatformMessages.h"
+#include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
@@ -526,6 +528,53 @@ private slots:
         QCOMPARE(again.out, (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
     }
 
+    // With MetricsFile in the settings (relative to the folder) or
+    // --metrics-file, every send and connection test leaves the fleet's
+    // state in that file, written in one step with no temporary file left
+    // beside it.
+    void metricsFileAfterEachRun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("byOption");
+        QTest::newRow("send, setting") << "send" << false;
+        QTest::newRow("send, option") << "send" << true;
+        QTest::newRow("probe, setting") << "probe" << false;
+    }
+    void metricsFileAfterEachRun()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, byOption);
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path(), clocks.port(),
+                           {{"1", "127.0.0.1", "", "Profil 1", ""}, {"1", "127.0.0.2", "", "Profil 1", ""}}));
+        QVERIFY(QDir(dir.path()).mkdir("textfile"));
+        const QString metrics = dir.filePath("textfile/tikvora.prom");
+        QStringList arguments {"--dir", dir.path()};
+        if (byOption)
+            arguments << "--metrics-file" << metrics;
+        else
+            QVERIFY(TextFile::write(dir.filePath("Tikvora.INI"),
+                                    {"[PC]", QStringLiteral("Port=%1").arg(clocks.port()),
+                                     "MetricsFile=textfile/tikvora.prom"})
+                        .ok());
+        const CliProcess::Run run = CliProcess::runServing(QStringList {command} + arguments, "0,0");
+        QCOMPARE(run.exitCode, 1);
+        QFile file(metrics);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QByteArray kind = command == "send" ? "send" : "probe";
+        for (const QByteArray &sample :
+             {QByteArray("tikvora_clocks{state=\"up-to-date\"} ") + (command == "send" ? "1" : "0"),
+              QByteArray("tikvora_clocks{state=\"failed\"} ") + (command == "send" ? "1" : "0"),
+              QByteArray("tikvora_clocks{state=\"never-sent\"} ") + (command == "send" ? "0" : "2"),
+              "tikvora_last_run_attempts{kind=\"" + kind + "\"} 2",
+              "tikvora_last_run_failures{kind=\"" + kind + "\"} 1"})
+            QVERIFY2(text.contains("\n" + sample + "\n"), text.constData());
+        QCOMPARE(QDir(dir.filePath("textfile")).entryList(QDir::Files), QStringList {"tikvora.prom"});
+    }
+
     // A row added after a send, with the status of the row above copied
     // into it as the record dialog does, was never sent: --failed sends it,
     // and a clock that refused; not the clock that took its profile. (Before
@@ -621,6 +670,8 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("Ctrl-C") << int(SIGINT);
         QTest::newRow("SIGTERM") << int(SIGTERM);
+        // A closed terminal or ssh session.
+        QTest::newRow("SIGHUP") << int(SIGHUP);
     }
     void aSignalStopsTheRun()
     {
@@ -659,6 +710,15 @@ private slots:
         QCOMPARE(log->lines.size(), 6);
         QVERIFY(log->lines.first().endsWith(" -> " + summary(1, 0)));
         QCOMPARE(clock.connectionCount(), 1);
+        // The ledger says which clocks the stop left out.
+        const auto ledger = Ledger::openForReading(dir.filePath("Tikvora.db"));
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QStringList results;
+        for (const LedgerAttempt &attempt : *attempts)
+            results.prepend(attempt.description + ' ' + LedgerAttempt::resultWord(attempt.result));
+        QCOMPARE(results, (QStringList {"first delivered", "second not-tried", "third not-tried"}));
     }
 
     // On a terminal, standard error counts the clocks done on one line, in
