@@ -18,9 +18,7 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 # roff takes a backslash as an escape and a leading dot or quote as a request.
 roff_text() { sed -e 's/\\/\\e/g' -e "s/^\([.']\)/\\\\\&\1/"; }
 
-# The commands are the words after "tikvora-cli" on the usage lines of the
-# tool's help.
-mapfile -t commands < <("$cli" --help | sed -n 's/^  tikvora-cli \([a-z][a-z-]*\).*/\1/p' | awk '!seen[$0]++')
+mapfile -t commands < <("$(dirname "$0")/cli-commands.sh" "$cli")
 [ ${#commands[@]} -gt 0 ] || { echo "make-man-pages: no commands in tikvora-cli --help" >&2; exit 1; }
 
 # help2man reads the page's head from a program: the tool's help up to its

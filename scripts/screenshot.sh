@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the README's pictures without a display: docs/screenshot.png, the main
+# Draws the documents' pictures without a display: docs/screenshot.png, the main
 # window on the demo folder after a send to the clock simulator, and
 # docs/profile-editor-sk.png and docs/profile-editor-en.png, the profile
 # editor on the demo's first profile with the Slovak and the English texts;

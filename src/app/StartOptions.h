@@ -30,6 +30,10 @@ struct StartOptions
     QString programFolder;
     // The executable as the settings and log files are named after it.
     QString executablePath;
+    // The text file delivered with the program (ProgramLocation::
+    // deliveredFile): a folder without one gets a copy at its first start.
+    // Empty: none.
+    QString deliveredTexts;
     // Set by --screenshot.
     QString screenshotPath;
     // Set by --window: the object name of the window that --screenshot saves.
@@ -50,8 +54,8 @@ struct StartOptions
     // parse() and then locate().
     static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
 
-    // Fills the program folder (unless --dir named it) and the executable's
-    // path from the running executable's path.
+    // Fills the program folder (unless --dir named it), the executable's
+    // path and the delivered text file from the running executable's path.
     void locate(const QString &applicationFilePath);
 
     // The files of the program folder, the settings and log files named

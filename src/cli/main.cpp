@@ -6,6 +6,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
 #include "cli/HistoryCommand.h"
+#include "cli/InitCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/PlanCommand.h"
@@ -57,6 +58,7 @@ const std::array kCommands {
     entry<PlanCommand>(), // the week plan and its nightly timer
     entry<StatusCommand>(), // each clock's state from the ledger
     entry<HistoryCommand>(), // the ledger's attempts
+    entry<InitCommand>(), // a new folder made ready
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

@@ -39,15 +39,22 @@ QString ProgramLocation::defaultFolder(const QString &executableFolder)
     QString folder = userFolder();
     if (!QDir().mkpath(folder))
         return folder;
-    // The first start brings the delivered texts along, so the folder speaks
-    // the program's language from the start; a text file the user has is
-    // never replaced.
-    const FolderFiles files(folder);
-    if (!QFileInfo::exists(files.texts())) {
-        const QString delivered = deliveredFile(executableFolder, QLatin1String(FolderFiles::kTextsName));
-        if (QFile::copy(delivered, files.texts()))
-            QFile::setPermissions(files.texts(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
+    provideTexts(folder, deliveredFile(executableFolder, QLatin1String(FolderFiles::kTextsName)));
     return folder;
+}
+
+bool ProgramLocation::provideTexts(const QString &folder, const QString &delivered)
+{
+    const FolderFiles files(folder);
+    if (QFileInfo::exists(files.texts()) || delivered.isEmpty())
+        return false;
+    // The copy goes through a temporary file renamed into place only where
+    // no file of that name is: one written meanwhile stays as it is.
+    if (!QFile::copy(delivered, files.texts()))
+        return false;
+    // The delivered file may be read-only (an installed one); the copy is
+    // the user's to edit.
+    QFile::setPermissions(files.texts(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
 }

@@ -32,6 +32,12 @@ public:
     // The user's folder, $XDG_DATA_HOME/Tikvora or ~/.local/share/Tikvora.
     static QString userFolder();
 
+    // Copies the delivered text file `delivered` into `folder` when the
+    // folder has none, so that a folder speaks the program's language from
+    // its first start; a text file that is there is never replaced, nor is
+    // one written meanwhile by someone else. Whether this wrote the file.
+    static bool provideTexts(const QString &folder, const QString &delivered);
+
     // A delivered file (the texts, the help): beside a portable executable,
     // or in the installed data folder. The portable path when neither holds
     // it.

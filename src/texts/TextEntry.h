@@ -401,4 +401,8 @@ enum TextEntry : int
     // A ledger in a backup archive that is not one this program made: what
     // differs.
     LedgerNotOurs = 370,
+    // The command line's init: a file it wrote (its path), and a folder that
+    // had everything (its path).
+    InitWrote = 388,
+    InitNothingToDo = 389,
 };

@@ -47,10 +47,15 @@ private:
     {
         const Place place {dir.filePath("folder"), dir.filePath("file")};
         const TextTable texts = TransferFixture::texts();
-        if (!QDir().mkpath(place.folder) ||
-            !TransferFixture::makeFolder(place.folder, 10001,
-                                         {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}}) ||
-            !TestFiles::writeBytes(place.file, fileBytes))
+        // One step a statement: the temporaries of a chain of || would be
+        // destroyed on some paths only, which the optimiser takes for
+        // strings used uninitialised.
+        if (!QDir().mkpath(place.folder))
+            return std::nullopt;
+        const QList<TransferFixture::ListRow> rows {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}};
+        if (!TransferFixture::makeFolder(place.folder, 10001, rows))
+            return std::nullopt;
+        if (!TestFiles::writeBytes(place.file, fileBytes))
             return std::nullopt;
         return place;
     }
@@ -69,6 +74,7 @@ private:
             {"restore", {"restore", "FILE", "--dir", "FOLDER"}},
             {"show", {"show", "--dir", "FOLDER", "1"}},
             {"check", {"check", "--dir", "FOLDER"}},
+            {"init", {"init", "--dir", "FOLDER"}},
         };
     }
 

@@ -13,8 +13,6 @@
 #include <QTimeEdit>
 #include <QWindow>
 
-Q_DECLARE_METATYPE(Qt::Key)
-
 class TestCasForm : public QObject
 {
     Q_OBJECT
