@@ -158,6 +158,14 @@ void StatusCommand::setUp(QCommandLineParser &parser)
                       QStringLiteral("N")});
 }
 
+int StatusCommand::refuseFolder(const QCommandLineParser &parser, const QString &why)
+{
+    const auto format = OutputFormat::from(parser, kMonitoringFormats);
+    if (format && *format == OutputFormat::Kind::Nagios)
+        return nagiosUnknown(why);
+    return CliExit::unusable(kName, why);
+}
+
 int StatusCommand::run(const QCommandLineParser &parser)
 {
     const auto format = OutputFormat::from(parser, kMonitoringFormats);

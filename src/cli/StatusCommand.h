@@ -26,4 +26,8 @@ public:
     // wrong command line or a file that cannot be read; prometheus: 0 when
     // printed; nagios: 0, 1, 2 or 3 as a monitoring plugin's.
     static int run(const QCommandLineParser &parser);
+
+    // A folder that cannot be used: as every command refuses it, or, for
+    // --format nagios, a plugin's UNKNOWN (exit 3).
+    static int refuseFolder(const QCommandLineParser &parser, const QString &why);
 };

@@ -38,11 +38,18 @@ struct CommandEntry
     QString (*usage)();
     void (*setUp)(QCommandLineParser &parser);
     int (*run)(const QCommandLineParser &parser);
+    // How the command refuses a folder it cannot use; nullptr: as every
+    // command does (exit 2).
+    int (*refuseFolder)(const QCommandLineParser &parser, const QString &why) = nullptr;
 };
 
 template<typename Command> constexpr CommandEntry entry()
 {
-    return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
+    CommandEntry entry {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp,
+                        &Command::run};
+    if constexpr (requires { &Command::refuseFolder; })
+        entry.refuseFolder = &Command::refuseFolder;
+    return entry;
 }
 
 const std::array kCommands {
@@ -104,8 +111,10 @@ int runCommand(const CommandEntry &command, const QStringList &arguments)
         return printVersion();
     // Every command that works on a folder refuses one that is not there
     // the same way, before it reads or locks anything.
-    if (auto folder = CliFolder::usable(parser); !folder)
-        return CliExit::unusable(command.name, folder.error().message);
+    if (auto folder = CliFolder::usable(parser); !folder) {
+        return command.refuseFolder ? command.refuseFolder(parser, folder.error().message)
+                                    : CliExit::unusable(command.name, folder.error().message);
+    }
     return command.run(parser);
 }
 

@@ -437,6 +437,8 @@ private slots:
         QTest::newRow("a threshold that is no number")
             << QStringList {"--warning", "x"} << 3 << "TIKVORA UNKNOWN - --warning must be";
         QTest::newRow("a missing list") << QStringList {"--list-gone"} << 3 << "TIKVORA UNKNOWN - ";
+        QTest::newRow("a missing folder")
+            << QStringList {"--dir", "/nonexistent/tikvora"} << 3 << "TIKVORA UNKNOWN - ";
     }
     void nagios()
     {
