@@ -437,8 +437,7 @@ private slots:
         QTest::newRow("a threshold that is no number")
             << QStringList {"--warning", "x"} << 3 << "TIKVORA UNKNOWN - --warning must be";
         QTest::newRow("a missing list") << QStringList {"--list-gone"} << 3 << "TIKVORA UNKNOWN - ";
-        QTest::newRow("a missing folder")
-            << QStringList {"--dir", "/nonexistent/tikvora"} << 3 << "TIKVORA UNKNOWN - ";
+        QTest::newRow("a missing folder") << QStringList {"--folder-gone"} << 3 << "TIKVORA UNKNOWN - ";
     }
     void nagios()
     {
@@ -449,8 +448,9 @@ private slots:
         QVERIFY(makeFolder(dir.path()));
         if (arguments.removeAll("--list-gone") > 0)
             QVERIFY(QFile::remove(dir.filePath("List.txt")));
+        const QString folder = arguments.removeAll("--folder-gone") > 0 ? dir.filePath("gone") : dir.path();
         const auto run =
-            CliProcess::run(QStringList {"status", "--dir", dir.path(), "--format", "nagios"} + arguments);
+            CliProcess::run(QStringList {"status", "--dir", folder, "--format", "nagios"} + arguments);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(lines(run.out).size(), 1);
         QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
