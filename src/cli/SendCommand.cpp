@@ -32,7 +32,7 @@ int usageError(const QString &reason)
 // in the log, before the run's own reports.
 Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const TextTable &texts,
                                               const QString &folder, const WeekPlan &plan, const QDate &date,
-                                              bool markedOnly, const QString &logPath)
+                                              bool markedOnly)
 {
     const PlanSend send = PlanSend::of(list, plan, date, texts, markedOnly);
     const auto states = ClockStates::read(send.records, texts, folder);
@@ -41,22 +41,19 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
     ClockStates::Choice choice = ClockStates::choose(send.records, *states, &ClockStates::needsSending);
 
     QTextStream out(stdout);
-    TransferLog log(logPath);
     const QHash<quint64, QString> logged = send.logReasons();
-    QByteArray lines;
+    QStringList logNotes;
     for (const DeviceRecord &record : send.records) {
         const auto reason = send.reasons.constFind(record.id);
         if (reason == send.reasons.cend() || !choice.addresses.contains(record.id))
             continue;
         out << ConsoleText::escaped(*reason) << '\n';
-        if (const auto bytes = log.lineBytes(logged.value(record.id)))
-            lines.prepend(*bytes);
+        logNotes << logged.value(record.id);
     }
     out.flush();
-    // A log that cannot be written stops no send; the run says so itself.
-    if (!lines.isEmpty())
-        static_cast<void>(log.prepend(lines));
-    return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses)};
+    // The reasons go into the log with the run's first rewrite.
+    return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses),
+                                    std::move(logNotes)};
 }
 
 } // namespace
@@ -133,13 +130,12 @@ int SendCommand::run(const QCommandLineParser &parser)
             return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;
         const bool markedOnly = parser.isSet(kMarkedOption);
-        const QString logPath = FolderFiles(folder).log();
         return TransferCommand::run(
             parser,
             {kName, TransferKind::Send,
-             [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
-                                               const QString &folderPath) -> Result<TransferCommand::Chosen> {
-                 return plannedChoice(list, texts, folderPath, plan, date, markedOnly, logPath);
+             [plan, date, markedOnly](const DeviceList &list, const TextTable &texts,
+                                      const QString &folderPath) -> Result<TransferCommand::Chosen> {
+                 return plannedChoice(list, texts, folderPath, plan, date, markedOnly);
              }});
     }
     if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))

@@ -130,6 +130,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         order.ledgerPath = files.ledger();
         order.historyDays = opened->settings.historyDays;
         order.addresses = addresses;
+        order.logNotes = chosen->logNotes;
         TransferRun run(std::move(order), reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });

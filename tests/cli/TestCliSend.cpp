@@ -1,10 +1,12 @@
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
 #include "platform/PlatformMessages.h"
+#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
+#include "transfer/TransferLog.h"
 
 #include "../support/LoopbackClocks.h"
 #include "../support/LoopbackPeer.h"
@@ -45,6 +47,12 @@ private:
     };
 
     static QString cli() { return CliProcess::path(); }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     // A program folder: texts, the ten profiles, the port and the list.
     static bool makeFolder(const QString &folder, quint16 port, const QList<Row> &rows)
@@ -526,6 +534,55 @@ private slots:
         const Run again = send({"--dir", dir.path(), "--failed"});
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(again.out, (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
+    }
+
+    // A kill loses no log line: with a full log the run's first rewrite is
+    // minutes away, but each report is in the log journal as it is made,
+    // and the next run puts what the log lacks in front of it first.
+    void aKillLosesNoLogLine()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(
+            dir.path(), clock.port(),
+            {{"1", "127.0.0.1", "first", "Profil 1", ""}, {"1", "127.0.0.1", "second", "Profil 2", ""}}));
+        const QString logPath = dir.filePath("Tikvora.Log");
+        {
+            const QByteArray line = "01.02.2025 09:05:03 -> an earlier report\r\n";
+            QByteArray full;
+            while (full.size() + line.size() <= TransferLog::kMaxBytes)
+                full += line;
+            QFile log(logPath);
+            QVERIFY(log.open(QIODevice::WriteOnly) && log.write(full) == full.size());
+        }
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
+        process.setProcessEnvironment(environment);
+        process.start(cli(), {"send", "--dir", dir.path()});
+        QVERIFY(process.waitForStarted(5000));
+        const auto sentLine = TextCodec::toAnsi(t(Sent));
+        QVERIFY(sentLine);
+        const QString journal = logPath + ".journal";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(journal) && readAll(journal).contains(*sentLine), 60000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(readAll(logPath).startsWith("01.02.2025 09:05:03 -> an earlier report\r\n"));
+
+        const Run next = send({"--dir", dir.path()});
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(journal));
+        const auto log = TextFile::read(logPath);
+        QVERIFY(log.ok());
+        QStringList reports;
+        for (const QString &line : log->lines.mid(0, 12))
+            reports << TransferLog::reportText(line).value_or(line);
+        QCOMPARE(reports.mid(0, 9),
+                 (QStringList {summary(2, 0), t(RunEnd), t(Sent), address("127.0.0.1", 2), t(Sent),
+                               address("127.0.0.1", 1), t(RunStart), t(Sent), address("127.0.0.1", 1)}));
+        QCOMPARE(reports.at(9), t(RunStart));
+        QCOMPARE(reports.at(10), QStringLiteral("an earlier report"));
     }
 
     // With MetricsFile in the settings (relative to the folder) or
