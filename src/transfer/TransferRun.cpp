@@ -44,6 +44,15 @@ public:
         showFailure();
     }
 
+    // A line for the log file alone: the screen has shown it already.
+    void logOnly(const QString &text)
+    {
+        if (!m_log)
+            return;
+        m_log->add(text);
+        showFailure();
+    }
+
     void statusCell(quint64 rowId, const QString &text) override
     {
         m_screen.statusCell(rowId, TransferLog::timeStamp(m_now()) + text);
@@ -130,6 +139,8 @@ void TransferRun::start()
     const TextTable &texts = m_order.texts;
     m_connections = std::clamp(m_order.connections, Settings::kMinConnections, Settings::kMaxConnections);
     m_log = std::make_unique<LoggingReporter>(m_reporter, texts, m_order.logPath, m_now);
+    for (const QString &note : m_order.logNotes)
+        m_log->logOnly(note);
     m_log->logLine(TransferTexts::start(texts, m_order.kind));
     for (const QString &note : m_order.notes)
         m_log->logLine(note);
