@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
-    void addInsertsBelowTheCurrentRowWithItsStatus()
+    void addInsertsBelowTheCurrentRow()
     {
         MainFormHarness h;
         h.writeList(3, "1");
