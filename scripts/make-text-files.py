@@ -345,6 +345,9 @@ SLOVAK = {
     358: "koniec rozsahu %1 je väčší ako %2",
     # A history database in a backup archive that the program did not make.
     370: "Nie je to história tohto programu (%1).",
+    # The main window's saves, sends and dialogs.
+    # An edit of the list could not be saved at once (the status bar).
+    380: "Zoznam sa nepodarilo uložiť:",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -654,6 +657,7 @@ ENGLISH = {
     357: "the range end '%1' is not a number",
     358: "the range end %1 is above %2",
     370: "It is not a history of this program (%1).",
+    380: "The list could not be saved:",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

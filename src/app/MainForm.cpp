@@ -137,9 +137,13 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
         if (m_windows.viewForm)
             m_windows.viewForm->appendLine(text);
     });
-    // Whatever changes the list after a save is saved again at close.
+    // Whatever changes the list is saved once the events going on are
+    // done; what a run writes into the statuses, when the run ends. The
+    // close saves whatever is still left.
     const auto changed = [this] {
         m_listChangedSinceSave = true;
+        if (!m_transferHost->isRunning())
+            saveListSoon();
     };
     connect(&m_list, &QAbstractItemModel::dataChanged, this, changed);
     connect(&m_list, &QAbstractItemModel::headerDataChanged, this, changed);
@@ -295,6 +299,7 @@ void TMainForm::watchRowStates()
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
         showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + reason);
     });
@@ -463,6 +468,23 @@ Result<void> TMainForm::saveList()
     if (saved)
         m_listChangedSinceSave = false;
     return saved;
+}
+
+void TMainForm::saveListSoon()
+{
+    if (m_saveQueued)
+        return;
+    m_saveQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_saveQueued = false;
+        // The list as read, or as a restore put it, is no change.
+        if (!m_listChangedSinceSave || m_transferHost->isRunning())
+            return;
+        // A file that cannot be written is said in the status bar; the list
+        // stays in memory and the close tries again, and asks.
+        if (auto saved = saveList(); !saved)
+            showStatusHint(m_texts.entryOrBuiltIn(ListSaveFailed) + u' ' + saved.error().message);
+    });
 }
 
 Result<void> TMainForm::saveListIfChanged()

@@ -401,4 +401,7 @@ enum TextEntry : int
     // A ledger in a backup archive that is not one this program made: what
     // differs.
     LedgerNotOurs = 370,
+    // The main window's saves, sends and dialogs. An edit that could not be
+    // saved at once: the reason follows.
+    ListSaveFailed = 380,
 };

@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -54,6 +55,26 @@ private:
         });
     }
 
+    // The list as List.txt holds it now, row by row below the header.
+    static QList<QStringList> rowsOnDisk(MainFormHarness &h)
+    {
+        DeviceList saved;
+        if (auto loaded = saved.load(h.file("List.txt"), TextTable::load(h.file("TikvoraText.ini"))); !loaded)
+            return {{loaded.error().message}};
+        return rowsOf(saved);
+    }
+    static QList<QStringList> rowsOf(const DeviceList &list)
+    {
+        QList<QStringList> rows;
+        for (int row = 1; row < list.rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < DeviceList::kColumns; ++column)
+                cells << list.cell(column, row);
+            rows << cells;
+        }
+        return rows;
+    }
+
 private slots:
     // A new clock has never been sent: its status starts empty, whatever
     // the row it was added below says.
@@ -70,6 +91,46 @@ private slots:
         QCOMPARE(h.list().rows(), 5);
         QCOMPARE(h.rowCells(3), (QStringList {"", "10.0.0.20", "new", "Profil 1", ""}));
         QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), QStringLiteral("stav 2"));
+    }
+
+    // Each edit reaches List.txt at once, not only when the window closes:
+    // a crash or a power cut loses nothing, and the command line reads
+    // what the window shows.
+    void everyEditIsSavedAtOnce_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("add") << "add";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("mark") << "mark";
+        QTest::newRow("add in a folder without a list") << "first add";
+    }
+    void everyEditIsSavedAtOnce()
+    {
+        QFETCH(QString, edit);
+        MainFormHarness h;
+        h.writeTexts();
+        if (edit != "first add")
+            h.writeList(3);
+        QVERIFY(h.start());
+        const QList<QStringList> before = rowsOf(h.list());
+        if (edit == "first add")
+            QVERIFY(!QFileInfo::exists(h.file("List.txt")));
+        clickCell(h, DeviceList::AddressColumn, 2 - int(edit == "first add"));
+        if (edit == "add" || edit == "first add") {
+            typeRecord(h, QStringLiteral("10.0.0.20"), QStringLiteral("new"));
+            clickToolButton(h, "ActPridat");
+        } else if (edit == "edit") {
+            typeRecord(h, QStringLiteral("10.0.0.22"), QStringLiteral("moved"));
+            clickToolButton(h, "ActUpravit");
+        } else if (edit == "remove") {
+            clickToolButton(h, "ActPrec");
+        } else {
+            clickCell(h, DeviceList::MarkColumn, 3);
+        }
+        QVERIFY(rowsOf(h.list()) != before);
+        QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
+        QVERIFY(h.errors.isEmpty());
     }
 };
 
