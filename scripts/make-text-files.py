@@ -348,6 +348,8 @@ SLOVAK = {
     # The main window's saves, sends and dialogs.
     # An edit of the list could not be saved at once (the status bar).
     380: "Zoznam sa nepodarilo uložiť:",
+    # After a stopped run's summary: how many clocks it did not reach.
+    381: "Počet nedosiahnutých hodín:",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -658,6 +660,7 @@ ENGLISH = {
     358: "the range end %1 is above %2",
     370: "It is not a history of this program (%1).",
     380: "The list could not be saved:",
+    381: "Clocks not reached:",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

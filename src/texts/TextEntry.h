@@ -404,4 +404,6 @@ enum TextEntry : int
     // The main window's saves, sends and dialogs. An edit that could not be
     // saved at once: the reason follows.
     ListSaveFailed = 380,
+    // After a stopped run's summary line: the count of clocks left out.
+    NotReachedSummary = 381,
 };

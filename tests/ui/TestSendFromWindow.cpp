@@ -243,7 +243,7 @@ private slots:
             QTRY_VERIFY(viewer->stopButton()->isEnabled());
             QTest::mouseClick(viewer->stopButton(), Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
-            QTRY_COMPARE(viewer->lines().size(), 6);
+            QTRY_COMPARE(viewer->lines().size(), 7);
             shown = viewer->lines();
         });
         h.main()->findChild<QAction *>("ActTest")->trigger();
@@ -251,7 +251,8 @@ private slots:
         const TextTable &own = TextTable::builtIn();
         QCOMPARE(shown,
                  (QStringList {own.entry(ProbeStart), "Text 75 127.0.0.5", own.entry(NotReachableTimedOut),
-                               own.entry(ProbeStopped), own.entry(ProbeEnd), "Text 79 1Text 80 1"}));
+                               own.entry(ProbeStopped), own.entry(ProbeEnd), "Text 79 1Text 80 1",
+                               own.entry(NotReachedSummary) + " 1"}));
         QCOMPARE(simulator.connectionCount(), 0);
         QCOMPARE(h.list().cell(4, 2), QString());
     }
@@ -361,15 +362,17 @@ private slots:
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(simulator.connectionCount(), 1);
         // The log holds the run's lines so far, whole, below the stopped
-        // report, the end and the summary that the close wrote.
+        // report, the end, the summary and the clocks not reached that the
+        // close wrote.
         const auto log = TextFile::read(h.file("Tikvora.Log"));
-        QCOMPARE(log->lines.size(), 6);
-        QVERIFY(log->lines.at(3).endsWith("-> Text 77"));
+        QCOMPARE(log->lines.size(), 7);
+        QVERIFY(log->lines.at(4).endsWith("-> Text 77"));
+        QVERIFY(log->lines.at(0).endsWith(TextTable::builtIn().entry(NotReachedSummary) + " 2"));
     }
 
     // The progress view: bar and counts follow the run; Stop lets the clock
     // under way finish, starts no other, and the run ends with the stopped
-    // report, the end and the summary.
+    // report, the end, the summary and the count of clocks not reached.
     void stopInTheProgressView()
     {
         ClockSimulator simulator;
@@ -401,7 +404,7 @@ private slots:
             doneShown = viewer->doneLabel()->text();
             stopWasEnabled = viewer->stopButton()->isEnabled();
             QTest::mouseClick(viewer->stopButton(), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(viewer->lines().size() >= 6, kHangGuardMs);
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->lines().size() >= 7, kHangGuardMs);
             shown = viewer->lines();
             barValue = viewer->progressBar()->value();
             stopEnabledAfter = viewer->stopButton()->isEnabled();
@@ -416,7 +419,8 @@ private slots:
         QCOMPARE(doneShown, QString("Text 93 1 / 3"));
         QCOMPARE(shown,
                  (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 1", "Text 77", "Text 89", "Text 78",
-                               "Text 79 1Text 80 0"}));
+                               "Text 79 1Text 80 0",
+                               TextTable::builtIn().entry(NotReachedSummary) + QStringLiteral(" 2")}));
         QCOMPARE(reported(h.list().cell(4, 1)), QString("Text 77"));
         QCOMPARE(h.list().cell(4, 2), QString());
         QTRY_COMPARE(received.connections.size(), 1);
