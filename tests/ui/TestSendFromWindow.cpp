@@ -607,8 +607,6 @@ private slots:
                     .ok());
         writePort(h, simulator.port());
         QVERIFY(startFast(h));
-        // An empty slot presets the dialog from the clock: a time unlike the one typed.
-        h.windows->casForm()->setClock([] { return QTime(6, 5, 41); });
 
         TProfilForm *editor = h.windows->profilForm();
         TCasForm *cas = h.windows->casForm();
@@ -635,12 +633,10 @@ private slots:
                 // Typing goes to the active window, which the dialog becomes
                 // once it is shown on screen.
                 QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(cas), 5000);
-                auto *time = cas->findChild<QTimeEdit *>("VlozCas");
-                QCOMPARE(time->time().toString("HH:mm"), QString("06:05"));
-                time->setFocus();
-                time->setSelectedSection(QDateTimeEdit::HourSection);
-                QTest::keyClicks(time, "0915");
-                QCOMPARE(time->time().toString("HH:mm"), QString("09:15"));
+                // An empty slot: the field waits for the time, and has the focus.
+                QVERIFY(!cas->time().isValid());
+                QTest::keyClicks(QApplication::focusWidget(), "0915");
+                QCOMPARE(cas->time().toString("HH:mm"), QString("09:15"));
                 QTest::mouseClick(cas->findChild<QCheckBox *>("CheckBox"), Qt::LeftButton);
                 auto *length = cas->findChild<SpinEdit *>("VlozDlzka");
                 QVERIFY(length->isEnabled());

@@ -7,23 +7,24 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 
 namespace {
 
 constexpr int kClientWidth = 189;
 constexpr int kClientHeight = 111;
+// Four digits around the colon; a blank shows as '_' until it is typed.
+const QString kTimeMask = QStringLiteral("99:99;_");
 
 } // namespace
 
 TCasForm::TCasForm(QWidget *parent)
     : FixedDialog(parent), m_label1(new QLabel(TextTable::builtIn().entry(TimeLabel), this)),
-      m_vlozCas(new QTimeEdit(this)), m_button1(new QPushButton(QStringLiteral("OK"), this)),
+      m_vlozCas(new QLineEdit(this)), m_button1(new QPushButton(QStringLiteral("OK"), this)),
       m_label2(new QLabel(TextTable::builtIn().entry(LengthLabel), this)),
       m_vlozDlzka(new SpinEdit(kMinLength, kMaxLength, this)),
-      m_checkBox(new QCheckBox(TextTable::builtIn().entry(BreakCheckBox), this)),
-      m_now([] { return QTime::currentTime(); })
+      m_checkBox(new QCheckBox(TextTable::builtIn().entry(BreakCheckBox), this))
 {
     setObjectName(QStringLiteral("CasForm"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -33,7 +34,7 @@ TCasForm::TCasForm(QWidget *parent)
     m_label1->move(8, 8);
     m_vlozCas->setObjectName(QStringLiteral("VlozCas"));
     m_vlozCas->setGeometry(8, 27, 81, 21);
-    m_vlozCas->setDisplayFormat(QString::fromLatin1(kTimeFormat));
+    m_vlozCas->setInputMask(kTimeMask);
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button1->setGeometry(116, 24, 55, 21);
     // Neither default nor auto-default: Enter must not close the dialog.
@@ -49,6 +50,8 @@ TCasForm::TCasForm(QWidget *parent)
 
     connect(m_button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_checkBox, &QCheckBox::toggled, this, &TCasForm::CheckBoxClick);
+    // OK takes a whole time and nothing less.
+    connect(m_vlozCas, &QLineEdit::textChanged, this, [this] { m_button1->setEnabled(time().isValid()); });
     CheckBoxClick();
 }
 
@@ -67,26 +70,15 @@ void TCasForm::setTitle(const QString &title)
     setWindowTitle(PlainText::windowTitle(title));
 }
 
-void TCasForm::setClock(std::function<QTime()> now)
-{
-    m_now = now ? std::move(now) : [] {
-        return QTime::currentTime();
-    };
-}
-
-QTime TCasForm::currentTime() const
-{
-    return m_now();
-}
-
 void TCasForm::setTime(const QTime &time)
 {
-    m_vlozCas->setTime(time);
+    m_vlozCas->setText(time.isValid() ? time.toString(QString::fromLatin1(kTimeFormat)) : QString());
+    m_button1->setEnabled(time.isValid());
 }
 
 QTime TCasForm::time() const
 {
-    return m_vlozCas->time();
+    return QTime::fromString(m_vlozCas->text(), QString::fromLatin1(kTimeFormat));
 }
 
 bool TCasForm::isBreak() const
@@ -107,4 +99,9 @@ void TCasForm::CheckBoxClick()
 void TCasForm::FormShow()
 {
     CheckBoxClick();
+    // Typing starts a new time from its first digit, wherever the cursor
+    // was left the last time.
+    m_vlozCas->setFocus(Qt::OtherFocusReason);
+    m_vlozCas->setCursorPosition(0);
+    m_vlozCas->selectAll();
 }
