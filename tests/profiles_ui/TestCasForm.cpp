@@ -98,6 +98,25 @@ private slots:
         QCOMPARE(form.windowHandle()->title(), title);
     }
 
+    // A title bar shows the title in a bold face beside the icon and the
+    // close box: a title longer than the design width leaves widens the
+    // dialog, and the controls stay where they are.
+    void titleIsNotCut()
+    {
+        TCasForm form;
+        form.setTitle(QStringLiteral("Čas"));
+        QCOMPARE(form.size(), QSize(189, 111));
+        const QRect ok = control<QPushButton>(form, "Button1")->geometry();
+        const QString title = TextTable::builtIn().entry(TimeDialogTitle);
+        form.setTitle(title);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(form.width() >= QFontMetrics(bold).horizontalAdvance(title) + 3 * 16,
+                 qPrintable(QString::number(form.width())));
+        QCOMPARE(form.height(), 111);
+        QCOMPARE(control<QPushButton>(form, "Button1")->geometry(), ok);
+    }
+
     void okAcceptsAndCloseBoxCancels()
     {
         TCasForm form;

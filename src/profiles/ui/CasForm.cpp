@@ -3,8 +3,10 @@
 #include "profiles/ui/SpinEdit.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "widgets/DesignFonts.h"
 #include "widgets/PlainText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,10 @@ namespace {
 
 constexpr int kClientWidth = 189;
 constexpr int kClientHeight = 111;
+// The icon, the close box and the title bar's margins, with room to spare.
+constexpr int kTitleBarDecorations = 96;
+constexpr int kLabel1Top = 8;
+constexpr int kLabel2Top = 58;
 // Four digits around the colon; a blank shows as '_' until it is typed.
 const QString kTimeMask = QStringLiteral("99:99;_");
 
@@ -31,7 +37,8 @@ TCasForm::TCasForm(QWidget *parent)
     setFixedSize(kClientWidth, kClientHeight);
 
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->move(8, 8);
+    m_label1->move(8, kLabel1Top);
+    DesignFonts::placeLabel(m_label1, kLabel1Top);
     m_vlozCas->setObjectName(QStringLiteral("VlozCas"));
     m_vlozCas->setGeometry(8, 27, 81, 21);
     m_vlozCas->setInputMask(kTimeMask);
@@ -41,7 +48,8 @@ TCasForm::TCasForm(QWidget *parent)
     m_button1->setAutoDefault(false);
     m_button1->setDefault(false);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->move(8, 58);
+    m_label2->move(8, kLabel2Top);
+    DesignFonts::placeLabel(m_label2, kLabel2Top);
     m_vlozDlzka->setObjectName(QStringLiteral("VlozDlzka"));
     m_vlozDlzka->setGeometry(8, 77, 44, 22);
     m_vlozDlzka->setValue(kInitialLength);
@@ -59,15 +67,22 @@ void TCasForm::applyTexts(const TextTable &texts)
 {
     setTitle(texts.entry(TextEntry::TimeDialogTitle));
     m_label1->setText(texts.entry(TextEntry::TimeLabel));
-    m_label1->adjustSize();
+    DesignFonts::placeLabel(m_label1, kLabel1Top);
     m_label2->setText(texts.entry(TextEntry::LengthLabel));
-    m_label2->adjustSize();
+    DesignFonts::placeLabel(m_label2, kLabel2Top);
     m_checkBox->setText(texts.entry(TextEntry::BreakCheckBox));
 }
 
 void TCasForm::setTitle(const QString &title)
 {
     setWindowTitle(PlainText::windowTitle(title));
+    // The title bar puts the window's icon and buttons beside the title, in
+    // a bold face of the desktop's: the dialog is widened for a title that
+    // would not fit its design width, and the controls keep their places.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarDecorations;
+    setFixedSize(std::max(kClientWidth, titleWidth), kClientHeight);
 }
 
 void TCasForm::setTime(const QTime &time)
