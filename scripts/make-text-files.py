@@ -350,6 +350,11 @@ SLOVAK = {
     380: "Zoznam sa nepodarilo uložiť:",
     # After a stopped run's summary: how many clocks it did not reach.
     381: "Počet nedosiahnutých hodín:",
+    # A profile that marked clocks select is still the default that the
+    # program first writes: `check`'s finding, and the window's question
+    # before the send (%1: the profiles' names).
+    382: "Predvolený profil, ešte neupravený: 20 prázdnych časov a časový server 0.0.0.0",
+    383: "Hodiny dostanú neupravený predvolený profil (%1): 20 prázdnych časov a časový server 0.0.0.0. Odoslať aj tak?",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -661,6 +666,8 @@ ENGLISH = {
     370: "It is not a history of this program (%1).",
     380: "The list could not be saved:",
     381: "Clocks not reached:",
+    382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",
+    383: "The clocks will get the untouched default profile (%1): 20 empty slots and time server 0.0.0.0. Send all the same?",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -12,6 +12,7 @@
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
+#include "transfer/RunProfiles.h"
 #include "widgets/ActionContext.h"
 #include "widgets/Hint.h"
 #include "widgets/ImageList.h"
@@ -684,6 +685,8 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 
 void TMainForm::ActVysliExecute()
 {
+    if (!sendUntouchedDefaults(m_list.markedSnapshot()))
+        return;
     runWithProgressView(TransferKind::Send);
 }
 
@@ -705,6 +708,20 @@ void TMainForm::ActPodlaPlanuExecute()
         return;
     m_transferHost->setPlanned(std::move(planned->records), planned->logReasons());
     runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+}
+
+bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+{
+    const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
+    if (untouched.isEmpty())
+        return true;
+    QStringList names;
+    for (const int number : untouched)
+        names.append(m_texts.profileName(number));
+    return Prompts::askYesNo(
+        this, m_texts.entry(QuestionTitle),
+        m_texts.entryOrBuiltIn(UntouchedDefaultQuestion).arg(names.join(QStringLiteral(", "))),
+        Prompts::Default::No);
 }
 
 bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)

@@ -157,6 +157,9 @@ public:
     // Whether any of the rows' clocks needs a send (a failed ledger is said,
     // under the heading of captionEntry's action, and needs none).
     bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
+    // Whether to send when marked clocks would get the untouched default
+    // profile (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
     void ZaznamSelectCell(int column, int row);
 
 protected:

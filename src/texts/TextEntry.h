@@ -406,4 +406,8 @@ enum TextEntry : int
     ListSaveFailed = 380,
     // After a stopped run's summary line: the count of clocks left out.
     NotReachedSummary = 381,
+    // A profile that marked clocks select is still the untouched default:
+    // check's finding, and the question before a send (%1: the names).
+    UntouchedDefaultFinding = 382,
+    UntouchedDefaultQuestion = 383,
 };

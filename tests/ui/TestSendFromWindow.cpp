@@ -4,6 +4,7 @@
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TerminationSignals.h"
+#include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileWording.h"
 #include "profiles/ui/CasForm.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 
 #include <csignal>
 
@@ -255,6 +257,57 @@ private slots:
                                own.entry(NotReachedSummary) + " 1"}));
         QCOMPARE(simulator.connectionCount(), 0);
         QCOMPARE(h.list().cell(4, 2), QString());
+    }
+
+    // A marked clock whose profile is still the untouched default (20 empty
+    // slots, time server 0.0.0.0) is asked about before the send, which
+    // goes on only when the operator says so.
+    void untouchedDefaultProfileIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("untouched, the operator goes on") << false << true << true << true;
+        QTest::newRow("untouched, the operator stops") << false << false << true << false;
+        QTest::newRow("edited: no question") << true << false << false << true;
+    }
+    void untouchedDefaultProfileIsAskedAbout()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, sent);
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        writeClocks(h, {{"127.0.0.1", 3, "1"}, {"127.0.0.1", 4, ""}});
+        writePort(h, simulator.port());
+        // The first start writes the ten default profiles.
+        QVERIFY(startFast(h));
+        if (edited) {
+            Profile profile = Profile::defaults();
+            profile.timeServer = QStringLiteral("10.0.0.3");
+            QVERIFY(ProfileFile::write(FolderFiles(h.folder()).profile(3), profile).ok());
+        }
+        h.answerYes = answer;
+        bool viewerShown = false;
+        h.onNextDialog([&](QDialog *dialog) {
+            viewerShown = qobject_cast<TViewForm *>(dialog) != nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(!h.main()->transferHost()->isRunning(), kHangGuardMs);
+            dialog->close();
+        });
+        auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
+        QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
+        QCOMPARE(h.questions.size(), int(asked));
+        if (asked) {
+            const QString question = TextTable::builtIn().entry(UntouchedDefaultQuestion).arg("Profil 3");
+            QCOMPARE(h.questions.first(), h.main()->texts().entry(QuestionTitle) + "|" + question);
+        }
+        QCOMPARE(viewerShown, sent);
+        QTRY_COMPARE(received.connections.size(), int(sent));
     }
 
     void sendShowsTheRunInTheViewerAndTheStatusColumn()
@@ -529,6 +582,8 @@ private slots:
         QCOMPARE(h.questions.size(), 1);
         QVERIFY(h.main()->isTransferRunning());
 
+        // The first start's default profiles go out all the same.
+        h.answerYes = true;
         h.onNextDialog([&](QDialog *dialog) {
             QTRY_COMPARE(qobject_cast<TViewForm *>(dialog)->lines().size(), 5);
             dialog->close();
