@@ -362,6 +362,11 @@ void TransferRun::logEnd()
     m_log->logLine(TransferTexts::end(texts, m_order.kind));
     m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
                    texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
+    // A stopped run's summary counts what it tried; the clocks it left out
+    // are counted on a line of their own.
+    if (m_summary.notReached > 0)
+        m_log->logLine(texts.entryOrBuiltIn(NotReachedSummary) + QLatin1Char(' ') +
+                       QString::number(m_summary.notReached));
     if (m_ledger)
         m_ledger->finish();
     m_log->flush();
@@ -404,10 +409,11 @@ void TransferRun::record(const TransferPass &pass, TransferPass::Outcome outcome
 
 void TransferRun::recordNotReached(const char *why)
 {
-    if (!m_ledger)
-        return;
     const QString text = TransferTexts::stopped(m_order.texts, m_order.kind);
     while (auto next = nextAddress()) {
+        ++m_summary.notReached;
+        if (!m_ledger)
+            continue;
         LedgerAttempt attempt = attemptOf(next->record, next->address);
         attempt.result = LedgerAttempt::Result::NotTried;
         attempt.failureKind = QLatin1String(why);

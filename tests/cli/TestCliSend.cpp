@@ -756,7 +756,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines,
                  (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), t(RunStopped), t(RunEnd),
-                               summary(1, 0)}));
+                               summary(1, 0), TransferFixture::notReachedLine(m_texts, 2)}));
 
         DeviceList list;
         QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
@@ -764,8 +764,9 @@ private slots:
         QCOMPARE(list.cell(DeviceList::StatusColumn, 2), QString("old"));
         const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
         QVERIFY(log.ok());
-        QCOMPARE(log->lines.size(), 6);
-        QVERIFY(log->lines.first().endsWith(" -> " + summary(1, 0)));
+        QCOMPARE(log->lines.size(), 7);
+        QVERIFY(log->lines.first().endsWith(" -> " + TransferFixture::notReachedLine(m_texts, 2)));
+        QVERIFY(log->lines.at(1).endsWith(" -> " + summary(1, 0)));
         QCOMPARE(clock.connectionCount(), 1);
         // The ledger says which clocks the stop left out.
         const auto ledger = Ledger::openForReading(dir.filePath("Tikvora.db"));

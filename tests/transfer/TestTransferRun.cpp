@@ -132,6 +132,11 @@ private:
     {
         return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
+    // The line after a stopped run's summary.
+    QString notReached(int count) const
+    {
+        return m_texts.entryOrBuiltIn(NotReachedSummary) + u' ' + QString::number(count);
+    }
     TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
         return TransferOrder {std::move(records), m_texts, m_dir.path(), logPath, connections};
@@ -876,13 +881,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
-                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0)}));
+                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0),
+                               notReached(4)}));
         QCOMPARE(TransferTexts::text(m_texts, RunStopped), TextTable::builtIn().entry(RunStopped));
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(1));
         const auto file = TextFile::read(log);
-        QCOMPARE(file->lines.size(), 6);
-        QVERIFY(file->lines.first().endsWith(summary(1, 0)));
+        QCOMPARE(file->lines.size(), 7);
+        QVERIFY(file->lines.first().endsWith(notReached(4)));
+        QVERIFY(file->lines.at(1).endsWith(summary(1, 0)));
     }
 
     // Closing the program during a run: the run ends at once, inside a
@@ -909,7 +916,8 @@ private slots:
         QCOMPARE(pause->held(), 0); // the pause was cut short
         QTRY_COMPARE(clocks.received().size(), 1); // the connection was dropped
         QCoreApplication::processEvents();
-        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1)};
+        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1),
+                                  notReached(4)};
         QCOMPARE(recorder.events(), QStringList({t(RunStart), address("127.0.0.1")}) + ending);
         const auto file = TextFile::read(log);
         QStringList expected;
@@ -1215,11 +1223,12 @@ private slots:
         pause->setHolding(false);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         const QStringList events = recorder.events();
-        QCOMPARE(events.size(), 1 + 3 + 3 + 3);
+        QCOMPARE(events.size(), 1 + 3 + 3 + 4);
         QVERIFY(events.mid(1, 6) == sentPass(1, "127.0.0.1", 1) + sentPass(2, "127.0.0.1", 2) ||
                 events.mid(1, 6) == sentPass(2, "127.0.0.1", 2) + sentPass(1, "127.0.0.1", 1));
         QCOMPARE(events.mid(7),
-                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0)}));
+                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0),
+                               notReached(2)}));
         QTRY_COMPARE(clocks.connections(), 2);
     }
 
@@ -1427,7 +1436,7 @@ private slots:
         QCOMPARE(recorder.events(),
                  (QStringList {t(ProbeStart), t(RunAddress) + " 127.0.0.5", t(NotReachableTimedOut),
                                "status 1: " + kStamp + t(NotReachableTimedOut), t(ProbeStopped), t(ProbeEnd),
-                               summary(1, 1)}));
+                               summary(1, 1), notReached(1)}));
         QCOMPARE(peers.clocks.connections(), 0);
     }
 
