@@ -109,9 +109,9 @@ public:
     std::optional<int> removeRow(int row);
 
     // The operator's add: on a list with records, the clock goes into a new
-    // row below `currentRow` and, like the rows it was made from, starts
-    // with that row's status; an empty list's placeholder row (`currentRow`)
-    // takes it instead. Its mark starts empty. Returns the clock's row.
+    // row below `currentRow`; an empty list's placeholder row (`currentRow`)
+    // takes it instead. Its mark and its status start empty. Returns the
+    // clock's row.
     int addClock(int currentRow, const ClockEntry &clock);
     // The operator's edit: address, description and profile; the mark and the
     // status stay. The placeholder row edited becomes a record.

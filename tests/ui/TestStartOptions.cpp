@@ -1,6 +1,7 @@
 #include "app/StartOptions.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "platform/VersionText.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,13 +134,15 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("output");
-        const QByteArray version = QByteArray(TIKVORA_VERSION) + '\n';
+        const auto version = [](const char *program) {
+            return VersionText::of(QLatin1String(program), QStringLiteral(TIKVORA_VERSION)).toUtf8();
+        };
         QTest::newRow("Tikvora --help")
             << "Tikvora" << QStringList {"--help"} << QByteArray(StartOptions::kUsage);
         QTest::newRow("Tikvora -h") << "Tikvora" << QStringList {"-h"} << QByteArray(StartOptions::kUsage);
-        QTest::newRow("Tikvora --version") << "Tikvora" << QStringList {"--version"} << "Tikvora " + version;
+        QTest::newRow("Tikvora --version") << "Tikvora" << QStringList {"--version"} << version("Tikvora");
         QTest::newRow("tikvora-cli --version")
-            << "tikvora-cli" << QStringList {"--version"} << "tikvora-cli " + version;
+            << "tikvora-cli" << QStringList {"--version"} << version("tikvora-cli");
     }
     void programAnswersWithoutADisplay()
     {
