@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libquazip1-qt6-dev        # zip archives for the backup of the set-up
   libqt6sql6-sqlite         # the SQLite driver of Qt SQL: the ledger of transfers (Tikvora.db)
+  sqlite3                   # the sqlite3 shell: a test holds the ledger's lock with it, as other programs do
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
   fonts-wine                # Tahoma, metric-compatible, for the profile editor and the schedule dialog
@@ -18,6 +19,8 @@ packages=(
   unzip                     # a test extracts the backups with Info-ZIP's unzip
   desktop-file-utils libglib2.0-bin  # a test validates the installed launcher and starts it with gio
   python3                   # scripts/make-text-files.py and the test that the text files match it
+  python3-prometheus-client # an independent parser of the metrics in Prometheus' text format, for their test
+  sqlite3                   # bench/: the same history query through SQLite's own shell, to compare
   systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
   locales libc-l10n         # the Slovak locale and the C library's Slovak messages: errors in the user's language
   clang-format clang-tidy   # scripts/lint.sh, run by CI

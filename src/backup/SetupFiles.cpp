@@ -57,6 +57,7 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             break;
         case FolderFiles::File::Lock:
         case FolderFiles::File::Journal:
+        case FolderFiles::File::LogJournal:
             continue;
         }
         switch (file.backup) {

@@ -49,6 +49,13 @@ void ConsoleReporter::progress(const TransferProgress &progress)
     drawProgress();
 }
 
+void ConsoleReporter::alert(const QString &text)
+{
+    eraseProgress();
+    m_err << ConsoleText::escaped(text) << Qt::endl;
+    drawProgress();
+}
+
 void ConsoleReporter::eraseProgress()
 {
     if (!m_progressShown)

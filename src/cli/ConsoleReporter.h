@@ -23,6 +23,8 @@ public:
     void logLine(const QString &text) override;
     void statusCell(quint64 rowId, const QString &text) override;
     void progress(const TransferProgress &progress) override;
+    // Also to standard error, which a nightly job's mail or journal shows.
+    void alert(const QString &text) override;
 
 private:
     void eraseProgress();

@@ -40,11 +40,18 @@ struct CommandEntry
     QString (*usage)();
     void (*setUp)(QCommandLineParser &parser);
     int (*run)(const QCommandLineParser &parser);
+    // How the command refuses a folder it cannot use; nullptr: as every
+    // command does (exit 2).
+    int (*refuseFolder)(const QCommandLineParser &parser, const QString &why) = nullptr;
 };
 
 template<typename Command> constexpr CommandEntry entry()
 {
-    return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
+    CommandEntry entry {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp,
+                        &Command::run};
+    if constexpr (requires { &Command::refuseFolder; })
+        entry.refuseFolder = &Command::refuseFolder;
+    return entry;
 }
 
 const std::array kCommands {
@@ -108,8 +115,10 @@ int runCommand(const CommandEntry &command, const QStringList &arguments)
         return printVersion();
     // Every command that works on a folder refuses one that is not there
     // the same way, before it reads or locks anything.
-    if (auto folder = CliFolder::usable(parser); !folder)
-        return CliExit::unusable(command.name, folder.error().message);
+    if (auto folder = CliFolder::usable(parser); !folder) {
+        return command.refuseFolder ? command.refuseFolder(parser, folder.error().message)
+                                    : CliExit::unusable(command.name, folder.error().message);
+    }
     return command.run(parser);
 }
 
@@ -130,6 +139,7 @@ int main(int argc, char *argv[])
     // run halfway, with clocks half configured and the folder's lock left
     // behind: writes to it then fail quietly and the command goes on.
     TerminationSignals::ignoreBrokenPipe();
+    TerminationSignals::quitAtOnce();
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec)
         return CliExit::failure(nullptr, codec.error().message);
 

@@ -1,4 +1,6 @@
 #include "app/StartOptions.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "platform/VersionText.h"
 
 #include <QDir>
@@ -41,6 +43,7 @@ private slots:
         QCOMPARE(plain->executablePath, exe);
         QCOMPARE(plain->files().list(), portable.filePath("List.txt"));
         QCOMPARE(plain->files().settings(), portable.filePath("Tikvora.INI"));
+        QCOMPARE(plain->deliveredTexts, portable.filePath("TikvoraText.ini"));
 
         // Another folder takes the settings and log files too, named after the program.
         auto other = StartOptions::parse({"--dir", dir.path() + "/"}, exe);
@@ -172,6 +175,34 @@ private slots:
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.readAllStandardOutput(), output);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // The built program started on an empty folder copies its delivered
+    // texts there first, so the list it saves at close has the headings.
+    void programGivesAnEmptyFolderTheDeliveredTexts()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("new");
+        QVERIFY(QDir().mkpath(folder));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(PORTABLE_DIR "/Tikvora", {"--dir", folder, "--screenshot", dir.filePath("shot.png")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+        QFile delivered(PORTABLE_DIR "/TikvoraText.ini");
+        QFile copied(folder + "/TikvoraText.ini");
+        QVERIFY(delivered.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), delivered.readAll());
+        QFile list(folder + "/List.txt");
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const TextTable texts = TextTable::load(PORTABLE_DIR "/TikvoraText.ini");
+        QVERIFY(!texts.entry(AddressHeading).isEmpty());
+        QCOMPARE(list.readAll().split('\n').value(1), texts.entry(AddressHeading).toLatin1() + '\r');
     }
 
     // A wrong command line is answered on the terminal with the usage and
