@@ -9,7 +9,6 @@
 #include "platform/FolderFiles.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -73,11 +72,11 @@ int HistoryCommand::run(const QCommandLineParser &parser)
                 kName, QStringLiteral("--since must be YYYY-MM-DD, not %1").arg(parser.value(kSinceOption)));
         since = day.startOfDay();
     }
-    const QString folder = CliFolder::from(parser);
-    if (!QFileInfo(folder).isDir())
-        return CliExit::unusable(kName, QStringLiteral("\"%1\" is not a folder").arg(folder));
+    const auto folder = CliFolder::toRead(parser);
+    if (!folder)
+        return CliExit::unusable(kName, folder.error().message);
 
-    const auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
+    const auto ledger = Ledger::openForReading(FolderFiles(*folder).ledger());
     if (!ledger)
         return CliExit::unusable(kName, ledger.error().message);
     QTextStream out(stdout);

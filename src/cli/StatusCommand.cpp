@@ -13,7 +13,6 @@
 #include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -188,17 +187,19 @@ int StatusCommand::run(const QCommandLineParser &parser)
             return usageError(given.error().message);
         *value = *given;
     }
-    const QString folder = CliFolder::from(parser);
-    if (!QFileInfo(folder).isDir())
-        return failure(QStringLiteral("\"%1\" is not a folder").arg(folder));
+    const auto found = CliFolder::toRead(parser);
+    if (!found)
+        return failure(found.error().message);
+    const QString &folder = *found;
+    const FolderFiles files(folder);
     // Read as a send reads it: the profile names are the folder's own.
-    const auto read = ProgramFolder::readTexts(CliFolder::files(parser), ProgramFolder::Texts::MustRead,
-                                               FolderTexts::delivered());
+    const auto read =
+        ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead, FolderTexts::delivered());
     if (!read)
         return failure(read.error().message);
     const TextTable &texts = *read;
     DeviceList list;
-    if (auto loaded = list.loadExisting(CliFolder::files(parser).list(), texts); !loaded)
+    if (auto loaded = list.loadExisting(files.list(), texts); !loaded)
         return failure(loaded.error().message);
 
     QList<DeviceRecord> records;
@@ -217,7 +218,7 @@ int StatusCommand::run(const QCommandLineParser &parser)
     case OutputFormat::Kind::Nagios:
         return nagios(*states, thresholds);
     case OutputFormat::Kind::Prometheus: {
-        const auto lastRun = FleetMetrics::lastRun(CliFolder::files(parser).ledger());
+        const auto lastRun = FleetMetrics::lastRun(files.ledger());
         if (!lastRun)
             return failure(lastRun.error().message);
         out << FleetMetrics::exposition(*states, *lastRun);

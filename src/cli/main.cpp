@@ -15,9 +15,11 @@
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
 #include "cli/StatusCommand.h"
+#include "platform/BaseFolders.h"
 #include "platform/CommandLine.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "platform/VersionText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -74,13 +76,15 @@ const QCommandLineOption kVersionOption(QStringLiteral("version"), QStringLitera
 
 QString usage()
 {
-    QString text = QStringLiteral("Usage: tikvora-cli COMMAND [OPTIONS]\n"
-                                  "       tikvora-cli --help\n"
-                                  "       tikvora-cli --version\n"
-                                  "       tikvora-cli COMMAND --help\n"
-                                  "       tikvora-cli COMMAND --version\n"
-                                  "\n"
-                                  "Commands:\n");
+    QString text =
+        QStringLiteral("Usage: tikvora-cli COMMAND [OPTIONS]\n"
+                       "       tikvora-cli --help\n"
+                       "       tikvora-cli --version\n"
+                       "       tikvora-cli COMMAND --help\n"
+                       "       tikvora-cli COMMAND --version\n"
+                       "Configure networked wall clocks with a built-in siren from the command line.\n"
+                       "\n"
+                       "Commands:\n");
     for (const CommandEntry &command : kCommands)
         text += command.usage();
     return text;
@@ -88,8 +92,8 @@ QString usage()
 
 int printVersion()
 {
-    QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                        << QCoreApplication::applicationVersion() << '\n';
+    QTextStream(stdout) << VersionText::of(QCoreApplication::applicationName(),
+                                           QCoreApplication::applicationVersion());
     return CliExit::kSuccess;
 }
 
@@ -127,6 +131,7 @@ int main(int argc, char *argv[])
     // half its time there. The zone stays the system's.
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    BaseFolders::settleTemporaryFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tikvora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIKVORA_VERSION));

@@ -149,11 +149,11 @@ int DeviceList::addClock(int currentRow, const ClockEntry &clock)
 {
     int row = currentRow >= 1 && currentRow < rows() ? currentRow : 1;
     if (m_hasRecords) {
-        const QString status = cell(StatusColumn, row);
         insertRow(row + 1);
         ++row;
-        setCell(StatusColumn, row, status);
     }
+    // A new clock has never been sent: no status of another row's run.
+    setCell(StatusColumn, row, QString());
     setCell(MarkColumn, row, QString());
     editClock(row, clock);
     return row;

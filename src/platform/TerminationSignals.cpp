@@ -18,10 +18,12 @@ int g_sockets[2] = {-1, -1};
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kSignalCount = std::size(kSignals);
 struct sigaction g_previous[kSignalCount];
+volatile std::sig_atomic_t g_arrived = 0;
 
 void onSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    g_arrived = 1;
     const auto byte = static_cast<unsigned char>(signalNumber);
     // A full socket means a close is on its way already.
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[1], &byte, 1);
@@ -46,6 +48,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
         if (kSignals[i] == SIGHUP && g_previous[i].sa_handler == SIG_IGN)
             ::sigaction(SIGHUP, &g_previous[i], nullptr);
     }
+    g_arrived = 0;
     m_notifier = new QSocketNotifier(g_sockets[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 }
@@ -75,6 +78,11 @@ void TerminationSignals::ignoreBrokenPipe()
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+bool TerminationSignals::arrived()
+{
+    return g_arrived != 0;
 }
 
 void TerminationSignals::quitAtOnce()

@@ -38,6 +38,10 @@ public:
     // starts none, sets it.
     static void ignoreBrokenPipe();
 
+    // Whether one of the signals came since the bridge was set up: for work
+    // that keeps the main thread from its event loop a while (the ledger's
+    // purge) and asks between two of its steps.
+    static bool arrived();
     // SIGQUIT keeps its usual meaning, also when the program was started
     // with it ignored (as a shell's background job is): it ends the process
     // at once, as a kill does, with a core dump where the system keeps them.

@@ -112,7 +112,13 @@ private slots:
         QFETCH(QString, command);
         const Run result = CliProcess::run({command, "--version"});
         QCOMPARE(result.err, QString());
-        QCOMPARE(result.out, QStringLiteral("tikvora-cli " TIKVORA_VERSION "\n"));
+        // The GNU style: the program, its package and version, then the
+        // copyright and the licence.
+        const QStringList said = lines(result.out);
+        QVERIFY2(said.size() >= 3, qPrintable(result.out));
+        QCOMPARE(said.at(0), QStringLiteral("tikvora-cli (Tikvora) " TIKVORA_VERSION));
+        QVERIFY2(said.at(1).startsWith(QLatin1String("Copyright (C) ")), qPrintable(said.at(1)));
+        QVERIFY2(said.at(2).startsWith(QLatin1String("License")), qPrintable(said.at(2)));
         QCOMPARE(result.exitCode, 0);
     }
 

@@ -756,7 +756,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines,
                  (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), t(RunStopped), t(RunEnd),
-                               summary(1, 0)}));
+                               summary(1, 0), TransferFixture::notReachedLine(m_texts, 2)}));
 
         DeviceList list;
         QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
@@ -764,8 +764,9 @@ private slots:
         QCOMPARE(list.cell(DeviceList::StatusColumn, 2), QString("old"));
         const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
         QVERIFY(log.ok());
-        QCOMPARE(log->lines.size(), 6);
-        QVERIFY(log->lines.first().endsWith(" -> " + summary(1, 0)));
+        QCOMPARE(log->lines.size(), 7);
+        QVERIFY(log->lines.first().endsWith(" -> " + TransferFixture::notReachedLine(m_texts, 2)));
+        QVERIFY(log->lines.at(1).endsWith(" -> " + summary(1, 0)));
         QCOMPARE(clock.connectionCount(), 1);
         // The ledger says which clocks the stop left out.
         const auto ledger = Ledger::openForReading(dir.filePath("Tikvora.db"));
@@ -780,15 +781,24 @@ private slots:
 
     // On a terminal, standard error counts the clocks done on one line, in
     // the words of the folder's text table.
+    // A terminal that takes no control sequences (TERM=dumb) gets the line
+    // without ESC [ K.
     void progressOnATerminal_data()
     {
         QTest::addColumn<QString>("textFile");
-        QTest::newRow("Slovak") << "TikvoraText.ini";
-        QTest::newRow("English") << "TikvoraText.en.ini";
+        QTest::addColumn<QString>("term");
+        QTest::newRow("Slovak") << "TikvoraText.ini"
+                                << "xterm";
+        QTest::newRow("English") << "TikvoraText.en.ini"
+                                 << "xterm";
+        QTest::newRow("dumb terminal") << "TikvoraText.ini"
+                                       << "dumb";
     }
     void progressOnATerminal()
     {
         QFETCH(QString, textFile);
+        QFETCH(QString, term);
+        const bool dumb = term == QLatin1String("dumb");
         ClockSimulator clock;
         QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
         const TextTable texts = TextTable::load(PORTABLE_DIR "/" + textFile);
@@ -799,7 +809,8 @@ private slots:
         const QString textsPath = dir.filePath("TikvoraText.ini");
         QVERIFY(QFile::remove(textsPath) && QFile::copy(PORTABLE_DIR "/" + textFile, textsPath));
         const auto line = [&](const QStringList &counts) {
-            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() + "\x1b[K";
+            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() +
+                (dumb ? "" : "\x1b[K");
         };
         int master = -1;
         int terminal = -1;
@@ -811,6 +822,7 @@ private slots:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        environment.insert("TERM", term);
         process.setProcessEnvironment(environment);
         process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
         process.start(cli(), {"send", "--dir", dir.path()});
@@ -834,6 +846,7 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(err.contains(line({"0", "2", "0"})), err.constData());
         QVERIFY2(err.contains(line({"2", "2", "1"})), err.constData());
+        QCOMPARE(err.contains('\x1b'), !dumb);
         // The reports themselves went to standard output, whole.
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);

@@ -132,6 +132,11 @@ private:
     {
         return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
+    // The line after a stopped run's summary.
+    QString notReached(int count) const
+    {
+        return m_texts.entryOrBuiltIn(NotReachedSummary) + u' ' + QString::number(count);
+    }
     TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
         return TransferOrder {std::move(records), m_texts, m_dir.path(), logPath, connections};
@@ -876,13 +881,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
-                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0)}));
+                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0),
+                               notReached(4)}));
         QCOMPARE(TransferTexts::text(m_texts, RunStopped), TextTable::builtIn().entry(RunStopped));
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(1));
         const auto file = TextFile::read(log);
-        QCOMPARE(file->lines.size(), 6);
-        QVERIFY(file->lines.first().endsWith(summary(1, 0)));
+        QCOMPARE(file->lines.size(), 7);
+        QVERIFY(file->lines.first().endsWith(notReached(4)));
+        QVERIFY(file->lines.at(1).endsWith(summary(1, 0)));
     }
 
     // Closing the program during a run: the run ends at once, inside a
@@ -909,7 +916,8 @@ private slots:
         QCOMPARE(pause->held(), 0); // the pause was cut short
         QTRY_COMPARE(clocks.received().size(), 1); // the connection was dropped
         QCoreApplication::processEvents();
-        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1)};
+        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1),
+                                  notReached(4)};
         QCOMPARE(recorder.events(), QStringList({t(RunStart), address("127.0.0.1")}) + ending);
         const auto file = TextFile::read(log);
         QStringList expected;
@@ -984,20 +992,28 @@ private slots:
     }
 
     // A ledger never stops a run: a broken one is moved aside (and a new one
-    // keeps the run's attempts); one that cannot be written is said once in
-    // the log, and every clock is still sent.
+    // keeps the run's attempts); one that cannot be written is said in the
+    // log, and every clock is still sent. A sound ledger that another
+    // program keeps locked all through the run stays as it is: the log says
+    // so at the start, and at the end what could not be written.
     void ledgerTroubleNeverStopsARun_data()
     {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<int>("entry");
-        QTest::newRow("broken") << "broken" << int(LedgerMovedAside);
-        QTest::newRow("locked by another program") << "locked" << int(LedgerMovedAside);
-        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable);
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("written");
+        QTest::newRow("broken") << "broken" << int(LedgerMovedAside) << 1 << 1 << 2;
+        QTest::newRow("locked by another program") << "locked" << int(LedgerUnwritable) << 2 << 0 << 0;
+        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable) << 1 << 0 << 0;
     }
     void ledgerTroubleNeverStopsARun()
     {
         QFETCH(QString, trouble);
         QFETCH(int, entry);
+        QFETCH(int, notes);
+        QFETCH(int, moved);
+        QFETCH(int, written);
         const bool readOnly = trouble == "read-only";
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.2"}));
@@ -1029,20 +1045,24 @@ private slots:
         QCOMPARE(summary.failures, 0);
         QTRY_COMPARE(clocks.received().size(), 2);
         const QString heading = TransferTexts::text(m_texts, entry) + QStringLiteral(": ");
-        QCOMPARE(recorder.lines().filter(heading).size(), 1);
+        QCOMPARE(recorder.lines().filter(heading).size(), notes);
         QVERIFY(recorder.lines().at(1).startsWith(heading));
         const auto file = TextFile::read(logFolder.filePath("Tikvora.Log"));
-        QCOMPARE(file->lines.filter(heading).size(), 1);
+        QCOMPARE(file->lines.filter(heading).size(), notes);
         if (!readOnly) {
             const auto ledger = Ledger::openForReading(ledgerPath);
             QVERIFY(ledger && *ledger);
-            QCOMPARE((*ledger)->attempts()->size(), 2);
+            QCOMPARE((*ledger)->attempts()->size(), written);
             // The one moved aside, with its write-ahead log when it had one.
-            QStringList moved = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
-            moved.removeIf(
+            QStringList movedAside = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
+            movedAside.removeIf(
                 [](const QString &name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
-            QCOMPARE(moved.size(), 1);
+            QCOMPARE(movedAside.size(), moved);
         }
+        if (notes > 1)
+            QVERIFY2(
+                recorder.lines().filter(heading).last().contains(QStringLiteral("2 records not written")),
+                qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));
     }
@@ -1203,11 +1223,12 @@ private slots:
         pause->setHolding(false);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         const QStringList events = recorder.events();
-        QCOMPARE(events.size(), 1 + 3 + 3 + 3);
+        QCOMPARE(events.size(), 1 + 3 + 3 + 4);
         QVERIFY(events.mid(1, 6) == sentPass(1, "127.0.0.1", 1) + sentPass(2, "127.0.0.1", 2) ||
                 events.mid(1, 6) == sentPass(2, "127.0.0.1", 2) + sentPass(1, "127.0.0.1", 1));
         QCOMPARE(events.mid(7),
-                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0)}));
+                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0),
+                               notReached(2)}));
         QTRY_COMPARE(clocks.connections(), 2);
     }
 
@@ -1415,7 +1436,7 @@ private slots:
         QCOMPARE(recorder.events(),
                  (QStringList {t(ProbeStart), t(RunAddress) + " 127.0.0.5", t(NotReachableTimedOut),
                                "status 1: " + kStamp + t(NotReachableTimedOut), t(ProbeStopped), t(ProbeEnd),
-                               summary(1, 1)}));
+                               summary(1, 1), notReached(1)}));
         QCOMPARE(peers.clocks.connections(), 0);
     }
 

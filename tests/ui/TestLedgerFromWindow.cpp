@@ -306,9 +306,8 @@ private slots:
         QCOMPARE(clocks.total(), 2);
     }
 
-    // A new row is retried: a row added with the record
-    // dialog after a send starts with the status of the row above, which
-    // reads as sent. "Označiť chybné" marks it all the same, as it was never
+    // A new row is retried: a row added with the record dialog after a send
+    // starts without a status. "Označiť chybné" marks it, as it was never
     // sent, and not the row whose clock took its profile.
     void aNewRowIsRetried()
     {
@@ -325,8 +324,7 @@ private slots:
         h.main()->ActPridatExecute();
         QVERIFY(h.handled);
         QCOMPARE(h.list().rows(), 3);
-        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), h.list().cell(DeviceList::StatusColumn, 1));
-        QVERIFY(h.list().cell(DeviceList::StatusColumn, 2).endsWith(texts(h).entry(Sent)));
+        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), QString());
         QTRY_VERIFY(h.main()->rowStatesSettled());
         QCOMPARE(markOf(h, 2), ClockState::NeverSent);
 

@@ -44,6 +44,15 @@ private:
         return h.start();
     }
 
+    // An edit of row 1's description, which the window saves at once: the
+    // folder is then as the operator left it.
+    static void editAndWaitForTheSave(MainFormHarness &h)
+    {
+        const QByteArray saved = TestFiles::readBytes(h.file("List.txt"));
+        h.list().setCell(DeviceList::DescriptionColumn, 1, "upravené");
+        QTRY_VERIFY(TestFiles::readBytes(h.file("List.txt")) != saved);
+    }
+
     static QAction *action(MainFormHarness &h, const char *name)
     {
         return h.main()->findChild<QAction *>(QLatin1String(name));
@@ -320,7 +329,7 @@ private slots:
         h.fileAnswers << archive;
         choose(h, "ActZaloha");
         QCOMPARE(h.errors, QStringList());
-        h.list().setCell(DeviceList::DescriptionColumn, 1, "neuložené");
+        editAndWaitForTheSave(h);
         QVERIFY(Settings::writePort(h.main()->settingsPath(), 4300).ok());
         const auto before = tree(h.folder());
 
@@ -331,7 +340,7 @@ private slots:
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(h.informations.size(), 1); // the backup's only
         QVERIFY(tree(h.folder()) == before);
-        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("upravené"));
         QVERIFY(!QFile::exists(h.file("Backups")));
     }
 
@@ -397,7 +406,7 @@ private slots:
         QVERIFY(startOnSetUp(h));
         const QString archive = m_elsewhere.filePath("not-a-backup.zip");
         QVERIFY(writeBytes(archive, "no zip at all"));
-        h.list().setCell(DeviceList::DescriptionColumn, 1, "neuložené");
+        editAndWaitForTheSave(h);
         const auto before = tree(h.folder());
         h.fileAnswers << archive;
         choose(h, "ActObnov");
@@ -411,7 +420,7 @@ private slots:
                      Finding {NotAZipArchive, {archive}, {}, 0}.text(h.main()->texts()).section(" (", 0, 0)),
                  qPrintable(h.errors.first()));
         QVERIFY(tree(h.folder()) == before);
-        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("upravené"));
     }
 
     // The file choosers of an export and a backup refuse the folder's own
