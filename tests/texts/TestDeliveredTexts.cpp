@@ -39,7 +39,7 @@ private:
             (k >= BrightnessField && k <= TimeZoneField) ||
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
-            (k >= ListSaveFailed && k <= UntouchedDefaultQuestion);
+            (k >= ListSaveFailed && k <= ImportChoiceCounts);
     }
 
 private slots:
