@@ -345,6 +345,9 @@ SLOVAK = {
     358: "koniec rozsahu %1 je väčší ako %2",
     # A history database in a backup archive that the program did not make.
     370: "Nie je to história tohto programu (%1).",
+    # The command line's init: each file it wrote, or a folder that was ready.
+    388: "Zapísaný súbor %1",
+    389: "Priečinok %1 je pripravený, nič netreba zapísať.",
     # The main window's saves, sends and dialogs.
     # An edit of the list could not be saved at once (the status bar).
     380: "Zoznam sa nepodarilo uložiť:",
@@ -666,6 +669,8 @@ ENGLISH = {
     357: "the range end '%1' is not a number",
     358: "the range end %1 is above %2",
     370: "It is not a history of this program (%1).",
+    388: "Wrote %1",
+    389: "The folder %1 is ready: nothing to write.",
     380: "The list could not be saved:",
     381: "Clocks not reached:",
     382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",

@@ -167,8 +167,12 @@ TMainForm::~TMainForm()
 
 Result<void> TMainForm::construct()
 {
-    auto opened = ProgramFolder::open(
-        m_files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::LoadOrNew}, &m_list);
+    // A folder without texts of its own gets the delivered ones, so that
+    // its first start shows the captions and headings, never blanks.
+    auto opened = ProgramFolder::open(m_files,
+                                      {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::LoadOrNew,
+                                       m_options.deliveredTexts, true},
+                                      &m_list);
     if (!opened)
         return opened.error();
     m_texts = std::move(opened->texts);

@@ -67,7 +67,10 @@ void CheckCommand::setUp(QCommandLineParser &parser)
 
 int CheckCommand::run(const QCommandLineParser &parser)
 {
-    const FolderFiles files = CliFolder::files(parser);
+    const auto folder = CliFolder::toRead(parser);
+    if (!folder)
+        return CliExit::unusable(kName, folder.error().message);
+    const FolderFiles files(*folder);
     // Read as a send reads them: the folder's texts, or the delivered ones
     // when it has none, give the profile names that its rows are judged by.
     const auto texts =

@@ -468,11 +468,24 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
         loaded.append(std::move(row));
     }
 
-    // A file too short for a header row gets the header of a new list; a
-    // header row from the file is kept as it is, even with empty cells.
-    const bool headerFromFile = !loaded.isEmpty();
-    if (!headerFromFile)
+    // A file too short for a header row gets the header of a new list; so
+    // does a header row saved all blank, by a start that had no texts yet,
+    // once the texts have headings. A header row with any heading of its own
+    // is kept as it is, even with empty cells.
+    const auto blank = [](const Row &row) {
+        return std::all_of(row.cells.begin(), row.cells.end(),
+                           [](const QString &text) { return text.trimmed().isEmpty(); });
+    };
+    bool headerFromFile = !loaded.isEmpty();
+    if (!headerFromFile) {
         loaded.append(headerFromTexts(texts));
+    } else if (blank(loaded.first())) {
+        const Row fromTexts = headerFromTexts(texts);
+        if (!blank(fromTexts)) {
+            loaded.first().cells = fromTexts.cells;
+            headerFromFile = false;
+        }
+    }
     if (loaded.size() < kMinRows)
         loaded.append(newRow());
 

@@ -194,7 +194,7 @@ ProfileFile::ReadOutcome ProfileFile::fromLines(const QString &path, const QStri
     return outcome;
 }
 
-Result<void> ProfileFile::ensureAll(const QString &folder)
+Result<void> ProfileFile::ensureAll(const QString &folder, QStringList *written)
 {
     const FolderFiles files(folder);
     Profile current = Profile::defaults();
@@ -205,8 +205,10 @@ Result<void> ProfileFile::ensureAll(const QString &folder)
             if (read.error)
                 return *read.error;
             current = read.profile;
-        } else if (auto written = write(file, current); !written) {
-            return written;
+        } else if (auto wrote = write(file, current); !wrote) {
+            return wrote;
+        } else if (written) {
+            written->append(file);
         }
     }
     return {};

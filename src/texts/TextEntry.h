@@ -401,6 +401,10 @@ enum TextEntry : int
     // A ledger in a backup archive that is not one this program made: what
     // differs.
     LedgerNotOurs = 370,
+    // The command line's init: a file it wrote (its path), and a folder that
+    // had everything (its path).
+    InitWrote = 388,
+    InitNothingToDo = 389,
     // The main window's saves, sends and dialogs. An edit that could not be
     // saved at once: the reason follows.
     ListSaveFailed = 380,

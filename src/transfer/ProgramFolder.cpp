@@ -1,6 +1,7 @@
 #include "transfer/ProgramFolder.h"
 
 #include "devices/DeviceList.h"
+#include "platform/ProgramLocation.h"
 #include "platform/ReplacementJournal.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
@@ -19,6 +20,8 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
     if (!lock)
         return lock.error();
     opened.lock = std::move(*lock);
+    if (steps.provideTexts)
+        opened.textsProvided = ProgramLocation::provideTexts(files.folder(), steps.textsFallback);
     if (steps.settings) {
         auto settings = Settings::load(files.settings());
         if (!settings)
@@ -78,7 +81,7 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, c
     return take(FolderFiles(folder), texts);
 }
 
-Result<void> ProgramFolder::createProfiles(const FolderFiles &files)
+Result<void> ProgramFolder::createProfiles(const FolderFiles &files, QStringList *written)
 {
-    return ProfileFile::ensureAll(files.folder());
+    return ProfileFile::ensureAll(files.folder(), written);
 }

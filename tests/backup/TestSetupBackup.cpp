@@ -483,8 +483,8 @@ private slots:
             << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"CREATE VIEW v AS SELECT 1"})}))
             << "(view v)";
         QTest::newRow("a ledger of a newer layout")
-            << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"PRAGMA user_version = 2"})}))
-            << "(layout 2)";
+            << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"PRAGMA user_version = 99"})}))
+            << "(layout 99)";
         // A list read back could not be saved once a send adds its statuses.
         QTest::newRow("a list without room for its statuses")
             << zipOf(with(good, {"List.txt", QByteArray("\n\n\n\n\n").repeated(500000)}))

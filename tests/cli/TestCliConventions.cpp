@@ -47,10 +47,15 @@ private:
     {
         const Place place {dir.filePath("folder"), dir.filePath("file")};
         const TextTable texts = TransferFixture::texts();
-        if (!QDir().mkpath(place.folder) ||
-            !TransferFixture::makeFolder(place.folder, 10001,
-                                         {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}}) ||
-            !TestFiles::writeBytes(place.file, fileBytes))
+        // One step a statement: the temporaries of a chain of || would be
+        // destroyed on some paths only, which the optimiser takes for
+        // strings used uninitialised.
+        if (!QDir().mkpath(place.folder))
+            return std::nullopt;
+        const QList<TransferFixture::ListRow> rows {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}};
+        if (!TransferFixture::makeFolder(place.folder, 10001, rows))
+            return std::nullopt;
+        if (!TestFiles::writeBytes(place.file, fileBytes))
             return std::nullopt;
         return place;
     }
@@ -69,6 +74,7 @@ private:
             {"restore", {"restore", "FILE", "--dir", "FOLDER"}},
             {"show", {"show", "--dir", "FOLDER", "1"}},
             {"check", {"check", "--dir", "FOLDER"}},
+            {"init", {"init", "--dir", "FOLDER"}},
         };
     }
 
@@ -106,7 +112,13 @@ private slots:
         QFETCH(QString, command);
         const Run result = CliProcess::run({command, "--version"});
         QCOMPARE(result.err, QString());
-        QCOMPARE(result.out, QStringLiteral("tikvora-cli " TIKVORA_VERSION "\n"));
+        // The GNU style: the program, its package and version, then the
+        // copyright and the licence.
+        const QStringList said = lines(result.out);
+        QVERIFY2(said.size() >= 3, qPrintable(result.out));
+        QCOMPARE(said.at(0), QStringLiteral("tikvora-cli (Tikvora) " TIKVORA_VERSION));
+        QVERIFY2(said.at(1).startsWith(QLatin1String("Copyright (C) ")), qPrintable(said.at(1)));
+        QVERIFY2(said.at(2).startsWith(QLatin1String("License")), qPrintable(said.at(2)));
         QCOMPARE(result.exitCode, 0);
     }
 

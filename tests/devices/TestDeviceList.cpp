@@ -80,6 +80,51 @@ private slots:
                  QByteArray("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n\r\n\r\n\r\n\r\n\r\n"));
     }
 
+    // A header row saved blank (by a first start that had no texts) takes
+    // the headings of the texts once there are any, and is saved with them;
+    // a header row with any heading of its own is the operator's and stays.
+    void blankHeaderRowTakesTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withTexts");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<bool>("fromTexts");
+        QTest::addColumn<QString>("firstAddress");
+
+        const QStringList fromTexts {"", "IP adresa", "Popis", "Profil", "Stav"};
+        const QByteArray blankHeader = QByteArray("\r\n").repeated(DeviceList::kColumns);
+        const QByteArray oneClock = "1\r\n10.0.0.1\r\nhala\r\nProfil 1\r\nOK\r\n";
+        QTest::newRow("saved empty list") << blankHeader + blankHeader << true << fromTexts << true << "";
+        QTest::newRow("one clock") << blankHeader + oneClock << true << fromTexts << true << "10.0.0.1";
+        QTest::newRow("blank with blanks")
+            << QByteArray(" \r\n\t\r\n\r\n \r\n\r\n") + oneClock << true << fromTexts << true << "10.0.0.1";
+        QTest::newRow("no texts yet")
+            << blankHeader + oneClock << false << QStringList(5, QString()) << false << "10.0.0.1";
+        QTest::newRow("one heading of its own")
+            << QByteArray("\r\nAdresa\r\n\r\n\r\n\r\n") + oneClock << true
+            << QStringList {"", "Adresa", "", "", ""} << false << "10.0.0.1";
+    }
+    void blankHeaderRowTakesTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withTexts);
+        QFETCH(QStringList, header);
+        QFETCH(bool, fromTexts);
+        QFETCH(QString, firstAddress);
+
+        const QString path = m_dir.filePath("blank-header.txt");
+        QVERIFY(writeBytes(path, bytes));
+        DeviceList list;
+        QVERIFY(list.load(path, withTexts ? m_texts : TextTable()).ok());
+        QCOMPARE(row(list, 0), header);
+        QCOMPARE(list.headingsFromTexts(), fromTexts);
+        QCOMPARE(list.cell(DeviceList::AddressColumn, 1), firstAddress);
+        QCOMPARE(list.headerData(DeviceList::AddressColumn, Qt::Horizontal).toString(), header.at(1));
+
+        QVERIFY(list.save(path).ok());
+        QVERIFY(readBytes(path).startsWith(header.join("\r\n").toUtf8() + "\r\n"));
+    }
+
     // What each file shape loads as. A file of two rows is a one-clock list
     // as soon as row 1 holds any text; a file too short for two rows still
     // gives a header row and one record row.

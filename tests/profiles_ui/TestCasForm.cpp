@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QWindow>
 
-Q_DECLARE_METATYPE(Qt::Key)
-
 class TestCasForm : public QObject
 {
     Q_OBJECT

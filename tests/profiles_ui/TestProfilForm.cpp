@@ -34,7 +34,6 @@
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
 
-Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(QList<DayTimeline::Entry>)
 
 namespace {

@@ -1021,20 +1021,28 @@ private slots:
     }
 
     // A ledger never stops a run: a broken one is moved aside (and a new one
-    // keeps the run's attempts); one that cannot be written is said once in
-    // the log, and every clock is still sent.
+    // keeps the run's attempts); one that cannot be written is said in the
+    // log, and every clock is still sent. A sound ledger that another
+    // program keeps locked all through the run stays as it is: the log says
+    // so at the start, and at the end what could not be written.
     void ledgerTroubleNeverStopsARun_data()
     {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<int>("entry");
-        QTest::newRow("broken") << "broken" << int(LedgerMovedAside);
-        QTest::newRow("locked by another program") << "locked" << int(LedgerMovedAside);
-        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable);
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("written");
+        QTest::newRow("broken") << "broken" << int(LedgerMovedAside) << 1 << 1 << 2;
+        QTest::newRow("locked by another program") << "locked" << int(LedgerUnwritable) << 2 << 0 << 0;
+        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable) << 1 << 0 << 0;
     }
     void ledgerTroubleNeverStopsARun()
     {
         QFETCH(QString, trouble);
         QFETCH(int, entry);
+        QFETCH(int, notes);
+        QFETCH(int, moved);
+        QFETCH(int, written);
         const bool readOnly = trouble == "read-only";
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.2"}));
@@ -1066,20 +1074,24 @@ private slots:
         QCOMPARE(summary.failures, 0);
         QTRY_COMPARE(clocks.received().size(), 2);
         const QString heading = TransferTexts::text(m_texts, entry) + QStringLiteral(": ");
-        QCOMPARE(recorder.lines().filter(heading).size(), 1);
+        QCOMPARE(recorder.lines().filter(heading).size(), notes);
         QVERIFY(recorder.lines().at(1).startsWith(heading));
         const auto file = TextFile::read(logFolder.filePath("Tikvora.Log"));
-        QCOMPARE(file->lines.filter(heading).size(), 1);
+        QCOMPARE(file->lines.filter(heading).size(), notes);
         if (!readOnly) {
             const auto ledger = Ledger::openForReading(ledgerPath);
             QVERIFY(ledger && *ledger);
-            QCOMPARE((*ledger)->attempts()->size(), 2);
+            QCOMPARE((*ledger)->attempts()->size(), written);
             // The one moved aside, with its write-ahead log when it had one.
-            QStringList moved = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
-            moved.removeIf(
+            QStringList movedAside = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
+            movedAside.removeIf(
                 [](const QString &name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
-            QCOMPARE(moved.size(), 1);
+            QCOMPARE(movedAside.size(), moved);
         }
+        if (notes > 1)
+            QVERIFY2(
+                recorder.lines().filter(heading).last().contains(QStringLiteral("2 records not written")),
+                qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));
     }

@@ -64,6 +64,10 @@ public:
     MainFormHarness(const MainFormHarness &) = delete;
     MainFormHarness &operator=(const MainFormHarness &) = delete;
 
+    // The text file delivered with the program, as StartOptions::locate()
+    // finds it beside the executable; empty: the test's folder has none.
+    QString deliveredTexts;
+
     QString folder() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 
@@ -111,8 +115,10 @@ public:
     // Creates the windows; start() also shows the main window (first show).
     bool create()
     {
-        const StartOptions options = *StartOptions::parse(
-            {QStringLiteral("--dir"), folder()}, QCoreApplication::applicationDirPath() + "/Tikvora");
+        StartOptions options = *StartOptions::parse({QStringLiteral("--dir"), folder()},
+                                                    QCoreApplication::applicationDirPath() + "/Tikvora");
+        if (!deliveredTexts.isEmpty())
+            options.deliveredTexts = deliveredTexts;
         auto created = MainWindows::create(options);
         if (!created) {
             errors << created.error().message;

@@ -433,7 +433,7 @@ private slots:
             file.readAll(),
             "\xEF\xBB\xBF" +
                 QString(
-                    "time;run;kind;address;row;description;profile_number;profile;fingerprint;result;"
+                    "time;run;kind;address;row_address;description;profile_number;profile;fingerprint;result;"
                     "failure_kind;failure\r\n"
                     "2025-03-01T10:01:00Z;3;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;failed;connect;"
                     "\"Nedostupné; \"\"spojenie\"\" odmietnuté\"\r\n"

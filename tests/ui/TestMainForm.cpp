@@ -160,6 +160,64 @@ private slots:
         QVERIFY(readBytes(h.file("List.txt")).endsWith("\r\n"));
     }
 
+    // A folder without a text file of its own gets the delivered one at its
+    // first start, so that the window shows the program's captions and
+    // headings; a list saved earlier with a blank header row takes them
+    // too. A text file that is there is never replaced.
+    void aFolderWithoutTextsGetsTheDeliveredOnes_data()
+    {
+        QTest::addColumn<QByteArray>("ownTexts");
+        QTest::addColumn<QByteArray>("list");
+
+        const QByteArray blankRow = QByteArray("\r\n").repeated(DeviceList::kColumns);
+        QTest::newRow("empty folder") << QByteArray() << QByteArray();
+        QTest::newRow("blank header row saved earlier")
+            << QByteArray() << blankRow + "1\r\n10.0.0.1\r\nhala\r\nProfil 1\r\nOK\r\n";
+        // An original program's text file: T0 to T99 only.
+        QTest::newRow("a text file of its own")
+            << QByteArray("[MAIN]\r\nT0=Hodiny\r\nT25=Zoznam hodin\r\nT29=Adresa\r\n") << QByteArray();
+    }
+    void aFolderWithoutTextsGetsTheDeliveredOnes()
+    {
+        QFETCH(QByteArray, ownTexts);
+        QFETCH(QByteArray, list);
+        MainFormHarness h;
+        h.deliveredTexts = QStringLiteral(PORTABLE_DIR "/TikvoraText.ini");
+        if (!ownTexts.isEmpty())
+            QVERIFY(writeBytes(h.file("TikvoraText.ini"), ownTexts));
+        if (!list.isEmpty())
+            QVERIFY(writeBytes(h.file("List.txt"), list));
+        QVERIFY(h.start());
+        QVERIFY(h.errors.isEmpty());
+
+        const QByteArray delivered = readBytes(h.deliveredTexts);
+        QCOMPARE(readBytes(h.file("TikvoraText.ini")), ownTexts.isEmpty() ? delivered : ownTexts);
+        const TextTable texts =
+            TextTable::load(ownTexts.isEmpty() ? h.deliveredTexts : h.file("TikvoraText.ini"));
+        QVERIFY(!texts.entry(MainTitle).isEmpty());
+        QCOMPARE(h.main()->windowTitle(), texts.entry(MainTitle));
+        // The menu bar as the operator reads it.
+        QStringList menuBar;
+        for (const QAction *menu : h.main()->menuBar()->actions())
+            menuBar << menu->text();
+        for (int entry = ListMenu; entry <= HelpMenu; ++entry)
+            QVERIFY2(menuBar.contains(texts.entry(entry)), qPrintable(menuBar.join(u',')));
+        const QStringList headings {"", texts.entry(AddressHeading), texts.entry(DescriptionHeading),
+                                    texts.entry(ProfileHeading), texts.entry(StatusHeading)};
+        QVERIFY(!headings.at(1).isEmpty());
+        for (int column = 1; column < DeviceList::kColumns; ++column)
+            QCOMPARE(h.main()->grid()->model()->headerData(column, Qt::Horizontal).toString(),
+                     headings.at(column));
+
+        // Closing keeps the headings in the list file.
+        QVERIFY(h.main()->close());
+        const auto saved = TextFile::read(h.file("List.txt"));
+        QVERIFY(saved.ok());
+        QCOMPARE(saved->lines.mid(0, DeviceList::kColumns), headings);
+        if (!list.isEmpty())
+            QCOMPARE(saved->lines.at(6), QStringLiteral("10.0.0.1"));
+    }
+
     void aProfileThatCannotBeWrittenIsShownAndSendingStillStarts()
     {
         MainFormHarness h;

@@ -384,10 +384,11 @@ private slots:
     {
         QTest::addColumn<QString>("textFile");
         QTest::addColumn<QString>("what");
-        for (const char *file : {"TikvoraText.ini", "TikvoraText.en.ini"}) {
-            for (const char *what :
-                 {"no zip archive", "entry outside", "help without a browser", "bad range"})
-                QTest::addRow("%s: %s", file, what) << file << what;
+        const QStringList files {"TikvoraText.ini", "TikvoraText.en.ini"};
+        const QStringList whats {"no zip archive", "entry outside", "help without a browser", "bad range"};
+        for (const QString &file : files) {
+            for (const QString &what : whats)
+                QTest::addRow("%s: %s", qPrintable(file), qPrintable(what)) << file << what;
         }
     }
     void messagesSpeakTheFoldersTexts()

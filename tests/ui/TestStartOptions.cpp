@@ -1,4 +1,7 @@
 #include "app/StartOptions.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
+#include "platform/VersionText.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +41,7 @@ private slots:
         QCOMPARE(plain->executablePath, exe);
         QCOMPARE(plain->files().list(), portable.filePath("List.txt"));
         QCOMPARE(plain->files().settings(), portable.filePath("Tikvora.INI"));
+        QCOMPARE(plain->deliveredTexts, portable.filePath("TikvoraText.ini"));
 
         // Another folder takes the settings and log files too, named after the program.
         auto other = StartOptions::parse({"--dir", dir.path() + "/"}, exe);
@@ -130,13 +134,15 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("output");
-        const QByteArray version = QByteArray(TIKVORA_VERSION) + '\n';
+        const auto version = [](const char *program) {
+            return VersionText::of(QLatin1String(program), QStringLiteral(TIKVORA_VERSION)).toUtf8();
+        };
         QTest::newRow("Tikvora --help")
             << "Tikvora" << QStringList {"--help"} << QByteArray(StartOptions::kUsage);
         QTest::newRow("Tikvora -h") << "Tikvora" << QStringList {"-h"} << QByteArray(StartOptions::kUsage);
-        QTest::newRow("Tikvora --version") << "Tikvora" << QStringList {"--version"} << "Tikvora " + version;
+        QTest::newRow("Tikvora --version") << "Tikvora" << QStringList {"--version"} << version("Tikvora");
         QTest::newRow("tikvora-cli --version")
-            << "tikvora-cli" << QStringList {"--version"} << "tikvora-cli " + version;
+            << "tikvora-cli" << QStringList {"--version"} << version("tikvora-cli");
     }
     void programAnswersWithoutADisplay()
     {
@@ -150,6 +156,34 @@ private slots:
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.readAllStandardOutput(), output);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // The built program started on an empty folder copies its delivered
+    // texts there first, so the list it saves at close has the headings.
+    void programGivesAnEmptyFolderTheDeliveredTexts()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("new");
+        QVERIFY(QDir().mkpath(folder));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(PORTABLE_DIR "/Tikvora", {"--dir", folder, "--screenshot", dir.filePath("shot.png")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+        QFile delivered(PORTABLE_DIR "/TikvoraText.ini");
+        QFile copied(folder + "/TikvoraText.ini");
+        QVERIFY(delivered.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), delivered.readAll());
+        QFile list(folder + "/List.txt");
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const TextTable texts = TextTable::load(PORTABLE_DIR "/TikvoraText.ini");
+        QVERIFY(!texts.entry(AddressHeading).isEmpty());
+        QCOMPARE(list.readAll().split('\n').value(1), texts.entry(AddressHeading).toLatin1() + '\r');
     }
 
     // A wrong command line is answered on the terminal with the usage and
