@@ -29,7 +29,8 @@ extern "C" const char *__asan_default_options() // NOLINT(readability-identifier
 // for the resolver), and the C library's record of a detached thread's
 // attributes is still held when the leak check runs after an input: one
 // block per thread the pool keeps, never more.
-extern "C" const char *__lsan_default_suppressions() // NOLINT(readability-identifier-naming): the sanitizer's name
+extern "C" const char *
+__lsan_default_suppressions() // NOLINT(readability-identifier-naming): the sanitizer's name
 {
     return "leak:__pthread_attr_extension\nleak:pthread_attr_setaffinity_np\nleak:pthread_getattr_np\n";
 }

@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -66,6 +68,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(request));
+        // A thread that waits for work takes it; a new one only when none
+        // waits, so that a run's look-ups reuse their threads.
+        if (m_idle > 0) {
+            m_wake.notify_one();
+            return;
+        }
         if (m_threads >= HostLookup::kMaxThreads)
             return;
         ++m_threads;
@@ -91,12 +99,22 @@ private:
             std::shared_ptr<HostLookup::Request> request;
             HostLookup::Resolver resolver;
             {
-                std::lock_guard lock(m_mutex);
-                while (!m_queue.empty() && isAbandoned(*m_queue.front()))
-                    m_queue.pop_front();
-                if (m_queue.empty()) {
-                    --m_threads;
-                    return;
+                std::unique_lock lock(m_mutex);
+                // An idle thread waits a while for the next look-up before
+                // it ends: starting a thread for every look-up cost memory
+                // that the C library keeps for each thread it made.
+                for (;;) {
+                    while (!m_queue.empty() && isAbandoned(*m_queue.front()))
+                        m_queue.pop_front();
+                    if (!m_queue.empty())
+                        break;
+                    ++m_idle;
+                    const bool woken = m_wake.wait_for(lock, kIdleTime, [this] { return !m_queue.empty(); });
+                    --m_idle;
+                    if (!woken) {
+                        --m_threads;
+                        return;
+                    }
                 }
                 request = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -134,7 +152,11 @@ private:
         return request.abandoned;
     }
 
+    static constexpr std::chrono::seconds kIdleTime {30};
+
     mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_idle = 0; // threads waiting for a look-up
     std::deque<std::shared_ptr<HostLookup::Request>> m_queue;
     HostLookup::Resolver m_resolver = systemResolver;
     int m_threads = 0;
