@@ -49,7 +49,13 @@ TransferLedger::TransferLedger(const QString &path, int historyDays, LedgerAttem
 
 TransferLedger::~TransferLedger()
 {
-    finish();
+    // Nothing may leave a destructor; what could (an allocation that
+    // fails) would end the program anyway.
+    try {
+        finish();
+    } catch (...) {
+        return;
+    }
 }
 
 void TransferLedger::add(LedgerAttempt attempt)
