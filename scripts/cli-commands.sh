@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints tikvora-cli's commands, one a line, in the order its --help lists
 # them: the words after "tikvora-cli" on the usage lines of the tool's help.
-# The manual pages and the command reference both take their list from here.
+# The command reference takes its list from here.
 #
 #   cli-commands.sh TIKVORA_CLI
 set -euo pipefail

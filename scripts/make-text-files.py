@@ -348,6 +348,18 @@ SLOVAK = {
     # The command line's init: each file it wrote, or a folder that was ready.
     388: "Zapísaný súbor %1",
     389: "Priečinok %1 je pripravený, nič netreba zapísať.",
+    # The main window's saves, sends and dialogs.
+    # An edit of the list could not be saved at once (the status bar).
+    380: "Zoznam sa nepodarilo uložiť:",
+    # After a stopped run's summary: how many clocks it did not reach.
+    381: "Počet nedosiahnutých hodín:",
+    # A profile that marked clocks select is still the default that the
+    # program first writes: `check`'s finding, and the window's question
+    # before the send (%1: the profiles' names).
+    382: "Predvolený profil, ešte neupravený: 20 prázdnych časov a časový server 0.0.0.0",
+    383: "Hodiny dostanú neupravený predvolený profil (%1): 20 prázdnych časov a časový server 0.0.0.0. Odoslať aj tak?",
+    # Under the import question: the clocks each choice leaves in the list.
+    384: "Počet hodín po pridaní: %1, po nahradení: %2, bez zmeny: %3.",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -659,6 +671,11 @@ ENGLISH = {
     370: "It is not a history of this program (%1).",
     388: "Wrote %1",
     389: "The folder %1 is ready: nothing to write.",
+    380: "The list could not be saved:",
+    381: "Clocks not reached:",
+    382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",
+    383: "The clocks will get the untouched default profile (%1): 20 empty slots and time server 0.0.0.0. Send all the same?",
+    384: "Clocks after adding: %1, after replacing: %2, unchanged: %3.",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -12,6 +12,7 @@
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
+#include "transfer/RunProfiles.h"
 #include "widgets/ActionContext.h"
 #include "widgets/Hint.h"
 #include "widgets/ImageList.h"
@@ -137,9 +138,13 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
         if (m_windows.viewForm)
             m_windows.viewForm->appendLine(text);
     });
-    // Whatever changes the list after a save is saved again at close.
+    // Whatever changes the list is saved once the events going on are
+    // done; what a run writes into the statuses, when the run ends. The
+    // close saves whatever is still left.
     const auto changed = [this] {
         m_listChangedSinceSave = true;
+        if (!m_transferHost->isRunning())
+            saveListSoon();
     };
     connect(&m_list, &QAbstractItemModel::dataChanged, this, changed);
     connect(&m_list, &QAbstractItemModel::headerDataChanged, this, changed);
@@ -299,6 +304,7 @@ void TMainForm::watchRowStates()
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
         showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + reason);
     });
@@ -467,6 +473,23 @@ Result<void> TMainForm::saveList()
     if (saved)
         m_listChangedSinceSave = false;
     return saved;
+}
+
+void TMainForm::saveListSoon()
+{
+    if (m_saveQueued)
+        return;
+    m_saveQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_saveQueued = false;
+        // The list as read, or as a restore put it, is no change.
+        if (!m_listChangedSinceSave || m_transferHost->isRunning())
+            return;
+        // A file that cannot be written is said in the status bar; the list
+        // stays in memory and the close tries again, and asks.
+        if (auto saved = saveList(); !saved)
+            showStatusHint(m_texts.entryOrBuiltIn(ListSaveFailed) + u' ' + saved.error().message);
+    });
 }
 
 Result<void> TMainForm::saveListIfChanged()
@@ -666,6 +689,8 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 
 void TMainForm::ActVysliExecute()
 {
+    if (!sendUntouchedDefaults(m_list.markedSnapshot()))
+        return;
     runWithProgressView(TransferKind::Send);
 }
 
@@ -687,6 +712,20 @@ void TMainForm::ActPodlaPlanuExecute()
         return;
     m_transferHost->setPlanned(std::move(planned->records), planned->logReasons());
     runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+}
+
+bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+{
+    const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
+    if (untouched.isEmpty())
+        return true;
+    QStringList names;
+    for (const int number : untouched)
+        names.append(m_texts.profileName(number));
+    return Prompts::askYesNo(
+        this, m_texts.entry(QuestionTitle),
+        m_texts.entryOrBuiltIn(UntouchedDefaultQuestion).arg(names.join(QStringLiteral(", "))),
+        Prompts::Default::No);
 }
 
 bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)

@@ -157,6 +157,9 @@ public:
     // Whether any of the rows' clocks needs a send (a failed ledger is said,
     // under the heading of captionEntry's action, and needs none).
     bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
+    // Whether to send when marked clocks would get the untouched default
+    // profile (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
     void ZaznamSelectCell(int column, int row);
 
 protected:
@@ -185,6 +188,8 @@ private:
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();
+    // Saves the list once the events going on are done, unless a run is on.
+    void saveListSoon();
     // Closing: only a list that changed (or whose file is gone) is written.
     Result<void> saveListIfChanged();
     // A save at closing failed: whether to close all the same (asked, with
@@ -216,6 +221,7 @@ private:
     TextTable m_texts;
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
+    bool m_saveQueued = false;
     // A termination signal asked for the close.
     bool m_terminating = false;
     Settings m_settings;

@@ -14,11 +14,15 @@ struct StartOptions
 {
     static constexpr const char *kUsage =
         "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png [--window NAME]]\n"
-        "  --dir FOLDER          keep the program's files in FOLDER\n"
+        "Configure networked wall clocks with a built-in siren: the window program.\n"
+        "\n"
+        "  --dir FOLDER          keep the program's files in FOLDER; one without\n"
+        "                        TikvoraText.ini gets the delivered one at its first start\n"
         "  --screenshot FILE     save a picture of the main window and quit\n"
         "  --window NAME         with --screenshot: picture that window instead, one of\n"
         "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
         "                        WarningList (the profile editor's list of warnings)\n"
+        "  -h, --help            show this text and quit\n"
         "  --version             show the program's version and quit\n";
 
     // The windows --window can name, by their object names.

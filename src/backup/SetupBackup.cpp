@@ -32,7 +32,8 @@ Result<QByteArray> snapshotOf(const SetupFiles::Member &member)
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("snapshot.db"));
     if (!scratch.isValid())
-        return Error {PlatformMessages::cannotCreateFile(copy, scratch.errorString())};
+        return Error {PlatformMessages::cannotCreateFile(
+            copy, PlatformMessages::inUsersLanguage(scratch.errorString()))};
     if (auto taken = (*ledger)->snapshot(copy); !taken)
         return taken.error();
     auto bytes = RegularFile::readAll(copy, member.maxBytes);

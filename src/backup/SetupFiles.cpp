@@ -57,6 +57,7 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             break;
         case FolderFiles::File::Lock:
         case FolderFiles::File::Journal:
+        case FolderFiles::File::LogJournal:
             continue;
         }
         switch (file.backup) {
@@ -111,7 +112,8 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("ledger.db"));
         if (!scratch.isValid())
-            return Error {PlatformMessages::cannotCreateFile(copy, scratch.errorString())};
+            return Error {PlatformMessages::cannotCreateFile(
+                copy, PlatformMessages::inUsersLanguage(scratch.errorString()))};
         if (auto written = AtomicFile::write(copy, bytes); !written)
             return written;
         if (auto usable = Ledger::checkForeignCopy(copy); !usable)

@@ -758,32 +758,63 @@ Result<QHash<QString, LedgerClock>> Ledger::clocks() const
     return clocks;
 }
 
-Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDateTime &since, int limit) const
+namespace {
+
+// The attempts newest first. Each filter has an index that also gives the
+// order, so that no query sorts or scans more than it returns: the whole
+// table by its key, one address by attempts_by_address (address, id), a
+// time on by attempts_by_time (at, id). Times of a run rise with its ids, so
+// the orders agree.
+QString attemptsQuery(bool byAddress, bool since, int limit)
 {
     QString sql = QStringLiteral(
         "SELECT a.run, r.started, r.kind, a.address, a.row_address, a.description, a.profile_number,"
         " a.profile_name, a.fingerprint, a.result, a.failure_kind, a.failure_text, a.at"
         " FROM attempts a LEFT JOIN runs r ON r.id = a.run WHERE 1");
-    if (!address.isEmpty())
+    if (byAddress)
         sql += QStringLiteral(" AND a.address = ?");
-    if (since.isValid())
+    if (since)
         sql += QStringLiteral(" AND a.at >= ?");
-    sql += QStringLiteral(" ORDER BY a.id DESC");
+    if (since && !byAddress)
+        sql += QStringLiteral(" ORDER BY a.at DESC, a.id DESC");
+    else
+        sql += QStringLiteral(" ORDER BY a.id DESC");
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+} // namespace
+
+Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDateTime &since, int limit) const
+{
+    QList<LedgerAttempt> attempts;
+    if (limit == 0)
+        return attempts;
+    auto read = forEachAttempt(address, since, [&](const LedgerAttempt &attempt) {
+        attempts.append(attempt);
+        return limit < 0 || attempts.size() < limit;
+    });
+    if (!read)
+        return read.error();
+    return attempts;
+}
+
+Result<void> Ledger::forEachAttempt(const QString &address, const QDateTime &since,
+                                    const std::function<bool(const LedgerAttempt &)> &each) const
+{
     QSqlQuery query(m_connection->db());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return m_connection->failure(query.lastError()).error();
+    if (!query.prepare(attemptsQuery(!address.isEmpty(), since.isValid(), -1)))
+        return m_connection->failure(query.lastError());
     if (!address.isEmpty())
         query.addBindValue(address);
     if (since.isValid())
         query.addBindValue(msecs(since));
     if (!query.exec())
-        return m_connection->failure(query.lastError()).error();
-    QList<LedgerAttempt> attempts;
+        return m_connection->failure(query.lastError());
+    LedgerAttempt attempt;
     while (query.next()) {
-        LedgerAttempt attempt;
         attempt.runId = query.value(0).toLongLong();
         attempt.runStarted = timeOf(query.value(1));
         attempt.kind = static_cast<LedgerAttempt::Kind>(query.value(2).toInt());
@@ -797,9 +828,78 @@ Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDat
         attempt.failureKind = query.value(10).toString();
         attempt.failureText = query.value(11).toString();
         attempt.at = timeOf(query.value(12));
-        attempts.append(std::move(attempt));
+        if (!each(attempt))
+            return {};
     }
-    return attempts;
+    // A read that failed halfway (a damaged page) ends the rows early.
+    if (const QSqlError error = query.lastError(); error.isValid())
+        return m_connection->failure(error);
+    return {};
+}
+
+Result<QStringList> Ledger::attemptsPlan(const QString &address, const QDateTime &since) const
+{
+    QSqlQuery query(m_connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") +
+                       attemptsQuery(!address.isEmpty(), since.isValid(), -1)))
+        return m_connection->failure(query.lastError()).error();
+    if (!address.isEmpty())
+        query.addBindValue(address);
+    if (since.isValid())
+        query.addBindValue(msecs(since));
+    if (!query.exec())
+        return m_connection->failure(query.lastError()).error();
+    QStringList steps;
+    // Rows: id, parent, unused, detail.
+    constexpr int kDetail = 3;
+    while (query.next())
+        steps.append(query.value(kDetail).toString());
+    return steps;
+}
+
+Result<std::optional<LedgerRun>> Ledger::lastRun() const
+{
+    auto latest =
+        m_connection->exec(QStringLiteral("SELECT id, kind, started FROM runs ORDER BY id DESC LIMIT 1"));
+    if (!latest)
+        return latest.error();
+    if (!latest->next())
+        return std::optional<LedgerRun>();
+    LedgerRun run;
+    run.id = latest->value(0).toLongLong();
+    run.kind = static_cast<LedgerAttempt::Kind>(latest->value(1).toInt());
+    run.started = timeOf(latest->value(2));
+    latest->finish();
+    // One run at a time holds the folder, so a run's attempts are the
+    // newest ones: read back from the newest until another run's, which
+    // costs the run's size, not the ledger's.
+    auto attempts =
+        m_connection->exec(QStringLiteral("SELECT run, result, at FROM attempts ORDER BY id DESC"));
+    if (!attempts)
+        return attempts.error();
+    while (attempts->next() && attempts->value(0).toLongLong() == run.id) {
+        const auto result = static_cast<LedgerAttempt::Result>(attempts->value(1).toInt());
+        ++run.attempts;
+        run.failures += result == LedgerAttempt::Result::Failed ? 1 : 0;
+        run.notTried += result == LedgerAttempt::Result::NotTried ? 1 : 0;
+        if (!run.lastAt.isValid())
+            run.lastAt = timeOf(attempts->value(2));
+    }
+    if (const QSqlError error = attempts->lastError(); error.isValid())
+        return m_connection->failure(error).error();
+    return std::optional<LedgerRun>(run);
+}
+
+Result<void> Ledger::readAtOnce(const std::function<Result<void>()> &work) const
+{
+    QSqlDatabase &db = m_connection->db();
+    if (!db.transaction())
+        return m_connection->failure(db.lastError());
+    Result<void> done = work();
+    // Nothing was written: ending the transaction only lets the snapshot go.
+    db.commit();
+    return done;
 }
 
 Result<void> Ledger::snapshot(const QString &target) const

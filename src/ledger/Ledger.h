@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerAttempt.h"
 #include "ledger/LedgerClock.h"
+#include "ledger/LedgerRun.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The ledger of transfers: Tikvora.db in the program folder, an SQLite
@@ -131,6 +133,23 @@ public:
     // on (invalid: all), at most `limit` (negative: all).
     [[nodiscard]] Result<QList<LedgerAttempt>> attempts(const QString &address = {},
                                                         const QDateTime &since = {}, int limit = -1) const;
+
+    // The latest run and its attempts; nullopt when there was none.
+    [[nodiscard]] Result<std::optional<LedgerRun>> lastRun() const;
+
+    // The attempts as attempts() selects them, handed to `each` one at a
+    // time as they are read, so that no size of ledger costs memory; `each`
+    // returns false to stop.
+    [[nodiscard]] Result<void> forEachAttempt(const QString &address, const QDateTime &since,
+                                              const std::function<bool(const LedgerAttempt &)> &each) const;
+
+    // SQLite's plan for the query of attempts(): one line per step, as
+    // EXPLAIN QUERY PLAN says it ("SEARCH a USING INDEX ...").
+    [[nodiscard]] Result<QStringList> attemptsPlan(const QString &address, const QDateTime &since) const;
+
+    // Runs `work` in one read transaction: every read in it sees the ledger
+    // as it was at its first, whatever a run writes meanwhile.
+    Result<void> readAtOnce(const std::function<Result<void>()> &work) const;
 
     // A consistent copy of the whole ledger into a new file `target` (which
     // must not exist), taken while runs may write.

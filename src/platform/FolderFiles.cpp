@@ -40,6 +40,10 @@ constexpr Rule kRules[] = {
     {File::Lock, Backup::No, false, false},
     // Written while a restore puts the files in place (ReplacementJournal).
     {File::Journal, Backup::No, true, true},
+    // Appended as a run reports, removed when the log holds it all: what a
+    // kill left in it goes into the log at the next run. It belongs to the
+    // folder's log, not to a set-up.
+    {File::LogJournal, Backup::No, false, false},
 };
 
 // A path as the system resolves it, whether or not the file exists: its
@@ -98,8 +102,15 @@ QString FolderFiles::name(File file, int number) const
         return QLatin1String(kPlanName);
     case File::Journal:
         return QLatin1String(kJournalName);
+    case File::LogJournal:
+        return m_logName + QLatin1String(kLogJournalSuffix);
     }
     return {};
+}
+
+QString FolderFiles::logJournalOf(const QString &logPath)
+{
+    return logPath + QLatin1String(kLogJournalSuffix);
 }
 
 QString FolderFiles::path(File file, int number) const

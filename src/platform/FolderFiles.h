@@ -29,6 +29,7 @@ public:
         Ledger, // the history of sends, an SQLite database
         Plan, // the week plan
         Journal, // a restore's journal, while it puts the files in place
+        LogJournal, // the log lines of a run not yet rewritten into the log
     };
 
     // What a backup of the set-up does with a file.
@@ -71,6 +72,8 @@ public:
     static constexpr const char *kJournalName = "Tikvora.restore";
     static constexpr const char *kSettingsExtension = ".INI";
     static constexpr const char *kLogExtension = ".Log";
+    // Appended to the log's name: Tikvora.Log.journal.
+    static constexpr const char *kLogJournalSuffix = ".journal";
 
     // No folder: every path is empty.
     FolderFiles() = default;
@@ -99,6 +102,9 @@ public:
     [[nodiscard]] QString ledger() const { return path(File::Ledger); }
     [[nodiscard]] QString plan() const { return path(File::Plan); }
     [[nodiscard]] QString journal() const { return path(File::Journal); }
+    [[nodiscard]] QString logJournal() const { return path(File::LogJournal); }
+    // The log journal beside the log file at `logPath`, whatever its name.
+    static QString logJournalOf(const QString &logPath);
 
     // Any other file in the folder (an export's suggested name, the help).
     [[nodiscard]] QString inFolder(const QString &name) const;

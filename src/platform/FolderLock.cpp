@@ -110,8 +110,9 @@ Error notAFile(const QString &path, mode_t mode)
 
 Error cannotUse(const QString &path, LockStep step, int error)
 {
-    return Error {Wording::format(LockCannotUseText, QStringLiteral("The lock file \"%1\" cannot be %2: %3."),
-                                  {QDir::toNativeSeparators(path), stepText(step), qt_error_string(error)})};
+    return Error {Wording::format(
+        LockCannotUseText, QStringLiteral("The lock file \"%1\" cannot be %2: %3."),
+        {QDir::toNativeSeparators(path), stepText(step), PlatformMessages::systemError(error)})};
 }
 
 // The lock file's text: process, program and computer, one a line, as

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QLocale>
 
+#include <array>
+#include <cstring>
+
 QString PlatformMessages::cannotOpenFile(const QString &path, const QString &reason)
 {
     return Wording::format(CannotOpenFileText, QStringLiteral("Cannot open file \"%1\". %2"),
@@ -56,6 +59,24 @@ QString PlatformMessages::notAValidInteger(const QString &text)
 QString PlatformMessages::notAValidIntegerAsEver(const QString &text)
 {
     return Wording::fill(QStringLiteral("'%1' is not a valid integer value"), {text});
+}
+
+QString PlatformMessages::systemError(int errorNumber)
+{
+    std::array<char, 256> buffer {};
+    // The GNU strerror_r: the message, in the buffer or a static string.
+    return QString::fromLocal8Bit(::strerror_r(errorNumber, buffer.data(), buffer.size()));
+}
+
+QString PlatformMessages::inUsersLanguage(const QString &reason)
+{
+    // Error numbers of Linux run from 1 to 133.
+    constexpr int kLastErrorNumber = 133;
+    for (int number = 1; number <= kLastErrorNumber; ++number) {
+        if (reason == qt_error_string(number))
+            return systemError(number);
+    }
+    return reason;
 }
 
 QString PlatformMessages::listIndexOutOfBounds(qsizetype index)

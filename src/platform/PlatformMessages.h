@@ -60,4 +60,14 @@ public:
     static QString notAValidIntegerAsEver(const QString &text);
     // List index out of bounds (<index>)
     static QString listIndexOutOfBounds(qsizetype index);
+
+    // The system's reason for an error number in the user's language
+    // (LC_MESSAGES), as the C library and every other program on the system
+    // word it: "Adresár alebo súbor neexistuje" under a Slovak locale.
+    static QString systemError(int errorNumber);
+    // A reason that Qt gave for a failed file operation, in the user's
+    // language: Qt words the commonest error numbers itself, in English
+    // only; those become the C library's words. Any other text is returned
+    // as it is.
+    static QString inUsersLanguage(const QString &reason);
 };

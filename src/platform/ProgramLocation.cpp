@@ -1,11 +1,11 @@
 #include "platform/ProgramLocation.h"
 
+#include "platform/BaseFolders.h"
 #include "platform/FolderFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 bool ProgramLocation::isPortable(const QString &executableFolder)
 {
@@ -15,11 +15,8 @@ bool ProgramLocation::isPortable(const QString &executableFolder)
 
 QString ProgramLocation::userFolder()
 {
-    // GenericDataLocation is $XDG_DATA_HOME, or ~/.local/share when it is
-    // unset or not absolute.
     return FolderFiles::absoluteFolder(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-            .filePath(QLatin1String(kUserFolderName)));
+        QDir(BaseFolders::dataHome()).filePath(QLatin1String(kUserFolderName)));
 }
 
 QString ProgramLocation::deliveredFile(const QString &executableFolder, const QString &name)
@@ -30,6 +27,11 @@ QString ProgramLocation::deliveredFile(const QString &executableFolder, const QS
     const QString installed =
         QDir::cleanPath(QDir(executableFolder).filePath(QLatin1String(kInstalledDataFolder) + u'/' + name));
     return QFileInfo(installed).isFile() ? installed : beside;
+}
+
+QString ProgramLocation::folderToRead(const QString &executableFolder)
+{
+    return isPortable(executableFolder) ? FolderFiles::absoluteFolder(executableFolder) : userFolder();
 }
 
 QString ProgramLocation::defaultFolder(const QString &executableFolder)

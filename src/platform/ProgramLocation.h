@@ -28,8 +28,12 @@ public:
     // made on first need with the delivered text file copied into it; where
     // it cannot be made, its path all the same, so that opening it says why.
     static QString defaultFolder(const QString &executableFolder);
+    // The same folder for a command that only reads: it is not made, and
+    // nothing is copied into it.
+    static QString folderToRead(const QString &executableFolder);
 
-    // The user's folder, $XDG_DATA_HOME/Tikvora or ~/.local/share/Tikvora.
+    // The user's folder, $XDG_DATA_HOME/Tikvora or ~/.local/share/Tikvora
+    // (also when $XDG_DATA_HOME is relative).
     static QString userFolder();
 
     // Copies the delivered text file `delivered` into `folder` when the

@@ -405,4 +405,16 @@ enum TextEntry : int
     // had everything (its path).
     InitWrote = 388,
     InitNothingToDo = 389,
+    // The main window's saves, sends and dialogs. An edit that could not be
+    // saved at once: the reason follows.
+    ListSaveFailed = 380,
+    // After a stopped run's summary line: the count of clocks left out.
+    NotReachedSummary = 381,
+    // A profile that marked clocks select is still the untouched default:
+    // check's finding, and the question before a send (%1: the names).
+    UntouchedDefaultFinding = 382,
+    UntouchedDefaultQuestion = 383,
+    // Under the import question: the clocks after adding, after replacing,
+    // and now.
+    ImportChoiceCounts = 384,
 };

@@ -32,4 +32,8 @@ struct TransferOrder
     // Lines the run reports and logs right after its start line (a send by
     // the week plan: each row's profile of the day and why).
     QStringList notes {};
+    // Lines for the log file alone, before the run's start line, in the
+    // run's first rewrite of the log (the command line's send by the plan
+    // prints each row's reason before the run).
+    QStringList logNotes {};
 };

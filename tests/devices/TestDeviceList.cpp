@@ -574,11 +574,11 @@ private slots:
         QTest::newRow("add on an empty list fills the placeholder")
             << QStringList() << "add" << 1 << QStringList {"new"} << QStringList {""} << QStringList {""} << 1
             << true;
-        QTest::newRow("add goes below the current row with its status")
-            << abc << "add" << 1 << QStringList {"a", "new", "b", "c"} << QStringList {"sa", "sa", "sb", "sc"}
+        QTest::newRow("add goes below the current row, without a status")
+            << abc << "add" << 1 << QStringList {"a", "new", "b", "c"} << QStringList {"sa", "", "sb", "sc"}
             << QStringList {"1", "", "1", "1"} << 2 << true;
         QTest::newRow("add below the last row")
-            << abc << "add" << 3 << QStringList {"a", "b", "c", "new"} << QStringList {"sa", "sb", "sc", "sc"}
+            << abc << "add" << 3 << QStringList {"a", "b", "c", "new"} << QStringList {"sa", "sb", "sc", ""}
             << QStringList {"1", "1", "1", ""} << 4 << true;
         QTest::newRow("edit keeps mark and status")
             << QStringList {"a", "b"} << "edit" << 2 << QStringList {"a", "new"} << QStringList {"sa", "sb"}

@@ -8,6 +8,7 @@
 #include "widgets/Prompts.h"
 
 #include "../TestFiles.h"
+#include "../support/TypeText.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -41,6 +42,13 @@ private:
     static void setCell(QTableWidget *table, int row, int column, const QString &text)
     {
         table->item(row, column)->setText(text);
+    }
+
+    static void showActive(QWidget &form)
+    {
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
     }
 
     QTemporaryDir m_config;
@@ -156,6 +164,30 @@ private slots:
         QTest::mouseClick(again.okButton(), Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(PlanTimer::timerPath(m_folder.path())));
         QVERIFY(!PlanFile::load(FolderFiles(m_folder.path()).plan())->plan.autoSend);
+    }
+
+    // A period's name takes any text, its mapping cells a profile number.
+    void typedPeriodIsSaved()
+    {
+        PlanForm form(m_folder.path(), QString());
+        form.setTexts(texts());
+        QVERIFY(form.load());
+        showActive(form);
+        QTest::mouseClick(form.addPeriodButton(), Qt::LeftButton);
+        QTableWidget *periods = form.periodTable();
+        QVERIFY(TypeText::intoCell(periods, 1, 0, QStringLiteral("Vianočné prázdniny")));
+        QCOMPARE(periods->item(1, 0)->text(), QStringLiteral("Vianočné prázdniny"));
+        QVERIFY(TypeText::intoCell(periods, 1, 3 + 10, QStringLiteral("7x")));
+        QCOMPARE(periods->item(1, 3 + 10)->text(), QStringLiteral("7"));
+        form.periodDate(1, false)->setDate(QDate(2027, 2, 1));
+        form.periodDate(1, true)->setDate(QDate(2027, 2, 5));
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+        const auto saved = PlanFile::load(FolderFiles(m_folder.path()).plan());
+        QVERIFY(saved);
+        QCOMPARE(saved->plan.periods.size(), 2);
+        QCOMPARE(saved->plan.periods.at(1).name, QStringLiteral("Vianočné prázdniny"));
+        QCOMPARE(saved->plan.periods.at(1).mapping.others, 7);
     }
 
     void cancelKeepsTheFile()

@@ -138,7 +138,6 @@ private:
         Editor() : texts(loadTestTexts(dir.path()))
         {
             cas.applyTexts(texts);
-            cas.setClock([] { return QTime(6, 5, 41); });
             form.setTextTable(&texts);
             form.setProgramFolder(dir.path());
             form.setCasForm(&cas);
@@ -177,7 +176,9 @@ private:
             bool opened = false;
             WhenShown answer(&cas, [&] {
                 opened = true;
-                cas.findChild<QTimeEdit *>(QStringLiteral("VlozCas"))->setTime(time);
+                auto *field = cas.findChild<QLineEdit *>(QStringLiteral("VlozCas"));
+                field->selectAll();
+                QTest::keyClicks(field, time.toString(QStringLiteral("HHmm")));
                 cas.findChild<QCheckBox *>(QStringLiteral("CheckBox"))->setChecked(breakLength > 0);
                 if (breakLength > 0) {
                     auto *length = cas.findChild<SpinEdit *>(QStringLiteral("VlozDlzka"));
@@ -1058,8 +1059,8 @@ private slots:
         const auto texts = testTextEntries();
         const QString shiftChange = texts[ShiftChangeKind];
         const QString breakKind = texts[BreakKind];
-        QTest::newRow("empty slot, shift change")
-            << "__:__" << false << "" << true << QTime(6, 5) << QStringList {"3.", "06:05", "0", shiftChange};
+        QTest::newRow("empty slot shows no time")
+            << "__:__" << false << "" << false << QTime() << QStringList {"3.", "__:__", "20", "Pôvodný"};
         QTest::newRow("07:45 unchanged, shift change") << "07:45" << false << "" << true << QTime(7, 45)
                                                        << QStringList {"3.", "07:45", "0", shiftChange};
         QTest::newRow("break of 15") << "07:45" << true << "15" << true << QTime(7, 45)
@@ -1093,7 +1094,7 @@ private slots:
         QString caption;
         WhenShown answer(&editor.cas, [&] {
             opened = editor.cas.isVisible();
-            presetTime = editor.cas.findChild<QTimeEdit *>(QStringLiteral("VlozCas"))->time();
+            presetTime = editor.cas.time();
             caption = editor.cas.windowTitle();
             if (checkBreak)
                 editor.cas.findChild<QCheckBox *>(QStringLiteral("CheckBox"))->setChecked(true);
@@ -1112,6 +1113,7 @@ private slots:
         editor.doubleClickCell(1, 3);
         QVERIFY(opened);
         QCOMPARE(caption, QStringLiteral("Zadanie času"));
+        QCOMPARE(presetTime.isValid(), shownTime.isValid());
         QCOMPARE(presetTime.hour(), shownTime.hour());
         QCOMPARE(presetTime.minute(), shownTime.minute());
         QCOMPARE(editor.row(3), row);

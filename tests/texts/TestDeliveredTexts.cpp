@@ -39,7 +39,8 @@ private:
             (k >= BrightnessField && k <= TimeZoneField) ||
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
-            (k >= InitWrote && k <= InitNothingToDo);
+            (k >= InitWrote && k <= InitNothingToDo) ||
+            (k >= ListSaveFailed && k <= ImportChoiceCounts);
     }
 
 private slots:

@@ -306,9 +306,8 @@ private slots:
         QCOMPARE(clocks.total(), 2);
     }
 
-    // A new row is retried: a row added with the record
-    // dialog after a send starts with the status of the row above, which
-    // reads as sent. "Označiť chybné" marks it all the same, as it was never
+    // A new row is retried: a row added with the record dialog after a send
+    // starts without a status. "Označiť chybné" marks it, as it was never
     // sent, and not the row whose clock took its profile.
     void aNewRowIsRetried()
     {
@@ -325,8 +324,7 @@ private slots:
         h.main()->ActPridatExecute();
         QVERIFY(h.handled);
         QCOMPARE(h.list().rows(), 3);
-        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), h.list().cell(DeviceList::StatusColumn, 1));
-        QVERIFY(h.list().cell(DeviceList::StatusColumn, 2).endsWith(texts(h).entry(Sent)));
+        QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), QString());
         QTRY_VERIFY(h.main()->rowStatesSettled());
         QCOMPARE(markOf(h, 2), ClockState::NeverSent);
 
@@ -435,7 +433,7 @@ private slots:
             file.readAll(),
             "\xEF\xBB\xBF" +
                 QString(
-                    "time;run;kind;address;row;description;profile_number;profile;fingerprint;result;"
+                    "time;run;kind;address;row_address;description;profile_number;profile;fingerprint;result;"
                     "failure_kind;failure\r\n"
                     "2025-03-01T10:01:00Z;3;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;failed;connect;"
                     "\"Nedostupné; \"\"spojenie\"\" odmietnuté\"\r\n"

@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
-    void addInsertsBelowTheCurrentRowWithItsStatus()
+    void addInsertsBelowTheCurrentRow()
     {
         MainFormHarness h;
         h.writeList(3, "1");

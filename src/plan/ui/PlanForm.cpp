@@ -138,8 +138,11 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     m_ok->setObjectName(QStringLiteral("OkButton"));
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
 
+    // Only the mapping's cells take profile numbers; a period's name is free text.
+    m_weekdays->setItemDelegate(new ProfileCellDelegate(m_weekdays));
+    for (int column = kPeriodMapping; column < kPeriodMapping + kMappingColumns; ++column)
+        m_periods->setItemDelegateForColumn(column, new ProfileCellDelegate(m_periods));
     for (QTableWidget *table : {m_weekdays, m_periods}) {
-        table->setItemDelegate(new ProfileCellDelegate(table));
         table->horizontalHeader()->setMinimumSectionSize(kProfileColumnWidth);
         table->horizontalHeader()->setDefaultSectionSize(kProfileColumnWidth);
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);

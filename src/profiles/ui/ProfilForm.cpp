@@ -746,10 +746,9 @@ void TProfilForm::StringGrid1DblClick()
         return;
     const int row = m_selectedRow;
     const QString text = cell(kTimeColumn, row);
+    // An empty slot opens the dialog without a time.
     QTime preset;
-    if (text == kEmptyTime) {
-        preset = m_casForm->currentTime();
-    } else {
+    if (text != kEmptyTime) {
         preset = readTime(text);
         if (!preset.isValid()) {
             Prompts::showError(this, invalidTime(text));
