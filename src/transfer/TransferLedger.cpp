@@ -91,7 +91,7 @@ void TransferLedger::finish()
     if (m_pending.empty())
         return;
     const QString detail =
-        QStringLiteral("%1 records not written: %2").arg(m_pending.size()).arg(m_lastFailure);
+        QStringLiteral("%1 of the run's records not written: %2").arg(m_pending.size()).arg(m_lastFailure);
     m_note(LedgerUnwritable, detail);
     if (m_lossReport)
         m_lossReport(LedgerUnwritable, detail);
