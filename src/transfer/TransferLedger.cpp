@@ -80,13 +80,14 @@ void TransferLedger::flush()
     write();
 }
 
-void TransferLedger::finish()
+void TransferLedger::finish(bool waitForLock)
 {
     if (m_finished || !m_ledger)
         return;
     m_finished = true;
     m_timer.stop();
-    m_ledger->setBusyTimeout(Ledger::kLongBusyTimeoutMs);
+    if (waitForLock)
+        m_ledger->setBusyTimeout(Ledger::kLongBusyTimeoutMs);
     write();
     if (m_pending.empty())
         return;
