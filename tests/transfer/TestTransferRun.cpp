@@ -1091,9 +1091,9 @@ private slots:
             QCOMPARE(movedAside.size(), moved);
         }
         if (notes > 1)
-            QVERIFY2(
-                recorder.lines().filter(heading).last().contains(QStringLiteral("2 records not written")),
-                qPrintable(recorder.lines().join('\n')));
+            QVERIFY2(recorder.lines().filter(heading).last().contains(
+                         QStringLiteral("2 of the run's records not written")),
+                     qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));
     }
