@@ -358,6 +358,8 @@ SLOVAK = {
     # before the send (%1: the profiles' names).
     382: "Predvolený profil, ešte neupravený: 20 prázdnych časov a časový server 0.0.0.0",
     383: "Hodiny dostanú neupravený predvolený profil (%1): 20 prázdnych časov a časový server 0.0.0.0. Odoslať aj tak?",
+    # Under the import question: the clocks each choice leaves in the list.
+    384: "Počet hodín po pridaní: %1, po nahradení: %2, bez zmeny: %3.",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -673,6 +675,7 @@ ENGLISH = {
     381: "Clocks not reached:",
     382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",
     383: "The clocks will get the untouched default profile (%1): 20 empty slots and time server 0.0.0.0. Send all the same?",
+    384: "Clocks after adding: %1, after replacing: %2, unchanged: %3.",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -1,5 +1,6 @@
 #include "devices/DeviceList.h"
 
+#include "devices/AddressRange.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
@@ -10,6 +11,17 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// The clocks one address cell stands for.
+qint64 clocksOf(const QString &address)
+{
+    const auto range = AddressRange::parse(address);
+    return range ? range->passCount() : 1;
+}
+
+} // namespace
 
 DeviceList::DeviceList(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -143,6 +155,24 @@ std::optional<int> DeviceList::removeRow(int row)
     forgetRowIds();
     endRemoveRows();
     return wasLast ? row - 1 : row;
+}
+
+qint64 DeviceList::clockCount() const
+{
+    if (!m_hasRecords)
+        return 0;
+    qint64 count = 0;
+    for (int row = 1; row < rows(); ++row)
+        count += clocksOf(cell(AddressColumn, row));
+    return count;
+}
+
+qint64 DeviceList::clockCount(const QList<Cells> &records)
+{
+    qint64 count = 0;
+    for (const Cells &record : records)
+        count += clocksOf(record.at(AddressColumn));
+    return count;
 }
 
 int DeviceList::addClock(int currentRow, const ClockEntry &clock)

@@ -133,6 +133,11 @@ public:
     bool isMarked(int row) const;
 
     bool hasRecords() const;
+    // The clocks the records hold: a range row counts each of its
+    // addresses, any other row one (a cell that cannot be read is still a
+    // row a send reports on).
+    [[nodiscard]] qint64 clockCount() const;
+    [[nodiscard]] static qint64 clockCount(const QList<Cells> &records);
     void setHasRecords(bool hasRecords);
 
     quint64 rowId(int row) const;

@@ -414,4 +414,7 @@ enum TextEntry : int
     // check's finding, and the question before a send (%1: the names).
     UntouchedDefaultFinding = 382,
     UntouchedDefaultQuestion = 383,
+    // Under the import question: the clocks after adding, after replacing,
+    // and now.
+    ImportChoiceCounts = 384,
 };

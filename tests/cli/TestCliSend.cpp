@@ -342,8 +342,10 @@ private slots:
         const QStringList expected {t(RunStart),
                                     address("127.0.0.4", 1),
                                     t(ConnectFailed),
+                                    t(NotReachableRefused),
                                     address("127.0.0.5", 1),
                                     t(ConnectFailed),
+                                    t(NotReachableTimedOut),
                                     address("127.0.0.6", 1),
                                     "<write error>",
                                     notSent,
@@ -478,13 +480,19 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out.first(), t(RunStart));
         QCOMPARE(run.out.mid(run.out.size() - 2), (QStringList {t(RunEnd), summary(9, 1)}));
+        // Each clock's group starts with its address.
         QList<QStringList> groups;
-        for (qsizetype i = 1; i + 2 < run.out.size(); i += 2)
-            groups << run.out.mid(i, 2);
+        for (qsizetype i = 1; i + 2 < run.out.size(); ++i) {
+            if (run.out.at(i).startsWith(t(RunAddress) + ' '))
+                groups.append(QStringList());
+            QVERIFY2(!groups.isEmpty(), qPrintable(run.out.at(i)));
+            groups.last() << run.out.at(i);
+        }
         QCOMPARE(groups.size(), 9);
         for (int profile = 1; profile <= 8; ++profile)
             QVERIFY(groups.contains(QStringList {address("127.0.0.1", profile), t(Sent)}));
-        QVERIFY(groups.contains(QStringList {address("127.0.0.9", 9), t(ConnectFailed)}));
+        QVERIFY(
+            groups.contains(QStringList {address("127.0.0.9", 9), t(ConnectFailed), t(NotReachableRefused)}));
         QTRY_COMPARE(received.size(), 8);
         QCOMPARE(clock.peakOpenCount(), 3);
         for (int profile = 1; profile <= 8; ++profile)
@@ -680,7 +688,7 @@ private slots:
         QCOMPARE(retry.exitCode, 1);
         QCOMPARE(retry.out,
                  (QStringList {t(RunStart), address("127.0.0.3", 3), t(Sent), address("127.0.0.9", 9),
-                               t(ConnectFailed), t(RunEnd), summary(2, 1)}));
+                               t(ConnectFailed), t(NotReachableRefused), t(RunEnd), summary(2, 1)}));
         QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
         QCOMPARE(clocks.count("127.0.0.2"), 1);
     }
@@ -850,7 +858,7 @@ private slots:
         // The reports themselves went to standard output, whole.
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(out.size(), 7);
+        QCOMPARE(out.size(), 8);
     }
 
     // Reports quote the list's cells, which may hold control characters: on

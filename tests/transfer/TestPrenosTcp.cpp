@@ -222,10 +222,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
         QVERIFY(!host.isRunning());
         QVERIFY(!host.sendRequested() && !host.probeRequested());
-        // Seven lines each: start, two addresses with their results, end, summary.
-        QCOMPARE(lines.size(), 14);
+        // Start, two addresses with their results, end, summary; the send's
+        // refused clock says why on a line of its own.
+        QCOMPARE(lines.size(), probeLast ? 15 : 16);
         QCOMPARE(lines.at(0), t(RunStart));
-        QCOMPARE(lines.at(7), probeLast ? t(ProbeStart) : t(RunStart));
+        QCOMPARE(lines.at(8), probeLast ? t(ProbeStart) : t(RunStart));
         // The failed clocks are the send's, whichever ran last.
         QCOMPARE(host.lastFailedRows(),
                  std::optional<QList<quint64>>(QList<quint64> {list.record(1).id, list.record(2).id}));

@@ -132,6 +132,8 @@ private:
     {
         return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
+    // The line after a refused connection's report.
+    QString reasonRefused() const { return TransferTexts::text(m_texts, NotReachableRefused); }
     // The line after a stopped run's summary.
     QString notReached(int count) const
     {
@@ -432,6 +434,7 @@ private slots:
         const auto result = run.run();
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart), address("127.0.0.4"), t(ConnectFailed),
+                               TransferTexts::text(m_texts, NotReachableRefused),
                                "status 1: " + kStamp + t(ConnectFailed)} +
                   sentPass(2, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
         QCOMPARE(result.failures, 1);
@@ -551,6 +554,7 @@ private slots:
         QTest::addColumn<int>("minDetails");
         QTest::addColumn<int>("maxDetails");
         QTest::addColumn<QStringList>("afterResult"); // lines after the status
+        QTest::addColumn<QString>("reason"); // the line after the report, before the status
 
         using B = FaultyPeer::Behaviour;
         const QString notSent = TransferTexts::text(m_texts, NotSent);
@@ -566,26 +570,48 @@ private slots:
             int minDetails;
             int maxDetails;
             QStringList afterResult;
+            QString reason; // the line after the report, before the status
         };
         const Peer peers[] = {
-            {"refuses", kRefuses, t(ConnectFailed), {}, 0, 0, {}},
-            {"never answers", kNeverAnswers, t(ConnectFailed), {}, 0, 0, {}},
+            {"refuses",
+             kRefuses,
+             t(ConnectFailed),
+             {},
+             0,
+             0,
+             {},
+             TransferTexts::text(m_texts, NotReachableRefused)},
+            {"never answers",
+             kNeverAnswers,
+             t(ConnectFailed),
+             {},
+             0,
+             0,
+             {},
+             TransferTexts::text(m_texts, NotReachableTimedOut)},
             // Both later messages find the connection gone.
-            {"resets mid-message", int(B::ResetsMidMessage), notSent, gone, 2, 2, {}},
+            {"resets mid-message", int(B::ResetsMidMessage), notSent, gone, 2, 2, {}, {}},
             // The second message may still be taken before the system learns
             // that the clock has gone.
-            {"closes after the first message", int(B::ClosesAfterFirstMessage), notSent, gone, 1, 2, {}},
+            {"closes after the first message", int(B::ClosesAfterFirstMessage), notSent, gone, 1, 2, {}, {}},
             // Neither the rest of the settings nor the brightness get through,
             // and the connection does not end in order: each costs its time-out.
-            {"reads nothing, its buffers fill", int(B::ReadsNothing), notSent, {timedOut}, 2, 2, {timedOut}},
-            {"floods bytes back", int(B::FloodsBack), t(Sent), {}, 0, 0, {}},
-            {"accepts, then trickles bytes back", int(B::Trickles), t(Sent), {}, 0, 0, {}},
+            {"reads nothing, its buffers fill",
+             int(B::ReadsNothing),
+             notSent,
+             {timedOut},
+             2,
+             2,
+             {timedOut},
+             {}},
+            {"floods bytes back", int(B::FloodsBack), t(Sent), {}, 0, 0, {}, {}},
+            {"accepts, then trickles bytes back", int(B::Trickles), t(Sent), {}, 0, 0, {}, {}},
         };
         for (const Peer &peer : peers) {
             for (int connections : {1, 3}) {
                 QTest::addRow("%s, %d at a time", peer.name, connections)
                     << peer.peer << connections << peer.result << peer.details << peer.minDetails
-                    << peer.maxDetails << peer.afterResult;
+                    << peer.maxDetails << peer.afterResult << peer.reason;
             }
         }
     }
@@ -598,6 +624,7 @@ private slots:
         QFETCH(int, minDetails);
         QFETCH(int, maxDetails);
         QFETCH(QStringList, afterResult);
+        QFETCH(QString, reason);
         const bool fails = result != t(Sent);
 
         // The faulty rows use profiles whose settings message is some forty
@@ -705,9 +732,12 @@ private slots:
         for (const auto &[id, profile] : {std::pair {2, 9}, std::pair {4, 10}}) {
             const QStringList pass = passes.value(address(faultyAddress, profile));
             const qsizetype status = pass.indexOf(QStringLiteral("status %1: ").arg(id) + kStamp + result);
-            QVERIFY2(status >= 2, qPrintable(pass.join(" | ")));
-            QCOMPARE(pass.at(status - 1), result);
-            const QStringList between = pass.mid(1, status - 2);
+            const qsizetype report = status - (reason.isEmpty() ? 1 : 2);
+            QVERIFY2(report >= 1, qPrintable(pass.join(" | ")));
+            QCOMPARE(pass.at(report), result);
+            if (!reason.isEmpty())
+                QCOMPARE(pass.at(status - 1), reason);
+            const QStringList between = pass.mid(1, report - 1);
             QVERIFY2(between.size() >= minDetails && between.size() <= maxDetails,
                      qPrintable(pass.join(" | ")));
             for (const QString &line : between)
@@ -833,14 +863,13 @@ private slots:
         pause->setHolding(false);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QStringList lines = recorder.lines();
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 9);
         const QStringList failures = lines.filter(TransferTexts::text(m_texts, LogUnwritable) + ": ");
         QCOMPARE(failures.size(), 1);
         // The rewrites go on beside the run: the failure shows when it is known.
         lines.removeOne(failures.first());
-        const QStringList expected {t(RunStart),          address("127.0.0.1"), t(Sent),
-                                    address("127.0.0.9"), t(ConnectFailed),     t(RunEnd),
-                                    summary(2, 1)};
+        const QStringList expected {t(RunStart),      address("127.0.0.1"), t(Sent),   address("127.0.0.9"),
+                                    t(ConnectFailed), reasonRefused(),      t(RunEnd), summary(2, 1)};
         QCOMPARE(lines, expected);
         QCOMPARE(recorder.statuses().size(), 2);
         QCOMPARE(recorder.statuses().at(1), qMakePair(quint64 {2}, kStamp + t(ConnectFailed)));
@@ -1164,16 +1193,21 @@ private slots:
         const QStringList events = recorder.events();
         QCOMPARE(events.first(), t(RunStart));
         QCOMPARE(events.mid(events.size() - 2), (QStringList {t(RunEnd), summary(9, 2)}));
+        // Each pass's group starts with its address.
         QList<QStringList> groups;
-        for (qsizetype i = 1; i < events.size() - 2; i += 3)
-            groups << events.mid(i, 3);
+        for (qsizetype i = 1; i < events.size() - 2; ++i) {
+            if (events.at(i).startsWith(t(RunAddress) + ' '))
+                groups.append(QStringList());
+            QVERIFY2(!groups.isEmpty(), qPrintable(events.at(i)));
+            groups.last() << events.at(i);
+        }
         QCOMPARE(groups.size(), 9);
         QList<QStringList> expected;
         for (int profile = 1; profile <= 7; ++profile)
             expected << sentPass(quint64(profile), "127.0.0.1", profile);
         const QString unknown = t(UnknownProfile) + ": \"Profil 11\"";
         expected << QStringList {address("127.0.0.1", 11), unknown, "status 8: " + kStamp + unknown}
-                 << QStringList {address("127.0.0.4"), t(ConnectFailed),
+                 << QStringList {address("127.0.0.4"), t(ConnectFailed), reasonRefused(),
                                  "status 9: " + kStamp + t(ConnectFailed)};
         for (const QStringList &group : std::as_const(expected))
             QVERIFY2(groups.count(group) == 1, qPrintable(group.join(" | ")));
@@ -1202,6 +1236,7 @@ private slots:
                  (QStringList {t(RunStart)} + sentPass(2, "127.0.0.1", 2) + sentPass(3, "127.0.0.1", 3) +
                   sentPass(4, "127.0.0.1", 4) +
                   QStringList {address("127.0.0.5"), t(ConnectFailed),
+                               TransferTexts::text(m_texts, NotReachableTimedOut),
                                "status 1: " + kStamp + t(ConnectFailed), t(RunEnd), summary(4, 1)}));
         QCOMPARE(result.failedRows, QList<quint64> {1});
     }

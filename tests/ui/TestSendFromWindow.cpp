@@ -15,6 +15,7 @@
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
+#include "transfer/TransferTexts.h"
 
 #include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
@@ -308,6 +309,37 @@ private slots:
         }
         QCOMPARE(viewerShown, sent);
         QTRY_COMPARE(received.connections.size(), int(sent));
+    }
+
+    // A clock that cannot be reached: the report, and on a line of its own
+    // after it, the reason, as the connection test gives it.
+    void aFailedSendSaysWhy()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        // Nothing listens on this address of loopback.
+        writeClocks(h, {{"127.0.0.9", 1, "1"}});
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        QStringList shown;
+        whenViewerShows(h, [&](TViewForm *viewer) {
+            const auto closeViewer = qScopeGuard([viewer] { viewer->close(); });
+            QTRY_VERIFY_WITH_TIMEOUT(!viewer->stopButton()->isEnabled(), kHangGuardMs);
+            shown = viewer->lines();
+        });
+        auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
+        QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
+        QTRY_VERIFY(h.handled);
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(
+            shown,
+            (QStringList {"Text 74", "Text 75 127.0.0.9  Profil 1", texts.entry(ConnectFailed),
+                          TransferTexts::text(texts, NotReachableRefused), "Text 78", "Text 79 1Text 80 1"}));
+        // The status cell keeps the report alone.
+        QCOMPARE(reported(h.list().cell(DeviceList::StatusColumn, 1)), texts.entry(ConnectFailed));
     }
 
     void sendShowsTheRunInTheViewerAndTheStatusColumn()
