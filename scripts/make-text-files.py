@@ -360,6 +360,11 @@ SLOVAK = {
     383: "Hodiny dostanú neupravený predvolený profil (%1): 20 prázdnych časov a časový server 0.0.0.0. Odoslať aj tak?",
     # Under the import question: the clocks each choice leaves in the list.
     384: "Počet hodín po pridaní: %1, po nahradení: %2, bez zmeny: %3.",
+    # The history window's export: the file's suggested name (%1: the
+    # address) and its header, the columns in the order of the command
+    # line's history.
+    385: "História-%1.csv",
+    386: "čas;beh;druh;adresa;adresa_riadku;popis;číslo_profilu;profil;odtlačok;výsledok;druh_chyby;chyba",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -676,6 +681,8 @@ ENGLISH = {
     382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",
     383: "The clocks will get the untouched default profile (%1): 20 empty slots and time server 0.0.0.0. Send all the same?",
     384: "Clocks after adding: %1, after replacing: %2, unchanged: %3.",
+    385: "History-%1.csv",
+    386: "time;run;kind;address;row_address;description;profile_number;profile;fingerprint;result;failure_kind;failure",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -417,4 +417,8 @@ enum TextEntry : int
     // Under the import question: the clocks after adding, after replacing,
     // and now.
     ImportChoiceCounts = 384,
+    // The history window's export: the suggested file name (%1: the
+    // address) and the file's header, one name a column.
+    HistoryExportFileName = 385,
+    HistoryExportHeader = 386,
 };

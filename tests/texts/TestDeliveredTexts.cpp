@@ -40,7 +40,7 @@ private:
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
             (k >= InitWrote && k <= InitNothingToDo) ||
-            (k >= ListSaveFailed && k <= ImportChoiceCounts);
+            (k >= ListSaveFailed && k <= HistoryExportHeader);
     }
 
 private slots:
