@@ -421,4 +421,9 @@ enum TextEntry : int
     // address) and the file's header, one name a column.
     HistoryExportFileName = 385,
     HistoryExportHeader = 386,
+    // The week plan's calendar: the months' names ("|" between them,
+    // January first), its arrows' tooltips.
+    MonthNames = 387,
+    PreviousMonthHint = 388,
+    NextMonthHint = 389,
 };

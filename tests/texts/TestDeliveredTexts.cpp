@@ -40,7 +40,7 @@ private:
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
             (k >= InitWrote && k <= InitNothingToDo) ||
-            (k >= ListSaveFailed && k <= HistoryExportHeader);
+            (k >= ListSaveFailed && k <= NextMonthHint);
     }
 
 private slots:
