@@ -292,7 +292,7 @@ The window keeps the list of clocks, edits the ten profiles and the week
 plan, sends each marked clock its profile over TCP and shows the log of every
 transfer.
 The help
-.RB ( "Pomoc > Sprievodca" ", F1)"
+.RB ( "Pomoc > Sprievodca" )
 opens
 .I /usr/share/tikvora/Tikvora.html
 in the web browser.

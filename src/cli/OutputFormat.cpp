@@ -110,40 +110,59 @@ void OutputFormat::write(QTextStream &out, Kind kind, const QList<Column> &colum
     table.end();
 }
 
-QString OutputFormat::jsonString(const QString &text)
+namespace {
+
+// Whether a character must be escaped in a JSON string: the quote, the
+// backslash, the control characters, and the two line separators that some
+// JavaScript readers take for a line's end.
+bool needsJsonEscape(char16_t c)
 {
-    QString quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += u'"';
+    return c == u'"' || c == u'\\' || c < kFirstPrintable || c == 0x7F || c == 0x2028 || c == 0x2029;
+}
+
+void appendJsonString(QString &out, const QString &text)
+{
+    out += u'"';
+    // Most texts need no escape: appended whole.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return needsJsonEscape(c.unicode()); })) {
+        out += text;
+        out += u'"';
+        return;
+    }
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u'"':
-            quoted += QLatin1String("\\\"");
+            out += QLatin1String("\\\"");
             break;
         case u'\\':
-            quoted += QLatin1String("\\\\");
+            out += QLatin1String("\\\\");
             break;
         case u'\n':
-            quoted += QLatin1String("\\n");
+            out += QLatin1String("\\n");
             break;
         case u'\r':
-            quoted += QLatin1String("\\r");
+            out += QLatin1String("\\r");
             break;
         case u'\t':
-            quoted += QLatin1String("\\t");
+            out += QLatin1String("\\t");
             break;
         default:
-            // The other control characters, and the two line separators
-            // that some JavaScript readers take for a line's end.
-            if (c.unicode() < kFirstPrintable || c.unicode() == 0x7F || c.unicode() == 0x2028 ||
-                c.unicode() == 0x2029)
-                quoted += QStringLiteral("\\u%1").arg(c.unicode(), kJsonEscapeDigits, kHexadecimal,
-                                                      QLatin1Char('0'));
+            if (needsJsonEscape(c.unicode()))
+                out += QStringLiteral("\\u%1").arg(c.unicode(), kJsonEscapeDigits, kHexadecimal,
+                                                   QLatin1Char('0'));
             else
-                quoted += c;
+                out += c;
         }
     }
-    quoted += u'"';
+    out += u'"';
+}
+
+} // namespace
+
+QString OutputFormat::jsonString(const QString &text)
+{
+    QString quoted;
+    appendJsonString(quoted, text);
     return quoted;
 }
 
@@ -206,22 +225,30 @@ void OutputFormat::Table::add(const QStringList &row)
 
 void OutputFormat::Table::writeJsonObject(const QStringList &row)
 {
-    // Indented as Qt's JSON writer indents, one field a line.
-    QString text = m_rows == 0 ? QStringLiteral("\n    {\n") : QStringLiteral(",\n    {\n");
-    for (qsizetype c = 0; c < m_columns.size() && c < row.size(); ++c) {
+    // Indented as Qt's JSON writer indents, one field a line. Each field's
+    // start ("name": ) is made once for the table.
+    if (m_jsonKeys.isEmpty()) {
+        for (qsizetype c = 0; c < m_columns.size(); ++c)
+            m_jsonKeys.append(QLatin1String("        ") + jsonString(m_columns.at(c).name) +
+                              QLatin1String(": "));
+    }
+    m_line.clear();
+    m_line += m_rows == 0 ? QLatin1String("\n    {\n") : QLatin1String(",\n    {\n");
+    const qsizetype fields = std::min(m_columns.size(), row.size());
+    for (qsizetype c = 0; c < fields; ++c) {
         const Column &column = m_columns.at(c);
         const QString &cell = row.at(c);
-        text += QLatin1String("        ") + jsonString(column.name) + QLatin1String(": ");
+        m_line += m_jsonKeys.at(c);
         if (column.type != Column::Type::Text && cell.isEmpty())
-            text += QLatin1String("null");
+            m_line += QLatin1String("null");
         else if (column.type == Column::Type::Number && isWholeNumber(cell))
-            text += cell;
+            m_line += cell;
         else
-            text += jsonString(cell);
-        text += c + 1 < m_columns.size() && c + 1 < row.size() ? QLatin1String(",\n") : QLatin1String("\n");
+            appendJsonString(m_line, cell);
+        m_line += c + 1 < fields ? QLatin1String(",\n") : QLatin1String("\n");
     }
-    text += QLatin1String("    }");
-    m_out << text;
+    m_line += QLatin1String("    }");
+    m_out << m_line;
 }
 
 void OutputFormat::Table::end()

@@ -67,6 +67,8 @@ public:
         Kind m_kind;
         QList<Column> m_columns;
         QList<qsizetype> m_widths;
+        QStringList m_jsonKeys;
+        QString m_line; // one row's text, its room kept from row to row
         qint64 m_rows = 0;
     };
 

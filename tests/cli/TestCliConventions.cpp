@@ -5,6 +5,8 @@
 #include "CliProcess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +171,20 @@ private slots:
         QCOMPARE(said.size(), 2);
         QVERIFY2(said.at(0).startsWith(prefix + ": "), qPrintable(said.at(0)));
         QCOMPARE(said.at(1), QStringLiteral("Try '%1 --help' for more information.").arg(prefix));
+    }
+
+    // The documents' example of a usage error is what the tool prints.
+    void documentedUsageErrorIsTheToolsOwn()
+    {
+        QFile page(QStringLiteral(SOURCE_DIR "/docs/command-line.md"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll()).simplified();
+        static const QRegularExpression example(
+            QStringLiteral("\\(`(tikvora-cli send: [^`]*)` and `(Try [^`]*)`\\)"));
+        const QRegularExpressionMatch match = example.match(text);
+        QVERIFY2(match.hasMatch(), "docs/command-line.md has no example of a usage error");
+        const Run result = CliProcess::run({"send", "--frob"});
+        QCOMPARE(lines(result.err), (QStringList {match.captured(1), match.captured(2)}));
     }
 
     // A folder that is not there, is a file, or is held by another program

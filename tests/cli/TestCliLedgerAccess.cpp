@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 #include "platform/PlatformMessages.h"
 
+#include "../support/EarlierLedger.h"
 #include "../support/SmallDisk.h"
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +183,38 @@ private slots:
             // The header, then an address or an attempt a line.
             QCOMPARE(run.out.count('\n'), 1 + (QByteArrayView(command) == "status" ? 2 : kAttempts));
         }
+        QVERIFY(movedAside(dir.path()).isEmpty());
+    }
+
+    // A termination signal during the purge of old attempts at a run's
+    // start stops it after the slice under way: what it removed stays
+    // removed, the rest is left for the next run, the ledger is whole.
+    void signalStopsThePurge()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TransferFixture::makeFolder(dir.path(), 1, {{"1", "127.0.0.2", "hala", "Profil 1", ""}}));
+        const QString path = FolderFiles(dir.path()).ledger();
+        constexpr int kOld = Ledger::kPurgeSlice * 5;
+        QVERIFY(EarlierLedger::makeLayoutOne(path, kOld));
+        QProcess cli;
+        cli.setStandardInputFile(QProcess::nullDevice());
+        cli.start(CliProcess::path(), {"probe", "--dir", dir.path()});
+        QVERIFY(cli.waitForStarted());
+        // The run's first report comes just before the ledger is opened.
+        while (cli.bytesAvailable() == 0)
+            QVERIFY(cli.waitForReadyRead(30000));
+        ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+
+        QVERIFY(Ledger::checkIntegrity(path).ok());
+        LedgerStranger reader(path, QStringLiteral("after"));
+        const int old = reader.rows(QStringLiteral("SELECT count(*) FROM attempts WHERE description = 'old'"))
+                            .value(0)
+                            .toInt();
+        QVERIFY2(old >= kOld - 2 * Ledger::kPurgeSlice && old < kOld, qPrintable(QString::number(old)));
+        QCOMPARE(reader.rows(QStringLiteral("SELECT count(*) FROM attempts WHERE description = 'Hala'")),
+                 QStringList {QStringLiteral("3")});
         QVERIFY(movedAside(dir.path()).isEmpty());
     }
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 class TestStartOptions : public QObject
 {
     Q_OBJECT
@@ -125,6 +127,23 @@ private slots:
         QVERIFY(options.ok());
         QCOMPARE(options->helpRequested, help);
         QCOMPARE(options->versionRequested, version);
+    }
+
+    // The help says in one line what the program is, and lists every
+    // option it takes, --help among them.
+    void helpSaysWhatTheProgramIs()
+    {
+        const QStringList lines = QString::fromLatin1(StartOptions::kUsage).split(u'\n');
+        QVERIFY(lines.size() > 2);
+        QVERIFY2(lines.at(0).startsWith(QLatin1String("Usage: Tikvora ")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).startsWith(QLatin1String("Configure networked wall clocks")),
+                 qPrintable(lines.at(1)));
+        for (const char *option : {"--dir", "--screenshot", "--window", "-h, --help", "--version"}) {
+            const QString start = QStringLiteral("  %1 ").arg(QLatin1String(option));
+            QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                                 [&](const QString &line) { return line.startsWith(start); }),
+                     option);
+        }
     }
 
     // The built program answers these on a terminal without any display:
