@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +39,9 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 // One action of the main window as designed: the entries of its texts, which
 // it carries in the built-in wording until the text table is read.
@@ -588,6 +592,20 @@ void TMainForm::ActPrecExecute()
 {
     if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(RemoveQuestion)))
         return;
+    // Rows selected together (a Shift-click, a drag) all go, bottom up, and
+    // the grid stays where the first of them was, no mark touched.
+    QList<int> selected;
+    for (const QModelIndex &index : m_zaznam->selectionModel()->selectedRows())
+        selected.append(index.row() + 1);
+    if (selected.size() > 1) {
+        std::sort(selected.begin(), selected.end(), std::greater<>());
+        m_zaznam->withoutReports([&] {
+            for (const int row : std::as_const(selected))
+                m_list.removeRow(row);
+        });
+        m_zaznam->setCurrentRowQuietly(std::min(selected.last(), m_list.rows() - 1));
+        return;
+    }
     const int row = m_zaznam->currentListRow();
     std::optional<int> current;
     m_zaznam->withoutReports([&] { current = m_list.removeRow(row); });
