@@ -946,8 +946,7 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
         return whole;
     const auto notOurs = [&path](const QString &why) {
         return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                      Wording::format(LedgerNotOurs,
-                                      QStringLiteral("It is not a history of this program (%1)."), {why})};
+                      Wording::format(LedgerNotOurs, {why})};
     };
     const int found = versionOf(connection);
     if (found < 1 || found > latestVersion())
