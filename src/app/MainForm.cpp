@@ -9,6 +9,8 @@
 #include "ledger/ui/HistoryForm.h"
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
+#include "platform/DayChange.h"
+#include "platform/ProgramClock.h"
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
@@ -307,6 +309,8 @@ void TMainForm::watchRowStates()
             });
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
+    // At midnight the plan's day, and with it what each clock should hold, changes.
+    connect(new DayChange(this), &DayChange::changed, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
@@ -720,12 +724,12 @@ void TMainForm::ActNeaktualneExecute()
 
 void TMainForm::ActPodlaPlanuExecute()
 {
-    auto planned = PlanSend::of(m_list, m_texts, m_files, QDate::currentDate());
+    auto planned = PlanSend::of(m_list, m_texts, m_files, ProgramClock::today());
     if (!planned) {
         showErrorUnder(PlanReadFailed, planned.error().message);
         return;
     }
-    if (!anythingToSend(planned->records, SendPlanCaption))
+    if (!anythingToSend(planned->records, SendPlanCaption, RowStates::Profiles::Named))
         return;
     m_transferHost->setPlanned(std::move(planned->records), planned->logReasons());
     runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
@@ -744,14 +748,15 @@ bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
                              Prompts::Default::No);
 }
 
-bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)
+bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry,
+                               RowStates::Profiles profiles)
 {
     // Asked before the progress view opens, so that a list that needs
     // nothing says so rather than show an empty run. During a run the
     // choice is made again as the next run starts.
     if (m_transferHost->isRunning())
         return true;
-    const auto needed = RowStates::anyNeedsSending(rows, m_texts, programFolder());
+    const auto needed = RowStates::anyNeedsSending(rows, m_texts, programFolder(), profiles);
     if (!needed) {
         showErrorUnder(HistoryUnreadable, needed.error().message);
         return false;

@@ -8,6 +8,7 @@
 #include "platform/Result.h"
 #include "settings/Settings.h"
 #include "texts/TextTable.h"
+#include "transfer/RowStates.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
@@ -26,7 +27,6 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class PlanForm;
-class RowStates;
 class TNastavForm;
 class TransferPause;
 class TViewForm;
@@ -156,7 +156,8 @@ public:
     PlanForm *openPlanForm();
     // Whether any of the rows' clocks needs a send (a failed ledger is said,
     // under the heading of captionEntry's action, and needs none).
-    bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
+    bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry,
+                        RowStates::Profiles profiles = RowStates::Profiles::Expected);
     // Whether to send when marked clocks would get the untouched default
     // profile (asked, No the default); true when none would.
     bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);

@@ -90,9 +90,12 @@ namespace {
 
 // The states read now, and the clocks of the rows among them that `wanted` passes.
 Result<ClockStates::Choice> chooseNow(const QList<DeviceRecord> &records, const TextTable &texts,
-                                      const QString &folder, bool (*wanted)(ClockState))
+                                      const QString &folder, bool (*wanted)(ClockState),
+                                      RowStates::Profiles profiles = RowStates::Profiles::Expected)
 {
-    const auto states = ClockStates::read(records, texts, folder);
+    const auto states = profiles == RowStates::Profiles::Named
+        ? ClockStates::readAsNamed(records, texts, folder)
+        : ClockStates::read(records, texts, folder);
     if (!states)
         return states.error();
     return ClockStates::choose(records, *states, wanted);
@@ -110,9 +113,9 @@ Result<QSet<quint64>> RowStates::rowsToRetry(const QList<DeviceRecord> &records,
 }
 
 Result<bool> RowStates::anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
-                                        const QString &folder)
+                                        const QString &folder, Profiles profiles)
 {
-    const auto needed = chooseNow(records, texts, folder, &ClockStates::needsSending);
+    const auto needed = chooseNow(records, texts, folder, &ClockStates::needsSending, profiles);
     if (!needed)
         return needed.error();
     return !needed->records.isEmpty();

@@ -59,13 +59,22 @@ public:
     // Counts each row's addresses by state.
     static QHash<quint64, Row> summarise(const QList<AddressState> &states);
 
+    // What the rows' clocks are measured against: what they should hold
+    // today (ExpectedProfile), or the profiles the rows name, where they
+    // name their day's profile already (a send by the plan's).
+    enum class Profiles
+    {
+        Expected,
+        Named,
+    };
+
     // Read at once, for an action that goes by them: the ids of the rows
     // that hold a clock that is failed, not tried or never sent (the rows
     // a retry marks), and whether any clock of the rows is not up to date.
     static Result<QSet<quint64>> rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
                                              const QString &folder);
     static Result<bool> anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
-                                        const QString &folder);
+                                        const QString &folder, Profiles profiles = Profiles::Expected);
 
 signals:
     // A reading has ended: its rows are in, or failure() says why not.

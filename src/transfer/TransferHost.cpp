@@ -2,7 +2,9 @@
 
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
+#include "plan/PlanSend.h"
 #include "platform/FolderFiles.h"
+#include "platform/ProgramClock.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
@@ -97,9 +99,24 @@ void TransferHost::dispatch()
     if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked) {
         // Worked out now, after the run before this one has written its
         // attempts: a clock it configured is not sent again.
-        const bool planned = m_requestedChoice == SendChoice::Planned;
-        const QList<DeviceRecord> all = planned ? m_planned : m_list.allRecords();
-        const auto states = ClockStates::read(all, m_texts, m_folder);
+        bool planned = m_requestedChoice == SendChoice::Planned;
+        QList<DeviceRecord> all = planned ? m_planned : m_list.allRecords();
+        QHash<quint64, QString> reasons = planned ? m_plannedReasons : QHash<quint64, QString>();
+        // The clocks that do not hold what they should today get it: the
+        // plan's profile of the day where the folder has a plan.
+        auto states = Result<QList<AddressState>>(QList<AddressState>());
+        if (!planned && !m_folder.isEmpty()) {
+            auto today = PlanSend::forDay(all, m_texts, FolderFiles(m_folder), ProgramClock::today());
+            if (!today) {
+                states = today.error();
+            } else if (*today) {
+                planned = true;
+                all = std::move((*today)->records);
+                reasons = (*today)->logReasons();
+            }
+        }
+        if (states)
+            states = ClockStates::readAsNamed(all, m_texts, m_folder);
         order.records.clear();
         if (states) {
             auto chosen = ClockStates::choose(all, *states, &ClockStates::needsSending);
@@ -109,8 +126,8 @@ void TransferHost::dispatch()
             // whatever their marks in the list, which stay as they are.
             for (DeviceRecord &record : order.records) {
                 record.mark = QLatin1String(kMarked);
-                if (planned && m_plannedReasons.contains(record.id))
-                    order.notes.append(m_plannedReasons.value(record.id));
+                if (planned && reasons.contains(record.id))
+                    order.notes.append(reasons.value(record.id));
             }
         } else {
             emit choiceFailed(states.error().message);
