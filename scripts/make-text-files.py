@@ -367,9 +367,9 @@ SLOVAK = {
     386: "čas;beh;druh;adresa;adresa_riadku;popis;číslo_profilu;profil;odtlačok;výsledok;druh_chyby;chyba",
     # The week plan's calendar: the months' names, January first, and its
     # arrows' tooltips.
-    387: "január|február|marec|apríl|máj|jún|júl|august|september|október|november|december",
-    388: "Predchádzajúci mesiac",
-    389: "Nasledujúci mesiac",
+    390: "január|február|marec|apríl|máj|jún|júl|august|september|október|november|december",
+    391: "Predchádzajúci mesiac",
+    392: "Nasledujúci mesiac",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -688,9 +688,9 @@ ENGLISH = {
     384: "Clocks after adding: %1, after replacing: %2, unchanged: %3.",
     385: "History-%1.csv",
     386: "time;run;kind;address;row_address;description;profile_number;profile;fingerprint;result;failure_kind;failure",
-    387: "January|February|March|April|May|June|July|August|September|October|November|December",
-    388: "Previous month",
-    389: "Next month",
+    390: "January|February|March|April|May|June|July|August|September|October|November|December",
+    391: "Previous month",
+    392: "Next month",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -764,18 +764,24 @@ bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry
     return false;
 }
 
-void TMainForm::ActHistoriaExecute()
+HistoryForm *TMainForm::openHistoryForm()
 {
     if (!m_list.hasRecords())
-        return;
+        return nullptr;
     auto *dialog = new HistoryForm(m_texts, m_files, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (auto loaded = dialog->load(m_list.record(m_zaznam->currentListRow())); !loaded) {
         delete dialog;
         showErrorUnder(HistoryUnreadable, loaded.error().message);
-        return;
+        return nullptr;
     }
-    dialog->exec();
+    return dialog;
+}
+
+void TMainForm::ActHistoriaExecute()
+{
+    if (HistoryForm *dialog = openHistoryForm())
+        dialog->exec();
 }
 
 PlanForm *TMainForm::openPlanForm()

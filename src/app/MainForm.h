@@ -21,6 +21,7 @@
 struct ActionContext;
 class DeviceGrid;
 class FolderLock;
+class HistoryForm;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -154,6 +155,9 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
+    // The history window of the current row, not shown yet; none when the
+    // list is empty or the ledger cannot be read (which is said).
+    HistoryForm *openHistoryForm();
     // Whether any of the rows' clocks needs a send (a failed ledger is said,
     // under the heading of captionEntry's action, and needs none).
     bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);

@@ -423,7 +423,7 @@ enum TextEntry : int
     HistoryExportHeader = 386,
     // The week plan's calendar: the months' names ("|" between them,
     // January first), its arrows' tooltips.
-    MonthNames = 387,
-    PreviousMonthHint = 388,
-    NextMonthHint = 389,
+    MonthNames = 390,
+    PreviousMonthHint = 391,
+    NextMonthHint = 392,
 };

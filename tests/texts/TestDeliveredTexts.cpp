@@ -39,8 +39,8 @@ private:
             (k >= BrightnessField && k <= TimeZoneField) ||
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
-            (k >= InitWrote && k <= InitNothingToDo) ||
-            (k >= ListSaveFailed && k <= NextMonthHint);
+            (k >= InitWrote && k <= InitNothingToDo) || (k >= ListSaveFailed && k <= HistoryExportHeader) ||
+            (k >= MonthNames && k <= NextMonthHint);
     }
 
 private slots:
