@@ -57,22 +57,22 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
       m_noAttempts(new QLabel), m_export(new QPushButton), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("HistoryForm"));
-    setWindowTitle(PlainText::windowTitle(m_texts.entryOrBuiltIn(HistoryCaption)));
+    setWindowTitle(PlainText::windowTitle(m_texts.entry(HistoryCaption)));
     m_caption->setTextFormat(Qt::PlainText);
     m_addresses->setHorizontalHeaderLabels(
-        {m_texts.entryOrBuiltIn(HistoryAddressColumn), m_texts.entryOrBuiltIn(HistoryStateColumn)});
+        {m_texts.entry(HistoryAddressColumn), m_texts.entry(HistoryStateColumn)});
     m_addresses->horizontalHeader()->setStretchLastSection(false);
     m_addresses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_noAttempts->setObjectName(QStringLiteral("NoAttempts"));
     m_noAttempts->setTextFormat(Qt::PlainText);
     m_noAttempts->hide();
-    m_attempts->setHorizontalHeaderLabels(
-        {m_texts.entryOrBuiltIn(HistoryTimeColumn), m_texts.entryOrBuiltIn(HistoryKindColumn),
-         m_texts.entryOrBuiltIn(HistoryProfileColumn), m_texts.entryOrBuiltIn(HistoryResultColumn)});
+    m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
+                                           m_texts.entry(HistoryProfileColumn),
+                                           m_texts.entry(HistoryResultColumn)});
     m_export->setObjectName(QStringLiteral("Export"));
-    m_export->setText(m_texts.entryOrBuiltIn(HistoryExport));
+    m_export->setText(m_texts.entry(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
-    m_close->setText(m_texts.entryOrBuiltIn(HistoryClose));
+    m_close->setText(m_texts.entry(HistoryClose));
 
     auto *attempts = new QVBoxLayout;
     attempts->addWidget(m_noAttempts);
@@ -168,8 +168,7 @@ void HistoryForm::showAttempts(int addressRow)
         return;
     auto attempts = m_ledger->attempts(m_states.at(addressRow).address);
     if (!attempts) {
-        Prompts::showError(this,
-                           m_texts.entryOrBuiltIn(HistoryUnreadable) + u'\n' + attempts.error().message);
+        Prompts::showError(this, m_texts.entry(HistoryUnreadable) + u'\n' + attempts.error().message);
         return;
     }
     m_shown = std::move(*attempts);
@@ -189,8 +188,8 @@ void HistoryForm::showAttempts(int addressRow)
 QString HistoryForm::kindWord(LedgerAttempt::Kind kind) const
 {
     if (kind == LedgerAttempt::Kind::Probe)
-        return m_texts.entryOrBuiltIn(KindProbe);
-    return m_texts.entryOrBuiltIn(KindSend);
+        return m_texts.entry(KindProbe);
+    return m_texts.entry(KindSend);
 }
 
 QString HistoryForm::resultText(const LedgerAttempt &attempt) const
@@ -198,12 +197,12 @@ QString HistoryForm::resultText(const LedgerAttempt &attempt) const
     QString word;
     switch (attempt.result) {
     case LedgerAttempt::Result::Delivered:
-        return m_texts.entryOrBuiltIn(ResultDelivered);
+        return m_texts.entry(ResultDelivered);
     case LedgerAttempt::Result::Failed:
-        word = m_texts.entryOrBuiltIn(ResultFailed);
+        word = m_texts.entry(ResultFailed);
         break;
     case LedgerAttempt::Result::NotTried:
-        word = m_texts.entryOrBuiltIn(ResultNotTried);
+        word = m_texts.entry(ResultNotTried);
         break;
     }
     return attempt.failureText.isEmpty() ? word : word + QStringLiteral(": ") + attempt.failureText;
@@ -217,7 +216,7 @@ void HistoryForm::exportChosen()
     // host name's odd letters, would not do on every file system.
     QString safeAddress = address;
     safeAddress.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    const QString suggested = Wording::fill(m_texts.entryOrBuiltIn(HistoryExportFileName), {safeAddress});
+    const QString suggested = Wording::fill(m_texts.entry(HistoryExportFileName), {safeAddress});
     const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Save, title,
                                              m_texts.entry(CsvFileFilter), m_files.inFolder(suggested));
     if (path.isEmpty())
@@ -228,7 +227,7 @@ void HistoryForm::exportChosen()
     }
     // The columns of the command line's history, named in the operator's
     // language; a text table without enough names keeps the command line's.
-    QStringList header = m_texts.entryOrBuiltIn(HistoryExportHeader).split(u';');
+    QStringList header = m_texts.entry(HistoryExportHeader).split(u';');
     if (header.size() != AttemptFields::header().size())
         header = AttemptFields::header();
     QString text = DeviceCsv::line(header) + QStringLiteral("\r\n");
@@ -238,12 +237,11 @@ void HistoryForm::exportChosen()
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
-        Prompts::showError(this,
-                           m_texts.entryOrBuiltIn(HistoryExportFailed) + u'\n' + written.error().message);
+        Prompts::showError(this, m_texts.entry(HistoryExportFailed) + u'\n' + written.error().message);
         return;
     }
     Prompts::showInformation(
         this, title,
-        Wording::fill(m_texts.entryOrBuiltIn(HistoryExportDone),
+        Wording::fill(m_texts.entry(HistoryExportDone),
                       {QDir::toNativeSeparators(path), QString::number(m_shown.size())}));
 }

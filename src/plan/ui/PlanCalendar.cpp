@@ -93,7 +93,7 @@ QString PlanCalendar::toolTipOf(const QDate &date) const
         lines.append(PlanWording::dayName(m_plan, rule, m_texts));
     const QStringList changes = PlanWording::changes(rule, m_texts);
     if (changes.isEmpty())
-        lines.append(m_texts.entryOrBuiltIn(NoProfileChange));
+        lines.append(m_texts.entry(NoProfileChange));
     else
         lines.append(changes);
     return lines.join(u'\n');
@@ -142,15 +142,15 @@ QString PlanCalendar::legendText(Shade shade) const
 {
     switch (shade) {
     case Shade::Changed:
-        return m_texts.entryOrBuiltIn(ChangedDayLegend);
+        return m_texts.entry(ChangedDayLegend);
     case Shade::Holiday:
-        return m_texts.entryOrBuiltIn(HolidayKind);
+        return m_texts.entry(HolidayKind);
     case Shade::Period:
-        return m_texts.entryOrBuiltIn(PeriodsLabel);
+        return m_texts.entry(PeriodsLabel);
     case Shade::Plain:
         break;
     }
-    return m_texts.entryOrBuiltIn(NoProfileChange);
+    return m_texts.entry(NoProfileChange);
 }
 
 QSize PlanCalendar::sizeHint() const

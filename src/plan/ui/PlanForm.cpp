@@ -184,7 +184,7 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     connect(m_autoSend, &QCheckBox::toggled, m_autoSendTime, &QWidget::setEnabled);
     connect(m_addPeriod, &QPushButton::clicked, this, [this] {
         const QDate start = m_today.addDays(1);
-        addPeriod(PlanPeriod {m_texts.entryOrBuiltIn(NewPeriodName), start, start, {}});
+        addPeriod(PlanPeriod {m_texts.entry(NewPeriodName), start, start, {}});
     });
     connect(m_removePeriod, &QPushButton::clicked, this, [this] {
         const int row = m_periods->currentRow();
@@ -260,7 +260,7 @@ void PlanForm::moveMonth(int months)
 
 void PlanForm::showMonthName()
 {
-    const QStringList names = m_texts.entryOrBuiltIn(MonthNames).split(u'|');
+    const QStringList names = m_texts.entry(MonthNames).split(u'|');
     const int month = m_shownMonth.month();
     const QString name = month <= names.size() ? names.at(month - 1).trimmed() : QString::number(month);
     m_monthLabel->setText(name + u' ' + QString::number(m_shownMonth.year()));
@@ -271,11 +271,11 @@ void PlanForm::applyHeadings()
     QStringList headings;
     for (int k = 1; k <= kProfiles; ++k)
         headings.append(QString::number(k));
-    headings.append(m_texts.entryOrBuiltIn(EveryOtherProfile));
+    headings.append(m_texts.entry(EveryOtherProfile));
     m_weekdays->setHorizontalHeaderLabels(headings);
-    m_periods->setHorizontalHeaderLabels(QStringList {m_texts.entryOrBuiltIn(PeriodNameHeading),
-                                                      m_texts.entryOrBuiltIn(PeriodFromHeading),
-                                                      m_texts.entryOrBuiltIn(PeriodToHeading)} +
+    m_periods->setHorizontalHeaderLabels(QStringList {m_texts.entry(PeriodNameHeading),
+                                                      m_texts.entry(PeriodFromHeading),
+                                                      m_texts.entry(PeriodToHeading)} +
                                          headings);
     for (QTableWidget *table : {m_weekdays, m_periods}) {
         for (int k = 0; k < kProfiles; ++k) {
@@ -287,7 +287,7 @@ void PlanForm::applyHeadings()
     QStringList rows;
     for (int day = 1; day <= WeekPlan::kDaysInWeek; ++day)
         rows.append(PlanWording::weekdayName(day, m_texts));
-    rows.append(m_texts.entryOrBuiltIn(HolidayKind));
+    rows.append(m_texts.entry(HolidayKind));
     m_weekdays->setVerticalHeaderLabels(rows);
     m_weekdays->resizeColumnToContents(kProfiles);
     m_periods->resizeColumnToContents(kPeriodMapping + kProfiles);
@@ -302,19 +302,19 @@ void PlanForm::applyHeadings()
 void PlanForm::setTexts(const TextTable &texts)
 {
     m_texts = texts;
-    setWindowTitle(PlainText::windowTitle(m_texts.entryOrBuiltIn(PlanTitle)));
-    m_weekdayGroup->setTitle(m_texts.entryOrBuiltIn(WeekdaysLabel));
-    m_periodGroup->setTitle(m_texts.entryOrBuiltIn(PeriodsLabel));
-    m_holidays->setText(m_texts.entryOrBuiltIn(HolidaysSwitch));
-    m_yearLabel->setText(m_texts.entryOrBuiltIn(YearLabel));
-    m_addPeriod->setText(m_texts.entryOrBuiltIn(AddPeriodCaption));
-    m_removePeriod->setText(m_texts.entryOrBuiltIn(RemovePeriodCaption));
-    m_autoSend->setText(m_texts.entryOrBuiltIn(AutoSendLabel));
-    m_calendarLabel->setText(m_texts.entryOrBuiltIn(CalendarLabel));
+    setWindowTitle(PlainText::windowTitle(m_texts.entry(PlanTitle)));
+    m_weekdayGroup->setTitle(m_texts.entry(WeekdaysLabel));
+    m_periodGroup->setTitle(m_texts.entry(PeriodsLabel));
+    m_holidays->setText(m_texts.entry(HolidaysSwitch));
+    m_yearLabel->setText(m_texts.entry(YearLabel));
+    m_addPeriod->setText(m_texts.entry(AddPeriodCaption));
+    m_removePeriod->setText(m_texts.entry(RemovePeriodCaption));
+    m_autoSend->setText(m_texts.entry(AutoSendLabel));
+    m_calendarLabel->setText(m_texts.entry(CalendarLabel));
     m_cancel->setText(m_texts.entry(CancelCaption));
     m_calendar->setTexts(m_texts);
-    m_previousMonth->setToolTip(m_texts.entryOrBuiltIn(PreviousMonthHint));
-    m_nextMonth->setToolTip(m_texts.entryOrBuiltIn(NextMonthHint));
+    m_previousMonth->setToolTip(m_texts.entry(PreviousMonthHint));
+    m_nextMonth->setToolTip(m_texts.entry(NextMonthHint));
     applyHeadings();
     fillHolidayList();
     showMonthName();
@@ -442,11 +442,11 @@ void PlanForm::save()
 {
     const auto plan = planFromControls();
     if (!plan) {
-        Prompts::showError(this, m_texts.entryOrBuiltIn(PlanSaveFailed) + u'\n' + plan.error().message);
+        Prompts::showError(this, m_texts.entry(PlanSaveFailed) + u'\n' + plan.error().message);
         return;
     }
     if (auto written = PlanFile::write(FolderFiles(m_folder).plan(), *plan, m_encoding); !written) {
-        Prompts::showError(this, m_texts.entryOrBuiltIn(PlanSaveFailed) + u'\n' + written.error().message);
+        Prompts::showError(this, m_texts.entry(PlanSaveFailed) + u'\n' + written.error().message);
         return;
     }
     m_note.clear();
@@ -458,8 +458,8 @@ void PlanForm::save()
     else if (m_timerInstalled)
         timer = PlanTimer::remove(m_folder);
     if (!timer)
-        Prompts::showError(this, m_texts.entryOrBuiltIn(TimerFailed) + u'\n' + timer.error().message);
+        Prompts::showError(this, m_texts.entry(TimerFailed) + u'\n' + timer.error().message);
     else if (plan->autoSend && !timer->managerTold)
-        m_note = m_texts.entryOrBuiltIn(TimerAtNextLogin);
+        m_note = m_texts.entry(TimerAtNextLogin);
     accept();
 }
