@@ -348,6 +348,7 @@ SLOVAK = {
     # The command line's init: each file it wrote, or a folder that was ready.
     388: "Zapísaný súbor %1",
     389: "Priečinok %1 je pripravený, nič netreba zapísať.",
+    390: "Súbor metrík pre monitorovanie sa nedá zapísať",
     # The main window's saves, sends and dialogs.
     # An edit of the list could not be saved at once (the status bar).
     380: "Zoznam sa nepodarilo uložiť:",
@@ -671,6 +672,7 @@ ENGLISH = {
     370: "It is not a history of this program (%1).",
     388: "Wrote %1",
     389: "The folder %1 is ready: nothing to write.",
+    390: "The metrics file for monitoring cannot be written",
     380: "The list could not be saved:",
     381: "Clocks not reached:",
     382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",

@@ -405,6 +405,9 @@ enum TextEntry : int
     // had everything (its path).
     InitWrote = 388,
     InitNothingToDo = 389,
+    // A run's metrics file (MetricsFile) that could not be written: the
+    // reason follows.
+    MetricsUnwritable = 390,
     // The main window's saves, sends and dialogs. An edit that could not be
     // saved at once: the reason follows.
     ListSaveFailed = 380,
