@@ -470,6 +470,15 @@ Ledger::~Ledger()
         QFile::remove(m_path + QLatin1String(kUnclosedSuffix));
 }
 
+void Ledger::keepMarkOfDamage()
+{
+    // Damage found on the way: the mark of an unclean end stays, so the
+    // next open checks the whole file (and moves it aside).
+    const int code = m_connection->lastCode();
+    if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+        m_markedUnclosed = false;
+}
+
 void Ledger::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;
@@ -612,6 +621,7 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     const auto fail = [&](const QSqlQuery &query) -> Result<void> {
         auto error = m_connection->failure(query.lastError());
         db.rollback();
+        keepMarkOfDamage();
         return error;
     };
     auto insert = m_connection->prepare(kInsertAttempt);
@@ -650,6 +660,7 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     if (!db.commit()) {
         auto error = m_connection->failure(db.lastError());
         db.rollback();
+        keepMarkOfDamage();
         return error;
     }
     return {};
@@ -934,8 +945,7 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
         return whole;
     const auto notOurs = [&path](const QString &why) {
         return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                      Wording::format(LedgerNotOurs,
-                                      QStringLiteral("It is not a history of this program (%1)."), {why})};
+                      Wording::format(LedgerNotOurs, {why})};
     };
     const int found = versionOf(connection);
     if (found < 1 || found > latestVersion())

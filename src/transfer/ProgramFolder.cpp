@@ -55,8 +55,6 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
     if (!lock) {
         const QString &heading =
             texts.entry(refusal == FolderLock::Refusal::InUse ? FolderInUse : FolderCannotBeLocked);
-        if (heading.isEmpty())
-            return lock.error();
         return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
     const QStringList written = files.leftoverNames();

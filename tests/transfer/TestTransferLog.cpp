@@ -1,3 +1,4 @@
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
@@ -31,6 +32,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void timeStamp_data()
     {
         QTest::addColumn<QDateTime>("when");

@@ -2,6 +2,7 @@
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
@@ -138,7 +139,7 @@ private:
     // The line after a stopped run's summary.
     QString notReached(int count) const
     {
-        return m_texts.entryOrBuiltIn(NotReachedSummary) + u' ' + QString::number(count);
+        return m_texts.entry(NotReachedSummary) + u' ' + QString::number(count);
     }
     TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
@@ -162,6 +163,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         QVERIFY(TransferFixture::writeProfiles(m_dir.path()));
         m_texts = TransferFixture::texts();
@@ -1161,9 +1163,9 @@ private slots:
             QCOMPARE(movedAside.size(), moved);
         }
         if (notes > 1)
-            QVERIFY2(
-                recorder.lines().filter(heading).last().contains(QStringLiteral("2 records not written")),
-                qPrintable(recorder.lines().join('\n')));
+            QVERIFY2(recorder.lines().filter(heading).last().contains(
+                         QStringLiteral("2 of the run's records not written")),
+                     qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));
     }
