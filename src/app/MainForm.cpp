@@ -10,6 +10,7 @@
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "texts/TextEntry.h"
+#include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
 #include "transfer/RunProfiles.h"
@@ -878,6 +879,7 @@ void TMainForm::applySettings(const Settings &settings)
     m_transferHost->setPort(m_settings.port);
     m_transferHost->setConnections(m_settings.connections);
     m_transferHost->setHistoryDays(m_settings.historyDays);
+    m_transferHost->setMetricsFile(FleetMetrics::fileFromSettings(m_files.settings(), m_files.folder()));
 }
 
 void TMainForm::reloadSetup()
