@@ -49,7 +49,7 @@ done
 mkdir -p "$(dirname "$output")"
 "$portable/Tikvora" --dir "$work" --screenshot "$output"
 echo "screenshot: wrote $output"
-picture="docs/history-window.png"
+picture="$pictures/history-window.png"
 "$portable/Tikvora" --dir "$work" --screenshot "$picture" --window HistoryForm
 echo "screenshot: wrote $picture"
 
