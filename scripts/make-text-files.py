@@ -345,6 +345,23 @@ SLOVAK = {
     358: "koniec rozsahu %1 je väčší ako %2",
     # A history database in a backup archive that the program did not make.
     370: "Nie je to história tohto programu (%1).",
+    # The main window's finding, filtering and acting on the selected rows.
+    380: "&Hľadať",
+    381: "Hľadať|Hľadanie hodín podľa adresy, popisu, profilu alebo stavu",
+    382: "Hľadať adresu, popis, profil alebo stav",
+    383: "Všetky hodiny",
+    384: "Neaktuálne",
+    385: "Chybné",
+    386: "Nikdy neodoslané",
+    387: "Zaš&krtnúť vybrané",
+    388: "Zaškrtnúť vybrané|Zaškrtnutie vybraných riadkov",
+    389: "Zrušiť zaškrtnutie vy&braných",
+    390: "Zrušiť zaškrtnutie|Zrušenie zaškrtnutia vybraných riadkov",
+    391: "Priradiť pro&fil vybraným",
+    392: "Priradiť profil|Priradenie profilu vybraným riadkom naraz",
+    393: "Počet vybraných záznamov: %1. Naozaj ich odstrániť zo zoznamu?",
+    394: "Riadky: %1   Hodiny: %2   Zaškrtnuté: %3",
+    395: "&Stav:",
 }
 SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
 
@@ -654,6 +671,23 @@ ENGLISH = {
     357: "the range end '%1' is not a number",
     358: "the range end %1 is above %2",
     370: "It is not a history of this program (%1).",
+    # The main window's finding, filtering and acting on the selected rows.
+    380: "&Find",
+    381: "Find|Find clocks by address, description, profile or status",
+    382: "Find an address, description, profile or status",
+    383: "All clocks",
+    384: "Not up to date",
+    385: "Failed",
+    386: "Never sent",
+    387: "&Mark the selected",
+    388: "Mark the selected|Mark the selected rows",
+    389: "U&nmark the selected",
+    390: "Unmark the selected|Clear the marks of the selected rows",
+    391: "Give the selected a pro&file",
+    392: "Give a profile|Give the selected rows a profile at once",
+    393: "Selected records: %1. Remove them from the list?",
+    394: "Rows: %1   Clocks: %2   Marked: %3",
+    395: "&State:",
 }
 ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
 

@@ -401,4 +401,24 @@ enum TextEntry : int
     // A ledger in a backup archive that is not one this program made: what
     // differs.
     LedgerNotOurs = 370,
+    // The main window's finding, filtering and acting on the selected rows.
+    FindCaption = 380,
+    FindHint = 381,
+    SearchPlaceholder = 382,
+    // The state filter's choices, then its label.
+    FilterAll = 383,
+    FilterNotUpToDate = 384,
+    FilterFailed = 385,
+    FilterNeverSent = 386,
+    MarkSelectedCaption = 387,
+    MarkSelectedHint = 388,
+    UnmarkSelectedCaption = 389,
+    UnmarkSelectedHint = 390,
+    AssignProfileCaption = 391,
+    AssignProfileHint = 392,
+    // The removal of more than one row: %1 is how many.
+    RemoveSelectedQuestion = 393,
+    // The status bar's summary: rows, clocks, marked rows.
+    SummaryCounts = 394,
+    FilterLabel = 395,
 };

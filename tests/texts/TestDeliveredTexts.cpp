@@ -38,7 +38,8 @@ private:
             (k >= ConsoleProgress && k <= ShowNone) || (k >= NoClockPort && k <= SecondsFormat) ||
             (k >= BrightnessField && k <= TimeZoneField) ||
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
-            (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs;
+            (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
+            (k >= FindCaption && k <= FilterLabel);
     }
 
 private slots:
