@@ -1,6 +1,6 @@
 // Start-up, scrolling, mark-all and saving with a device list of 10,000
 // clocks, as the operator meets them. Runs offscreen unless a display is
-// asked for:  build/release/bench/bench_mainwindow [COUNT]
+// asked for:  build/release-tests/bench/bench_mainwindow [COUNT]
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"

@@ -240,6 +240,7 @@ int main(int argc, char *argv[])
                .arg(written / 1e6, 0, 'f', 1)
                .arg(double(written) / TransferLog::kMaxBytes, 0, 'f', 1)
                .arg(written / 1e6 / std::max(wall, 0.001), 0, 'f', 1);
+    out << QStringLiteral("written per clock: %1 kB\n").arg(written / 1e3 / std::max(clocks, 1), 0, 'f', 1);
     // The ledger the run wrote (its write-ahead log not yet folded in).
     const QString ledgerPath = FolderFiles(folder.path()).ledger();
     qint64 ledgerBytes = 0;

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libquazip1-qt6-dev        # zip archives for the backup of the set-up
   libqt6sql6-sqlite         # the SQLite driver of Qt SQL: the ledger of transfers (Tikvora.db)
+  sqlite3                   # the sqlite3 shell: a test holds the ledger's lock with it, as other programs do
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering
   fonts-wine                # Tahoma, metric-compatible, for the profile editor and the schedule dialog
@@ -17,13 +18,17 @@ packages=(
   xvfb xauth                # a real X server for screenshots and manual checks
   unzip                     # a test extracts the backups with Info-ZIP's unzip
   desktop-file-utils libglib2.0-bin  # a test validates the installed launcher and starts it with gio
-  python3                   # scripts/make-text-files.py and the test that the text files match it
+  python3                   # scripts/make-text-files.py, which the build runs on the text catalogue
+  python3-prometheus-client # an independent parser of the metrics in Prometheus' text format, for their test
+  sqlite3                   # bench/: the same history query through SQLite's own shell, to compare
   systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
+  locales libc-l10n         # the Slovak locale and the C library's Slovak messages: errors in the user's language
   clang-format clang-tidy   # scripts/lint.sh, run by CI
   clang-14 libclang-rt-14-dev  # the fuzzers (preset "fuzz"): clang and its libFuzzer and sanitizer runtimes
   # The Debian package (preset "package", scripts/package-check.sh): its
-  # manual pages, dependencies and checks.
-  help2man dpkg-dev file lintian appstream desktop-file-utils man-db bash-completion
+  # build flags, dependencies and checks; mandoc lints the manual pages and
+  # devscripts holds hardening-check.
+  dpkg-dev file lintian appstream desktop-file-utils man-db mandoc bash-completion devscripts
 )
 
 missing=()
@@ -33,13 +38,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: everything is installed"
-  exit 0
-fi
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "install-deps: installing ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is installed"
+else
+  echo "install-deps: installing ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The Slovak locale, in which a test reads the system's reasons of errors.
+if ! locale -a | grep -qix 'sk_SK.utf8'; then
+  echo "install-deps: generating the locale sk_SK.UTF-8"
+  $sudo localedef -i sk_SK -c -f UTF-8 sk_SK.UTF-8
+fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the README's pictures without a display: docs/screenshot.png, the main
+# Draws the documents' pictures without a display: docs/screenshot.png, the main
 # window on the demo folder after a send to the clock simulator, and
 # docs/profile-editor-sk.png and docs/profile-editor-en.png, the profile
 # editor on the demo's first profile with the Slovak and the English texts;
@@ -11,12 +11,16 @@
 # docs/plan-window.png, the week plan window with a plan of a Saturday shift,
 # silent Sundays and holidays and a break period in the coming weeks.
 #
-#   scripts/screenshot.sh [PORTABLE_FOLDER]   (default: build/release/portable)
+#   scripts/screenshot.sh [PORTABLE_FOLDER [PICTURE_FOLDER]]
+#
+# PORTABLE_FOLDER defaults to build/release/portable, PICTURE_FOLDER (where
+# the pictures go) to docs; CI draws them into a folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 portable="${1:-${TIKVORA_PORTABLE:-build/release/portable}}"
-output="docs/screenshot.png"
+pictures="${2:-docs}"
+output="$pictures/screenshot.png"
 work="$(mktemp -d)"
 simulator=""
 cleanup() {
@@ -51,7 +55,7 @@ for language in sk en; do
   mkdir -p "$folder"
   cp data/demo/* "$folder/"
   cp "$texts" "$folder/TikvoraText.ini"
-  picture="docs/profile-editor-$language.png"
+  picture="$pictures/profile-editor-$language.png"
   "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
   echo "screenshot: wrote $picture"
 done
@@ -62,7 +66,7 @@ folder="$work/editor-warning"
 mkdir -p "$folder"
 cp data/demo/* "$portable/TikvoraText.ini" "$folder/"
 LC_ALL=C sed -i -e '17s/^14:00/11:50/' -e '27s/^19:30/7:45/' -e '101s/^[0-9]*/150/' "$folder/Profile1.txt"
-picture="docs/profile-editor.png"
+picture="$pictures/profile-editor.png"
 "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window ProfilForm
 echo "screenshot: wrote $picture"
 
@@ -74,9 +78,9 @@ from="$(date -d '+10 days' +%Y-%m-%d)"
 to="$(date -d '+16 days' +%Y-%m-%d)"
 printf '[Plan]\r\nHolidays=1\r\nAutoSend=00:05\r\n[Saturday]\r\n1=9\r\n[Sunday]\r\n*=10\r\n[Holiday]\r\n*=10\r\n[Period1]\r\nName=Prázdniny\r\nFrom=%s\r\nTo=%s\r\n1=2\r\n' \
   "$from" "$to" | iconv -f UTF-8 -t CP1250 >"$folder/Plan.ini"
-picture="docs/plan-window.png"
+picture="$pictures/plan-window.png"
 "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window PlanForm
 echo "screenshot: wrote $picture"
-picture="docs/profile-warnings.png"
+picture="$pictures/profile-warnings.png"
 "$portable/Tikvora" --dir "$folder" --screenshot "$picture" --window WarningList
 echo "screenshot: wrote $picture"

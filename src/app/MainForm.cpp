@@ -13,6 +13,7 @@
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
+#include "transfer/RunProfiles.h"
 #include "widgets/AccessKeys.h"
 #include "widgets/ActionContext.h"
 #include "widgets/Hint.h"
@@ -30,6 +31,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,9 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 // One action of the main window as designed: the entries of its texts, which
 // it carries in the built-in wording until the text table is read.
@@ -188,9 +193,13 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
         if (m_windows.viewForm)
             m_windows.viewForm->appendLine(text);
     });
-    // Whatever changes the list after a save is saved again at close.
+    // Whatever changes the list is saved once the events going on are
+    // done; what a run writes into the statuses, when the run ends. The
+    // close saves whatever is still left.
     const auto changed = [this] {
         m_listChangedSinceSave = true;
+        if (!m_transferHost->isRunning())
+            saveListSoon();
     };
     connect(&m_list, &QAbstractItemModel::dataChanged, this, changed);
     connect(&m_list, &QAbstractItemModel::headerDataChanged, this, changed);
@@ -213,8 +222,12 @@ TMainForm::~TMainForm()
 
 Result<void> TMainForm::construct()
 {
-    auto opened = ProgramFolder::open(
-        m_files, {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::LoadOrNew}, &m_list);
+    // A folder without texts of its own gets the delivered ones, so that
+    // its first start shows the captions and headings, never blanks.
+    auto opened = ProgramFolder::open(m_files,
+                                      {ProgramFolder::Texts::MustRead, true, ProgramFolder::List::LoadOrNew,
+                                       m_options.deliveredTexts, true},
+                                      &m_list);
     if (!opened)
         return opened.error();
     m_texts = std::move(opened->texts);
@@ -430,7 +443,7 @@ void TMainForm::watchRowStates()
     m_zaznam->showRowStates(m_list, *m_rowStates, m_texts);
     connect(m_rowStates, &RowStates::updated, this, [this] {
         if (!m_rowStates->failure().isEmpty())
-            showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + m_rowStates->failure());
+            showStatusHint(m_texts.entry(HistoryUnreadable) + u' ' + m_rowStates->failure());
         m_zaznam->view()->rowStatesChanged();
         m_zaznam->viewport()->update();
         updateSummary();
@@ -458,8 +471,9 @@ void TMainForm::watchRowStates()
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
+    connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
-        showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + reason);
+        showStatusHint(m_texts.entry(HistoryUnreadable) + u' ' + reason);
     });
 }
 
@@ -687,8 +701,8 @@ void TMainForm::LoadTextTable()
     setWindowTitle(PlainText::windowTitle(m_texts.entry(MainTitle)));
     for (const ActionDesign &design : kActionDesigns) {
         QAction *act = action(design.name);
-        act->setText(m_texts.entryOrBuiltIn(design.captionEntry));
-        setHint(act, m_texts.entryOrBuiltIn(design.captionEntry + 1));
+        act->setText(m_texts.entry(design.captionEntry));
+        setHint(act, m_texts.entry(design.captionEntry + 1));
     }
     // The list's keys, in the menus' column of shortcuts.
     for (const auto &[name, key] :
@@ -699,18 +713,18 @@ void TMainForm::LoadTextTable()
     }
     for (int m = 0; m < 4; ++m)
         m_menus[m]->setTitle(m_texts.entry(kMenuEntries[m]));
-    m_profileMenu->setTitle(m_texts.entryOrBuiltIn(AssignProfileCaption));
-    m_profileMenu->menuAction()->setStatusTip(Hint::longPart(m_texts.entryOrBuiltIn(AssignProfileHint)));
+    m_profileMenu->setTitle(m_texts.entry(AssignProfileCaption));
+    m_profileMenu->menuAction()->setStatusTip(Hint::longPart(m_texts.entry(AssignProfileHint)));
     const QStringList profiles = m_texts.profileNames();
     for (int number = 1; number <= profiles.size() && number <= 10; ++number)
         m_profileMenu->actions()
             .at(number - 1)
             ->setText(QString(profiles.at(number - 1)).replace(u'&', "&&"));
-    m_searchBox->setPlaceholderText(m_texts.entryOrBuiltIn(SearchPlaceholder));
-    m_searchBox->setToolTip(Hint::longPart(m_texts.entryOrBuiltIn(FindHint)));
-    m_stateFilterLabel->setText(m_texts.entryOrBuiltIn(FilterLabel));
+    m_searchBox->setPlaceholderText(m_texts.entry(SearchPlaceholder));
+    m_searchBox->setToolTip(Hint::longPart(m_texts.entry(FindHint)));
+    m_stateFilterLabel->setText(m_texts.entry(FilterLabel));
     for (int entry = FilterAll; entry <= FilterNeverSent; ++entry)
-        m_stateFilter->setItemText(entry - FilterAll, m_texts.entryOrBuiltIn(entry));
+        m_stateFilter->setItemText(entry - FilterAll, m_texts.entry(entry));
     m_summary->setTexts(m_texts);
     giveAccessKeys();
 
@@ -720,9 +734,8 @@ void TMainForm::LoadTextTable()
         nastav->applyTexts(m_texts);
     if (TViewForm *viewer = m_windows.viewForm) {
         viewer->setTitleText(m_texts.entry(LogViewerTitle));
-        viewer->setProgressTexts(m_texts.entryOrBuiltIn(ProgressDoneLabel),
-                                 m_texts.entryOrBuiltIn(ProgressFailedLabel),
-                                 m_texts.entryOrBuiltIn(StopCaption));
+        viewer->setProgressTexts(m_texts.entry(ProgressDoneLabel), m_texts.entry(ProgressFailedLabel),
+                                 m_texts.entry(StopCaption));
     }
     if (m_windows.vlozForm) {
         m_windows.vlozForm->setTexts(m_texts.entry(RecordTitle), m_texts.entry(AddressLabel),
@@ -739,6 +752,23 @@ Result<void> TMainForm::saveList()
     if (saved)
         m_listChangedSinceSave = false;
     return saved;
+}
+
+void TMainForm::saveListSoon()
+{
+    if (m_saveQueued)
+        return;
+    m_saveQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_saveQueued = false;
+        // The list as read, or as a restore put it, is no change.
+        if (!m_listChangedSinceSave || m_transferHost->isRunning())
+            return;
+        // A file that cannot be written is said in the status bar; the list
+        // stays in memory and the close tries again, and asks.
+        if (auto saved = saveList(); !saved)
+            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
+    });
 }
 
 Result<void> TMainForm::saveListIfChanged()
@@ -760,7 +790,7 @@ bool TMainForm::closeWithoutSaving(const Error &failure)
     }
     return Prompts::askYesNo(this, m_texts.entry(QuestionTitle),
                              failure.message + QStringLiteral("\n\n") +
-                                 m_texts.entryOrBuiltIn(CloseWithoutSavingQuestion),
+                                 m_texts.entry(CloseWithoutSavingQuestion),
                              Prompts::Default::No);
 }
 
@@ -837,9 +867,8 @@ void TMainForm::ActPrecExecute()
     const QList<int> rows = m_zaznam->selectedListRows();
     if (rows.isEmpty())
         return;
-    const QString question = rows.size() == 1
-        ? m_texts.entry(RemoveQuestion)
-        : m_texts.entryOrBuiltIn(RemoveSelectedQuestion).arg(rows.size());
+    const QString question = rows.size() == 1 ? m_texts.entry(RemoveQuestion)
+                                              : m_texts.entry(RemoveSelectedQuestion).arg(rows.size());
     if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), question))
         return;
     // The current row keeps its place; when the last rows went, the row
@@ -980,6 +1009,8 @@ void TMainForm::ActProfilExecute() // NOLINT(readability-make-member-function-co
 
 void TMainForm::ActVysliExecute()
 {
+    if (!sendUntouchedDefaults(m_list.markedSnapshot()))
+        return;
     runWithProgressView(TransferKind::Send);
 }
 
@@ -1004,7 +1035,7 @@ void TMainForm::ActNeaktualneExecute()
         }
         if (!m_rowStates->anyWith(ids, &ClockStates::needsSending)) {
             Prompts::showInformation(this, fileDialogTitle(SendNeededAction),
-                                     m_texts.entryOrBuiltIn(NothingOutOfDate));
+                                     m_texts.entry(NothingOutOfDate));
             return;
         }
         runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
@@ -1038,9 +1069,21 @@ void TMainForm::ActPodlaPlanuExecute()
                     return;
                 }
             }
-            Prompts::showInformation(this, fileDialogTitle(SendPlanCaption),
-                                     m_texts.entryOrBuiltIn(NothingOutOfDate));
+            Prompts::showInformation(this, fileDialogTitle(SendPlanCaption), m_texts.entry(NothingOutOfDate));
         });
+}
+
+bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+{
+    const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
+    if (untouched.isEmpty())
+        return true;
+    QStringList names;
+    for (const int number : untouched)
+        names.append(m_texts.profileName(number));
+    return Prompts::askYesNo(this, m_texts.entry(QuestionTitle),
+                             m_texts.entry(UntouchedDefaultQuestion).arg(names.join(QStringLiteral(", "))),
+                             Prompts::Default::No);
 }
 
 void TMainForm::ActHistoriaExecute()

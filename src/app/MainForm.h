@@ -171,6 +171,9 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
+    // Whether to send when marked clocks would get the untouched default
+    // profile (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
     void ZaznamSelectCell(int column, int row);
     // Space in the grid: the rows' marks become the opposite of the
     // current row's.
@@ -218,6 +221,8 @@ private:
     void setHint(QAction *action, const QString &hint);
     void showStatusHint(const QString &text);
     Result<void> saveList();
+    // Saves the list once the events going on are done, unless a run is on.
+    void saveListSoon();
     // Closing: only a list that changed (or whose file is gone) is written.
     Result<void> saveListIfChanged();
     // A save at closing failed: whether to close all the same (asked, with
@@ -249,6 +254,7 @@ private:
     TextTable m_texts;
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
+    bool m_saveQueued = false;
     // A termination signal asked for the close.
     bool m_terminating = false;
     Settings m_settings;

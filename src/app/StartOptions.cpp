@@ -117,6 +117,8 @@ void StartOptions::locate(const QString &applicationFilePath)
         executablePath = executable.absoluteFilePath();
     else
         executablePath = FolderFiles(programFolder).inFolder(executable.fileName());
+    deliveredTexts =
+        ProgramLocation::deliveredFile(executable.absolutePath(), QLatin1String(FolderFiles::kTextsName));
 }
 
 const QStringList &StartOptions::windowNames()

@@ -14,11 +14,15 @@ struct StartOptions
 {
     static constexpr const char *kUsage =
         "Usage: Tikvora [--dir FOLDER] [--screenshot FILE.png [--window NAME]]\n"
-        "  --dir FOLDER          keep the program's files in FOLDER\n"
+        "Configure networked wall clocks with a built-in siren: the window program.\n"
+        "\n"
+        "  --dir FOLDER          keep the program's files in FOLDER; one without\n"
+        "                        TikvoraText.ini gets the delivered one at its first start\n"
         "  --screenshot FILE     save a picture of the main window and quit\n"
         "  --window NAME         with --screenshot: picture that window instead, one of\n"
         "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
         "                        WarningList (the profile editor's list of warnings)\n"
+        "  -h, --help            show this text and quit\n"
         "  --version             show the program's version and quit\n";
 
     // The windows --window can name, by their object names.
@@ -30,6 +34,10 @@ struct StartOptions
     QString programFolder;
     // The executable as the settings and log files are named after it.
     QString executablePath;
+    // The text file delivered with the program (ProgramLocation::
+    // deliveredFile): a folder without one gets a copy at its first start.
+    // Empty: none.
+    QString deliveredTexts;
     // Set by --screenshot.
     QString screenshotPath;
     // Set by --window: the object name of the window that --screenshot saves.
@@ -50,8 +58,8 @@ struct StartOptions
     // parse() and then locate().
     static Result<StartOptions> parse(const QStringList &arguments, const QString &applicationFilePath);
 
-    // Fills the program folder (unless --dir named it) and the executable's
-    // path from the running executable's path.
+    // Fills the program folder (unless --dir named it), the executable's
+    // path and the delivered text file from the running executable's path.
     void locate(const QString &applicationFilePath);
 
     // The files of the program folder, the settings and log files named

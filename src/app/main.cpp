@@ -3,8 +3,10 @@
 #include "app/QtTranslations.h"
 #include "app/StartOptions.h"
 #include "plan/ui/PlanForm.h"
+#include "platform/BaseFolders.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "platform/VersionText.h"
 #include "profiles/ui/ProfilForm.h"
 #include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
@@ -48,7 +50,7 @@ std::optional<int> answerWithoutStarting(const Result<StartOptions> &options)
     if (options->helpRequested)
         out << StartOptions::kUsage;
     else
-        out << "Tikvora " << TIKVORA_VERSION << '\n';
+        out << VersionText::of(QStringLiteral("Tikvora"), QStringLiteral(TIKVORA_VERSION));
     return 0;
 }
 
@@ -86,6 +88,7 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
 
 int run(int argc, char *argv[])
 {
+    BaseFolders::settleTemporaryFolder();
     // Help, version and a wrong command line are answered before the
     // QApplication exists, so that they need no display; Qt's own options
     // ("-platform offscreen") are left to it.

@@ -27,12 +27,12 @@ Result<QByteArray> snapshotOf(const SetupFiles::Member &member)
     if (!ledger)
         return ledger.error();
     if (!*ledger)
-        return Error {PlatformMessages::cannotOpenFile(
-            member.path, Wording::text(FileDoesNotExist, QStringLiteral("The file does not exist.")))};
+        return Error {PlatformMessages::cannotOpenFile(member.path, Wording::text(FileDoesNotExist))};
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("snapshot.db"));
     if (!scratch.isValid())
-        return Error {PlatformMessages::cannotCreateFile(copy, scratch.errorString())};
+        return Error {PlatformMessages::cannotCreateFile(
+            copy, PlatformMessages::inUsersLanguage(scratch.errorString()))};
     if (auto taken = (*ledger)->snapshot(copy); !taken)
         return taken.error();
     auto bytes = RegularFile::readAll(copy, member.maxBytes);
@@ -53,9 +53,7 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
             if (member.onRequest && !withLog)
                 continue;
             if (!exists && member.required) {
-                return Error {PlatformMessages::cannotOpenFile(
-                    member.path,
-                    Wording::text(FileDoesNotExist, QStringLiteral("The file does not exist.")))};
+                return Error {PlatformMessages::cannotOpenFile(member.path, Wording::text(FileDoesNotExist))};
             }
         }
         if (!exists)
@@ -100,8 +98,7 @@ Result<QString> SetupBackup::writeSafetyCopy(const SetupFiles &files, const QLis
 {
     const QString folder = QDir(files.folder()).filePath(QLatin1String(kSafetyFolder));
     if (!QDir().mkpath(folder))
-        return Error {PlatformMessages::cannotCreateFile(
-            folder, Wording::text(FolderNotCreated, QStringLiteral("The folder cannot be created.")))};
+        return Error {PlatformMessages::cannotCreateFile(folder, Wording::text(FolderNotCreated))};
     const QString stem = QStringLiteral("Tikvora-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = QDir(folder).filePath(stem + QStringLiteral(".zip"));
     for (int n = 2; QFileInfo::exists(path); ++n)

@@ -57,6 +57,7 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             break;
         case FolderFiles::File::Lock:
         case FolderFiles::File::Journal:
+        case FolderFiles::File::LogJournal:
             continue;
         }
         switch (file.backup) {
@@ -102,8 +103,7 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return ini.error();
         // Without its section every text of the windows would be empty.
         if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
-            return Error {Wording::format(NoTextSection, QStringLiteral("It has no section [%1]."),
-                                          {QLatin1String(TextTable::kSection)})};
+            return Error {Wording::format(NoTextSection, {QLatin1String(TextTable::kSection)})};
         return {};
     }
     if (kind == Kind::Ledger) {
@@ -111,7 +111,8 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("ledger.db"));
         if (!scratch.isValid())
-            return Error {PlatformMessages::cannotCreateFile(copy, scratch.errorString())};
+            return Error {PlatformMessages::cannotCreateFile(
+                copy, PlatformMessages::inUsersLanguage(scratch.errorString()))};
         if (auto written = AtomicFile::write(copy, bytes); !written)
             return written;
         if (auto usable = Ledger::checkForeignCopy(copy); !usable)

@@ -9,8 +9,10 @@
 #include "plan/PlanFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ProgramFolder.h"
+#include "transfer/RunProfiles.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -50,7 +52,9 @@ QString CheckCommand::usage()
                           "      Checks FOLDER (by default the program folder) before a send: the ten\n"
                           "      profiles as the profile editor's warnings do, and List.txt for marked\n"
                           "      clocks with an unknown profile, addresses or ranges that are not\n"
-                          "      valid, and addresses given twice; and Plan.ini, when there is one,\n"
+                          "      valid, and addresses given twice; a profile that marked clocks select\n"
+                          "      and that is still the untouched default (20 empty slots, time server\n"
+                          "      0.0.0.0); and Plan.ini, when there is one,\n"
                           "      as the plan is read. One line per finding, naming the file and the\n"
                           "      row or line. Exit status 0 when nothing was found, 1 when anything\n"
                           "      was, 2 for a usage error.\n");
@@ -63,7 +67,10 @@ void CheckCommand::setUp(QCommandLineParser &parser)
 
 int CheckCommand::run(const QCommandLineParser &parser)
 {
-    const FolderFiles files = CliFolder::files(parser);
+    const auto folder = CliFolder::toRead(parser);
+    if (!folder)
+        return CliExit::unusable(kName, folder.error().message);
+    const FolderFiles files(*folder);
     // Read as a send reads them: the folder's texts, or the delivered ones
     // when it has none, give the profile names that its rows are judged by.
     const auto texts =
@@ -83,10 +90,15 @@ int CheckCommand::run(const QCommandLineParser &parser)
     const QString listName = files.name(FolderFiles::File::List);
     DeviceList list;
     // A missing list would load as a new, empty one; for a send it is missing.
-    if (auto loaded = list.loadExisting(files.list(), *texts); !loaded)
+    if (auto loaded = list.loadExisting(files.list(), *texts); !loaded) {
         printer.print(listName, loaded.error().message);
-    else
+    } else {
+        // A first start's profile that marked clocks would get as it is.
+        for (const int number : RunProfiles::untouchedDefaults(list.markedSnapshot(), *texts, files.folder()))
+            printer.print(files.name(FolderFiles::File::Profile, number),
+                          texts->entry(UntouchedDefaultFinding));
         printer.print(listName, DeviceListCheck::check(list, *texts));
+    }
 
     // A folder without a plan has nothing to check there.
     if (auto plan = PlanFile::load(files.plan()); !plan)

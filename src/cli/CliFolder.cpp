@@ -9,8 +9,15 @@
 #include <QFileInfo>
 
 namespace {
+
 const QString kDirOption = QStringLiteral("dir");
+
+QString notAFolder(const QString &folder)
+{
+    return Wording::format(FolderNotUsable, {folder});
 }
+
+} // namespace
 
 void CliFolder::setUp(QCommandLineParser &parser)
 {
@@ -34,6 +41,16 @@ FolderFiles CliFolder::files(const QCommandLineParser &parser)
     return FolderFiles(from(parser));
 }
 
+Result<QString> CliFolder::toRead(const QCommandLineParser &parser)
+{
+    const QString folder = parser.isSet(kDirOption)
+        ? FolderFiles::absoluteFolder(parser.value(kDirOption))
+        : ProgramLocation::folderToRead(QCoreApplication::applicationDirPath());
+    if (QFileInfo(folder).isDir())
+        return folder;
+    return Error {notAFolder(folder)};
+}
+
 Result<void> CliFolder::usable(const QCommandLineParser &parser)
 {
     // optionNames(): what the command line gave, so that a command without
@@ -43,6 +60,5 @@ Result<void> CliFolder::usable(const QCommandLineParser &parser)
     const QString folder = parser.value(kDirOption);
     if (QFileInfo(folder).isDir())
         return {};
-    return Error {Wording::format(
-        FolderNotUsable, QStringLiteral("The folder \"%1\" does not exist or is not a folder."), {folder})};
+    return Error {notAFolder(folder)};
 }

@@ -24,6 +24,9 @@ public:
     static QString from(const QCommandLineParser &parser);
     // Its files, with the portable program's names.
     static FolderFiles files(const QCommandLineParser &parser);
+    // The folder of a command that only reads: it is neither made nor
+    // filled, and one that is not there is an error (FolderNotUsable).
+    static Result<QString> toRead(const QCommandLineParser &parser);
     // Whether the --dir FOLDER given, if any, is a folder: a mistyped folder
     // must be neither read as an empty set-up nor given files of its own.
     static Result<void> usable(const QCommandLineParser &parser);

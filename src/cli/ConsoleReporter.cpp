@@ -5,8 +5,23 @@
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
+#include <algorithm>
+
+namespace {
+
+// A terminal that takes no control sequences (TERM=dumb, or none named, as
+// in an editor's shell buffer): the line is wiped with blanks instead of
+// ESC [ K.
+bool plainTerminal()
+{
+    const QByteArray term = qgetenv("TERM");
+    return term.isEmpty() || term == "dumb";
+}
+
+} // namespace
+
 ConsoleReporter::ConsoleReporter(DeviceList &list, bool showProgress)
-    : m_list(list), m_out(stdout), m_err(stderr), m_showProgress(showProgress)
+    : m_list(list), m_out(stdout), m_err(stderr), m_showProgress(showProgress), m_plain(plainTerminal())
 { }
 
 ConsoleReporter::~ConsoleReporter()
@@ -34,9 +49,20 @@ void ConsoleReporter::progress(const TransferProgress &progress)
     drawProgress();
 }
 
+void ConsoleReporter::alert(const QString &text)
+{
+    eraseProgress();
+    m_err << ConsoleText::escaped(text) << Qt::endl;
+    drawProgress();
+}
+
 void ConsoleReporter::eraseProgress()
 {
-    if (m_progressShown)
+    if (!m_progressShown)
+        return;
+    if (m_plain)
+        m_err << u'\r' << QString(m_shownWidth, u' ') << u'\r' << Qt::flush;
+    else
         m_err << "\r\x1b[K" << Qt::flush;
 }
 
@@ -44,11 +70,18 @@ void ConsoleReporter::drawProgress()
 {
     if (!m_showProgress || m_progress.total == 0)
         return;
-    m_err << u'\r'
-          << ConsoleText::escaped(
-                 Wording::format(ConsoleProgress, QStringLiteral("%1 of %2 clocks done, %3 failed"),
-                                 {QString::number(m_progress.done), QString::number(m_progress.total),
-                                  QString::number(m_progress.failed)}))
-          << "\x1b[K" << Qt::flush;
+    const QString line = ConsoleText::escaped(
+        Wording::format(ConsoleProgress,
+                        {QString::number(m_progress.done), QString::number(m_progress.total),
+                         QString::number(m_progress.failed)}));
+    m_err << u'\r' << line;
+    // What is left of a longer line before goes: blanks over it, or the
+    // terminal's erase to the end of the line.
+    if (m_plain)
+        m_err << QString(std::max<qsizetype>(0, m_shownWidth - line.size()), u' ');
+    else
+        m_err << "\x1b[K";
+    m_err << Qt::flush;
+    m_shownWidth = std::max(m_shownWidth, line.size());
     m_progressShown = true;
 }

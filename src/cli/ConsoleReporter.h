@@ -10,6 +10,7 @@ class DeviceList;
 // Prints a run's reports as they come and writes the status cells into the
 // list. On a terminal, standard error shows one line that counts the clocks
 // done; it is taken away while a report is printed, so the two never mix.
+// A terminal that takes no control sequences (TERM=dumb) is sent none.
 class ConsoleReporter : public TransferReporter
 {
 public:
@@ -22,6 +23,8 @@ public:
     void logLine(const QString &text) override;
     void statusCell(quint64 rowId, const QString &text) override;
     void progress(const TransferProgress &progress) override;
+    // Also to standard error, which a nightly job's mail or journal shows.
+    void alert(const QString &text) override;
 
 private:
     void eraseProgress();
@@ -31,6 +34,8 @@ private:
     QTextStream m_out;
     QTextStream m_err;
     bool m_showProgress;
+    bool m_plain; // a terminal without control sequences
     bool m_progressShown = false;
+    qsizetype m_shownWidth = 0; // the longest progress line shown
     TransferProgress m_progress;
 };

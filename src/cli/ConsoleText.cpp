@@ -1,5 +1,7 @@
 #include "cli/ConsoleText.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kHexadecimal = 16;
 constexpr int kCodeDigits = 2; // every control character is below U+0100
@@ -7,6 +9,10 @@ constexpr int kCodeDigits = 2; // every control character is below U+0100
 
 QString ConsoleText::escaped(const QString &text)
 {
+    // Most texts have none: they are shared, not copied.
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return text;
     QString shown;
     shown.reserve(text.size());
     for (QChar c : text) {

@@ -2,7 +2,6 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
-#include "cli/ConsoleText.h"
 #include "cli/LedgerText.h"
 #include "cli/OutputFormat.h"
 #include "ledger/AttemptFields.h"
@@ -10,12 +9,30 @@
 #include "platform/FolderFiles.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
 const QString kAddressOption = QStringLiteral("address");
 const QString kSinceOption = QStringLiteral("since");
+
+// The header's columns, typed for JSON: the run and the profile's number
+// are numbers, a missing profile, fingerprint or failure is null.
+QList<OutputFormat::Column> columns()
+{
+    using Type = OutputFormat::Column::Type;
+    const QHash<QString, Type> types {
+        {QStringLiteral("run"), Type::Number},
+        {QStringLiteral("profile_number"), Type::Number},
+        {QStringLiteral("profile"), Type::Optional},
+        {QStringLiteral("fingerprint"), Type::Optional},
+        {QStringLiteral("failure_kind"), Type::Optional},
+        {QStringLiteral("failure"), Type::Optional},
+    };
+    QList<OutputFormat::Column> typed;
+    for (const QString &name : AttemptFields::header())
+        typed.append({name, types.value(name, Type::Text)});
+    return typed;
+}
 } // namespace
 
 QString HistoryCommand::usage()
@@ -25,8 +42,11 @@ QString HistoryCommand::usage()
                           "      The attempts of every send and connection test that the ledger\n"
                           "      Tikvora.db of FOLDER holds, newest first (of clock A only; from\n"
                           "      the day on, local time): time, run, kind, address, the row's\n"
-                          "      address cell and description as they were, profile, the SHA-256\n"
-                          "      of the bytes sent, result (delivered, failed, not-tried) and why.\n"
+                          "      address cell (row_address) and description as they were,\n"
+                          "      profile, the SHA-256 of the bytes sent, result (delivered,\n"
+                          "      failed, not-tried) and why. Printed as they are read, so any\n"
+                          "      size of ledger takes little memory; in JSON the run and the\n"
+                          "      profile number are numbers and a missing value is null.\n"
                           "      Reads only and takes no lock. Exit status 0, 2 for a usage error\n"
                           "      or a ledger that cannot be read.\n");
 }
@@ -52,26 +72,40 @@ int HistoryCommand::run(const QCommandLineParser &parser)
                 kName, QStringLiteral("--since must be YYYY-MM-DD, not %1").arg(parser.value(kSinceOption)));
         since = day.startOfDay();
     }
-    const QString folder = CliFolder::from(parser);
-    if (!QFileInfo(folder).isDir())
-        return CliExit::unusable(kName, QStringLiteral("\"%1\" is not a folder").arg(folder));
+    const auto folder = CliFolder::toRead(parser);
+    if (!folder)
+        return CliExit::unusable(kName, folder.error().message);
 
-    QList<QStringList> rows;
-    const auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
-    if (!ledger) {
+    const auto ledger = Ledger::openForReading(FolderFiles(*folder).ledger());
+    if (!ledger)
         return CliExit::unusable(kName, ledger.error().message);
-    }
-    if (*ledger) {
-        const auto attempts = (*ledger)->attempts(parser.value(kAddressOption), since);
-        if (!attempts) {
-            return CliExit::unusable(kName, attempts.error().message);
-        }
-        rows.reserve(attempts->size());
-        for (const LedgerAttempt &attempt : *attempts) {
-            rows.append(AttemptFields::of(attempt, ledgerTime(attempt.at, *format)));
-        }
-    }
     QTextStream out(stdout);
-    OutputFormat::write(out, *format, AttemptFields::header(), rows);
+    OutputFormat::Table table(out, *format, columns());
+    if (!*ledger) {
+        table.begin();
+        table.end();
+        return CliExit::kSuccess;
+    }
+    const QString address = parser.value(kAddressOption);
+    const auto pass = [&](auto &&use) {
+        return (*ledger)->forEachAttempt(address, since, [&](const LedgerAttempt &attempt) {
+            use(AttemptFields::of(attempt, ledgerTime(attempt.at, *format)));
+            return true;
+        });
+    };
+    const auto read = (*ledger)->readAtOnce([&]() -> Result<void> {
+        if (table.needsMeasuring()) {
+            if (auto measured = pass([&](const QStringList &row) { table.measure(row); }); !measured)
+                return measured;
+        }
+        table.begin();
+        if (auto printed = pass([&](const QStringList &row) { table.add(row); }); !printed)
+            return printed;
+        table.end();
+        return {};
+    });
+    out.flush();
+    if (!read)
+        return CliExit::unusable(kName, read.error().message);
     return CliExit::kSuccess;
 }

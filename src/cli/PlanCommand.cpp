@@ -4,6 +4,8 @@
 #include "cli/CliFolder.h"
 #include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
+#include "ledger/Ledger.h"
+#include "ledger/LedgerAttempt.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanTimer.h"
 #include "plan/PlanWording.h"
@@ -73,8 +75,7 @@ int showDays(const QString &folder, const QDate &first, int weeks)
         Row row {date.toString(Qt::ISODate) + u' ' + PlanWording::weekdayName(rule.weekday, texts),
                  rule.kind == WeekPlan::DayKind::Weekday ? QString()
                                                          : PlanWording::dayName(loaded->plan, rule, texts),
-                 changes.isEmpty() ? texts.entryOrBuiltIn(NoProfileChange)
-                                   : changes.join(QStringLiteral(", "))};
+                 changes.isEmpty() ? texts.entry(NoProfileChange) : changes.join(QStringLiteral(", "))};
         dayWidth = std::max(dayWidth, row.day.size());
         kindWidth = std::max(kindWidth, row.kind.size());
         rows.append(std::move(row));
@@ -109,6 +110,66 @@ void printOutcome(const PlanTimer::Outcome &outcome, const QString &done)
               .arg(outcome.managerNote.isEmpty() ? QStringLiteral("none runs") : outcome.managerNote));
 }
 
+// The newest send of the folder's ledger: when it ran and how it ended.
+QString lastSendInLedger(const QString &folder)
+{
+    const auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
+    if (!ledger)
+        return ledger.error().message;
+    if (!*ledger)
+        return QStringLiteral("none (no ledger)");
+    const auto attempts = (*ledger)->attempts();
+    if (!attempts)
+        return attempts.error().message;
+    std::optional<qint64> run;
+    QDateTime started;
+    QDateTime ended;
+    int delivered = 0;
+    int failed = 0;
+    int notTried = 0;
+    // Newest first.
+    for (const LedgerAttempt &attempt : *attempts) {
+        if (attempt.kind != LedgerAttempt::Kind::Send)
+            continue;
+        if (!run) {
+            run = attempt.runId;
+            started = attempt.runStarted;
+            ended = attempt.at;
+        }
+        if (attempt.runId != *run)
+            continue;
+        switch (attempt.result) {
+        case LedgerAttempt::Result::Delivered:
+            ++delivered;
+            break;
+        case LedgerAttempt::Result::Failed:
+            ++failed;
+            break;
+        case LedgerAttempt::Result::NotTried:
+            ++notTried;
+            break;
+        }
+    }
+    if (!run)
+        return QStringLiteral("none");
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return QStringLiteral("%1 to %2: %3 delivered, %4 failed, %5 not tried")
+        .arg(started.toLocalTime().toString(format), ended.toLocalTime().toString(format),
+             QString::number(delivered), QString::number(failed), QString::number(notTried));
+}
+
+// The nightly send runs while the user's manager runs: without lingering,
+// only while the user is logged in.
+void warnUnlessLingering()
+{
+    if (PlanTimer::lingers())
+        return;
+    const QString user = PlanTimer::userName();
+    print(QStringLiteral("warning: lingering is off for %1: the timer fires only while %1 is logged in;")
+              .arg(user));
+    print(QStringLiteral("  to send also when nobody is, run: loginctl enable-linger %1").arg(user));
+}
+
 int installTimer(const QString &folder, const QCommandLineParser &parser)
 {
     std::optional<QTime> at;
@@ -134,6 +195,7 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
               .arg(QDir::toNativeSeparators(PlanTimer::timerPath(folder)),
                    time.toString(QStringLiteral("HH:mm"))));
     printOutcome(*installed, QStringLiteral("the user systemd manager started the timer"));
+    warnUnlessLingering();
     return CliExit::kSuccess;
 }
 
@@ -165,6 +227,19 @@ int timerStatus(const QString &folder)
     print(QStringLiteral("enabled: %1").arg(state.enabled ? QStringLiteral("yes") : QStringLiteral("no")));
     print(QStringLiteral("running: %1")
               .arg(state.active.isEmpty() ? QStringLiteral("no user manager answered") : state.active));
+    if (!state.nextElapse.isEmpty())
+        print(QStringLiteral("next send: %1").arg(state.nextElapse));
+    else if (state.at && state.enabled)
+        print(QStringLiteral("next send: %1 (by the timer file)")
+                  .arg(PlanTimer::nextSend(*state.at, QDateTime::currentDateTime())
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    if (!state.lastTrigger.isEmpty()) {
+        print(QStringLiteral("last run by the timer: %1, %2 (exit status %3)")
+                  .arg(state.lastTrigger, state.lastResult.isEmpty() ? QStringLiteral("?") : state.lastResult,
+                       state.lastExitStatus.isEmpty() ? QStringLiteral("?") : state.lastExitStatus));
+    }
+    print(QStringLiteral("last send in the ledger: %1").arg(lastSendInLedger(folder)));
+    warnUnlessLingering();
     return CliExit::kSuccess;
 }
 
@@ -182,9 +257,13 @@ QString PlanCommand::usage()
                           "      timer under $XDG_CONFIG_HOME/systemd/user (default ~/.config), at\n"
                           "      HH:MM (default: AutoSend of Plan.ini, else 00:05), which install keeps\n"
                           "      in Plan.ini and remove clears. FOLDER defaults to the program folder.\n"
-                          "      Exit status 0 when done (status: a timer is installed), 1 when the\n"
-                          "      plan or the units could not be read or written (status: no timer), 2\n"
-                          "      for a usage error.\n");
+                          "      status says when the next send is, when the timer last ran it and how\n"
+                          "      it ended (from the user manager, when one answers), and the last send\n"
+                          "      in the ledger. install and status warn when lingering is off: the\n"
+                          "      timer then fires only while the user is logged in (loginctl\n"
+                          "      enable-linger USER turns it on). Exit status 0 when done (status: a\n"
+                          "      timer is installed), 1 when the plan or the units could not be read\n"
+                          "      or written (status: no timer), 2 for a usage error.\n");
 }
 
 void PlanCommand::setUp(QCommandLineParser &parser)

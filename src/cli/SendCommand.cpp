@@ -32,7 +32,7 @@ int usageError(const QString &reason)
 // in the log, before the run's own reports.
 Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const TextTable &texts,
                                               const QString &folder, const WeekPlan &plan, const QDate &date,
-                                              bool markedOnly, const QString &logPath)
+                                              bool markedOnly)
 {
     const PlanSend send = PlanSend::of(list, plan, date, texts, markedOnly);
     const auto states = ClockStates::read(send.records, texts, folder);
@@ -41,22 +41,19 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
     ClockStates::Choice choice = ClockStates::choose(send.records, *states, &ClockStates::needsSending);
 
     QTextStream out(stdout);
-    TransferLog log(logPath);
     const QHash<quint64, QString> logged = send.logReasons();
-    QByteArray lines;
+    QStringList logNotes;
     for (const DeviceRecord &record : send.records) {
         const auto reason = send.reasons.constFind(record.id);
         if (reason == send.reasons.cend() || !choice.addresses.contains(record.id))
             continue;
         out << ConsoleText::escaped(*reason) << '\n';
-        if (const auto bytes = log.lineBytes(logged.value(record.id)))
-            lines.prepend(*bytes);
+        logNotes << logged.value(record.id);
     }
     out.flush();
-    // A log that cannot be written stops no send; the run says so itself.
-    if (!lines.isEmpty())
-        static_cast<void>(log.prepend(lines));
-    return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses)};
+    // The reasons go into the log with the run's first rewrite.
+    return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses),
+                                    std::move(logNotes)};
 }
 
 } // namespace
@@ -65,6 +62,7 @@ QString SendCommand::usage()
 {
     return QStringLiteral(
         "  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed | --needed]\n"
+        "                   [--metrics-file FILE]\n"
         "  tikvora-cli send --plan [--date YYYY-MM-DD] [--marked] [--dir FOLDER] ...\n"
         "      Sends every marked clock of FOLDER's List.txt its profile, as the\n"
         "      program's send does, printing each report as the log viewer shows\n"
@@ -77,13 +75,20 @@ QString SendCommand::usage()
         "      --needed every one that does not hold its profile as it is now\n"
         "      (see status). The ledger Tikvora.db records every attempt; the\n"
         "      marks stay as they are.\n"
-        "      Ctrl-C or SIGTERM stops the run: no further clock is started, the\n"
-        "      ones under way finish, and List.txt and the log are saved. On a\n"
-        "      terminal, standard error counts the clocks done. Exit status 0\n"
-        "      when every clock took its messages, 1 when one did not or the\n"
-        "      run was stopped, 2 for a usage error, a file that cannot be read\n"
-        "      or a folder that another program is using (nothing is then\n"
-        "      changed).\n"
+        "      Ctrl-C, SIGTERM or SIGHUP (a closed terminal or ssh session) stops\n"
+        "      the run: no further clock is started, the ones under way finish,\n"
+        "      the rest are recorded as not tried, and List.txt and the log are\n"
+        "      saved (under nohup a hang-up stays ignored). SIGQUIT ends the\n"
+        "      program at once, as a kill does: the ledger keeps what it holds,\n"
+        "      List.txt is not saved, and the log lines not yet in the log file\n"
+        "      reach it at the next run. On a terminal, standard error counts the\n"
+        "      clocks done. Exit status 0 when every clock took its messages, 1\n"
+        "      when one did not or the run was stopped, 2 for a usage error, a\n"
+        "      file that cannot be read or a folder that another program is using\n"
+        "      (nothing is then changed). At the end, with --metrics-file FILE or\n"
+        "      the key MetricsFile of section PC of the settings file, the\n"
+        "      fleet's state goes to FILE as status --format prometheus prints it,\n"
+        "      replaced in one step (for node_exporter's textfile collector).\n"
         "      --plan sends every row (only the marked ones with --marked) the\n"
         "      profile that FOLDER's Plan.ini gives its usual profile on the date\n"
         "      (default: today), printing and logging each clock's profile and\n"
@@ -125,13 +130,12 @@ int SendCommand::run(const QCommandLineParser &parser)
             return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;
         const bool markedOnly = parser.isSet(kMarkedOption);
-        const QString logPath = FolderFiles(folder).log();
         return TransferCommand::run(
             parser,
             {kName, TransferKind::Send,
-             [plan, date, markedOnly, logPath](const DeviceList &list, const TextTable &texts,
-                                               const QString &folderPath) -> Result<TransferCommand::Chosen> {
-                 return plannedChoice(list, texts, folderPath, plan, date, markedOnly, logPath);
+             [plan, date, markedOnly](const DeviceList &list, const TextTable &texts,
+                                      const QString &folderPath) -> Result<TransferCommand::Chosen> {
+                 return plannedChoice(list, texts, folderPath, plan, date, markedOnly);
              }});
     }
     if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))

@@ -12,11 +12,13 @@
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -25,6 +27,7 @@ namespace {
 
 const QString kPortOption = QStringLiteral("port");
 const QString kConnectionsOption = QStringLiteral("connections");
+const QString kMetricsFileOption = QStringLiteral("metrics-file");
 
 int unreadable(const char *name, const QString &message)
 {
@@ -59,6 +62,8 @@ void TransferCommand::setUp(QCommandLineParser &parser)
     CliFolder::setUp(parser);
     parser.addOption({kPortOption, QStringLiteral("the clocks' port"), QStringLiteral("P")});
     parser.addOption({kConnectionsOption, QStringLiteral("clocks served at once"), QStringLiteral("K")});
+    parser.addOption({kMetricsFileOption, QStringLiteral("write the fleet's metrics to FILE at the end"),
+                      QStringLiteral("FILE")});
 }
 
 int TransferCommand::run(const QCommandLineParser &parser, const Command &command)
@@ -125,6 +130,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         order.ledgerPath = files.ledger();
         order.historyDays = opened->settings.historyDays;
         order.addresses = addresses;
+        order.logNotes = chosen->logNotes;
         TransferRun run(std::move(order), reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });
@@ -135,7 +141,16 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         summary = run.run();
     }
 
+    int status = summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
     if (auto saved = list.save(files.list()); !saved)
-        return CliExit::failure(command.name, saved.error().message);
-    return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
+        status = CliExit::failure(command.name, saved.error().message);
+    // Monitoring learns how the run went once the ledger holds all of it.
+    const QString metrics = parser.isSet(kMetricsFileOption)
+        ? QDir(files.folder()).absoluteFilePath(parser.value(kMetricsFileOption))
+        : FleetMetrics::fileFromSettings(files.settings(), files.folder());
+    if (!metrics.isEmpty()) {
+        if (auto written = FleetMetrics::write(metrics, list.allRecords(), texts, files.folder()); !written)
+            status = CliExit::failure(command.name, written.error().message);
+    }
+    return status;
 }

@@ -40,6 +40,8 @@ public:
     {
         QList<DeviceRecord> records;
         AddressesByRow addresses;
+        // Lines for the log before the run's own (TransferOrder::logNotes).
+        QStringList logNotes {};
     };
     using Choice =
         std::function<Result<Chosen>(const DeviceList &list, const TextTable &texts, const QString &folder)>;

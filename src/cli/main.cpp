@@ -6,6 +6,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
 #include "cli/HistoryCommand.h"
+#include "cli/InitCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MessagesCommand.h"
 #include "cli/PlanCommand.h"
@@ -14,9 +15,11 @@
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
 #include "cli/StatusCommand.h"
+#include "platform/BaseFolders.h"
 #include "platform/CommandLine.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextCodec.h"
+#include "platform/VersionText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,11 +40,18 @@ struct CommandEntry
     QString (*usage)();
     void (*setUp)(QCommandLineParser &parser);
     int (*run)(const QCommandLineParser &parser);
+    // How the command refuses a folder it cannot use; nullptr: as every
+    // command does (exit 2).
+    int (*refuseFolder)(const QCommandLineParser &parser, const QString &why) = nullptr;
 };
 
 template<typename Command> constexpr CommandEntry entry()
 {
-    return {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp, &Command::run};
+    CommandEntry entry {Command::kName, Command::kMaxArguments, &Command::usage, &Command::setUp,
+                        &Command::run};
+    if constexpr (requires { &Command::refuseFolder; })
+        entry.refuseFolder = &Command::refuseFolder;
+    return entry;
 }
 
 const std::array kCommands {
@@ -57,6 +67,7 @@ const std::array kCommands {
     entry<PlanCommand>(), // the week plan and its nightly timer
     entry<StatusCommand>(), // each clock's state from the ledger
     entry<HistoryCommand>(), // the ledger's attempts
+    entry<InitCommand>(), // a new folder made ready
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -65,13 +76,15 @@ const QCommandLineOption kVersionOption(QStringLiteral("version"), QStringLitera
 
 QString usage()
 {
-    QString text = QStringLiteral("Usage: tikvora-cli COMMAND [OPTIONS]\n"
-                                  "       tikvora-cli --help\n"
-                                  "       tikvora-cli --version\n"
-                                  "       tikvora-cli COMMAND --help\n"
-                                  "       tikvora-cli COMMAND --version\n"
-                                  "\n"
-                                  "Commands:\n");
+    QString text =
+        QStringLiteral("Usage: tikvora-cli COMMAND [OPTIONS]\n"
+                       "       tikvora-cli --help\n"
+                       "       tikvora-cli --version\n"
+                       "       tikvora-cli COMMAND --help\n"
+                       "       tikvora-cli COMMAND --version\n"
+                       "Configure networked wall clocks with a built-in siren from the command line.\n"
+                       "\n"
+                       "Commands:\n");
     for (const CommandEntry &command : kCommands)
         text += command.usage();
     return text;
@@ -79,8 +92,8 @@ QString usage()
 
 int printVersion()
 {
-    QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                        << QCoreApplication::applicationVersion() << '\n';
+    QTextStream(stdout) << VersionText::of(QCoreApplication::applicationName(),
+                                           QCoreApplication::applicationVersion());
     return CliExit::kSuccess;
 }
 
@@ -102,8 +115,10 @@ int runCommand(const CommandEntry &command, const QStringList &arguments)
         return printVersion();
     // Every command that works on a folder refuses one that is not there
     // the same way, before it reads or locks anything.
-    if (auto folder = CliFolder::usable(parser); !folder)
-        return CliExit::unusable(command.name, folder.error().message);
+    if (auto folder = CliFolder::usable(parser); !folder) {
+        return command.refuseFolder ? command.refuseFolder(parser, folder.error().message)
+                                    : CliExit::unusable(command.name, folder.error().message);
+    }
     return command.run(parser);
 }
 
@@ -116,6 +131,7 @@ int main(int argc, char *argv[])
     // half its time there. The zone stays the system's.
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    BaseFolders::settleTemporaryFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tikvora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIKVORA_VERSION));
@@ -123,6 +139,7 @@ int main(int argc, char *argv[])
     // run halfway, with clocks half configured and the folder's lock left
     // behind: writes to it then fail quietly and the command goes on.
     TerminationSignals::ignoreBrokenPipe();
+    TerminationSignals::quitAtOnce();
     if (auto codec = TextCodec::checkAnsiCodePage(); !codec)
         return CliExit::failure(nullptr, codec.error().message);
 

@@ -1,5 +1,6 @@
 #include "devices/DeviceList.h"
 
+#include "devices/AddressRange.h"
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
@@ -10,6 +11,17 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// The clocks one address cell stands for.
+qint64 clocksOf(const QString &address)
+{
+    const auto range = AddressRange::parse(address);
+    return range ? range->passCount() : 1;
+}
+
+} // namespace
 
 DeviceList::DeviceList(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -172,15 +184,33 @@ int DeviceList::removeRows(const QList<int> &rows)
     return std::min(first, this->rows() - 1);
 }
 
+qint64 DeviceList::clockCount() const
+{
+    if (!m_hasRecords)
+        return 0;
+    qint64 count = 0;
+    for (int row = 1; row < rows(); ++row)
+        count += clocksOf(cell(AddressColumn, row));
+    return count;
+}
+
+qint64 DeviceList::clockCount(const QList<Cells> &records)
+{
+    qint64 count = 0;
+    for (const Cells &record : records)
+        count += clocksOf(record.at(AddressColumn));
+    return count;
+}
+
 int DeviceList::addClock(int currentRow, const ClockEntry &clock)
 {
     int row = currentRow >= 1 && currentRow < rows() ? currentRow : 1;
     if (m_hasRecords) {
-        const QString status = cell(StatusColumn, row);
         insertRow(row + 1);
         ++row;
-        setCell(StatusColumn, row, status);
     }
+    // A new clock has never been sent: no status of another row's run.
+    setCell(StatusColumn, row, QString());
     setCell(MarkColumn, row, QString());
     editClock(row, clock);
     return row;
@@ -465,11 +495,24 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
         loaded.append(std::move(row));
     }
 
-    // A file too short for a header row gets the header of a new list; a
-    // header row from the file is kept as it is, even with empty cells.
-    const bool headerFromFile = !loaded.isEmpty();
-    if (!headerFromFile)
+    // A file too short for a header row gets the header of a new list; so
+    // does a header row saved all blank, by a start that had no texts yet,
+    // once the texts have headings. A header row with any heading of its own
+    // is kept as it is, even with empty cells.
+    const auto blank = [](const Row &row) {
+        return std::all_of(row.cells.begin(), row.cells.end(),
+                           [](const QString &text) { return text.trimmed().isEmpty(); });
+    };
+    bool headerFromFile = !loaded.isEmpty();
+    if (!headerFromFile) {
         loaded.append(headerFromTexts(texts));
+    } else if (blank(loaded.first())) {
+        const Row fromTexts = headerFromTexts(texts);
+        if (!blank(fromTexts)) {
+            loaded.first().cells = fromTexts.cells;
+            headerFromFile = false;
+        }
+    }
     if (loaded.size() < kMinRows)
         loaded.append(newRow());
 
@@ -489,6 +532,8 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
 
 Result<void> DeviceList::save(const QString &path) const
 {
+    if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
+        return inside;
     return TextFile::write(path, lines(), m_encoding, kMaxFileBytes);
 }
 

@@ -114,9 +114,9 @@ public:
     int removeRows(const QList<int> &rows);
 
     // The operator's add: on a list with records, the clock goes into a new
-    // row below `currentRow` and, like the rows it was made from, starts
-    // with that row's status; an empty list's placeholder row (`currentRow`)
-    // takes it instead. Its mark starts empty. Returns the clock's row.
+    // row below `currentRow`; an empty list's placeholder row (`currentRow`)
+    // takes it instead. Its mark and its status start empty. Returns the
+    // clock's row.
     int addClock(int currentRow, const ClockEntry &clock);
     // The operator's edit: address, description and profile; the mark and the
     // status stay. The placeholder row edited becomes a record.
@@ -138,6 +138,11 @@ public:
     bool isMarked(int row) const;
 
     bool hasRecords() const;
+    // The clocks the records hold: a range row counts each of its
+    // addresses, any other row one (a cell that cannot be read is still a
+    // row a send reports on).
+    [[nodiscard]] qint64 clockCount() const;
+    [[nodiscard]] static qint64 clockCount(const QList<Cells> &records);
     void setHasRecords(bool hasRecords);
 
     quint64 rowId(int row) const;
@@ -159,18 +164,20 @@ public:
 
     // Reads List.txt: five lines a row. A last row that lacks some of its
     // lines is kept with those cells empty, unless all its lines are blank.
-    // A missing file, or one too short for a header row, gives the header
-    // of a new list: text-table entries 29 to 32 in cells 1 to 4. A file
-    // that exists but cannot be read, is larger than kMaxFileBytes or has no
-    // room to be saved (checkRoomToSave) is an error with the platform's
-    // message, and the list stays as it was.
+    // A missing file, one too short for a header row, or one whose header
+    // row is all blank, gives the header of a new list: text-table entries
+    // 29 to 32 in cells 1 to 4 (a blank row stays blank while those are
+    // empty). A file that exists but cannot be read, is larger than
+    // kMaxFileBytes or has no room to be saved (checkRoomToSave) is an error
+    // with the platform's message, and the list stays as it was.
     Result<void> load(const QString &path, const TextTable &texts);
     // As load(), but a missing file is an error too: for the commands, to
     // which a missing list means a wrong folder, not a new list.
     Result<void> loadExisting(const QString &path, const TextTable &texts);
-    // Whether the last load took the headings from the texts (no file, or
-    // one too short for its header row): the file lacks what the list
-    // shows, so it is to be saved even when nothing else changed.
+    // Whether the last load took the headings from the texts (no file, one
+    // too short for its header row, or a blank header row): the file lacks
+    // what the list shows, so it is to be saved even when nothing else
+    // changed.
     bool headingsFromTexts() const { return m_headerFromTexts; }
     // What load() makes of the lines of a file that exists.
     void loadLines(const QStringList &lines, TextEncoding encoding, const TextTable &texts);

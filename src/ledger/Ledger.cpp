@@ -1,38 +1,102 @@
 #include "ledger/Ledger.h"
 
+#include "platform/PlatformMessages.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
-// The layout this program writes; a ledger with a newer one is foreign.
-constexpr int kSchemaVersion = 1;
-
-const char *const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS runs ("
-    " id INTEGER PRIMARY KEY, started INTEGER NOT NULL, kind INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS attempts ("
-    " id INTEGER PRIMARY KEY, run INTEGER NOT NULL, address TEXT NOT NULL, row_address TEXT NOT NULL,"
-    " description TEXT NOT NULL, profile_number INTEGER NOT NULL, profile_name TEXT NOT NULL,"
-    " fingerprint BLOB, result INTEGER NOT NULL, failure_kind TEXT, failure_text TEXT, at INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS attempts_by_address ON attempts (address, id)",
-    "CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (at)",
-    "CREATE TABLE IF NOT EXISTS clocks ("
-    " address TEXT PRIMARY KEY, last_result INTEGER NOT NULL, last_at INTEGER NOT NULL,"
-    " last_run INTEGER NOT NULL, delivered_fingerprint BLOB, delivered_at INTEGER,"
-    " delivered_profile_number INTEGER, delivered_profile_name TEXT) WITHOUT ROWID",
+// The layouts of the ledger, oldest first: step N takes a ledger of layout
+// N - 1 (0: an empty database) to layout N, and PRAGMA user_version says
+// which a file has. A step only adds (tables, columns with defaults,
+// indexes, views) and keeps every row, so a ledger of any earlier layout,
+// also one out of an old backup, is upgraded in place at its next open. A
+// new layout is one more step at the end of this list; nothing else counts
+// the versions.
+struct Migration
+{
+    std::vector<const char *> statements;
 };
+
+const std::vector<Migration> &migrations()
+{
+    static const std::vector<Migration> steps {
+        // 1: the runs, their attempts, each address's last state.
+        {{
+            "CREATE TABLE IF NOT EXISTS runs ("
+            " id INTEGER PRIMARY KEY, started INTEGER NOT NULL, kind INTEGER NOT NULL)",
+            "CREATE TABLE IF NOT EXISTS attempts ("
+            " id INTEGER PRIMARY KEY, run INTEGER NOT NULL, address TEXT NOT NULL, row_address TEXT NOT NULL,"
+            " description TEXT NOT NULL, profile_number INTEGER NOT NULL, profile_name TEXT NOT NULL,"
+            " fingerprint BLOB, result INTEGER NOT NULL, failure_kind TEXT, failure_text TEXT,"
+            " at INTEGER NOT NULL)",
+            "CREATE INDEX IF NOT EXISTS attempts_by_address ON attempts (address, id)",
+            "CREATE INDEX IF NOT EXISTS attempts_by_time ON attempts (at)",
+            "CREATE TABLE IF NOT EXISTS clocks ("
+            " address TEXT PRIMARY KEY, last_result INTEGER NOT NULL, last_at INTEGER NOT NULL,"
+            " last_run INTEGER NOT NULL, delivered_fingerprint BLOB, delivered_at INTEGER,"
+            " delivered_profile_number INTEGER, delivered_profile_name TEXT) WITHOUT ROWID",
+        }},
+        // 2: the attempts of a run found by index (the purge's empty runs),
+        // and views in words for people who read the file themselves.
+        {{
+            "CREATE INDEX attempts_by_run ON attempts (run)",
+            "CREATE VIEW run_list AS SELECT id AS run,"
+            " strftime('%Y-%m-%dT%H:%M:%S', started / 1000, 'unixepoch', 'localtime') AS started,"
+            " CASE kind WHEN 0 THEN 'send' WHEN 1 THEN 'probe' END AS kind FROM runs",
+            "CREATE VIEW attempt_list AS SELECT a.id AS attempt,"
+            " strftime('%Y-%m-%dT%H:%M:%S', a.at / 1000, 'unixepoch', 'localtime') AS at, a.run AS run,"
+            " strftime('%Y-%m-%dT%H:%M:%S', r.started / 1000, 'unixepoch', 'localtime') AS run_started,"
+            " CASE r.kind WHEN 0 THEN 'send' WHEN 1 THEN 'probe' END AS kind, a.address AS address,"
+            " a.row_address AS row_address, a.description AS description,"
+            " nullif(a.profile_number, 0) AS profile_number, a.profile_name AS profile_name,"
+            " lower(hex(a.fingerprint)) AS fingerprint,"
+            " CASE a.result WHEN 0 THEN 'delivered' WHEN 1 THEN 'failed' WHEN 2 THEN 'not-tried' END AS "
+            "result,"
+            " a.failure_kind AS failure_kind, a.failure_text AS failure_text"
+            " FROM attempts a LEFT JOIN runs r ON r.id = a.run",
+            "CREATE VIEW clock_list AS SELECT address,"
+            " CASE last_result WHEN 0 THEN 'delivered' WHEN 1 THEN 'failed' WHEN 2 THEN 'not-tried' END"
+            " AS last_result,"
+            " strftime('%Y-%m-%dT%H:%M:%S', last_at / 1000, 'unixepoch', 'localtime') AS last_at,"
+            " last_run, lower(hex(delivered_fingerprint)) AS delivered_fingerprint,"
+            " strftime('%Y-%m-%dT%H:%M:%S', delivered_at / 1000, 'unixepoch', 'localtime') AS delivered_at,"
+            " delivered_profile_number, delivered_profile_name FROM clocks",
+        }},
+    };
+    return steps;
+}
+
+int latestVersion()
+{
+    return static_cast<int>(migrations().size());
+}
+
+// The page cache of the purge, in KiB: every page a slice changes.
+constexpr int kPurgeCacheKiB = 64 * 1024;
+
+// SQLite's primary result codes: a statement refused (for a migration step,
+// tables of another program's making), a file damaged or not a database.
+constexpr int kSqliteError = 1;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
 const char *const kInsertAttempt =
     "INSERT INTO attempts (run, address, row_address, description, profile_number, profile_name,"
@@ -90,18 +154,42 @@ QString brokenPath(const QString &path)
 
 } // namespace
 
+namespace {
+
+// How a connection opens its file.
+enum class Access
+{
+    Write,
+    ReadOnly,
+    // The main file alone, taken as unchanging: no lock, no write-ahead log.
+    Immutable,
+};
+
+} // namespace
+
 // One Qt SQL connection of its own, named uniquely, removed with it.
 class Ledger::Connection
 {
 public:
-    Connection(const QString &path, bool readOnly)
-        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1)))
+    // `busyTimeoutMs` 0: a writer's or a reader's own.
+    Connection(const QString &path, Access access, int busyTimeoutMs = 0)
+        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1))), m_path(path)
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db->setDatabaseName(path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-        if (readOnly)
+        const int timeout = busyTimeoutMs > 0 ? busyTimeoutMs
+            : access == Access::Write         ? kBusyTimeoutMs
+                                              : kLongBusyTimeoutMs;
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout);
+        if (access != Access::Write)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (access == Access::Immutable) {
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            m_db->setDatabaseName(
+                QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                QStringLiteral("?immutable=1"));
+        } else {
+            m_db->setDatabaseName(path);
+        }
         m_db->setConnectOptions(options);
     }
 
@@ -143,94 +231,62 @@ public:
         return query;
     }
 
+    // The error, naming the file; its SQLite result code is kept for
+    // lastCode().
     Result<void> failure(const QSqlError &error) const
     {
+        m_lastCode = error.nativeErrorCode().toInt() & 0xff;
         QString text = error.databaseText();
         if (text.isEmpty())
             text = error.text();
-        return Error {QDir::toNativeSeparators(m_db->databaseName()) + QStringLiteral(": ") + text};
+        return Error {QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + text};
     }
+
+    // SQLite's primary result code of the last failure.
+    [[nodiscard]] int lastCode() const { return m_lastCode; }
 
 private:
     static inline std::atomic<int> s_next {0};
     QString m_name;
+    QString m_path;
     std::optional<QSqlDatabase> m_db;
+    mutable int m_lastCode = 0;
 };
 
 namespace {
 
-// Sets up (or checks) a ledger for writing: WAL, the integrity check, the
-// tables, and a write lock taken once to see that no other program holds it.
-Result<void> prepareForWriting(auto &connection)
+// Why a writer's set-up failed.
+enum class Fault
 {
-    if (auto opened = connection.open(); !opened)
-        return opened.error();
-    auto check = connection.exec(QStringLiteral("PRAGMA quick_check"));
-    if (!check)
-        return check.error();
-    if (!check->next() || check->value(0).toString() != QLatin1String("ok"))
-        return Error {QStringLiteral("integrity check: ") + check->value(0).toString()};
-    check->finish();
-    auto version = connection.exec(QStringLiteral("PRAGMA user_version"));
-    if (!version)
-        return version.error();
-    const int found = version->next() ? version->value(0).toInt() : 0;
-    version->finish();
-    if (found > kSchemaVersion)
-        return Error {QStringLiteral("made by a newer program (layout %1)").arg(found)};
-    auto wal = connection.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    if (!wal)
-        return wal.error();
-    if (!wal->next() || wal->value(0).toString() != QLatin1String("wal"))
-        return Error {QStringLiteral("cannot use write-ahead logging")};
-    wal->finish();
-    // Committed batches survive a kill of the program; only a power cut
-    // may take the last ones back.
-    if (auto sync = connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL")); !sync)
-        return sync.error();
-    if (auto begin = connection.exec(QStringLiteral("BEGIN IMMEDIATE")); !begin)
-        return begin.error();
-    for (const char *statement : kSchema) {
-        if (auto made = connection.exec(QLatin1String(statement)); !made) {
-            (void)connection.exec(QStringLiteral("ROLLBACK"));
-            return made.error();
-        }
-    }
-    (void)connection.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-    if (auto commit = connection.exec(QStringLiteral("COMMIT")); !commit) {
-        (void)connection.exec(QStringLiteral("ROLLBACK"));
-        return commit.error();
-    }
-    // Tables of the same names but other columns are foreign.
-    for (const char *statement : {kInsertAttempt, kClockTried, kClockDelivered}) {
-        if (auto prepared = connection.prepare(statement); !prepared)
-            return prepared.error();
-    }
-    return {};
-}
+    // Not a sound ledger of this program: moved aside.
+    Unsound,
+    // A sound ledger that cannot be written now (a lock, a full disk, a
+    // read-only file): it stays, and a later write tries again.
+    Passing,
+};
 
-Result<void> moveAside(const QString &path, const QString &to)
+struct SetUpFailure
 {
-    if (!QFile::rename(path, to))
-        return Error {QStringLiteral("%1: cannot be moved aside to %2")
-                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(to))};
-    // Its write-ahead log belongs to it: it goes along, renamed as SQLite
-    // would look for it beside the moved file.
-    const QStringList from = Ledger::companionNames(path);
-    const QStringList into = Ledger::companionNames(to);
-    for (qsizetype i = 0; i < from.size(); ++i) {
-        if (QFileInfo::exists(from.at(i)) && !QFile::rename(from.at(i), into.at(i)))
-            QFile::remove(from.at(i));
-    }
-    return {};
+    Fault fault;
+    Error error;
+};
+
+SetUpFailure fromDatabase(const auto &connection, const Error &error)
+{
+    const int code = connection.lastCode();
+    const bool unsound = code == kSqliteCorrupt || code == kSqliteNotADatabase;
+    return {unsound ? Fault::Unsound : Fault::Passing, error};
 }
 
 // The integrity check on an open connection; `path` names the file.
-Result<void> checkIntegrityOf(auto &connection, const QString &path)
+// `quick`: SQLite's quick check (no index against its table).
+Result<void> checkIntegrityOf(auto &connection, const QString &path, bool quick = false)
 {
     // The first few findings are enough to say why.
     constexpr int kFindingsShown = 3;
-    auto check = connection.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(kFindingsShown + 1));
+    auto check = connection.exec(QStringLiteral("PRAGMA %1(%2)")
+                                     .arg(quick ? "quick_check" : "integrity_check")
+                                     .arg(kFindingsShown + 1));
     if (!check)
         return check.error();
     QStringList findings;
@@ -253,6 +309,115 @@ Result<void> checkIntegrityOf(auto &connection, const QString &path)
                   findings.mid(0, kFindingsShown).join(QStringLiteral("; "))};
 }
 
+// The layout number of an open database, -1 when it cannot be read.
+int versionOf(auto &connection)
+{
+    auto version = connection.exec(QStringLiteral("PRAGMA user_version"));
+    if (!version || !version->next())
+        return -1;
+    return version->value(0).toInt();
+}
+
+// Runs the migrations after `from` up to the latest, and records the
+// layout; inside the caller's transaction.
+Result<void> migrate(auto &connection, int from)
+{
+    const auto &steps = migrations();
+    for (auto step = steps.begin() + from; step != steps.end(); ++step) {
+        for (const char *statement : step->statements) {
+            if (auto made = connection.exec(QLatin1String(statement)); !made)
+                return made.error();
+        }
+    }
+    if (from == latestVersion())
+        return {};
+    if (auto set = connection.exec(QStringLiteral("PRAGMA user_version = %1").arg(latestVersion())); !set)
+        return set.error();
+    return {};
+}
+
+// Sets up a ledger for writing: WAL, the integrity check when `check`,
+// the layout brought up to date under the write lock, the statements of
+// a write prepared once to see that the tables are this program's.
+std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &path, bool check)
+{
+    if (auto opened = connection.open(); !opened)
+        return fromDatabase(connection, opened.error());
+    if (check) {
+        if (auto whole = checkIntegrityOf(connection, path, true); !whole) {
+            // A check that could not run (a lock) says nothing of the file.
+            auto failed = fromDatabase(connection, whole.error());
+            if (connection.lastCode() == 0)
+                failed.fault = Fault::Unsound;
+            return failed;
+        }
+    }
+    auto wal = connection.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!wal)
+        return fromDatabase(connection, wal.error());
+    if (!wal->next() || wal->value(0).toString() != QLatin1String("wal"))
+        return SetUpFailure {Fault::Passing, Error {QStringLiteral("cannot use write-ahead logging")}};
+    wal->finish();
+    // Committed batches survive a kill of the program; only a power cut
+    // may take the last ones back.
+    if (auto sync = connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL")); !sync)
+        return fromDatabase(connection, sync.error());
+    if (auto begin = connection.exec(QStringLiteral("BEGIN IMMEDIATE")); !begin)
+        return fromDatabase(connection, begin.error());
+    const auto rollback = [&connection] {
+        (void)connection.exec(QStringLiteral("ROLLBACK"));
+    };
+    const int found = versionOf(connection);
+    if (found < 0) {
+        auto failed =
+            fromDatabase(connection, Error {QDir::toNativeSeparators(path) + QStringLiteral(": no layout")});
+        rollback();
+        return failed;
+    }
+    if (found > latestVersion()) {
+        rollback();
+        return SetUpFailure {Fault::Unsound,
+                             Error {QStringLiteral("made by a newer program (layout %1)").arg(found)}};
+    }
+    if (auto migrated = migrate(connection, found); !migrated) {
+        auto failed = fromDatabase(connection, migrated.error());
+        rollback();
+        // A step that SQLite refuses for the file's tables (a column or an
+        // index of another program's): a foreign layout.
+        if (connection.lastCode() == kSqliteError)
+            failed.fault = Fault::Unsound;
+        return failed;
+    }
+    if (auto commit = connection.exec(QStringLiteral("COMMIT")); !commit) {
+        auto failed = fromDatabase(connection, commit.error());
+        rollback();
+        return failed;
+    }
+    // Tables of the same names but other columns are foreign.
+    for (const char *statement : {kInsertAttempt, kClockTried, kClockDelivered}) {
+        if (auto prepared = connection.prepare(statement); !prepared)
+            return SetUpFailure {Fault::Unsound, prepared.error()};
+    }
+    return std::nullopt;
+}
+
+Result<void> moveAside(const QString &path, const QString &to)
+{
+    if (!QFile::rename(path, to))
+        return Error {QStringLiteral("%1: cannot be moved aside to %2")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(to))};
+    // Its write-ahead log belongs to it: it goes along, renamed as SQLite
+    // would look for it beside the moved file.
+    const QStringList from = Ledger::companionNames(path);
+    const QStringList into = Ledger::companionNames(to);
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        if (QFileInfo::exists(from.at(i)) && !QFile::rename(from.at(i), into.at(i)))
+            QFile::remove(from.at(i));
+    }
+    QFile::remove(path + QLatin1String(Ledger::kUnclosedSuffix));
+    return {};
+}
+
 // Every object of a database's schema, in one text: kind, name, table and
 // the statement that made it.
 Result<QStringList> schemaOf(auto &connection)
@@ -270,6 +435,17 @@ Result<QStringList> schemaOf(auto &connection)
     return objects;
 }
 
+// Whether something else than a regular file (a FIFO, a device, a folder, or
+// a link to one) is in the ledger's place; SQLite would wait on a FIFO.
+Result<void> refuseIrregular(const QString &path)
+{
+    struct stat status
+    { };
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return Error {PlatformMessages::cannotOpenFile(path, PlatformMessages::notARegularFile())};
+    return {};
+}
+
 } // namespace
 
 QStringList Ledger::companionNames(const QString &fileName)
@@ -277,36 +453,87 @@ QStringList Ledger::companionNames(const QString &fileName)
     return {fileName + QLatin1String("-wal"), fileName + QLatin1String("-shm")};
 }
 
-Ledger::Ledger(std::unique_ptr<Connection> connection, QString path)
-    : m_connection(std::move(connection)), m_path(std::move(path))
+int Ledger::schemaVersion()
+{
+    return latestVersion();
+}
+
+Ledger::Ledger(std::unique_ptr<Connection> connection, QString path, bool ready)
+    : m_connection(std::move(connection)), m_path(std::move(path)), m_ready(ready)
 { }
 
-Ledger::~Ledger() = default;
+Ledger::~Ledger()
+{
+    const bool marked = m_markedUnclosed;
+    m_connection.reset();
+    // Closed cleanly: the next open needs no check.
+    if (marked)
+        QFile::remove(m_path + QLatin1String(kUnclosedSuffix));
+}
+
+void Ledger::keepMarkOfDamage()
+{
+    // Damage found on the way: the mark of an unclean end stays, so the
+    // next open checks the whole file (and moves it aside).
+    const int code = m_connection->lastCode();
+    if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+        m_markedUnclosed = false;
+}
+
+void Ledger::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    (void)m_connection->exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+}
+
+Result<void> Ledger::ensureReady()
+{
+    if (m_ready)
+        return {};
+    const QString marker = m_path + QLatin1String(kUnclosedSuffix);
+    m_connection = std::make_unique<Connection>(m_path, Access::Write, m_busyTimeoutMs);
+    if (auto failed = prepareForWriting(*m_connection, m_path, QFileInfo::exists(marker)))
+        return failed->error;
+    m_ready = true;
+    // An empty file; when even that cannot be made, the next open after an
+    // unclean end goes without its check.
+    QFile file(marker);
+    m_markedUnclosed = file.open(QIODevice::WriteOnly);
+    return {};
+}
 
 Result<Ledger::Opened> Ledger::openForWriting(const QString &path)
 {
+    if (auto regular = refuseIrregular(path); !regular)
+        return regular.error();
     Opened opened;
+    const QString marker = path + QLatin1String(kUnclosedSuffix);
     if (QFileInfo::exists(path)) {
-        auto connection = std::make_unique<Connection>(path, false);
-        const auto prepared = prepareForWriting(*connection);
-        if (prepared) {
-            opened.ledger.reset(new Ledger(std::move(connection), path));
+        auto connection = std::make_unique<Connection>(path, Access::Write);
+        const auto failed = prepareForWriting(*connection, path, QFileInfo::exists(marker));
+        if (!failed || failed->fault == Fault::Passing) {
+            opened.ledger.reset(new Ledger(std::move(connection), path, !failed));
+            if (failed)
+                opened.waiting = failed->error.message;
+            else
+                opened.ledger->m_markedUnclosed = QFile(marker).open(QIODevice::WriteOnly);
             return opened;
         }
         connection.reset();
         const QString to = brokenPath(path);
         if (auto moved = moveAside(path, to); !moved)
-            return Error {prepared.error().message + QStringLiteral("; ") + moved.error().message};
+            return Error {failed->error.message + QStringLiteral("; ") + moved.error().message};
         opened.movedTo = to;
-        opened.movedBecause = prepared.error().message;
+        opened.movedBecause = failed->error.message;
     }
     // A new ledger; left-over WAL files of a vanished one would be applied to it.
     for (const QString &companion : companionNames(path))
         QFile::remove(companion);
-    auto connection = std::make_unique<Connection>(path, false);
-    if (auto prepared = prepareForWriting(*connection); !prepared)
-        return prepared.error();
-    opened.ledger.reset(new Ledger(std::move(connection), path));
+    auto connection = std::make_unique<Connection>(path, Access::Write);
+    if (auto failed = prepareForWriting(*connection, path, false))
+        return failed->error;
+    opened.ledger.reset(new Ledger(std::move(connection), path, true));
+    opened.ledger->m_markedUnclosed = QFile(marker).open(QIODevice::WriteOnly);
     return opened;
 }
 
@@ -316,32 +543,40 @@ namespace {
 // writer was killed, SQLite must rebuild the index of the write-ahead log
 // before anyone reads, and a read-only connection may not: a connection
 // that may write does that once (it changes no record), and the read-only
-// one is opened again.
+// one is opened again. A user who may not write the folder or the index
+// reads the main file alone.
 template<typename Connection> Result<std::unique_ptr<Connection>> openReadOnly(const QString &path)
 {
-    const auto attempt = [&path]() -> Result<std::unique_ptr<Connection>> {
-        auto connection = std::make_unique<Connection>(path, true);
+    const auto attempt = [&path](Access access) -> Result<std::unique_ptr<Connection>> {
+        auto connection = std::make_unique<Connection>(path, access);
         if (auto opened = connection->open(); !opened)
             return opened.error();
         if (auto read = connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")); !read)
             return read.error();
         return connection;
     };
-    auto first = attempt();
+    auto first = attempt(Access::ReadOnly);
     if (first)
         return first;
-    {
-        Connection recovering(path, false);
-        if (!recovering.open() || !recovering.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")))
-            return first;
+    const bool recovered = [&path] {
+        Connection recovering(path, Access::Write);
+        return recovering.open() && recovering.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    }();
+    if (recovered) {
+        if (auto again = attempt(Access::ReadOnly))
+            return again;
     }
-    return attempt();
+    if (auto immutable = attempt(Access::Immutable))
+        return immutable;
+    return first;
 }
 
 } // namespace
 
 Result<std::unique_ptr<Ledger>> Ledger::openForReading(const QString &path)
 {
+    if (auto regular = refuseIrregular(path); !regular)
+        return regular.error();
     if (!QFileInfo::exists(path))
         return std::unique_ptr<Ledger>();
     auto reading = openReadOnly<Connection>(path);
@@ -358,11 +593,13 @@ Result<std::unique_ptr<Ledger>> Ledger::openForReading(const QString &path)
             return std::unique_ptr<Ledger>();
         return probe.error();
     }
-    return std::unique_ptr<Ledger>(new Ledger(std::move(connection), path));
+    return std::unique_ptr<Ledger>(new Ledger(std::move(connection), path, true));
 }
 
 Result<qint64> Ledger::beginRun(LedgerAttempt::Kind kind, const QDateTime &started)
 {
+    if (auto ready = ensureReady(); !ready)
+        return ready.error();
     auto query = m_connection->prepare("INSERT INTO runs (started, kind) VALUES (?, ?)");
     if (!query)
         return query.error();
@@ -377,12 +614,15 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
 {
     if (attempts.empty())
         return {};
+    if (auto ready = ensureReady(); !ready)
+        return ready;
     QSqlDatabase &db = m_connection->db();
     if (!db.transaction())
         return m_connection->failure(db.lastError());
     const auto fail = [&](const QSqlQuery &query) -> Result<void> {
         auto error = m_connection->failure(query.lastError());
         db.rollback();
+        keepMarkOfDamage();
         return error;
     };
     auto insert = m_connection->prepare(kInsertAttempt);
@@ -421,40 +661,86 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     if (!db.commit()) {
         auto error = m_connection->failure(db.lastError());
         db.rollback();
+        keepMarkOfDamage();
         return error;
     }
     return {};
 }
 
-Result<qint64> Ledger::removeBefore(const QDateTime &cutoff)
+Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std::function<bool()> &stop,
+                                             int slice)
 {
-    QSqlDatabase &db = m_connection->db();
-    if (!db.transaction())
-        return m_connection->failure(db.lastError()).error();
-    auto remove = m_connection->prepare("DELETE FROM attempts WHERE at < ?");
-    if (!remove) {
-        db.rollback();
-        return remove.error();
+    if (auto ready = ensureReady(); !ready)
+        return ready.error();
+    const auto prepared = [this](const char *sql,
+                                 std::initializer_list<QVariant> values) -> Result<QSqlQuery> {
+        auto query = m_connection->prepare(sql);
+        if (!query)
+            return query.error();
+        bind(*query, values);
+        if (!query->exec())
+            return m_connection->failure(query->lastError()).error();
+        return query;
+    };
+    Removed removed;
+    // The newest attempt to go: every one to go has an id up to it. By the
+    // time's index, which holds the ids: nothing to go is then no work at
+    // all (by the ids, SQLite would walk back through every attempt kept).
+    auto newest =
+        prepared("SELECT max(id) FROM attempts INDEXED BY attempts_by_time WHERE at < ?", {msecs(cutoff)});
+    if (!newest)
+        return newest.error();
+    const QVariant last = newest->next() ? newest->value(0) : QVariant();
+    newest->finish();
+    // Room for every page a slice changes, so that none is written to the
+    // write-ahead log before the slice's commit; and the pages freed are not
+    // overwritten on the disk (SQLite's secure delete, on in some builds,
+    // writes every freed page once more).
+    (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPurgeCacheKiB));
+    (void)m_connection->exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+    const auto restore =
+        qScopeGuard([this] { (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -2000")); });
+    // Slices by address, each its own transaction: a clock's old attempts
+    // lie side by side in the address index, and a run's attempts side by
+    // side in the table, so a slice touches few pages of either (slices by
+    // time would write every page of the address index again for each run
+    // removed).
+    QVariant from = QStringLiteral("");
+    while (!last.isNull()) {
+        auto boundary =
+            prepared("SELECT address FROM attempts INDEXED BY attempts_by_address WHERE address > ?"
+                     " ORDER BY address LIMIT 1 OFFSET ?",
+                     {from, std::max(slice, 1) - 1});
+        if (!boundary)
+            return boundary.error();
+        const QVariant to = boundary->next() ? boundary->value(0) : QVariant();
+        boundary->finish();
+        auto removing = to.isNull()
+            ? prepared("DELETE FROM attempts INDEXED BY attempts_by_address WHERE address > ? AND id <= ?"
+                       " AND at < ?",
+                       {from, last, msecs(cutoff)})
+            : prepared(
+                  "DELETE FROM attempts INDEXED BY attempts_by_address WHERE address > ? AND address <= ?"
+                  " AND id <= ? AND at < ?",
+                  {from, to, last, msecs(cutoff)});
+        if (!removing)
+            return removing.error();
+        removed.attempts += removing->numRowsAffected();
+        if (to.isNull())
+            break;
+        from = to;
+        if (stop && stop()) {
+            removed.stopped = true;
+            break;
+        }
     }
-    remove->addBindValue(msecs(cutoff));
-    if (!remove->exec()) {
-        auto error = m_connection->failure(remove->lastError());
-        db.rollback();
-        return error.error();
-    }
-    const qint64 removed = remove->numRowsAffected();
-    auto runs = m_connection->prepare("DELETE FROM runs WHERE started < ? AND NOT EXISTS (SELECT 1 FROM "
-                                      "attempts WHERE attempts.run = runs.id)");
-    if (!runs) {
-        db.rollback();
+    // The runs left without attempts, by the run's index.
+    if (auto runs =
+            prepared("DELETE FROM runs WHERE started < ? AND NOT EXISTS (SELECT 1 FROM attempts WHERE "
+                     "attempts.run = runs.id)",
+                     {msecs(cutoff)});
+        !runs)
         return runs.error();
-    }
-    runs->addBindValue(msecs(cutoff));
-    if (!runs->exec() || !db.commit()) {
-        auto error = m_connection->failure(runs->lastError());
-        db.rollback();
-        return error.error();
-    }
     return removed;
 }
 
@@ -484,32 +770,63 @@ Result<QHash<QString, LedgerClock>> Ledger::clocks() const
     return clocks;
 }
 
-Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDateTime &since, int limit) const
+namespace {
+
+// The attempts newest first. Each filter has an index that also gives the
+// order, so that no query sorts or scans more than it returns: the whole
+// table by its key, one address by attempts_by_address (address, id), a
+// time on by attempts_by_time (at, id). Times of a run rise with its ids, so
+// the orders agree.
+QString attemptsQuery(bool byAddress, bool since, int limit)
 {
     QString sql = QStringLiteral(
         "SELECT a.run, r.started, r.kind, a.address, a.row_address, a.description, a.profile_number,"
         " a.profile_name, a.fingerprint, a.result, a.failure_kind, a.failure_text, a.at"
         " FROM attempts a LEFT JOIN runs r ON r.id = a.run WHERE 1");
-    if (!address.isEmpty())
+    if (byAddress)
         sql += QStringLiteral(" AND a.address = ?");
-    if (since.isValid())
+    if (since)
         sql += QStringLiteral(" AND a.at >= ?");
-    sql += QStringLiteral(" ORDER BY a.id DESC");
+    if (since && !byAddress)
+        sql += QStringLiteral(" ORDER BY a.at DESC, a.id DESC");
+    else
+        sql += QStringLiteral(" ORDER BY a.id DESC");
     if (limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+} // namespace
+
+Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDateTime &since, int limit) const
+{
+    QList<LedgerAttempt> attempts;
+    if (limit == 0)
+        return attempts;
+    auto read = forEachAttempt(address, since, [&](const LedgerAttempt &attempt) {
+        attempts.append(attempt);
+        return limit < 0 || attempts.size() < limit;
+    });
+    if (!read)
+        return read.error();
+    return attempts;
+}
+
+Result<void> Ledger::forEachAttempt(const QString &address, const QDateTime &since,
+                                    const std::function<bool(const LedgerAttempt &)> &each) const
+{
     QSqlQuery query(m_connection->db());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return m_connection->failure(query.lastError()).error();
+    if (!query.prepare(attemptsQuery(!address.isEmpty(), since.isValid(), -1)))
+        return m_connection->failure(query.lastError());
     if (!address.isEmpty())
         query.addBindValue(address);
     if (since.isValid())
         query.addBindValue(msecs(since));
     if (!query.exec())
-        return m_connection->failure(query.lastError()).error();
-    QList<LedgerAttempt> attempts;
+        return m_connection->failure(query.lastError());
+    LedgerAttempt attempt;
     while (query.next()) {
-        LedgerAttempt attempt;
         attempt.runId = query.value(0).toLongLong();
         attempt.runStarted = timeOf(query.value(1));
         attempt.kind = static_cast<LedgerAttempt::Kind>(query.value(2).toInt());
@@ -523,9 +840,78 @@ Result<QList<LedgerAttempt>> Ledger::attempts(const QString &address, const QDat
         attempt.failureKind = query.value(10).toString();
         attempt.failureText = query.value(11).toString();
         attempt.at = timeOf(query.value(12));
-        attempts.append(std::move(attempt));
+        if (!each(attempt))
+            return {};
     }
-    return attempts;
+    // A read that failed halfway (a damaged page) ends the rows early.
+    if (const QSqlError error = query.lastError(); error.isValid())
+        return m_connection->failure(error);
+    return {};
+}
+
+Result<QStringList> Ledger::attemptsPlan(const QString &address, const QDateTime &since) const
+{
+    QSqlQuery query(m_connection->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") +
+                       attemptsQuery(!address.isEmpty(), since.isValid(), -1)))
+        return m_connection->failure(query.lastError()).error();
+    if (!address.isEmpty())
+        query.addBindValue(address);
+    if (since.isValid())
+        query.addBindValue(msecs(since));
+    if (!query.exec())
+        return m_connection->failure(query.lastError()).error();
+    QStringList steps;
+    // Rows: id, parent, unused, detail.
+    constexpr int kDetail = 3;
+    while (query.next())
+        steps.append(query.value(kDetail).toString());
+    return steps;
+}
+
+Result<std::optional<LedgerRun>> Ledger::lastRun() const
+{
+    auto latest =
+        m_connection->exec(QStringLiteral("SELECT id, kind, started FROM runs ORDER BY id DESC LIMIT 1"));
+    if (!latest)
+        return latest.error();
+    if (!latest->next())
+        return std::optional<LedgerRun>();
+    LedgerRun run;
+    run.id = latest->value(0).toLongLong();
+    run.kind = static_cast<LedgerAttempt::Kind>(latest->value(1).toInt());
+    run.started = timeOf(latest->value(2));
+    latest->finish();
+    // One run at a time holds the folder, so a run's attempts are the
+    // newest ones: read back from the newest until another run's, which
+    // costs the run's size, not the ledger's.
+    auto attempts =
+        m_connection->exec(QStringLiteral("SELECT run, result, at FROM attempts ORDER BY id DESC"));
+    if (!attempts)
+        return attempts.error();
+    while (attempts->next() && attempts->value(0).toLongLong() == run.id) {
+        const auto result = static_cast<LedgerAttempt::Result>(attempts->value(1).toInt());
+        ++run.attempts;
+        run.failures += result == LedgerAttempt::Result::Failed ? 1 : 0;
+        run.notTried += result == LedgerAttempt::Result::NotTried ? 1 : 0;
+        if (!run.lastAt.isValid())
+            run.lastAt = timeOf(attempts->value(2));
+    }
+    if (const QSqlError error = attempts->lastError(); error.isValid())
+        return m_connection->failure(error).error();
+    return std::optional<LedgerRun>(run);
+}
+
+Result<void> Ledger::readAtOnce(const std::function<Result<void>()> &work) const
+{
+    QSqlDatabase &db = m_connection->db();
+    if (!db.transaction())
+        return m_connection->failure(db.lastError());
+    Result<void> done = work();
+    // Nothing was written: ending the transaction only lets the snapshot go.
+    db.commit();
+    return done;
 }
 
 Result<void> Ledger::snapshot(const QString &target) const
@@ -541,6 +927,8 @@ Result<void> Ledger::snapshot(const QString &target) const
 
 Result<void> Ledger::checkIntegrity(const QString &path)
 {
+    if (auto regular = refuseIrregular(path); !regular)
+        return regular;
     auto connection = openReadOnly<Connection>(path);
     if (!connection)
         return connection.error();
@@ -549,7 +937,7 @@ Result<void> Ledger::checkIntegrity(const QString &path)
 
 Result<void> Ledger::checkForeignCopy(const QString &path)
 {
-    Connection connection(path, true);
+    Connection connection(path, Access::ReadOnly);
     if (auto opened = connection.open(); !opened)
         return opened;
     // Nothing that the file's schema names runs while it is checked.
@@ -558,26 +946,24 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
         return whole;
     const auto notOurs = [&path](const QString &why) {
         return Error {QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                      Wording::format(LedgerNotOurs,
-                                      QStringLiteral("It is not a history of this program (%1)."), {why})};
+                      Wording::format(LedgerNotOurs, {why})};
     };
-    auto version = connection.exec(QStringLiteral("PRAGMA user_version"));
-    if (!version)
-        return version.error();
-    const int found = version->next() ? version->value(0).toInt() : -1;
-    version->finish();
-    if (found != kSchemaVersion)
+    const int found = versionOf(connection);
+    if (found < 1 || found > latestVersion())
         return notOurs(QStringLiteral("layout %1").arg(found));
     const auto schema = schemaOf(connection);
     if (!schema)
         return schema.error();
-    // What this program makes, made afresh in memory to compare with.
-    Connection fresh(QStringLiteral(":memory:"), false);
+    // What this program made at that layout, made afresh in memory to
+    // compare with.
+    Connection fresh(QStringLiteral(":memory:"), Access::Write);
     if (auto opened = fresh.open(); !opened)
         return opened;
-    for (const char *statement : kSchema) {
-        if (auto made = fresh.exec(QLatin1String(statement)); !made)
-            return made.error();
+    for (int step = 0; step < found; ++step) {
+        for (const char *statement : migrations().at(static_cast<std::size_t>(step)).statements) {
+            if (auto made = fresh.exec(QLatin1String(statement)); !made)
+                return made.error();
+        }
     }
     const auto ours = schemaOf(fresh);
     if (!ours)

@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerAttempt.h"
 #include "ledger/LedgerClock.h"
+#include "ledger/LedgerRun.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
 
@@ -11,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The ledger of transfers: Tikvora.db in the program folder, an SQLite
@@ -31,8 +34,19 @@ public:
     static constexpr const char *kFileName = FolderFiles::kLedgerName;
     // Inserted before the time of a ledger moved aside: Tikvora.db.broken-<time>.
     static constexpr const char *kBrokenSuffix = ".broken-";
-    // How long a write waits for a lock that another connection holds.
-    static constexpr int kBusyTimeoutMs = 1000;
+    // Beside the ledger while a writer has it open; its clean close removes
+    // it. Found at the next open, it tells of an unclean end (a kill, a power
+    // cut): only then is the whole file checked before it is used.
+    static constexpr const char *kUnclosedSuffix = ".unclosed";
+    // How long one write waits for a lock that another program holds. A run
+    // keeps its batch and tries again later rather than stall its clocks.
+    static constexpr int kBusyTimeoutMs = 200;
+    // How long readers, and a run's last write, wait for a lock.
+    static constexpr int kLongBusyTimeoutMs = 5000;
+    // The attempts the purge looks at in one transaction (those of a run of
+    // addresses), the most it removes in one: a slice takes well under a
+    // second, so a stop is heard between two.
+    static constexpr int kPurgeSlice = 100000;
     // The most a backup archive holds of the ledger, and the most a restore
     // unpacks: some years of nightly sends to a thousand clocks, at the
     // bench's bytes per attempt, with room to spare.
@@ -51,19 +65,33 @@ public:
         // when there was none), and why it was moved, as the database said.
         QString movedTo;
         QString movedBecause;
+        // Why the ledger, sound, cannot be written now (another program
+        // holds its lock, the disk is full); empty when it can. Its writes
+        // fail until the cause is gone, and each tries to set it up again.
+        QString waiting;
     };
 
-    // Opens the ledger for writing, made (with its tables) when missing. One
-    // that cannot be opened, is not a database, fails its integrity check,
-    // has foreign tables or is locked by another program is moved aside as
-    // Tikvora.db.broken-<time> (with its WAL files), and a new one is
-    // started. Fails only when no ledger can be had at all (a read-only
-    // folder, a full disk, a move that failed): the caller goes on without.
+    // Opens the ledger for writing, made (with its tables) when missing, and
+    // brought up to this program's layout (migrations, under the write
+    // lock; every attempt stays). Only a file that is not a sound ledger of
+    // this program (not a database, failing its integrity check, of a
+    // foreign or newer layout) is moved aside as Tikvora.db.broken-<time>
+    // (with its WAL files), and a new one is started. A sound ledger that
+    // cannot be written now (locked, a full disk) stays: it is returned with
+    // `waiting` set. The integrity check runs only after an unclean end.
+    // Fails when no ledger can be had at all (something else than a regular
+    // file in its place, a new one that cannot be made in a read-only folder,
+    // a move that failed): the caller goes on without.
     static Result<Opened> openForWriting(const QString &path);
 
-    // Opens the ledger for reading only, taking no lock that holds up a run.
-    // nullptr (no error) when there is no ledger yet: no file, or one whose
-    // tables were never made (its first run killed at its very start).
+    // Opens the ledger for reading only, taking no lock that holds up a run
+    // and writing nothing: a user who may only read the folder can. When
+    // SQLite cannot share the write-ahead log's index with such a user, the
+    // ledger is read as its main file holds it (the state of the last
+    // checkpoint, which a clean close makes whole). nullptr (no error) when
+    // there is no ledger yet: no file, or one whose tables were never made
+    // (its first run killed at its very start). Something else than a
+    // regular file in its place (a FIFO, a device) is refused at once.
     static Result<std::unique_ptr<Ledger>> openForReading(const QString &path);
 
     ~Ledger();
@@ -72,6 +100,9 @@ public:
 
     [[nodiscard]] const QString &filePath() const { return m_path; }
 
+    // How long each following write waits for another program's lock.
+    void setBusyTimeout(int milliseconds);
+
     // A new run; its id goes into every attempt of the run.
     Result<qint64> beginRun(LedgerAttempt::Kind kind, const QDateTime &started);
 
@@ -79,10 +110,21 @@ public:
     // also updates its address's LedgerClock.
     Result<void> append(const std::vector<LedgerAttempt> &attempts);
 
+    // What the purge did.
+    struct Removed
+    {
+        qint64 attempts = 0;
+        bool stopped = false; // `stop` said so before the end
+    };
+
     // Removes the attempts made before `cutoff` (and runs left without
-    // attempts); each address's last attempt and delivery stay known.
-    // Returns the number of attempts removed.
-    Result<qint64> removeBefore(const QDateTime &cutoff);
+    // attempts) in slices of addresses, each its own transaction; each
+    // address's last attempt and delivery stay known. `stop` is asked
+    // between two slices: what was removed so far stays removed, and the
+    // next purge goes on from there.
+    // `slice`: the attempts looked at in one transaction.
+    Result<Removed> removeBefore(const QDateTime &cutoff, const std::function<bool()> &stop = {},
+                                 int slice = kPurgeSlice);
 
     // Every address the sends have reached or tried, by address.
     [[nodiscard]] Result<QHash<QString, LedgerClock>> clocks() const;
@@ -91,6 +133,23 @@ public:
     // on (invalid: all), at most `limit` (negative: all).
     [[nodiscard]] Result<QList<LedgerAttempt>> attempts(const QString &address = {},
                                                         const QDateTime &since = {}, int limit = -1) const;
+
+    // The latest run and its attempts; nullopt when there was none.
+    [[nodiscard]] Result<std::optional<LedgerRun>> lastRun() const;
+
+    // The attempts as attempts() selects them, handed to `each` one at a
+    // time as they are read, so that no size of ledger costs memory; `each`
+    // returns false to stop.
+    [[nodiscard]] Result<void> forEachAttempt(const QString &address, const QDateTime &since,
+                                              const std::function<bool(const LedgerAttempt &)> &each) const;
+
+    // SQLite's plan for the query of attempts(): one line per step, as
+    // EXPLAIN QUERY PLAN says it ("SEARCH a USING INDEX ...").
+    [[nodiscard]] Result<QStringList> attemptsPlan(const QString &address, const QDateTime &since) const;
+
+    // Runs `work` in one read transaction: every read in it sees the ledger
+    // as it was at its first, whatever a run writes meanwhile.
+    Result<void> readAtOnce(const std::function<Result<void>()> &work) const;
 
     // A consistent copy of the whole ledger into a new file `target` (which
     // must not exist), taken while runs may write.
@@ -103,13 +162,27 @@ public:
     // ledger this program can take in place of its own: a database that
     // passes the integrity check, of this program's layout exactly, with
     // nothing else in it (no trigger or view that a write would run).
+    // Any earlier layout of this program is taken (the next open upgrades
+    // it).
     static Result<void> checkForeignCopy(const QString &path);
+
+    // The layout this program writes, counted by its migrations.
+    static int schemaVersion();
 
 private:
     class Connection;
 
-    explicit Ledger(std::unique_ptr<Connection> connection, QString path);
+    Ledger(std::unique_ptr<Connection> connection, QString path, bool ready);
+
+    // A writer's set-up, done at open or, when it could not be then, before
+    // the next write.
+    Result<void> ensureReady();
+    // After a failed write.
+    void keepMarkOfDamage();
 
     std::unique_ptr<Connection> m_connection;
     QString m_path;
+    bool m_ready = true; // a writer set up for writing (a reader: always)
+    bool m_markedUnclosed = false;
+    int m_busyTimeoutMs = 0; // 0: the connection's own
 };

@@ -1,12 +1,20 @@
 #include "plan/PlanTimer.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BaseFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -14,6 +22,8 @@ constexpr int kHashDigits = 12;
 // systemctl answers at once or not at all; a hung bus must not hang a send.
 constexpr int kSystemctlMilliseconds = 15000;
 const QString kOnCalendar = QStringLiteral("OnCalendar=*-*-* ");
+// What PrivateTmp= replaces with the service's own.
+constexpr const char *kTemporaryFolders[] = {"/tmp", "/var/tmp"};
 
 // systemctl itself, or for tests the program that TIKVORA_TEST_SYSTEMCTL
 // names, which stands in for a running user manager.
@@ -43,6 +53,26 @@ Run systemctl(const QStringList &arguments)
     }
     const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output};
+}
+
+// The unit's properties as `systemctl show` gives them; those it has no
+// value for are left out.
+QHash<QString, QString> properties(const QString &unit, std::initializer_list<const char *> names)
+{
+    QStringList arguments {QStringLiteral("show"), unit};
+    for (const char *name : names)
+        arguments << QStringLiteral("--property=%1").arg(QLatin1String(name));
+    const Run shown = systemctl(arguments);
+    QHash<QString, QString> values;
+    if (!shown.ok)
+        return values;
+    for (const QString &line : shown.output.split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        const QString value = line.mid(equals + 1).trimmed();
+        if (equals > 0 && !value.isEmpty() && value != QLatin1String("n/a"))
+            values.insert(line.left(equals), value);
+    }
+    return values;
 }
 
 // Whether a user manager runs that systemctl can reach.
@@ -77,6 +107,15 @@ QString absoluteFolder(const QString &folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
+bool underTemporaryFolder(const QString &absolute)
+{
+    return std::any_of(std::begin(kTemporaryFolders), std::end(kTemporaryFolders),
+                       [&](const char *temporary) {
+                           const QString folder = QLatin1String(temporary);
+                           return absolute == folder || absolute.startsWith(folder + u'/');
+                       });
+}
+
 } // namespace
 
 QString PlanTimer::unitName(const QString &folder)
@@ -88,11 +127,7 @@ QString PlanTimer::unitName(const QString &folder)
 
 QString PlanTimer::unitFolder()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // XDG base folders must be absolute: a relative value counts as unset.
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::home().filePath(QStringLiteral(".config"));
-    return QDir(config).filePath(QStringLiteral("systemd/user"));
+    return QDir(BaseFolders::configHome()).filePath(QStringLiteral("systemd/user"));
 }
 
 QString PlanTimer::servicePath(const QString &folder)
@@ -143,25 +178,98 @@ QString PlanTimer::plainValue(const QString &text)
     return value;
 }
 
+std::optional<QString> PlanTimer::pathValue(const QString &path)
+{
+    QString value;
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return std::nullopt;
+        value += c == u'%' ? QStringLiteral("%%") : QString(c);
+    }
+    return value;
+}
+
+QString PlanTimer::writablePath(const QString &folder)
+{
+    // A path in double quotes keeps its blanks; what quotes or escapes it
+    // would need, systemd's parsers of path lists do not all read alike.
+    QString path = absoluteFolder(folder);
+    const auto plain = [](const QString &text) {
+        return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == u'"' || c == u'\'' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+        });
+    };
+    while (!plain(path) && path != QLatin1String("/"))
+        path = QFileInfo(path).path();
+    return u'"' + QString(path).replace(u'%', QStringLiteral("%%")) + u'"';
+}
+
 QString PlanTimer::serviceText(const QString &folder, const QString &cliPath)
 {
     const QString absolute = absoluteFolder(folder);
+    const QString program = QFileInfo(cliPath).absoluteFilePath();
+    // Without the program (its package removed) the timer's run is skipped,
+    // not failed every night.
+    const auto condition = pathValue(program);
+    const QString conditionLine =
+        condition ? QStringLiteral("ConditionFileIsExecutable=%1\n").arg(*condition) : QString();
     return QStringLiteral("[Unit]\n"
                           "Description=Tikvora: send the week plan's profiles to the clocks of %1\n"
+                          "Documentation=man:tikvora-cli(1)\n"
+                          "%2"
                           "\n"
                           "[Service]\n"
                           "Type=oneshot\n"
-                          "ExecStart=%2 send --plan --dir %3\n"
+                          "ExecStart=%3 send --plan --dir %4\n"
                           "StandardOutput=journal\n"
                           "StandardError=journal\n"
-                          "SyslogIdentifier=tikvora-cli\n")
-        .arg(plainValue(absolute), quotedWord(QFileInfo(cliPath).absoluteFilePath()), quotedWord(absolute));
+                          "SyslogIdentifier=tikvora-cli\n"
+                          // The send reads the folder, writes its list, log,
+                          // ledger and lock, and talks TCP to the clocks:
+                          // nothing else.
+                          "ReadWritePaths=%5\n"
+                          "ProtectSystem=strict\n"
+                          "ProtectHome=read-only\n"
+                          "PrivateTmp=%6\n"
+                          "PrivateDevices=yes\n"
+                          "PrivateIPC=yes\n"
+                          "PrivateMounts=yes\n"
+                          "PrivateUsers=yes\n"
+                          "NoNewPrivileges=yes\n"
+                          // In the service's own user namespace
+                          // (PrivateUsers=), where it may drop them.
+                          "CapabilityBoundingSet=\n"
+                          "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+                          "RestrictNamespaces=yes\n"
+                          "RestrictRealtime=yes\n"
+                          "RestrictSUIDSGID=yes\n"
+                          "LockPersonality=yes\n"
+                          "MemoryDenyWriteExecute=yes\n"
+                          "ProtectKernelTunables=yes\n"
+                          "ProtectKernelModules=yes\n"
+                          "ProtectKernelLogs=yes\n"
+                          "ProtectControlGroups=yes\n"
+                          "ProtectHostname=yes\n"
+                          "ProtectProc=invisible\n"
+                          "ProcSubset=pid\n"
+                          "KeyringMode=private\n"
+                          "RemoveIPC=yes\n"
+                          "UMask=0027\n"
+                          "SystemCallArchitectures=native\n"
+                          "SystemCallFilter=@system-service\n"
+                          "SystemCallFilter=~@privileged @resources\n"
+                          "SystemCallErrorNumber=EPERM\n")
+        .arg(plainValue(absolute), conditionLine, quotedWord(program), quotedWord(absolute),
+             writablePath(absolute),
+             // A private /tmp would hide a folder kept there.
+             underTemporaryFolder(absolute) ? QStringLiteral("no") : QStringLiteral("yes"));
 }
 
 QString PlanTimer::timerText(const QString &folder, const QTime &at)
 {
     return QStringLiteral("[Unit]\n"
                           "Description=Tikvora: the nightly send by the week plan of %1\n"
+                          "Documentation=man:tikvora-cli(1)\n"
                           "\n"
                           "[Timer]\n"
                           "%2%3:00\n"
@@ -243,5 +351,42 @@ PlanTimer::Status PlanTimer::status(const QString &folder)
     // that is not there says something longer.
     if (!active.output.contains(u' ') && !active.output.isEmpty())
         status.active = active.output;
+    if (status.active.isEmpty())
+        return status;
+    const QHash<QString, QString> timerShown = properties(unitName(folder) + QStringLiteral(".timer"),
+                                                          {"NextElapseUSecRealtime", "LastTriggerUSec"});
+    status.nextElapse = timerShown.value(QStringLiteral("NextElapseUSecRealtime"));
+    status.lastTrigger = timerShown.value(QStringLiteral("LastTriggerUSec"));
+    const QHash<QString, QString> service = properties(unitName(folder) + QStringLiteral(".service"),
+                                                       {"Result", "ExecMainStatus", "ExecMainExitTimestamp"});
+    status.lastResult = service.value(QStringLiteral("Result"));
+    status.lastExitStatus = service.value(QStringLiteral("ExecMainStatus"));
+    status.lastExitedAt = service.value(QStringLiteral("ExecMainExitTimestamp"));
     return status;
+}
+
+QDateTime PlanTimer::nextSend(const QTime &at, const QDateTime &now)
+{
+    QDateTime next(now.date(), at);
+    if (next <= now)
+        next = QDateTime(now.date().addDays(1), at);
+    return next;
+}
+
+QString PlanTimer::userName()
+{
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : std::size_t {16384});
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return QString::fromLocal8Bit(found->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+bool PlanTimer::lingers()
+{
+    const QString test = qEnvironmentVariable("TIKVORA_TEST_LINGER_FOLDER");
+    const QDir folder(test.isEmpty() ? QStringLiteral("/var/lib/systemd/linger") : test);
+    return QFileInfo::exists(folder.filePath(userName()));
 }

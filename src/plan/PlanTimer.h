@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -43,6 +44,15 @@ public:
     // as "?".
     static QString plainValue(const QString &text);
 
+    // A path as a unit file's single-path setting takes it (a condition):
+    // "%" doubled; nothing for a path with control characters, which no
+    // such setting can hold.
+    static std::optional<QString> pathValue(const QString &path);
+    // The folder for ReadWritePaths=, in double quotes: the folder itself,
+    // or, when its name holds a quote or a backslash, the nearest folder
+    // above it whose name holds neither.
+    static QString writablePath(const QString &folder);
+
     static QString serviceText(const QString &folder, const QString &cliPath);
     static QString timerText(const QString &folder, const QTime &at);
 
@@ -69,6 +79,25 @@ public:
         // The manager's word on the timer ("active", "inactive", ...), or
         // empty when no manager answered.
         QString active;
+        // What the manager says, empty when it does not: the timer's next
+        // and last time, and how the service's last run ended (its result,
+        // "success" or why not, and its exit status).
+        QString nextElapse;
+        QString lastTrigger;
+        QString lastResult;
+        QString lastExitStatus;
+        QString lastExitedAt;
     };
     static Status status(const QString &folder);
+
+    // The next time a daily timer at `at` fires after `now`.
+    static QDateTime nextSend(const QTime &at, const QDateTime &now);
+
+    // Whether the user manager of the user running this lingers, that is
+    // runs (and fires timers) while the user is not logged in: what logind
+    // keeps in /var/lib/systemd/linger (for tests, the folder that
+    // TIKVORA_TEST_LINGER_FOLDER names).
+    static bool lingers();
+    // The user's login name, for `loginctl enable-linger NAME`.
+    static QString userName();
 };

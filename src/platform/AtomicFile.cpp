@@ -80,11 +80,11 @@ public:
         // On the disk before the rename: a power cut must not leave an
         // empty file under the final name.
         if (::fsync(handle()) != 0)
-            return fail(qt_error_string(errno));
+            return fail(PlatformMessages::systemError(errno));
         close();
         if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_target).constData()) !=
             0)
-            return fail(qt_error_string(errno));
+            return fail(PlatformMessages::systemError(errno));
         m_created = false;
         return true;
     }
@@ -131,8 +131,9 @@ QString reason(const QIODevice &device)
 {
     const auto *const file = qobject_cast<const QFileDevice *>(&device);
     const bool full = (file != nullptr && file->error() == QFileDevice::ResourceError) ||
-        device.errorString() == qt_error_string(ENOSPC);
-    return full ? PlatformMessages::diskFull() : device.errorString();
+        device.errorString() == qt_error_string(ENOSPC) ||
+        device.errorString() == PlatformMessages::systemError(ENOSPC);
+    return full ? PlatformMessages::diskFull() : PlatformMessages::inUsersLanguage(device.errorString());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/FolderFiles.h"
 
 #include "platform/FileNames.h"
+#include "platform/PlatformText.h"
+#include "platform/Wording.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +42,10 @@ constexpr Rule kRules[] = {
     {File::Lock, Backup::No, false, false},
     // Written while a restore puts the files in place (ReplacementJournal).
     {File::Journal, Backup::No, true, true},
+    // Appended as a run reports, removed when the log holds it all: what a
+    // kill left in it goes into the log at the next run. It belongs to the
+    // folder's log, not to a set-up.
+    {File::LogJournal, Backup::No, false, false},
 };
 
 // A path as the system resolves it, whether or not the file exists: its
@@ -59,6 +65,20 @@ QString resolved(const QString &path)
 } // namespace
 
 FolderFiles::FolderFiles(QString folder) : m_folder(std::move(folder)) { }
+
+Result<void> FolderFiles::refuseLinkOut(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return {};
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    const QString target = resolved(path);
+    const QString inside = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (!folder.isEmpty() && target.startsWith(inside))
+        return {};
+    return Error {Wording::format(LinkLeadsOutText,
+                                  {QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)})};
+}
 
 FolderFiles::FolderFiles(QString folder, const QString &executable)
     : m_folder(std::move(folder)), m_settingsName(FileNames::changeExtension(
@@ -98,8 +118,15 @@ QString FolderFiles::name(File file, int number) const
         return QLatin1String(kPlanName);
     case File::Journal:
         return QLatin1String(kJournalName);
+    case File::LogJournal:
+        return m_logName + QLatin1String(kLogJournalSuffix);
     }
     return {};
+}
+
+QString FolderFiles::logJournalOf(const QString &logPath)
+{
+    return logPath + QLatin1String(kLogJournalSuffix);
 }
 
 QString FolderFiles::path(File file, int number) const

@@ -29,6 +29,7 @@ public:
         Ledger, // the history of sends, an SQLite database
         Plan, // the week plan
         Journal, // a restore's journal, while it puts the files in place
+        LogJournal, // the log lines of a run not yet rewritten into the log
     };
 
     // What a backup of the set-up does with a file.
@@ -71,6 +72,8 @@ public:
     static constexpr const char *kJournalName = "Tikvora.restore";
     static constexpr const char *kSettingsExtension = ".INI";
     static constexpr const char *kLogExtension = ".Log";
+    // Appended to the log's name: Tikvora.Log.journal.
+    static constexpr const char *kLogJournalSuffix = ".journal";
 
     // No folder: every path is empty.
     FolderFiles() = default;
@@ -99,6 +102,9 @@ public:
     [[nodiscard]] QString ledger() const { return path(File::Ledger); }
     [[nodiscard]] QString plan() const { return path(File::Plan); }
     [[nodiscard]] QString journal() const { return path(File::Journal); }
+    [[nodiscard]] QString logJournal() const { return path(File::LogJournal); }
+    // The log journal beside the log file at `logPath`, whatever its name.
+    static QString logJournalOf(const QString &logPath);
 
     // Any other file in the folder (an export's suggested name, the help).
     [[nodiscard]] QString inFolder(const QString &name) const;
@@ -119,6 +125,14 @@ public:
 
     // "Profile<number>.txt".
     static QString profileName(int number);
+
+    // Refuses to write a file of the folder at `path` when it is a symbolic
+    // link that leads out of its folder: anyone who may write the folder
+    // could otherwise have the program write into any file of the
+    // operator's. A link to a file inside the folder (or a folder below it)
+    // is followed, so that an operator may switch lists or profiles by a
+    // link. The error names the file and where it leads.
+    static Result<void> refuseLinkOut(const QString &path);
 
 private:
     QString m_folder;

@@ -5,21 +5,22 @@
 #include <QDir>
 #include <QLocale>
 
+#include <array>
+#include <cstring>
+
 QString PlatformMessages::cannotOpenFile(const QString &path, const QString &reason)
 {
-    return Wording::format(CannotOpenFileText, QStringLiteral("Cannot open file \"%1\". %2"),
-                           {QDir::toNativeSeparators(path), reason});
+    return Wording::format(CannotOpenFileText, {QDir::toNativeSeparators(path), reason});
 }
 
 QString PlatformMessages::cannotCreateFile(const QString &path, const QString &reason)
 {
-    return Wording::format(CannotCreateFileText, QStringLiteral("Cannot create file \"%1\". %2"),
-                           {QDir::toNativeSeparators(path), reason});
+    return Wording::format(CannotCreateFileText, {QDir::toNativeSeparators(path), reason});
 }
 
 QString PlatformMessages::notARegularFile()
 {
-    return Wording::text(NotARegularFileText, QStringLiteral("It is not a regular file."));
+    return Wording::text(NotARegularFileText);
 }
 
 QString PlatformMessages::groupedNumber(qint64 number)
@@ -32,25 +33,22 @@ QString PlatformMessages::groupedNumber(qint64 number)
 
 QString PlatformMessages::largerThan(qint64 maxBytes)
 {
-    return Wording::format(LargerThanText,
-                           QStringLiteral("It is larger than %1 bytes, the limit for this file."),
-                           {groupedNumber(maxBytes)});
+    return Wording::format(LargerThanText, {groupedNumber(maxBytes)});
 }
 
 QString PlatformMessages::diskFull()
 {
-    return Wording::text(DiskFullText, QStringLiteral("The disk is full."));
+    return Wording::text(DiskFullText);
 }
 
 QString PlatformMessages::unableToWrite(const QString &path)
 {
-    return Wording::format(UnableToWriteText, QStringLiteral("Unable to write to %1"),
-                           {QDir::toNativeSeparators(path)});
+    return Wording::format(UnableToWriteText, {QDir::toNativeSeparators(path)});
 }
 
 QString PlatformMessages::notAValidInteger(const QString &text)
 {
-    return Wording::format(NotAnIntegerText, QStringLiteral("'%1' is not a valid integer value"), {text});
+    return Wording::format(NotAnIntegerText, {text});
 }
 
 QString PlatformMessages::notAValidIntegerAsEver(const QString &text)
@@ -58,8 +56,25 @@ QString PlatformMessages::notAValidIntegerAsEver(const QString &text)
     return Wording::fill(QStringLiteral("'%1' is not a valid integer value"), {text});
 }
 
+QString PlatformMessages::systemError(int errorNumber)
+{
+    std::array<char, 256> buffer {};
+    // The GNU strerror_r: the message, in the buffer or a static string.
+    return QString::fromLocal8Bit(::strerror_r(errorNumber, buffer.data(), buffer.size()));
+}
+
+QString PlatformMessages::inUsersLanguage(const QString &reason)
+{
+    // Error numbers of Linux run from 1 to 133.
+    constexpr int kLastErrorNumber = 133;
+    for (int number = 1; number <= kLastErrorNumber; ++number) {
+        if (reason == qt_error_string(number))
+            return systemError(number);
+    }
+    return reason;
+}
+
 QString PlatformMessages::listIndexOutOfBounds(qsizetype index)
 {
-    return Wording::format(ListIndexText, QStringLiteral("List index out of bounds (%1)"),
-                           {QString::number(index)});
+    return Wording::format(ListIndexText, {QString::number(index)});
 }

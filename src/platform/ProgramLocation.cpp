@@ -1,11 +1,11 @@
 #include "platform/ProgramLocation.h"
 
+#include "platform/BaseFolders.h"
 #include "platform/FolderFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 bool ProgramLocation::isPortable(const QString &executableFolder)
 {
@@ -15,11 +15,8 @@ bool ProgramLocation::isPortable(const QString &executableFolder)
 
 QString ProgramLocation::userFolder()
 {
-    // GenericDataLocation is $XDG_DATA_HOME, or ~/.local/share when it is
-    // unset or not absolute.
     return FolderFiles::absoluteFolder(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-            .filePath(QLatin1String(kUserFolderName)));
+        QDir(BaseFolders::dataHome()).filePath(QLatin1String(kUserFolderName)));
 }
 
 QString ProgramLocation::deliveredFile(const QString &executableFolder, const QString &name)
@@ -32,6 +29,11 @@ QString ProgramLocation::deliveredFile(const QString &executableFolder, const QS
     return QFileInfo(installed).isFile() ? installed : beside;
 }
 
+QString ProgramLocation::folderToRead(const QString &executableFolder)
+{
+    return isPortable(executableFolder) ? FolderFiles::absoluteFolder(executableFolder) : userFolder();
+}
+
 QString ProgramLocation::defaultFolder(const QString &executableFolder)
 {
     if (isPortable(executableFolder))
@@ -39,15 +41,22 @@ QString ProgramLocation::defaultFolder(const QString &executableFolder)
     QString folder = userFolder();
     if (!QDir().mkpath(folder))
         return folder;
-    // The first start brings the delivered texts along, so the folder speaks
-    // the program's language from the start; a text file the user has is
-    // never replaced.
-    const FolderFiles files(folder);
-    if (!QFileInfo::exists(files.texts())) {
-        const QString delivered = deliveredFile(executableFolder, QLatin1String(FolderFiles::kTextsName));
-        if (QFile::copy(delivered, files.texts()))
-            QFile::setPermissions(files.texts(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
+    provideTexts(folder, deliveredFile(executableFolder, QLatin1String(FolderFiles::kTextsName)));
     return folder;
+}
+
+bool ProgramLocation::provideTexts(const QString &folder, const QString &delivered)
+{
+    const FolderFiles files(folder);
+    if (QFileInfo::exists(files.texts()) || delivered.isEmpty())
+        return false;
+    // The copy goes through a temporary file renamed into place only where
+    // no file of that name is: one written meanwhile stays as it is.
+    if (!QFile::copy(delivered, files.texts()))
+        return false;
+    // The delivered file may be read-only (an installed one); the copy is
+    // the user's to edit.
+    QFile::setPermissions(files.texts(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
 }

@@ -28,9 +28,19 @@ public:
     // made on first need with the delivered text file copied into it; where
     // it cannot be made, its path all the same, so that opening it says why.
     static QString defaultFolder(const QString &executableFolder);
+    // The same folder for a command that only reads: it is not made, and
+    // nothing is copied into it.
+    static QString folderToRead(const QString &executableFolder);
 
-    // The user's folder, $XDG_DATA_HOME/Tikvora or ~/.local/share/Tikvora.
+    // The user's folder, $XDG_DATA_HOME/Tikvora or ~/.local/share/Tikvora
+    // (also when $XDG_DATA_HOME is relative).
     static QString userFolder();
+
+    // Copies the delivered text file `delivered` into `folder` when the
+    // folder has none, so that a folder speaks the program's language from
+    // its first start; a text file that is there is never replaced, nor is
+    // one written meanwhile by someone else. Whether this wrote the file.
+    static bool provideTexts(const QString &folder, const QString &delivered);
 
     // A delivered file (the texts, the help): beside a portable executable,
     // or in the installed data folder. The portable path when neither holds

@@ -15,7 +15,8 @@ constexpr qint64 kChunkBytes = 1 << 20;
 
 Error readError(const QString &path, const QIODevice &device)
 {
-    return Error {PlatformMessages::cannotOpenFile(path, device.errorString())};
+    return Error {
+        PlatformMessages::cannotOpenFile(path, PlatformMessages::inUsersLanguage(device.errorString()))};
 }
 
 } // namespace
@@ -26,7 +27,7 @@ Result<std::unique_ptr<QFile>> RegularFile::open(const QString &path)
     // Without O_NONBLOCK, opening a FIFO waits until some writer opens it.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Error {PlatformMessages::cannotOpenFile(path, qt_error_string(errno))};
+        return Error {PlatformMessages::cannotOpenFile(path, PlatformMessages::systemError(errno))};
     struct stat status
     { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -36,7 +37,8 @@ Result<std::unique_ptr<QFile>> RegularFile::open(const QString &path)
     auto file = std::make_unique<QFile>(path);
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Error {PlatformMessages::cannotOpenFile(path, file->errorString())};
+        return Error {
+            PlatformMessages::cannotOpenFile(path, PlatformMessages::inUsersLanguage(file->errorString()))};
     }
     return file;
 }

@@ -42,14 +42,15 @@ void syncFolder(const QString &folder)
 Result<void> renameOver(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return Error {PlatformMessages::cannotCreateFile(to, qt_error_string(errno))};
+        return Error {PlatformMessages::cannotCreateFile(to, PlatformMessages::systemError(errno))};
     return {};
 }
 
 Result<void> removeIfThere(const QString &path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        return Error {PlatformMessages::unableToWrite(path) + QStringLiteral(": ") + qt_error_string(errno)};
+        return Error {PlatformMessages::unableToWrite(path) + QStringLiteral(": ") +
+                      PlatformMessages::systemError(errno)};
     return {};
 }
 

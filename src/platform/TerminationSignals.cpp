@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,12 +14,16 @@ namespace {
 
 // [0] is read by the main thread, [1] written by the handler.
 int g_sockets[2] = {-1, -1};
-struct sigaction g_previous[2];
-constexpr int kSignals[2] = {SIGTERM, SIGINT};
+// A closed terminal or ssh session (SIGHUP) ends a run as `kill` does.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr std::size_t kSignalCount = std::size(kSignals);
+struct sigaction g_previous[kSignalCount];
+volatile std::sig_atomic_t g_arrived = 0;
 
 void onSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    g_arrived = 1;
     const auto byte = static_cast<unsigned char>(signalNumber);
     // A full socket means a close is on its way already.
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[1], &byte, 1);
@@ -36,8 +42,13 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+        // Started under nohup, a hang-up stays ignored, as it was asked.
+        if (kSignals[i] == SIGHUP && g_previous[i].sa_handler == SIG_IGN)
+            ::sigaction(SIGHUP, &g_previous[i], nullptr);
+    }
+    g_arrived = 0;
     m_notifier = new QSocketNotifier(g_sockets[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 }
@@ -46,7 +57,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (int i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
     delete m_notifier;
     ::close(g_sockets[0]);
@@ -67,4 +78,17 @@ void TerminationSignals::ignoreBrokenPipe()
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+bool TerminationSignals::arrived()
+{
+    return g_arrived != 0;
+}
+
+void TerminationSignals::quitAtOnce()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGQUIT, &action, nullptr);
 }

@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal on the main thread, so that a
-// session logout, `kill` or Ctrl-C in a terminal ends the program in order:
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread, so
+// that a session logout, `kill`, Ctrl-C or a closed terminal or ssh session
+// ends the program in order:
 // the main window closes as by its close box (the device list is saved), the
 // command-line tool leaves its event loop. The signal handler only writes the
 // signal's number into a socket pair (the one thing it may safely do); the
@@ -36,6 +37,16 @@ public:
     // programs it starts inherit it, so only the command-line tool, which
     // starts none, sets it.
     static void ignoreBrokenPipe();
+
+    // Whether one of the signals came since the bridge was set up: for work
+    // that keeps the main thread from its event loop a while (the ledger's
+    // purge) and asks between two of its steps.
+    static bool arrived();
+    // SIGQUIT keeps its usual meaning, also when the program was started
+    // with it ignored (as a shell's background job is): it ends the process
+    // at once, as a kill does, with a core dump where the system keeps them.
+    // Set from program entry, by the command-line tool.
+    static void quitAtOnce();
 
 signals:
     void received(int signalNumber);

@@ -163,6 +163,8 @@ Result<void> readInto(const LineReader &reader, Profile &profile)
 
 Result<void> ProfileFile::write(const QString &path, const Profile &profile)
 {
+    if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
+        return inside;
     if (const QFileInfo existing(path); existing.isFile() && existing.size() > kMaxFileBytes)
         return RegularFile::tooLarge(path, kMaxFileBytes);
     return TextFile::write(path, profile.toLines(), TextEncoding::Ansi);
@@ -194,7 +196,7 @@ ProfileFile::ReadOutcome ProfileFile::fromLines(const QString &path, const QStri
     return outcome;
 }
 
-Result<void> ProfileFile::ensureAll(const QString &folder)
+Result<void> ProfileFile::ensureAll(const QString &folder, QStringList *written)
 {
     const FolderFiles files(folder);
     Profile current = Profile::defaults();
@@ -205,8 +207,10 @@ Result<void> ProfileFile::ensureAll(const QString &folder)
             if (read.error)
                 return *read.error;
             current = read.profile;
-        } else if (auto written = write(file, current); !written) {
-            return written;
+        } else if (auto wrote = write(file, current); !wrote) {
+            return wrote;
+        } else if (written) {
+            written->append(file);
         }
     }
     return {};

@@ -55,7 +55,8 @@ public:
     // The start-up step that makes sure all ten files exist: in order 1 .. 10,
     // an existing file is read, a missing one is written with the profile read
     // most recently (the default profile before any). Stops at the first error.
-    static Result<void> ensureAll(const QString &folder);
+    // `written`, when given, receives the paths of the files written.
+    static Result<void> ensureAll(const QString &folder, QStringList *written = nullptr);
 
     // `File "<path>", <message>`: a failure at a line of a profile file, for
     // error boxes, log lines and the command line.

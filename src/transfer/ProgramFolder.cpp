@@ -1,9 +1,12 @@
 #include "transfer/ProgramFolder.h"
 
 #include "devices/DeviceList.h"
+#include "platform/ProgramLocation.h"
 #include "platform/ReplacementJournal.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
+#include "transfer/TransferLog.h"
+#include "transfer/TransferLogBatch.h"
 
 #include <QFileInfo>
 
@@ -19,6 +22,8 @@ Result<ProgramFolder::Opened> ProgramFolder::open(const FolderFiles &files, cons
     if (!lock)
         return lock.error();
     opened.lock = std::move(*lock);
+    if (steps.provideTexts)
+        opened.textsProvided = ProgramLocation::provideTexts(files.folder(), steps.textsFallback);
     if (steps.settings) {
         auto settings = Settings::load(files.settings());
         if (!settings)
@@ -50,8 +55,6 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
     if (!lock) {
         const QString &heading =
             texts.entry(refusal == FolderLock::Refusal::InUse ? FolderInUse : FolderCannotBeLocked);
-        if (heading.isEmpty())
-            return lock.error();
         return Error {heading + QStringLiteral(": ") + lock.error().message};
     }
     const QStringList written = files.leftoverNames();
@@ -70,6 +73,12 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
         }
     }
     (*lock)->removeLeftovers(written);
+    if ((*lock)->isHeld()) {
+        // The log lines a killed run left in the log journal go into the log
+        // now. One that cannot be written stops nothing: the next run tries
+        // again and says why.
+        (void)TransferLogBatch::recoverJournal(TransferLog(files.log()));
+    }
     return lock;
 }
 
@@ -78,7 +87,7 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const QString &folder, c
     return take(FolderFiles(folder), texts);
 }
 
-Result<void> ProgramFolder::createProfiles(const FolderFiles &files)
+Result<void> ProgramFolder::createProfiles(const FolderFiles &files, QStringList *written)
 {
-    return ProfileFile::ensureAll(files.folder());
+    return ProfileFile::ensureAll(files.folder(), written);
 }

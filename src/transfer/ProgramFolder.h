@@ -7,6 +7,7 @@
 #include "texts/TextTable.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -49,6 +50,10 @@ public:
         // command-line tool: the delivered one beside it), so that no label
         // is left empty; empty: none.
         QString textsFallback = {};
+        // With textsFallback: a folder without a text file gets a copy of it
+        // once the lock is held (ProgramLocation::provideTexts), so that it
+        // speaks those texts from then on (the window, init).
+        bool provideTexts = false;
     };
 
     struct Opened
@@ -58,6 +63,8 @@ public:
         std::unique_ptr<FolderLock> lock;
         // The defaults when Steps::settings is false.
         Settings settings;
+        // Whether Steps::provideTexts wrote the folder's text file.
+        bool textsProvided = false;
     };
 
     // Opens the folder step by step; the texts read become the ones every
@@ -68,8 +75,9 @@ public:
     static Result<Opened> open(const FolderFiles &files, const Steps &steps, DeviceList *list = nullptr);
 
     // The window's start-up step after the first show: each of the ten
-    // profile files exists (ProfileFile::ensureAll).
-    static Result<void> createProfiles(const FolderFiles &files);
+    // profile files exists (ProfileFile::ensureAll). `written`, when given,
+    // receives the paths of the files written.
+    static Result<void> createProfiles(const FolderFiles &files, QStringList *written = nullptr);
 
     // The texts step alone, for the commands that only read the folder
     // (check, show): read exactly as open() reads them, the folder's own

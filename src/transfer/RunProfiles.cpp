@@ -1,5 +1,6 @@
 #include "transfer/RunProfiles.h"
 
+#include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferTexts.h"
@@ -25,6 +26,27 @@ RunProfiles::RunProfiles(const TextTable &texts, const QString &folder) : m_text
     m_messages.reserve(ProfileFile::kProfileCount);
     for (int k = 1; k <= ProfileFile::kProfileCount; ++k)
         m_messages.push_back(load(texts, folder, k));
+}
+
+QList<int> RunProfiles::untouchedDefaults(const QList<DeviceRecord> &records, const TextTable &texts,
+                                          const QString &folder)
+{
+    QList<int> chosen;
+    for (const DeviceRecord &record : records) {
+        const int number = texts.profileNumber(record.profileName);
+        if (record.mark == QLatin1String(kMarked) && number != 0 && !chosen.contains(number))
+            chosen.append(number);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    const auto defaults = ClockMessages::build(Profile::defaults().toLines());
+    QList<int> untouched;
+    for (const int number : std::as_const(chosen)) {
+        const auto lines = ProfileFile::readLines(FolderFiles(folder).profile(number));
+        const auto messages = lines ? ClockMessages::build(*lines) : Result<ClockMessages>(lines.error());
+        if (messages && defaults && messages->fingerprint() == defaults->fingerprint())
+            untouched.append(number);
+    }
+    return untouched;
 }
 
 Result<ClockMessages> RunProfiles::messagesFor(const QString &profileName) const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "devices/DeviceRecord.h"
 #include "platform/Result.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -25,6 +27,14 @@ public:
     [[nodiscard]] Result<ClockMessages> messagesFor(const QString &profileName) const;
     // Profile `number` (1 .. 10).
     [[nodiscard]] Result<ClockMessages> messagesFor(int number) const;
+
+    // The profiles (their numbers, in order) that the marked ones of
+    // `records` select and that would give a clock what the default profile
+    // gives it: 20 empty slots and time server 0.0.0.0, a first start's
+    // files that nobody edited. A file that cannot be read is left to the
+    // send's own report.
+    [[nodiscard]] static QList<int> untouchedDefaults(const QList<DeviceRecord> &records,
+                                                      const TextTable &texts, const QString &folder);
 
 private:
     TextTable m_texts;

@@ -1,6 +1,7 @@
 #include "transfer/TransferLedger.h"
 
 #include "ledger/Ledger.h"
+#include "platform/TerminationSignals.h"
 #include "texts/TextEntry.h"
 
 #include <QDir>
@@ -22,8 +23,18 @@ TransferLedger::TransferLedger(const QString &path, int historyDays, LedgerAttem
         m_note(LedgerMovedAside,
                QDir::toNativeSeparators(opened->movedTo) + QStringLiteral(" (") + opened->movedBecause + ')');
     m_ledger = std::move(opened->ledger);
+    if (!opened->waiting.isEmpty()) {
+        // The run begins with its batches held; the purge waits for a run
+        // that finds the ledger free.
+        m_failureSaid = true;
+        m_lastFailure = opened->waiting;
+        m_note(LedgerUnwritable, opened->waiting);
+        return;
+    }
     if (historyDays > 0) {
-        if (auto removed = m_ledger->removeBefore(started.addDays(-historyDays)); !removed) {
+        if (auto removed =
+                m_ledger->removeBefore(started.addDays(-historyDays), &TerminationSignals::arrived);
+            !removed) {
             m_failureSaid = true;
             m_note(LedgerUnwritable, removed.error().message);
         }
@@ -38,14 +49,19 @@ TransferLedger::TransferLedger(const QString &path, int historyDays, LedgerAttem
 
 TransferLedger::~TransferLedger()
 {
-    flush();
+    // Nothing may leave a destructor; what could (an allocation that
+    // fails) would end the program anyway.
+    try {
+        finish();
+    } catch (...) {
+        return;
+    }
 }
 
 void TransferLedger::add(LedgerAttempt attempt)
 {
     if (!m_ledger)
         return;
-    attempt.runId = m_runId;
     attempt.runStarted = m_started;
     attempt.kind = m_kind;
     m_pending.push_back(std::move(attempt));
@@ -64,16 +80,50 @@ void TransferLedger::flush()
     write();
 }
 
+void TransferLedger::finish(bool waitForLock)
+{
+    if (m_finished || !m_ledger)
+        return;
+    m_finished = true;
+    m_timer.stop();
+    if (waitForLock)
+        m_ledger->setBusyTimeout(Ledger::kLongBusyTimeoutMs);
+    write();
+    if (m_pending.empty())
+        return;
+    const QString detail =
+        QStringLiteral("%1 of the run's records not written: %2").arg(m_pending.size()).arg(m_lastFailure);
+    m_note(LedgerUnwritable, detail);
+    if (m_lossReport)
+        m_lossReport(LedgerUnwritable, detail);
+}
+
 void TransferLedger::write()
 {
     if (!m_ledger || m_pending.empty())
         return;
     m_sinceWrite.start();
-    if (auto written = m_ledger->append(m_pending); !written) {
-        // Kept for the next write: a full disk may have room again.
+    const auto failed = [this](const Error &error) {
+        m_lastFailure = error.message;
+        // Kept for the next write: the lock may be gone, the disk have room.
         if (!m_failureSaid)
-            m_note(LedgerUnwritable, written.error().message);
+            m_note(LedgerUnwritable, error.message);
         m_failureSaid = true;
+        if (!m_finished)
+            m_timer.start(kRetryIntervalMs);
+    };
+    if (m_runId == 0) {
+        auto run = m_ledger->beginRun(m_kind, m_started);
+        if (!run) {
+            failed(run.error());
+            return;
+        }
+        m_runId = *run;
+    }
+    for (LedgerAttempt &attempt : m_pending)
+        attempt.runId = m_runId;
+    if (auto written = m_ledger->append(m_pending); !written) {
+        failed(written.error());
         return;
     }
     ++m_writes;

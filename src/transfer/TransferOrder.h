@@ -38,4 +38,8 @@ struct TransferOrder
     // rowNotes to the notes.
     bool onlyNotUpToDate = false;
     QHash<quint64, QString> rowNotes {};
+    // Lines for the log file alone, before the run's start line, in the
+    // run's first rewrite of the log (the command line's send by the plan
+    // prints each row's reason before the run).
+    QStringList logNotes {};
 };

@@ -89,7 +89,10 @@ void TransferPass::onConnected(const Result<void> &result)
         return;
     }
     if (!result || !m_client->isConnected())
-        fail(LedgerAttempt::kFailureConnect, texts().entry(ConnectFailed));
+        // The report as the status cell shows it, and why, as a probe says it.
+        fail(LedgerAttempt::kFailureConnect, texts().entry(ConnectFailed),
+             TransferTexts::notReachable(texts(), m_client->lastConnectFailure(),
+                                         result ? QString() : result.error().message));
     else
         sendMessage(0);
 }
@@ -155,13 +158,15 @@ void TransferPass::close()
     });
 }
 
-void TransferPass::fail(const char *kind, const QString &text)
+void TransferPass::fail(const char *kind, const QString &text, const QString &reason)
 {
     m_failureKind = QLatin1String(kind);
     m_failureText = text;
     if (m_client)
         m_client->abort();
     m_reporter.logLine(text);
+    if (!reason.isEmpty())
+        m_reporter.logLine(reason);
     m_reporter.statusCell(m_record.id, text);
     done(Outcome::Failed);
 }

@@ -88,7 +88,8 @@ private:
     void sendMessage(int index);
     void reportResult();
     void close();
-    void fail(const char *kind, const QString &text);
+    // `reason`, when there is one, goes to the log on a line after `text`.
+    void fail(const char *kind, const QString &text, const QString &reason = {});
     void done(Outcome outcome);
     void finishLater();
     void finishNow();

@@ -21,4 +21,10 @@ public:
     // After the start report and after every address; not a report, so it
     // reaches neither the log nor a status cell.
     virtual void progress(const TransferProgress &progress) { Q_UNUSED(progress); }
+
+    // A report that must not pass unseen where the log lines go to a
+    // place the operator may not watch (the command line's standard output
+    // sent to a file): records of the run the ledger could not keep. Also
+    // given to logLine().
+    virtual void alert(const QString &text) { Q_UNUSED(text); }
 };

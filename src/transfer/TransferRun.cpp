@@ -44,12 +44,23 @@ public:
         showFailure();
     }
 
+    // A line for the log file alone: the screen has shown it already.
+    void logOnly(const QString &text)
+    {
+        if (!m_log)
+            return;
+        m_log->add(text);
+        showFailure();
+    }
+
     void statusCell(quint64 rowId, const QString &text) override
     {
         m_screen.statusCell(rowId, TransferLog::timeStamp(m_now()) + text);
     }
 
     void progress(const TransferProgress &progress) override { m_screen.progress(progress); }
+
+    void alert(const QString &text) override { m_screen.alert(text); }
 
     // Everything reported is in the log file when this returns.
     void flush()
@@ -128,6 +139,8 @@ void TransferRun::start()
     const TextTable &texts = m_order.texts;
     m_connections = std::clamp(m_order.connections, Settings::kMinConnections, Settings::kMaxConnections);
     m_log = std::make_unique<LoggingReporter>(m_reporter, texts, m_order.logPath, m_now);
+    for (const QString &note : m_order.logNotes)
+        m_log->logOnly(note);
     m_log->logLine(TransferTexts::start(texts, m_order.kind));
     for (const QString &note : m_order.notes)
         m_log->logLine(note);
@@ -138,6 +151,9 @@ void TransferRun::start()
             now(), [this](int entry, const QString &detail) {
                 m_log->logLine(TransferTexts::withDetail(m_order.texts, entry, detail));
             });
+        m_ledger->setLossReport([this](int entry, const QString &detail) {
+            m_log->alert(TransferTexts::withDetail(m_order.texts, entry, detail));
+        });
     }
 
     m_progress.total = countAddresses();
@@ -346,8 +362,15 @@ void TransferRun::logEnd()
     m_log->logLine(TransferTexts::end(texts, m_order.kind));
     m_log->logLine(texts.entry(SummaryAttempts) + QLatin1Char(' ') + QString::number(m_summary.attempts) +
                    texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(m_summary.failures));
+    // A stopped run's summary counts what it tried; the clocks it left out
+    // are counted on a line of their own.
+    if (m_summary.notReached > 0)
+        m_log->logLine(texts.entry(NotReachedSummary) + QLatin1Char(' ') +
+                       QString::number(m_summary.notReached));
+    // An abort (the program closing) has ended the run already: the window
+    // waits for this thread, so the last write does not wait long for a lock.
     if (m_ledger)
-        m_ledger->flush();
+        m_ledger->finish(m_state != State::Ended);
     m_log->flush();
 }
 
@@ -388,10 +411,11 @@ void TransferRun::record(const TransferPass &pass, TransferPass::Outcome outcome
 
 void TransferRun::recordNotReached(const char *why)
 {
-    if (!m_ledger)
-        return;
     const QString text = TransferTexts::stopped(m_order.texts, m_order.kind);
     while (auto next = nextAddress()) {
+        ++m_summary.notReached;
+        if (!m_ledger)
+            continue;
         LedgerAttempt attempt = attemptOf(next->record, next->address);
         attempt.result = LedgerAttempt::Result::NotTried;
         attempt.failureKind = QLatin1String(why);

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
 
 namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");
+// The Slovak letters whose marks reach highest.
+const QString kTallLetters = QStringLiteral("ČĎĹĽŇŠŤŽÁÉÍÓÚÝĺľ");
 
 } // namespace
 
@@ -22,4 +26,13 @@ QStringList DesignFonts::install(const QString &wineFontFolder)
             added << path;
     }
     return added;
+}
+
+void DesignFonts::placeLabel(QLabel *label, int designTop)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const int room = std::max(0, -metrics.tightBoundingRect(kTallLetters).top() - metrics.ascent());
+    label->setContentsMargins(0, room, 0, 0);
+    label->adjustSize();
+    label->move(label->x(), designTop - room);
 }

@@ -6,8 +6,10 @@
 #include "ledger/Ledger.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
+#include "support/EnglishTexts.h"
 #include "transfer/TransferLog.h"
 
+#include "../support/EarlierLedger.h"
 #include "../support/LedgerFixture.h"
 #include "../support/LedgerStranger.h"
 #include "../support/TransferFixture.h"
@@ -196,6 +198,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void backupThenRestoreReproducesEveryFile_data()
     {
         QTest::addColumn<bool>("withLog");
@@ -381,6 +385,35 @@ private slots:
         QCOMPARE(readBytes(dir.filePath("List.txt")), goodEntries(dir.path()).first().bytes);
     }
 
+    // An archive from before the ledger's latest layout holds a ledger of
+    // an earlier one: it is taken, put back as it is, and upgraded by the
+    // next run, every attempt kept.
+    void archiveWithAnEarlierLedgerIsRestoredAndUpgraded()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeSetup(dir.path(), 4));
+        QTemporaryDir earlier;
+        const QString earlierPath = earlier.filePath("Tikvora.db");
+        QVERIFY(EarlierLedger::makeLayoutOne(earlierPath));
+        const QString archive = dir.filePath("earlier.zip");
+        QVERIFY(writeBytes(archive,
+                           zipOf(with(goodEntries(dir.path()), {"Tikvora.db", readBytes(earlierPath)}))));
+
+        const SetupFiles files = SetupFiles::inFolder(dir.path());
+        const auto checked = SetupRestore::check(archive, files);
+        QVERIFY2(checked.ok(), reasonOf(checked).constData());
+        const auto safetyCopy = SetupRestore::apply(*checked, files, m_now);
+        QVERIFY2(safetyCopy.ok(), reasonOf(safetyCopy).constData());
+        const QString path = FolderFiles(dir.path()).ledger();
+        QCOMPARE(readBytes(path), readBytes(earlierPath));
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QVERIFY2(opened->movedTo.isEmpty(), qPrintable(opened->movedBecause));
+        QCOMPARE(opened->ledger->attempts()->size(), 3);
+        LedgerStranger reader(path, QStringLiteral("upgraded"));
+        QCOMPARE(reader.rows("PRAGMA user_version"), QStringList {QString::number(Ledger::schemaVersion())});
+    }
+
     // Restore refuses these before it touches the folder, and says why.
     void hostileArchivesChangeNothing_data()
     {
@@ -482,9 +515,12 @@ private slots:
         QTest::newRow("a ledger with a view")
             << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"CREATE VIEW v AS SELECT 1"})}))
             << "(view v)";
+        const int newer = Ledger::schemaVersion() + 1;
         QTest::newRow("a ledger of a newer layout")
-            << zipOf(with(good, {"Tikvora.db", ledgerBytes(10, {"PRAGMA user_version = 2"})}))
-            << "(layout 2)";
+            << zipOf(with(
+                   good,
+                   {"Tikvora.db", ledgerBytes(10, {QStringLiteral("PRAGMA user_version = %1").arg(newer)})}))
+            << QStringLiteral("(layout %1)").arg(newer);
         // A list read back could not be saved once a send adds its statuses.
         QTest::newRow("a list without room for its statuses")
             << zipOf(with(good, {"List.txt", QByteArray("\n\n\n\n\n").repeated(500000)}))

@@ -226,6 +226,24 @@ private slots:
         QCOMPARE(result.exitCode, 0);
     }
 
+    // A profile that a marked clock selects and that nobody edited since the
+    // first start wrote it (20 empty slots, time server 0.0.0.0) is named;
+    // one that only unmarked clocks select is not.
+    void checkNamesAnUntouchedDefault()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QVERIFY(TransferFixture::copyTexts(folder));
+        for (int k = 1; k <= 10; ++k)
+            QVERIFY(ProfileFile::write(FolderFiles(folder).profile(k), Profile::defaults()).ok());
+        QVERIFY(writeList(folder, {"1|10.0.0.1|Profil 2", "0|10.0.0.2|Profil 3", "1|10.0.0.3|Profil 2"}));
+        const Run result = run({"check", "--dir", folder});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(outLines(result),
+                 QStringList {"Profile2.txt: " + TransferFixture::texts().entry(UntouchedDefaultFinding)});
+        QCOMPARE(result.exitCode, 1);
+    }
+
     // Files that cannot be read are findings too, one line each.
     void checkOfAnEmptyFolder()
     {

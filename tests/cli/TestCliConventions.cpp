@@ -5,6 +5,8 @@
 #include "CliProcess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,10 +49,15 @@ private:
     {
         const Place place {dir.filePath("folder"), dir.filePath("file")};
         const TextTable texts = TransferFixture::texts();
-        if (!QDir().mkpath(place.folder) ||
-            !TransferFixture::makeFolder(place.folder, 10001,
-                                         {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}}) ||
-            !TestFiles::writeBytes(place.file, fileBytes))
+        // One step a statement: the temporaries of a chain of || would be
+        // destroyed on some paths only, which the optimiser takes for
+        // strings used uninitialised.
+        if (!QDir().mkpath(place.folder))
+            return std::nullopt;
+        const QList<TransferFixture::ListRow> rows {{"1", "127.0.0.1", "hala", texts.profileName(1), ""}};
+        if (!TransferFixture::makeFolder(place.folder, 10001, rows))
+            return std::nullopt;
+        if (!TestFiles::writeBytes(place.file, fileBytes))
             return std::nullopt;
         return place;
     }
@@ -69,6 +76,7 @@ private:
             {"restore", {"restore", "FILE", "--dir", "FOLDER"}},
             {"show", {"show", "--dir", "FOLDER", "1"}},
             {"check", {"check", "--dir", "FOLDER"}},
+            {"init", {"init", "--dir", "FOLDER"}},
         };
     }
 
@@ -106,7 +114,13 @@ private slots:
         QFETCH(QString, command);
         const Run result = CliProcess::run({command, "--version"});
         QCOMPARE(result.err, QString());
-        QCOMPARE(result.out, QStringLiteral("tikvora-cli " TIKVORA_VERSION "\n"));
+        // The GNU style: the program, its package and version, then the
+        // copyright and the licence.
+        const QStringList said = lines(result.out);
+        QVERIFY2(said.size() >= 3, qPrintable(result.out));
+        QCOMPARE(said.at(0), QStringLiteral("tikvora-cli (Tikvora) " TIKVORA_VERSION));
+        QVERIFY2(said.at(1).startsWith(QLatin1String("Copyright (C) ")), qPrintable(said.at(1)));
+        QVERIFY2(said.at(2).startsWith(QLatin1String("License")), qPrintable(said.at(2)));
         QCOMPARE(result.exitCode, 0);
     }
 
@@ -157,6 +171,20 @@ private slots:
         QCOMPARE(said.size(), 2);
         QVERIFY2(said.at(0).startsWith(prefix + ": "), qPrintable(said.at(0)));
         QCOMPARE(said.at(1), QStringLiteral("Try '%1 --help' for more information.").arg(prefix));
+    }
+
+    // The documents' example of a usage error is what the tool prints.
+    void documentedUsageErrorIsTheToolsOwn()
+    {
+        QFile page(QStringLiteral(SOURCE_DIR "/docs/command-line.md"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll()).simplified();
+        static const QRegularExpression example(
+            QStringLiteral("\\(`(tikvora-cli send: [^`]*)` and `(Try [^`]*)`\\)"));
+        const QRegularExpressionMatch match = example.match(text);
+        QVERIFY2(match.hasMatch(), "docs/command-line.md has no example of a usage error");
+        const Run result = CliProcess::run({"send", "--frob"});
+        QCOMPARE(lines(result.err), (QStringList {match.captured(1), match.captured(2)}));
     }
 
     // A folder that is not there, is a file, or is held by another program

@@ -4,6 +4,7 @@
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 // tikvora-cli status and history, run as processes on a folder whose ledger
 // the test writes through the ledger's own class.
@@ -66,6 +68,50 @@ private:
                      attempt(*send, "127.0.0.9", R::Delivered, 3), attempt(*send, "127.0.0.3", R::Failed, 4),
                      attempt(*probe, "127.0.0.2", R::Failed, 60 * 24 + 5)})
             .ok();
+    }
+
+    // The samples of a Prometheus text as the Prometheus project's own
+    // parser reads them: "name{label=value,...} value", one a line.
+    static QStringList parsedMetrics(const QByteArray &text)
+    {
+        QProcess python;
+        // Debian's Python, which the parser package is for.
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import sys\n"
+                      "from prometheus_client.parser import text_string_to_metric_families\n"
+                      "for family in text_string_to_metric_families(sys.stdin.read()):\n"
+                      "    for s in family.samples:\n"
+                      "        labels = ','.join(k + '=' + v for k, v in sorted(s.labels.items()))\n"
+                      "        print(family.type, s.name + '{' + labels + '}', repr(s.value))\n"});
+        if (!python.waitForStarted())
+            return {"python3 did not start"};
+        python.write(text);
+        python.closeWriteChannel();
+        if (!python.waitForFinished() || python.exitCode() != 0)
+            return {"the parser failed: " + QString::fromUtf8(python.readAllStandardError())};
+        return lines(QString::fromUtf8(python.readAllStandardOutput()));
+    }
+
+    // A description as an operator's list may hold it: terminal commands,
+    // a NUL, a quote and the separator.
+    static bool addHostileAttempt(const QString &folder)
+    {
+        auto opened = Ledger::openForWriting(FolderFiles(folder).ledger());
+        if (!opened)
+            return false;
+        const auto run =
+            opened->ledger->beginRun(LedgerAttempt::Kind::Probe, QDateTime::currentDateTimeUtc());
+        if (!run)
+            return false;
+        LedgerAttempt a;
+        a.runId = *run;
+        a.kind = LedgerAttempt::Kind::Probe;
+        a.address = QStringLiteral("127.0.0.7");
+        a.rowAddress = a.address;
+        a.description = QString::fromUtf8("\x1b]0;TITLE\x07\x1b[2J\"q\";") + QChar(0) + QStringLiteral("end");
+        a.at = QDateTime::currentDateTimeUtc();
+        return opened->ledger->append({a}).ok();
     }
 
     static QStringList lines(const QString &out)
@@ -202,8 +248,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QStringList found = lines(run.out);
         QCOMPARE(found.first(),
-                 QStringLiteral("time;run;kind;address;row;description;profile_number;profile;fingerprint;"
-                                "result;failure_kind;failure"));
+                 QStringLiteral("time;run;kind;address;row_address;description;profile_number;profile;"
+                                "fingerprint;result;failure_kind;failure"));
         QStringList shown;
         for (const QString &line : found.mid(1)) {
             const QStringList fields = line.split(';');
@@ -227,6 +273,235 @@ private slots:
             QCryptographicHash::hash(TransferFixture::bytesOf(1), QCryptographicHash::Sha256);
         QVERIFY(failed.contains(";Profil 1;" + QString::fromLatin1(sha.toHex()) + ";"));
         QVERIFY(failed.contains(";127.0.0.2-4;;1;"));
+    }
+
+    // Each filter reads by an index that also gives the order: nothing is
+    // sorted, and a filtered query scans no more than it returns.
+    void historyQueryPlans_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("since");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all") << QString() << false << "SCAN a";
+        QTest::newRow("one address") << "127.0.0.3" << false
+                                     << "SEARCH a USING INDEX attempts_by_address (address=?)";
+        QTest::newRow("since a day") << QString() << true << "SEARCH a USING INDEX attempts_by_time (at>?)";
+        QTest::newRow("an address since a day")
+            << "127.0.0.3" << true << "SEARCH a USING INDEX attempts_by_address (address=?)";
+    }
+    void historyQueryPlans()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, since);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        const auto ledger = Ledger::openForReading(FolderFiles(dir.path()).ledger());
+        QVERIFY(ledger && *ledger);
+        const auto plan = (*ledger)->attemptsPlan(address, since ? m_start : QDateTime());
+        QVERIFY(plan);
+        const QString steps = plan->join(" / ");
+        QVERIFY2(plan->first() == expected, qPrintable(steps));
+        QVERIFY2(!steps.contains("TEMP B-TREE"), qPrintable(steps));
+        QVERIFY2(steps.contains("SEARCH r USING INTEGER PRIMARY KEY"), qPrintable(steps));
+    }
+
+    // The text format reads the attempts twice (the columns' widths, then
+    // the lines): both passes see the ledger as it was at the first, though
+    // a run commits attempts in between.
+    void twoPassesSeeOneLedger()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        const auto reader = Ledger::openForReading(FolderFiles(dir.path()).ledger());
+        QVERIFY(reader && *reader);
+        QList<int> counts;
+        const auto read = (*reader)->readAtOnce([&]() -> Result<void> {
+            for (int pass = 0; pass < 2; ++pass) {
+                int count = 0;
+                if (auto each =
+                        (*reader)->forEachAttempt({}, {}, [&](const LedgerAttempt &) { return ++count > 0; });
+                    !each)
+                    return each;
+                counts << count;
+                if (pass == 0 && !addHostileAttempt(dir.path()))
+                    return Error {QStringLiteral("the run's write failed")};
+            }
+            return {};
+        });
+        QVERIFY(read);
+        QCOMPARE(counts, (QList<int> {5, 5}));
+        const auto after = (*reader)->attempts();
+        QVERIFY(after);
+        QCOMPARE(after->size(), 6);
+    }
+
+    // Text and CSV show control characters as "<1B>", so that nothing in a
+    // description reaches the terminal as a command and a line stays one
+    // line; JSON carries the text itself, escaped as JSON escapes.
+    void historyControlCharacters_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("text") << "text";
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("json") << "json";
+    }
+    void historyControlCharacters()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        QVERIFY(addHostileAttempt(dir.path()));
+        const auto run =
+            CliProcess::run({"history", "--dir", dir.path(), "--format", format, "--address", "127.0.0.7"});
+        QCOMPARE(run.exitCode, 0);
+        for (const QChar c : run.out)
+            QVERIFY2(c == '\n' || c.category() != QChar::Other_Control, qPrintable(run.out));
+        if (format == "json") {
+            const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
+            QCOMPARE(array.size(), 1);
+            QCOMPARE(array.first().toObject().value("description").toString(),
+                     QString::fromUtf8("\x1b]0;TITLE\x07\x1b[2J\"q\";") + QChar(0) + QStringLiteral("end"));
+            return;
+        }
+        QCOMPARE(lines(run.out).size(), 2);
+        const QString shown = "<1B>]0;TITLE<07><1B>[2J";
+        if (format == "csv")
+            QVERIFY2(lines(run.out).at(1).contains(";\"" + shown + "\"\"q\"\";<00>end\";"),
+                     qPrintable(run.out));
+        else
+            QVERIFY2(lines(run.out).at(1).contains(shown + "\"q\";<00>end"), qPrintable(run.out));
+    }
+
+    // JSON carries numbers as numbers and a missing value as null, in both
+    // commands; "row" is the row's number in status, "row_address" the
+    // row's address cell in history.
+    void jsonTypes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        const auto history = CliProcess::run({"history", "--dir", dir.path(), "--format", "json"});
+        QCOMPARE(history.exitCode, 0);
+        const QJsonArray attempts = QJsonDocument::fromJson(history.out.toUtf8()).array();
+        QCOMPARE(attempts.size(), 5);
+        const QJsonObject probe = attempts.at(0).toObject();
+        const QJsonObject delivered = attempts.at(4).toObject();
+        QVERIFY(probe.value("run").isDouble());
+        QCOMPARE(probe.value("run").toInt(), 2);
+        QCOMPARE(delivered.value("run").toInt(), 1);
+        QCOMPARE(delivered.value("profile_number").toInt(), 1);
+        QVERIFY(probe.value("fingerprint").isNull());
+        QCOMPARE(probe.value("failure_kind").toString(), QStringLiteral("connect"));
+        QVERIFY(delivered.value("failure_kind").isNull());
+        QVERIFY(delivered.value("failure").isNull());
+        QCOMPARE(delivered.value("row_address").toString(), QStringLiteral("127.0.0.2-4"));
+        QCOMPARE(delivered.value("description").toString(), QString(""));
+        QVERIFY(!delivered.contains("row"));
+
+        const auto status = CliProcess::run({"status", "--dir", dir.path(), "--format", "json"});
+        QCOMPARE(status.exitCode, 1);
+        const QJsonArray clocks = QJsonDocument::fromJson(status.out.toUtf8()).array();
+        QCOMPARE(clocks.size(), 4);
+        QVERIFY(clocks.at(3).toObject().value("row").isDouble());
+        QCOMPARE(clocks.at(3).toObject().value("row").toInt(), 2);
+        const QJsonObject neverSent = clocks.at(2).toObject();
+        QCOMPARE(neverSent.value("state").toString(), QStringLiteral("never-sent"));
+        QVERIFY(neverSent.value("delivered_at").isNull());
+        QVERIFY(neverSent.value("last_result").isNull());
+    }
+
+    // The metrics as Prometheus' own parser reads them: a count for every
+    // state, zeros included, and the last run, here a connection test.
+    void prometheus()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        const auto run = CliProcess::run({"status", "--dir", dir.path(), "--format", "prometheus"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        const QDateTime probeStart = m_start.addDays(1);
+        const QDateTime probeEnd = probeStart.addSecs(5 * 60);
+        QCOMPARE(parsedMetrics(run.out.toUtf8()),
+                 (QStringList {"gauge tikvora_clocks{state=up-to-date} 1.0",
+                               "gauge tikvora_clocks{state=out-of-date} 1.0",
+                               "gauge tikvora_clocks{state=failed} 1.0",
+                               "gauge tikvora_clocks{state=not-tried} 0.0",
+                               "gauge tikvora_clocks{state=never-sent} 1.0",
+                               QString("gauge tikvora_last_run_start_timestamp_seconds{kind=probe} %1.0")
+                                   .arg(probeStart.toSecsSinceEpoch()),
+                               QString("gauge tikvora_last_run_end_timestamp_seconds{kind=probe} %1.0")
+                                   .arg(probeEnd.toSecsSinceEpoch()),
+                               "gauge tikvora_last_run_attempts{kind=probe} 1.0",
+                               "gauge tikvora_last_run_failures{kind=probe} 1.0",
+                               "gauge tikvora_last_run_not_tried{kind=probe} 0.0"}));
+    }
+
+    // No ledger yet: every state counted, no last run.
+    void prometheusWithoutALedger()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TransferFixture::makeFolder(dir.path(), 1, {{"1", "127.0.0.2-3", "", "Profil 1", ""}}));
+        const auto run = CliProcess::run({"status", "--dir", dir.path(), "--format", "prometheus"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList samples = parsedMetrics(run.out.toUtf8());
+        QCOMPARE(samples.size(), 5);
+        QVERIFY2(samples.contains("gauge tikvora_clocks{state=never-sent} 2.0"),
+                 qPrintable(samples.join('\n')));
+    }
+
+    // One line with performance data; the exit status as a monitoring
+    // plugin's. Of the four clocks three are not up to date.
+    void nagios_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("any clock not up to date warns") << QStringList {} << 1 << "TIKVORA WARNING - 3 of 4";
+        QTest::newRow("under the warning") << QStringList {"--warning", "3"} << 0 << "TIKVORA OK - 3 of 4";
+        QTest::newRow("above the critical")
+            << QStringList {"--warning", "1", "--critical", "2"} << 2 << "TIKVORA CRITICAL - 3 of 4";
+        QTest::newRow("at the critical")
+            << QStringList {"--critical", "3"} << 1 << "TIKVORA WARNING - 3 of 4";
+        QTest::newRow("marked rows") << QStringList {"--marked", "--warning", "1"} << 1
+                                     << "TIKVORA WARNING - 2 of 3";
+        QTest::newRow("a threshold that is no number")
+            << QStringList {"--warning", "x"} << 3 << "TIKVORA UNKNOWN - --warning must be";
+        QTest::newRow("a missing list") << QStringList {"--list-gone"} << 3 << "TIKVORA UNKNOWN - ";
+        QTest::newRow("a missing folder") << QStringList {"--folder-gone"} << 3 << "TIKVORA UNKNOWN - ";
+    }
+    void nagios()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, start);
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        if (arguments.removeAll("--list-gone") > 0)
+            QVERIFY(QFile::remove(dir.filePath("List.txt")));
+        const QString folder = arguments.removeAll("--folder-gone") > 0 ? dir.filePath("gone") : dir.path();
+        const auto run =
+            CliProcess::run(QStringList {"status", "--dir", folder, "--format", "nagios"} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(lines(run.out).size(), 1);
+        QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
+        if (exitCode == 3)
+            return;
+        const QString performance = run.out.section(" | ", 1).trimmed();
+        QVERIFY2(
+            performance.startsWith("up_to_date=1;;;0;4 out_of_date=1;;;0;4 failed=1;;;0;4 not_tried=0;;;0;4 "
+                                   "never_sent=1;;;0;4 not_up_to_date=3;") ||
+                arguments.contains("--marked"),
+            qPrintable(performance));
+    }
+
+    // The thresholds are the check's alone.
+    void thresholdsWithoutNagios()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        const auto run = CliProcess::run({"status", "--dir", dir.path(), "--warning", "1"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains("--warning goes with --format nagios"));
     }
 
     void historyErrors_data()

@@ -1,4 +1,5 @@
 #include "platform/PlatformMessages.h"
+#include "platform/VersionText.h"
 #include "texts/TextTable.h"
 
 #include "../support/TransferFixture.h"
@@ -302,7 +303,7 @@ private slots:
         const Run result = run({"--version"});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.err, QByteArray());
-        QCOMPARE(result.out, QByteArray("tikvora-cli " TIKVORA_VERSION "\n"));
+        QCOMPARE(result.out, VersionText::of("tikvora-cli", TIKVORA_VERSION).toUtf8());
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // tikvora-cli plan and the plan in check, run as an administrator runs them.
@@ -62,7 +63,10 @@ private:
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("systemd-analyze"), QStringList {QStringLiteral("verify")} + files);
+        // --man=no: the manual page that Documentation= names is installed
+        // with the package, not with the build.
+        process.start(QStringLiteral("systemd-analyze"),
+                      QStringList {QStringLiteral("verify"), QStringLiteral("--man=no")} + files);
         if (!process.waitForFinished(60000))
             return QStringLiteral("systemd-analyze did not finish");
         const QString output = QString::fromUtf8(process.readAll());
@@ -70,7 +74,20 @@ private:
                                        : output + QStringLiteral("(exit %1)").arg(process.exitCode());
     }
 
+    // What systemd-analyze says of a unit's condition line: true when it
+    // holds (systemd would run the unit), false when it fails (systemd
+    // would skip it).
+    static std::optional<bool> conditionHolds(const QString &line)
+    {
+        QProcess process;
+        process.start(QStringLiteral("systemd-analyze"), {QStringLiteral("condition"), line});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return process.exitCode() == 0;
+    }
+
     QTemporaryDir m_config;
+    QTemporaryDir m_linger;
 
 private slots:
     void initTestCase()
@@ -80,6 +97,9 @@ private slots:
         // ever asked anything: /bin/false stands for one that is not there.
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         qputenv("TIKVORA_TEST_SYSTEMCTL", "false");
+        // logind's record of who lingers: nobody.
+        QVERIFY(m_linger.isValid());
+        qputenv("TIKVORA_TEST_LINGER_FOLDER", m_linger.path().toUtf8());
     }
 
     void showPrintsTheDays()
@@ -356,6 +376,119 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
+    // The service runs only while the program it names is there: once its
+    // package is removed, systemd skips the nightly run instead of failing
+    // it every night.
+    void timerSkipsOnceTheProgramIsGone()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty())
+            QFAIL("systemd-analyze is missing (package systemd, scripts/install-deps.sh)");
+        const QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A copy of the tool, as a package installs it, that can be removed.
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString program = QDir(bin).filePath(QStringLiteral("tikvora-cli"));
+        QVERIFY(QDir().mkpath(bin) && QFile::copy(CliProcess::path(), program));
+        const QString folder = dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcess install;
+        install.start(program, {"plan", "timer", "install", "--dir", folder});
+        QVERIFY(install.waitForFinished(60000));
+        QCOMPARE(install.exitCode(), 0);
+
+        const QString service = QString::fromUtf8(TestFiles::readBytes(PlanTimer::servicePath(folder)));
+        QVERIFY(service.contains(QStringLiteral("Documentation=man:tikvora-cli(1)\n")));
+        QVERIFY(QString::fromUtf8(TestFiles::readBytes(PlanTimer::timerPath(folder)))
+                    .contains(QStringLiteral("Documentation=man:tikvora-cli(1)\n")));
+        const QString condition = QStringLiteral("ConditionFileIsExecutable=") + program;
+        QVERIFY2(service.contains(condition + u'\n'), qPrintable(service));
+        QCOMPARE(conditionHolds(condition), std::optional<bool>(true));
+        QVERIFY(QFile::remove(program));
+        QCOMPARE(conditionHolds(condition), std::optional<bool>(false));
+        QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", folder}).exitCode, 0);
+    }
+
+    // The service may write the folder and nothing else; a folder in /tmp
+    // keeps the real /tmp.
+    void serviceIsSandboxed_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("writable");
+        QTest::addColumn<QString>("privateTmp");
+        QTest::newRow("home") << "/home/op/Clocks"
+                              << "\"/home/op/Clocks\""
+                              << "yes";
+        QTest::newRow("percent") << "/srv/100% clocks"
+                                 << "\"/srv/100%% clocks\""
+                                 << "yes";
+        QTest::newRow("a quote: the folder above") << "/srv/hala/\"A\" clocks"
+                                                   << "\"/srv/hala\""
+                                                   << "yes";
+        QTest::newRow("a backslash: the folder above") << "/srv/a\\b/c"
+                                                       << "\"/srv\""
+                                                       << "yes";
+        QTest::newRow("in /tmp") << "/tmp/clocks"
+                                 << "\"/tmp/clocks\""
+                                 << "no";
+        QTest::newRow("in /var/tmp") << "/var/tmp/clocks"
+                                     << "\"/var/tmp/clocks\""
+                                     << "no";
+        QTest::newRow("not /tmp") << "/tmpfiles/clocks"
+                                  << "\"/tmpfiles/clocks\""
+                                  << "yes";
+    }
+    void serviceIsSandboxed()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, writable);
+        QFETCH(QString, privateTmp);
+        const QString text = PlanTimer::serviceText(folder, QStringLiteral("/usr/bin/tikvora-cli"));
+        for (const QString &line :
+             {QStringLiteral("ReadWritePaths=") + writable, QStringLiteral("PrivateTmp=") + privateTmp,
+              QStringLiteral("ProtectSystem=strict"), QStringLiteral("ProtectHome=read-only"),
+              QStringLiteral("NoNewPrivileges=yes"),
+              QStringLiteral("ConditionFileIsExecutable=/usr/bin/tikvora-cli")})
+            QVERIFY2(text.contains(line + u'\n'), qPrintable(line + QStringLiteral(" in\n") + text));
+    }
+
+    // status says when the next send is and how the last one in the ledger
+    // ended, and warns while lingering is off.
+    void timerStatusSaysWhenAndHow()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        const QTemporaryDir dir;
+        const TextTable texts = TransferFixture::texts();
+        QVERIFY(TransferFixture::makeFolder(dir.path(), clock.port(),
+                                            {{"1", "127.0.0.1", "hall", texts.profileName(1), ""},
+                                             {"1", "127.0.0.1 x", "store", texts.profileName(2), ""}}));
+        QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", dir.path()}).exitCode,
+                 0);
+        Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        QCOMPARE(status.exitCode, 0);
+        QVERIFY2(status.out.contains(QStringLiteral("last send in the ledger: none (no ledger)\n")),
+                 qPrintable(status.out));
+        const QDateTime next = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
+        QVERIFY2(status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
+                                         .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm")))),
+                 qPrintable(status.out));
+        const QString user = PlanTimer::userName();
+        QVERIFY2(status.out.contains(QStringLiteral("loginctl enable-linger %1\n").arg(user)),
+                 qPrintable(status.out));
+
+        QCOMPARE(CliProcess::runServing({"send", "--plan", "--dir", dir.path()}).exitCode, 1);
+        QVERIFY(TestFiles::writeBytes(QDir(m_linger.path()).filePath(user), ""));
+        status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        QCOMPARE(status.exitCode, 0);
+        static const QRegularExpression lastSend(QStringLiteral(
+            "last send in the ledger: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d to "
+            "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: 1 delivered, 1 failed, 0 not tried\n"));
+        QVERIFY2(lastSend.match(status.out).hasMatch(), qPrintable(status.out));
+        QVERIFY2(!status.out.contains(QStringLiteral("linger")), qPrintable(status.out));
+        QVERIFY(QFile::remove(QDir(m_linger.path()).filePath(user)));
+        QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", dir.path()}).exitCode, 0);
+    }
+
     void timerWithARunningManager()
     {
         const QTemporaryDir dir;
@@ -363,8 +496,17 @@ private slots:
         // Stands for systemctl with a user manager: it notes each call.
         const QString log = dir.filePath(QStringLiteral("calls"));
         const QString fake = dir.filePath(QStringLiteral("systemctl"));
+        // `show` answers with what a manager says of a timer that ran.
         QVERIFY(TestFiles::writeBytes(
-            fake, QByteArray("#!/bin/sh\necho \"$@\" >> '") + log.toUtf8() + QByteArray("'\necho active\n")));
+            fake,
+            QByteArray("#!/bin/sh\necho \"$@\" >> '") + log.toUtf8() +
+                QByteArray("'\n"
+                           "if [ \"$2\" = show ]; then\n"
+                           "  echo 'NextElapseUSecRealtime=Tue 2027-01-05 00:05:00 CET'\n"
+                           "  echo 'LastTriggerUSec=Mon 2027-01-04 00:05:01 CET'\n"
+                           "  echo 'Result=exit-code'\n"
+                           "  echo 'ExecMainStatus=1'\n"
+                           "else echo active; fi\n")));
         QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("TIKVORA_TEST_SYSTEMCTL", fake.toUtf8());
         const QString unit = PlanTimer::unitName(dir.path());
@@ -376,16 +518,26 @@ private slots:
             TestFiles::readBytes(PlanTimer::timerPath(dir.path())).contains("OnCalendar=*-*-* 00:05:00\n"));
         const Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
         QVERIFY2(status.out.contains(QStringLiteral("running: active")), qPrintable(status.out));
+        QVERIFY2(status.out.contains(QStringLiteral("next send: Tue 2027-01-05 00:05:00 CET\n")),
+                 qPrintable(status.out));
+        QVERIFY2(status.out.contains(QStringLiteral(
+                     "last run by the timer: Mon 2027-01-04 00:05:01 CET, exit-code (exit status 1)\n")),
+                 qPrintable(status.out));
         const Run removed = CliProcess::run({"plan", "timer", "remove", "--dir", dir.path()});
         QCOMPARE(removed.exitCode, 0);
         qputenv("TIKVORA_TEST_SYSTEMCTL", "false");
 
         const QStringList calls =
             QString::fromUtf8(TestFiles::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(calls,
-                 (QStringList {"--user daemon-reload", "--user restart " + unit + ".timer",
-                               "--user is-active " + unit + ".timer", "--user daemon-reload",
-                               "--user stop " + unit + ".timer", "--user daemon-reload"}));
+        QCOMPARE(
+            calls,
+            (QStringList {
+                "--user daemon-reload", "--user restart " + unit + ".timer",
+                "--user is-active " + unit + ".timer",
+                "--user show " + unit + ".timer --property=NextElapseUSecRealtime --property=LastTriggerUSec",
+                "--user show " + unit +
+                    ".service --property=Result --property=ExecMainStatus --property=ExecMainExitTimestamp",
+                "--user daemon-reload", "--user stop " + unit + ".timer", "--user daemon-reload"}));
     }
 };
 

@@ -167,12 +167,13 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         out += process.readAllStandardOutput();
         const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
-        const qsizetype tried = (lines.size() - 4) / 2;
+        const qsizetype tried = (lines.size() - 5) / 2;
         QVERIFY2(tried >= 1 && tried < 3, qPrintable(lines.join('\n')));
         QStringList expected {t(ProbeStart)};
         for (qsizetype i = 0; i < tried; ++i)
             expected << t(RunAddress) + " 127.0.0.5" << t(NotReachableTimedOut);
-        expected << t(ProbeStopped) << t(ProbeEnd) << summary(int(tried), int(tried));
+        expected << t(ProbeStopped) << t(ProbeEnd) << summary(int(tried), int(tried))
+                 << TransferFixture::notReachedLine(m_texts, 4 - tried);
         QCOMPARE(lines, expected);
         QCOMPARE(clock.connectionCount(), 0);
         DeviceList list;

@@ -1,8 +1,13 @@
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "platform/PlatformMessages.h"
+#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
+#include "profiles/ProfileWording.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
+#include "transfer/TransferLog.h"
 
 #include "../support/LoopbackClocks.h"
 #include "../support/LoopbackPeer.h"
@@ -43,6 +48,12 @@ private:
     };
 
     static QString cli() { return CliProcess::path(); }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     // A program folder: texts, the ten profiles, the port and the list.
     static bool makeFolder(const QString &folder, quint16 port, const QList<Row> &rows)
@@ -162,11 +173,12 @@ private slots:
             QCOMPARE(clock->exitCode(), 0);
             printed += QString::fromUtf8(clock->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         }
-        QCOMPARE(printed.count("brightness: 20"), 3);
-        QCOMPARE(printed.count("brightness: 70"), 1);
-        QCOMPARE(printed.count("schedule:"), 4);
-        QCOMPARE(printed.count(" 20. --:--  empty"), 4);
-        QCOMPARE(printed.count("zone offset: +00:00"), 4);
+        // The simulator installs no text table: the compiled-in wording.
+        QCOMPARE(printed.count(ProfileWording::brightness(20)), 3);
+        QCOMPARE(printed.count(ProfileWording::brightness(70)), 1);
+        QCOMPARE(printed.count(ProfileWording::scheduleHeading()), 4);
+        QCOMPARE(printed.count(ProfileWording::emptyEntry(20)), 4);
+        QCOMPARE(printed.count(ProfileWording::zoneOffset("+0000")), 4);
         QVERIFY(!printed.join('\n').contains("cannot read"));
 
         DeviceList list;
@@ -332,8 +344,10 @@ private slots:
         const QStringList expected {t(RunStart),
                                     address("127.0.0.4", 1),
                                     t(ConnectFailed),
+                                    t(NotReachableRefused),
                                     address("127.0.0.5", 1),
                                     t(ConnectFailed),
+                                    t(NotReachableTimedOut),
                                     address("127.0.0.6", 1),
                                     "<write error>",
                                     notSent,
@@ -468,13 +482,19 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out.first(), t(RunStart));
         QCOMPARE(run.out.mid(run.out.size() - 2), (QStringList {t(RunEnd), summary(9, 1)}));
+        // Each clock's group starts with its address.
         QList<QStringList> groups;
-        for (qsizetype i = 1; i + 2 < run.out.size(); i += 2)
-            groups << run.out.mid(i, 2);
+        for (qsizetype i = 1; i + 2 < run.out.size(); ++i) {
+            if (run.out.at(i).startsWith(t(RunAddress) + ' '))
+                groups.append(QStringList());
+            QVERIFY2(!groups.isEmpty(), qPrintable(run.out.at(i)));
+            groups.last() << run.out.at(i);
+        }
         QCOMPARE(groups.size(), 9);
         for (int profile = 1; profile <= 8; ++profile)
             QVERIFY(groups.contains(QStringList {address("127.0.0.1", profile), t(Sent)}));
-        QVERIFY(groups.contains(QStringList {address("127.0.0.9", 9), t(ConnectFailed)}));
+        QVERIFY(
+            groups.contains(QStringList {address("127.0.0.9", 9), t(ConnectFailed), t(NotReachableRefused)}));
         QTRY_COMPARE(received.size(), 8);
         QCOMPARE(clock.peakOpenCount(), 3);
         for (int profile = 1; profile <= 8; ++profile)
@@ -526,6 +546,102 @@ private slots:
         QCOMPARE(again.out, (QStringList {t(RunStart), t(RunEnd), summary(0, 0)}));
     }
 
+    // A kill loses no log line: with a full log the run's first rewrite is
+    // minutes away, but each report is in the log journal as it is made,
+    // and the next run puts what the log lacks in front of it first.
+    void aKillLosesNoLogLine()
+    {
+        ClockSimulator clock;
+        QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(
+            dir.path(), clock.port(),
+            {{"1", "127.0.0.1", "first", "Profil 1", ""}, {"1", "127.0.0.1", "second", "Profil 2", ""}}));
+        const QString logPath = dir.filePath("Tikvora.Log");
+        {
+            const QByteArray line = "01.02.2025 09:05:03 -> an earlier report\r\n";
+            QByteArray full;
+            while (full.size() + line.size() <= TransferLog::kMaxBytes)
+                full += line;
+            QFile log(logPath);
+            QVERIFY(log.open(QIODevice::WriteOnly) && log.write(full) == full.size());
+        }
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
+        process.setProcessEnvironment(environment);
+        process.start(cli(), {"send", "--dir", dir.path()});
+        QVERIFY(process.waitForStarted(5000));
+        const auto sentLine = TextCodec::toAnsi(t(Sent));
+        QVERIFY(sentLine);
+        const QString journal = logPath + ".journal";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(journal) && readAll(journal).contains(*sentLine), 60000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGKILL), 0);
+        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(readAll(logPath).startsWith("01.02.2025 09:05:03 -> an earlier report\r\n"));
+
+        const Run next = send({"--dir", dir.path()});
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(journal));
+        const auto log = TextFile::read(logPath);
+        QVERIFY(log.ok());
+        QStringList reports;
+        for (const QString &line : log->lines.mid(0, 12))
+            reports << TransferLog::reportText(line).value_or(line);
+        QCOMPARE(reports.mid(0, 9),
+                 (QStringList {summary(2, 0), t(RunEnd), t(Sent), address("127.0.0.1", 2), t(Sent),
+                               address("127.0.0.1", 1), t(RunStart), t(Sent), address("127.0.0.1", 1)}));
+        QCOMPARE(reports.at(9), t(RunStart));
+        QCOMPARE(reports.at(10), QStringLiteral("an earlier report"));
+    }
+
+    // With MetricsFile in the settings (relative to the folder) or
+    // --metrics-file, every send and connection test leaves the fleet's
+    // state in that file, written in one step with no temporary file left
+    // beside it.
+    void metricsFileAfterEachRun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("byOption");
+        QTest::newRow("send, setting") << "send" << false;
+        QTest::newRow("send, option") << "send" << true;
+        QTest::newRow("probe, setting") << "probe" << false;
+    }
+    void metricsFileAfterEachRun()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, byOption);
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path(), clocks.port(),
+                           {{"1", "127.0.0.1", "", "Profil 1", ""}, {"1", "127.0.0.2", "", "Profil 1", ""}}));
+        QVERIFY(QDir(dir.path()).mkdir("textfile"));
+        const QString metrics = dir.filePath("textfile/tikvora.prom");
+        QStringList arguments {"--dir", dir.path()};
+        if (byOption)
+            arguments << "--metrics-file" << metrics;
+        else
+            QVERIFY(TextFile::write(dir.filePath("Tikvora.INI"),
+                                    {"[PC]", QStringLiteral("Port=%1").arg(clocks.port()),
+                                     "MetricsFile=textfile/tikvora.prom"})
+                        .ok());
+        const CliProcess::Run run = CliProcess::runServing(QStringList {command} + arguments, "0,0");
+        QCOMPARE(run.exitCode, 1);
+        QFile file(metrics);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QByteArray kind = command == "send" ? "send" : "probe";
+        for (const QByteArray &sample :
+             {QByteArray("tikvora_clocks{state=\"up-to-date\"} ") + (command == "send" ? "1" : "0"),
+              QByteArray("tikvora_clocks{state=\"failed\"} ") + (command == "send" ? "1" : "0"),
+              QByteArray("tikvora_clocks{state=\"never-sent\"} ") + (command == "send" ? "0" : "2"),
+              "tikvora_last_run_attempts{kind=\"" + kind + "\"} 2",
+              "tikvora_last_run_failures{kind=\"" + kind + "\"} 1"})
+            QVERIFY2(text.contains("\n" + sample + "\n"), text.constData());
+        QCOMPARE(QDir(dir.filePath("textfile")).entryList(QDir::Files), QStringList {"tikvora.prom"});
+    }
+
     // A row added after a send, with the status of the row above copied
     // into it as the record dialog does, was never sent: --failed sends it,
     // and a clock that refused; not the clock that took its profile. (Before
@@ -574,7 +690,7 @@ private slots:
         QCOMPARE(retry.exitCode, 1);
         QCOMPARE(retry.out,
                  (QStringList {t(RunStart), address("127.0.0.3", 3), t(Sent), address("127.0.0.9", 9),
-                               t(ConnectFailed), t(RunEnd), summary(2, 1)}));
+                               t(ConnectFailed), t(NotReachableRefused), t(RunEnd), summary(2, 1)}));
         QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
         QCOMPARE(clocks.count("127.0.0.2"), 1);
     }
@@ -621,6 +737,8 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("Ctrl-C") << int(SIGINT);
         QTest::newRow("SIGTERM") << int(SIGTERM);
+        // A closed terminal or ssh session.
+        QTest::newRow("SIGHUP") << int(SIGHUP);
     }
     void aSignalStopsTheRun()
     {
@@ -648,7 +766,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines,
                  (QStringList {t(RunStart), address("127.0.0.1", 1), t(Sent), t(RunStopped), t(RunEnd),
-                               summary(1, 0)}));
+                               summary(1, 0), TransferFixture::notReachedLine(m_texts, 2)}));
 
         DeviceList list;
         QVERIFY(list.load(dir.filePath("List.txt"), m_texts).ok());
@@ -656,22 +774,41 @@ private slots:
         QCOMPARE(list.cell(DeviceList::StatusColumn, 2), QString("old"));
         const auto log = TextFile::read(dir.filePath("Tikvora.Log"));
         QVERIFY(log.ok());
-        QCOMPARE(log->lines.size(), 6);
-        QVERIFY(log->lines.first().endsWith(" -> " + summary(1, 0)));
+        QCOMPARE(log->lines.size(), 7);
+        QVERIFY(log->lines.first().endsWith(" -> " + TransferFixture::notReachedLine(m_texts, 2)));
+        QVERIFY(log->lines.at(1).endsWith(" -> " + summary(1, 0)));
         QCOMPARE(clock.connectionCount(), 1);
+        // The ledger says which clocks the stop left out.
+        const auto ledger = Ledger::openForReading(dir.filePath("Tikvora.db"));
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QStringList results;
+        for (const LedgerAttempt &attempt : *attempts)
+            results.prepend(attempt.description + ' ' + LedgerAttempt::resultWord(attempt.result));
+        QCOMPARE(results, (QStringList {"first delivered", "second not-tried", "third not-tried"}));
     }
 
     // On a terminal, standard error counts the clocks done on one line, in
     // the words of the folder's text table.
+    // A terminal that takes no control sequences (TERM=dumb) gets the line
+    // without ESC [ K.
     void progressOnATerminal_data()
     {
         QTest::addColumn<QString>("textFile");
-        QTest::newRow("Slovak") << "TikvoraText.ini";
-        QTest::newRow("English") << "TikvoraText.en.ini";
+        QTest::addColumn<QString>("term");
+        QTest::newRow("Slovak") << "TikvoraText.ini"
+                                << "xterm";
+        QTest::newRow("English") << "TikvoraText.en.ini"
+                                 << "xterm";
+        QTest::newRow("dumb terminal") << "TikvoraText.ini"
+                                       << "dumb";
     }
     void progressOnATerminal()
     {
         QFETCH(QString, textFile);
+        QFETCH(QString, term);
+        const bool dumb = term == QLatin1String("dumb");
         ClockSimulator clock;
         QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
         const TextTable texts = TextTable::load(PORTABLE_DIR "/" + textFile);
@@ -682,7 +819,8 @@ private slots:
         const QString textsPath = dir.filePath("TikvoraText.ini");
         QVERIFY(QFile::remove(textsPath) && QFile::copy(PORTABLE_DIR "/" + textFile, textsPath));
         const auto line = [&](const QStringList &counts) {
-            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() + "\x1b[K";
+            return "\r" + Finding {ConsoleProgress, counts, {}, 0}.text(texts).toUtf8() +
+                (dumb ? "" : "\x1b[K");
         };
         int master = -1;
         int terminal = -1;
@@ -694,6 +832,7 @@ private slots:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        environment.insert("TERM", term);
         process.setProcessEnvironment(environment);
         process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
         process.start(cli(), {"send", "--dir", dir.path()});
@@ -717,10 +856,11 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(err.contains(line({"0", "2", "0"})), err.constData());
         QVERIFY2(err.contains(line({"2", "2", "1"})), err.constData());
+        QCOMPARE(err.contains('\x1b'), !dumb);
         // The reports themselves went to standard output, whole.
         const QStringList out =
             QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(out.size(), 7);
+        QCOMPARE(out.size(), 8);
     }
 
     // Reports quote the list's cells, which may hold control characters: on

@@ -1,5 +1,6 @@
 #include "devices/DeviceList.h"
 #include "platform/TextCodec.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextTable.h"
 
 #include "TestFiles.h"
@@ -58,6 +59,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         const QString path = m_dir.filePath("texts.ini");
         QVERIFY(writeBytes(path, "[MAIN]\r\nT29=IP adresa\r\nT30=Popis\r\nT31=Profil\r\nT32=Stav\r\n"));
@@ -78,6 +80,51 @@ private slots:
         QVERIFY(list.save(path).ok());
         QCOMPARE(readBytes(path),
                  QByteArray("\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n\r\n\r\n\r\n\r\n\r\n"));
+    }
+
+    // A header row saved blank (by a first start that had no texts) takes
+    // the headings of the texts once there are any, and is saved with them;
+    // a header row with any heading of its own is the operator's and stays.
+    void blankHeaderRowTakesTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withTexts");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<bool>("fromTexts");
+        QTest::addColumn<QString>("firstAddress");
+
+        const QStringList fromTexts {"", "IP adresa", "Popis", "Profil", "Stav"};
+        const QByteArray blankHeader = QByteArray("\r\n").repeated(DeviceList::kColumns);
+        const QByteArray oneClock = "1\r\n10.0.0.1\r\nhala\r\nProfil 1\r\nOK\r\n";
+        QTest::newRow("saved empty list") << blankHeader + blankHeader << true << fromTexts << true << "";
+        QTest::newRow("one clock") << blankHeader + oneClock << true << fromTexts << true << "10.0.0.1";
+        QTest::newRow("blank with blanks")
+            << QByteArray(" \r\n\t\r\n\r\n \r\n\r\n") + oneClock << true << fromTexts << true << "10.0.0.1";
+        QTest::newRow("no texts yet")
+            << blankHeader + oneClock << false << QStringList(5, QString()) << false << "10.0.0.1";
+        QTest::newRow("one heading of its own")
+            << QByteArray("\r\nAdresa\r\n\r\n\r\n\r\n") + oneClock << true
+            << QStringList {"", "Adresa", "", "", ""} << false << "10.0.0.1";
+    }
+    void blankHeaderRowTakesTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withTexts);
+        QFETCH(QStringList, header);
+        QFETCH(bool, fromTexts);
+        QFETCH(QString, firstAddress);
+
+        const QString path = m_dir.filePath("blank-header.txt");
+        QVERIFY(writeBytes(path, bytes));
+        DeviceList list;
+        QVERIFY(list.load(path, withTexts ? m_texts : TextTable()).ok());
+        QCOMPARE(row(list, 0), header);
+        QCOMPARE(list.headingsFromTexts(), fromTexts);
+        QCOMPARE(list.cell(DeviceList::AddressColumn, 1), firstAddress);
+        QCOMPARE(list.headerData(DeviceList::AddressColumn, Qt::Horizontal).toString(), header.at(1));
+
+        QVERIFY(list.save(path).ok());
+        QVERIFY(readBytes(path).startsWith(header.join("\r\n").toUtf8() + "\r\n"));
     }
 
     // What each file shape loads as. A file of two rows is a one-clock list
@@ -529,11 +576,11 @@ private slots:
         QTest::newRow("add on an empty list fills the placeholder")
             << QStringList() << "add" << 1 << QStringList {"new"} << QStringList {""} << QStringList {""} << 1
             << true;
-        QTest::newRow("add goes below the current row with its status")
-            << abc << "add" << 1 << QStringList {"a", "new", "b", "c"} << QStringList {"sa", "sa", "sb", "sc"}
+        QTest::newRow("add goes below the current row, without a status")
+            << abc << "add" << 1 << QStringList {"a", "new", "b", "c"} << QStringList {"sa", "", "sb", "sc"}
             << QStringList {"1", "", "1", "1"} << 2 << true;
         QTest::newRow("add below the last row")
-            << abc << "add" << 3 << QStringList {"a", "b", "c", "new"} << QStringList {"sa", "sb", "sc", "sc"}
+            << abc << "add" << 3 << QStringList {"a", "b", "c", "new"} << QStringList {"sa", "sb", "sc", ""}
             << QStringList {"1", "1", "1", ""} << 4 << true;
         QTest::newRow("edit keeps mark and status")
             << QStringList {"a", "b"} << "edit" << 2 << QStringList {"a", "new"} << QStringList {"sa", "sb"}

@@ -9,6 +9,7 @@
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 
+#include "../support/EarlierLedger.h"
 #include "../support/TransferFixture.h"
 #include "TestFiles.h"
 #include <QDir>
@@ -466,6 +467,130 @@ private slots:
         QCOMPARE(movedAside, 0);
         // The kills fell while runs wrote, not only at their start.
         QVERIFY(killedWriting > 0);
+    }
+
+    // Runs killed while they upgrade a ledger of the first layout and purge
+    // its many old attempts, slice by slice. After every kill the ledger is
+    // whole, of the first layout or the latest (the upgrade is one
+    // transaction), the attempts that are not old all there, the old ones
+    // gone by whole slices (those of the lowest addresses); the next start
+    // takes it up.
+    void killedUpgradeAndPurgeLeaveTheLedgerWhole()
+    {
+        const auto [plannedKills, seed] = killPlan();
+        const int kills = std::max(plannedKills / 2, 1);
+        QRandomGenerator random(seed);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QString path = FolderFiles(folder).ledger();
+        const QString earlier = dir.filePath(QStringLiteral("earlier.db"));
+        constexpr int kOld = Ledger::kPurgeSlice * 2 + 7;
+        QVERIFY(EarlierLedger::makeLayoutOne(earlier, kOld));
+        const auto fresh = [&] {
+            for (const QString &file : QStringList {path, path + QLatin1String(Ledger::kUnclosedSuffix)} +
+                     Ledger::companionNames(path))
+                QFile::remove(file);
+            return QFile::copy(earlier, path);
+        };
+
+        // How long a start takes to its first batch, upgrade and purge
+        // included.
+        QVERIFY(fresh());
+        QElapsedTimer startUp;
+        startUp.start();
+        QProcess first;
+        first.start(writer(), {"ledger", folder, "0"});
+        QVERIFY(first.waitForStarted(10000));
+        for (QByteArray line; !line.startsWith("committed"); line = first.readLine()) {
+            if (!first.canReadLine())
+                QVERIFY2(first.waitForReadyRead(20000), first.readAllStandardError().constData());
+        }
+        const int window = int(startUp.elapsed()) + 1;
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+
+        int unsound = 0;
+        int upgradedInPart = 0;
+        int purgedInPart = 0;
+        int lostOthers = 0;
+        int killedBeforeUpgrade = 0;
+        int killedInPurge = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            QVERIFY(fresh());
+            QProcess process;
+            process.start(writer(), {"ledger", folder, "0"});
+            QVERIFY(process.waitForStarted(10000));
+            QTest::qSleep(int(random.bounded(window)));
+            process.kill();
+            QVERIFY(process.waitForFinished(10000));
+            const QByteArray said = process.readAllStandardError();
+            QVERIFY2(said.isEmpty(), said.constData());
+
+            if (auto whole = Ledger::checkIntegrity(path); !whole) {
+                ++unsound;
+                qWarning("after kill %d: %s", kill + 1, qPrintable(whole.error().message));
+                continue;
+            }
+            LedgerStranger reader(path, QStringLiteral("killed"));
+            const int version = reader.rows(QStringLiteral("PRAGMA user_version")).value(0).toInt();
+            const QStringList objects = reader.rows(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+            const int old =
+                reader.rows(QStringLiteral("SELECT count(*) FROM attempts WHERE description = 'old'"))
+                    .value(0)
+                    .toInt();
+            const int others =
+                reader.rows(QStringLiteral("SELECT count(*) FROM attempts WHERE description = 'Hala'"))
+                    .value(0)
+                    .toInt();
+            if (version == 1)
+                ++killedBeforeUpgrade;
+            else if (old > 0 && old < kOld)
+                ++killedInPurge;
+            // The first layout has five objects (three tables, two indexes
+            // of their own; the clocks' key is its table).
+            if ((version == 1) != (objects == QStringList {QStringLiteral("5")}) ||
+                (version != 1 && version != Ledger::schemaVersion())) {
+                ++upgradedInPart;
+                qWarning("after kill %d: layout %d with %s objects", kill + 1, version,
+                         qPrintable(objects.join(',')));
+            }
+            // What is left of the old attempts: all those from some address
+            // on, as many as the copy had from there.
+            const QString lowest =
+                reader.rows(QStringLiteral("SELECT min(address) FROM attempts WHERE description = 'old'"))
+                    .value(0);
+            LedgerStranger copy(earlier, QStringLiteral("copy"));
+            const int fromThere =
+                copy.rows(QStringLiteral("SELECT count(*) FROM attempts WHERE description = 'old'"
+                                         " AND address >= '%1'")
+                              .arg(lowest))
+                    .value(0)
+                    .toInt();
+            if (old != 0 && old != fromThere) {
+                ++purgedInPart;
+                qWarning("after kill %d: %d old attempts left", kill + 1, old);
+            }
+            if (others != 3) {
+                ++lostOthers;
+                qWarning("after kill %d: %d of the 3 recent attempts left", kill + 1, others);
+            }
+        }
+        {
+            auto opened = Ledger::openForWriting(path);
+            QVERIFY(opened);
+            QVERIFY2(opened->movedTo.isEmpty(), qPrintable(opened->movedBecause));
+        }
+        qInfo("upgrade and purge kills: %d (seed %u, within %d ms), before the upgrade's commit: %d, within "
+              "the "
+              "purge: %d, failing the integrity check: %d, upgraded in part: %d, purged in part: %d, recent "
+              "lost: %d",
+              kills, seed, window, killedBeforeUpgrade, killedInPurge, unsound, upgradedInPart, purgedInPart,
+              lostOthers);
+        QCOMPARE(unsound, 0);
+        QCOMPARE(upgradedInPart, 0);
+        QCOMPARE(purgedInPart, 0);
+        QCOMPARE(lostOthers, 0);
+        QCOMPARE(int(QDir(folder).entryList({QStringLiteral("Tikvora.db.broken-*")}).size()), 0);
     }
 
     // A program killed at any moment of its start, before, while and after

@@ -1,8 +1,11 @@
 #include "devices/DeviceList.h"
+#include "ledger/Ledger.h"
 #include "platform/IniFile.h"
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
@@ -33,6 +36,8 @@ public:
         SettingsReader,
         TextsReader,
         LogReader, // the log's writer reads the old log first
+        LedgerReader, // status, history
+        LedgerWriter, // a run
     };
     enum Shape
     {
@@ -59,6 +64,9 @@ private:
             return QString::fromLatin1(TextTable::kFileName);
         case LogReader:
             return QString::fromLatin1(TransferLog::kFileName);
+        case LedgerReader:
+        case LedgerWriter:
+            return QString::fromLatin1(Ledger::kFileName);
         }
         return {};
     }
@@ -74,6 +82,9 @@ private:
             return IniFile::kMaxFileBytes;
         case LogReader:
             return TransferLog::kMaxBytes;
+        case LedgerReader:
+        case LedgerWriter:
+            return Ledger::kMaxArchivedBytes;
         }
         return 0;
     }
@@ -95,6 +106,10 @@ private:
             return asVoid(TextTable::read(path));
         case LogReader:
             return TransferLog(path).writeLine(QStringLiteral("x"));
+        case LedgerReader:
+            return asVoid(Ledger::openForReading(path));
+        case LedgerWriter:
+            return asVoid(Ledger::openForWriting(path));
         }
         return {};
     }
@@ -118,15 +133,20 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void everyReaderRefusesWhatIsNotItsFile_data()
     {
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<Shape>("shape");
-        for (Reader reader : {ListReader, ProfileReader, SettingsReader, TextsReader, LogReader}) {
+        for (Reader reader : {ListReader, ProfileReader, SettingsReader, TextsReader, LogReader, LedgerReader,
+                              LedgerWriter}) {
             for (Shape shape : {Fifo, LinkToZero, JustAboveLimit, ThreeGigabytes, Folder}) {
                 // The log's writer reads the head of a log above its limit
-                // and goes on (TestTransferLog).
-                if (reader == LogReader && (shape == JustAboveLimit || shape == ThreeGigabytes))
+                // and goes on (TestTransferLog); the ledger, a database,
+                // is read by page, as much as it holds.
+                const bool sizeless = reader == LogReader || reader == LedgerReader || reader == LedgerWriter;
+                if (sizeless && (shape == JustAboveLimit || shape == ThreeGigabytes))
                     continue;
                 QTest::addRow("%s, %s", QMetaEnum::fromType<Reader>().valueToKey(reader),
                               QMetaEnum::fromType<Shape>().valueToKey(shape))
@@ -144,8 +164,12 @@ private slots:
 
         const Result<void> read = readWith(reader, path);
         QVERIFY(!read.ok());
+        // The log, which every run rewrites, is not even read through a link
+        // that leads out of the folder.
         const QString reason = shape == JustAboveLimit || shape == ThreeGigabytes
             ? RegularFile::tooLarge(path, limit(reader)).message
+            : reader == LogReader && shape == LinkToZero
+            ? Wording::format(LinkLeadsOutText, {path, QStringLiteral("/dev/zero")})
             : QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(path);
         QCOMPARE(read.error().message, reason);
         // Nothing was put in its place.

@@ -1,8 +1,10 @@
 #include "ledger/Ledger.h"
 
 #include "../TestFiles.h"
+#include "../support/EarlierLedger.h"
 #include "../support/LedgerStranger.h"
 #include "../support/ReadOnlyPath.h"
+#include "../support/SmallDisk.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -45,6 +47,14 @@ std::unique_ptr<Ledger> writable(const QString &path)
     if (!opened)
         qWarning() << opened.error().message;
     return opened ? std::move(opened->ledger) : nullptr;
+}
+
+// The rows of a query in a database read by another program, one line a
+// row, the columns joined by '|'.
+QStringList rowsOf(const QString &path, const QString &sql)
+{
+    LedgerStranger reader(path, QStringLiteral("reader"));
+    return reader.rows(sql);
 }
 
 } // namespace
@@ -189,19 +199,203 @@ private slots:
         QVERIFY(Ledger::checkIntegrity(path).ok());
     }
 
-    void lockedByStrangerMovedAside()
+    // Another program's lock is waited for: the ledger stays, its writes
+    // fail while the lock is held and go through once it is gone.
+    void lockedByStrangerWaitedFor()
     {
         QTemporaryDir dir;
         const QString path = FolderFiles(dir.path()).ledger();
-        QVERIFY(writable(path));
+        {
+            const auto ledger = writable(path);
+            QVERIFY(ledger);
+            QVERIFY(ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
+        }
         LedgerStranger other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
         const auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);
-        QVERIFY(!opened->movedTo.isEmpty());
-        QVERIFY2(opened->movedBecause.contains("locked"), qPrintable(opened->movedBecause));
-        QVERIFY(opened->ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
-        other.exec("ROLLBACK");
+        QVERIFY(opened->movedTo.isEmpty());
+        QVERIFY2(opened->waiting.contains("locked"), qPrintable(opened->waiting));
+        const LedgerAttempt second = attempt(1, "10.0.0.2", LedgerAttempt::Result::Delivered, 2);
+        QVERIFY(!opened->ledger->append({second}).ok());
+        QVERIFY(other.exec("ROLLBACK"));
+        QVERIFY(opened->ledger->append({second}).ok());
+        QCOMPARE(opened->ledger->attempts()->size(), 2);
+        QVERIFY(QDir(dir.path()).entryList({"*.broken-*"}).isEmpty());
+    }
+
+    // A ledger of an earlier layout is brought up to date at its open:
+    // nothing moved aside, every attempt and clock kept; a copy of one (a
+    // backup) is taken as this program's.
+    void earlierLayoutUpgraded()
+    {
+        QTemporaryDir dir;
+        const QString path = FolderFiles(dir.path()).ledger();
+        QVERIFY(EarlierLedger::makeLayoutOne(path));
+        const auto taken = Ledger::checkForeignCopy(path);
+        QVERIFY2(taken.ok(), taken.ok() ? "" : qPrintable(taken.error().message));
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QVERIFY(opened->movedTo.isEmpty());
+        QVERIFY(opened->waiting.isEmpty());
+        QCOMPARE(opened->ledger->attempts()->size(), 3);
+        QCOMPARE(opened->ledger->clocks()->value("10.0.0.1").deliveredFingerprint,
+                 QByteArray::fromHex("00ff10"));
+        QVERIFY(opened->ledger->append({attempt(2, "10.0.0.3", LedgerAttempt::Result::Delivered, 1)}).ok());
+        QCOMPARE(rowsOf(path, "PRAGMA user_version"), QStringList {QString::number(Ledger::schemaVersion())});
+        QVERIFY(QDir(dir.path()).entryList({"*.broken-*"}).isEmpty());
+        QVERIFY(Ledger::checkForeignCopy(path).ok());
+        QVERIFY(Ledger::checkIntegrity(path).ok());
+    }
+
+    // The views speak words: kind, result, local ISO times, hex.
+    void viewsForReportWriters()
+    {
+        QTemporaryDir dir;
+        const QString path = FolderFiles(dir.path()).ledger();
+        QVERIFY(EarlierLedger::makeLayoutOne(path));
+        QVERIFY(Ledger::openForWriting(path));
+        const QString first = QDateTime::fromMSecsSinceEpoch(1772434860000).toString(Qt::ISODate);
+        const QString started = QDateTime::fromMSecsSinceEpoch(1772434800000).toString(Qt::ISODate);
+        QCOMPARE(
+            rowsOf(path, "SELECT * FROM attempt_list ORDER BY attempt"),
+            (QStringList {"1|" + first + "|1|" + started +
+                              "|send|10.0.0.1|10.0.0.1-2|Hala|1|Profil 1|00ff10|delivered||",
+                          "2|" + QDateTime::fromMSecsSinceEpoch(1772434920000).toString(Qt::ISODate) + "|1|" +
+                              started +
+                              "|send|10.0.0.2|10.0.0.1-2|Hala|1|Profil 1|00ff10|failed|connect|no answer",
+                          "3|" + QDateTime::fromMSecsSinceEpoch(1772521260000).toString(Qt::ISODate) + "|2|" +
+                              QDateTime::fromMSecsSinceEpoch(1772521200000).toString(Qt::ISODate) +
+                              "|probe|10.0.0.1|10.0.0.1-2|Hala||||delivered||"}));
+        QCOMPARE(rowsOf(path, "SELECT * FROM run_list ORDER BY run").first(), "1|" + started + "|send");
+        QCOMPARE(rowsOf(path, "SELECT * FROM clock_list ORDER BY address"),
+                 (QStringList {"10.0.0.1|delivered|" + first + "|1|00ff10|" + first + "|1|Profil 1",
+                               "10.0.0.2|failed|" +
+                                   QDateTime::fromMSecsSinceEpoch(1772434920000).toString(Qt::ISODate) +
+                                   "|1||||"}));
+    }
+
+    // The whole file is checked only after an unclean end: damage that
+    // only the check finds lets a cleanly closed ledger open, and moves one
+    // that a killed writer left aside.
+    void checkedAfterAnUncleanEnd_data()
+    {
+        QTest::addColumn<bool>("unclean");
+        QTest::newRow("closed cleanly") << false;
+        QTest::newRow("writer killed") << true;
+    }
+    void checkedAfterAnUncleanEnd()
+    {
+        QFETCH(bool, unclean);
+        QTemporaryDir dir;
+        const QString path = FolderFiles(dir.path()).ledger();
+        const QString marker = path + QLatin1String(Ledger::kUnclosedSuffix);
+        {
+            const auto ledger = writable(path);
+            QVERIFY(ledger);
+            QVERIFY(QFileInfo::exists(marker));
+            std::vector<LedgerAttempt> many;
+            for (int i = 0; i < 2000; ++i)
+                many.push_back(attempt(1, QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250),
+                                       LedgerAttempt::Result::Delivered, i));
+            QVERIFY(ledger->append(many).ok());
+        }
+        QVERIFY(!QFileInfo::exists(marker));
+        // A page in the middle of the file overwritten.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        constexpr qint64 kPage = 4096;
+        QVERIFY(file.seek(file.size() / kPage / 2 * kPage));
+        QCOMPARE(file.write(QByteArray(kPage, '\xff')), kPage);
+        file.close();
+        QVERIFY(!Ledger::checkIntegrity(path).ok());
+        if (unclean)
+            QVERIFY(TestFiles::writeBytes(marker, {}));
+
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QCOMPARE(opened->movedTo.isEmpty(), !unclean);
+        if (unclean)
+            QVERIFY2(opened->movedBecause.contains("integrity"), qPrintable(opened->movedBecause));
+    }
+
+    // The purge removes slice by slice; a stop between two keeps what was
+    // removed, and the next purge goes on from there. What goes is exactly
+    // what is older than the cut-off, also where the times and the order
+    // of writing disagree (a clock set back). Runs left empty go.
+    void purgeInSlicesStops()
+    {
+        QTemporaryDir dir;
+        const auto ledger = writable(FolderFiles(dir.path()).ledger());
+        QVERIFY(ledger);
+        const auto oldRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart);
+        const auto newRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart.addDays(10));
+        QVERIFY(oldRun && newRun);
+        constexpr int kSlice = 1000;
+        constexpr int kOld = kSlice * 2 + 505;
+        std::vector<LedgerAttempt> attempts;
+        const LedgerAttempt kept = attempt(*newRun, "10.1.0.7", LedgerAttempt::Result::Failed, 60 * 24 * 10);
+        for (int i = 0; i < kOld; ++i) {
+            attempts.push_back(attempt(*oldRun, QStringLiteral("10.1.%1.%2").arg(i / 250).arg(i % 250),
+                                       LedgerAttempt::Result::Delivered, i % 1000));
+            if (i == kSlice)
+                attempts.push_back(kept);
+        }
+        QVERIFY(ledger->append(attempts).ok());
+
+        int asked = 0;
+        const auto stopped = ledger->removeBefore(
+            kStart.addDays(5), [&asked] { return ++asked == 1; }, kSlice);
+        QVERIFY(stopped);
+        QVERIFY(stopped->stopped);
+        QVERIFY(stopped->attempts > 0 && stopped->attempts <= kSlice);
+        QCOMPARE(ledger->attempts()->size(), kOld + 1 - stopped->attempts);
+        QCOMPARE(rowsOf(ledger->filePath(), "SELECT count(*) FROM runs"), QStringList {"2"});
+
+        const auto rest = ledger->removeBefore(
+            kStart.addDays(5), [] { return false; }, kSlice);
+        QVERIFY(rest);
+        QVERIFY(!rest->stopped);
+        QCOMPARE(rest->attempts + stopped->attempts, qint64(kOld));
+        const auto left = ledger->attempts();
+        QCOMPARE(left->size(), 1);
+        QCOMPARE(left->first().at, kept.at);
+        QCOMPARE(rowsOf(ledger->filePath(), "SELECT id FROM runs"), QStringList {QString::number(*newRun)});
+        QCOMPARE(ledger->clocks()->size(), kOld);
+        QCOMPARE(ledger->clocks()->value("10.1.0.7").lastResult, LedgerAttempt::Result::Failed);
+    }
+
+    // A disk without room: the ledger stays as it is, its writes fail while
+    // there is none and go through once there is.
+    void fullDiskKeepsTheLedger()
+    {
+        QTemporaryDir dir;
+        SmallDisk disk(dir.path(), qint64 {16} * 1024 * 1024);
+        if (!disk.works())
+            QSKIP("no small file system can be mounted here");
+        const QString path = FolderFiles(disk.path()).ledger();
+        {
+            const auto ledger = writable(path);
+            QVERIFY(ledger);
+            QVERIFY(ledger->append({attempt(1, "10.0.0.1", LedgerAttempt::Result::Delivered, 1)}).ok());
+        }
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(disk.fill());
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QVERIFY(opened->movedTo.isEmpty());
+        std::vector<LedgerAttempt> many;
+        for (int i = 0; i < 5000; ++i)
+            many.push_back(attempt(1, QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250),
+                                   LedgerAttempt::Result::Delivered, i));
+        const auto full = opened->ledger->append(many);
+        QVERIFY(!full.ok());
+        QVERIFY(QDir(disk.path()).entryList({"*.broken-*"}).isEmpty());
+        QVERIFY(QFileInfo(path).size() >= size);
+        QVERIFY(disk.empty());
+        const auto roomAgain = opened->ledger->append(many);
+        QVERIFY2(roomAgain.ok(), roomAgain.ok() ? "" : qPrintable(roomAgain.error().message));
+        QCOMPARE(opened->ledger->attempts()->size(), 5001);
     }
 
     void unwritableFolder()
@@ -287,7 +481,7 @@ private slots:
                     .ok());
         const auto removed = ledger->removeBefore(kStart.addDays(5));
         QVERIFY(removed);
-        QCOMPARE(*removed, 2);
+        QCOMPARE(removed->attempts, 2);
         const auto left = ledger->attempts();
         QCOMPARE(left->size(), 1);
         QCOMPARE(left->first().runId, *newRun);

@@ -99,6 +99,40 @@ private slots:
         QCOMPARE(folder, m_root.filePath("home/.local/share/Tikvora"));
         QVERIFY(QFileInfo(FolderFiles(folder).texts()).isFile());
     }
+
+    // The XDG base directory specification: a relative XDG_DATA_HOME is
+    // ignored, never taken relative to the current folder.
+    void relativeXdgDataHomeIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("relative") << QByteArray("data");
+        QTest::newRow("dot") << QByteArray("./data");
+        QTest::newRow("empty") << QByteArray("");
+    }
+    void relativeXdgDataHomeIsIgnored()
+    {
+        QFETCH(QByteArray, value);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("XDG_DATA_HOME", value);
+        qputenv("HOME", m_root.filePath("home").toLocal8Bit());
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(m_root.path());
+        const QString folder = ProgramLocation::userFolder();
+        QDir::setCurrent(cwd);
+        qputenv("HOME", home);
+        QCOMPARE(folder, m_root.filePath("home/.local/share/Tikvora"));
+        QVERIFY(!QFileInfo::exists(m_root.filePath("data")));
+    }
+
+    // A command that only reads looks the folder up without making it.
+    void folderToReadMakesNothing()
+    {
+        QCOMPARE(ProgramLocation::folderToRead(installedBin()), m_dataHome + "/Tikvora");
+        QVERIFY(!QFileInfo::exists(m_dataHome));
+        const QString portable = m_root.filePath("portable");
+        writeFile(FolderFiles(portable).texts(), "portable texts");
+        QCOMPARE(ProgramLocation::folderToRead(portable), portable);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramLocation)

@@ -66,6 +66,7 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::newRow("terminate") << int(SIGTERM);
         QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("hang-up") << int(SIGHUP);
     }
 
     // The signal arrives on the event loop, and when the bridge goes the

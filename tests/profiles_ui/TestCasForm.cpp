@@ -5,15 +5,14 @@
 #include "../support/EnterAndEsc.h"
 #include "TestTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeEdit>
 #include <QWindow>
-
-Q_DECLARE_METATYPE(Qt::Key)
 
 class TestCasForm : public QObject
 {
@@ -46,7 +45,7 @@ private slots:
         QCOMPARE(length->value(), 10);
         QCOMPARE(length->minimum(), 1);
         QCOMPARE(length->maximum(), 32);
-        QCOMPARE(control<QTimeEdit>(form, "VlozCas")->displayFormat(), QStringLiteral("HH:mm"));
+        QCOMPARE(control<QLineEdit>(form, "VlozCas")->inputMask(), QStringLiteral("99:99;_"));
         auto *ok = control<QPushButton>(form, "Button1");
         QVERIFY(!ok->isDefault());
         QVERIFY(!ok->autoDefault());
@@ -97,9 +96,29 @@ private slots:
         QCOMPARE(form.windowHandle()->title(), title);
     }
 
+    // A title bar shows the title in a bold face beside the icon and the
+    // close box: a title longer than the design width leaves widens the
+    // dialog, and the controls stay where they are.
+    void titleIsNotCut()
+    {
+        TCasForm form;
+        form.setTitle(QStringLiteral("Čas"));
+        QCOMPARE(form.size(), QSize(189, 111));
+        const QRect ok = control<QPushButton>(form, "Button1")->geometry();
+        const QString title = TextTable::builtIn().entry(TimeDialogTitle);
+        form.setTitle(title);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(form.width() >= QFontMetrics(bold).horizontalAdvance(title) + 3 * 16,
+                 qPrintable(QString::number(form.width())));
+        QCOMPARE(form.height(), 111);
+        QCOMPARE(control<QPushButton>(form, "Button1")->geometry(), ok);
+    }
+
     void okAcceptsAndCloseBoxCancels()
     {
         TCasForm form;
+        form.setTime(QTime(7, 45));
         showActive(form);
         auto *ok = control<QPushButton>(form, "Button1");
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -120,6 +139,7 @@ private slots:
     void enterAndEsc()
     {
         TCasForm form;
+        form.setTime(QTime(7, 45));
         showActive(form);
         control<QCheckBox>(form, "CheckBox")->setChecked(true); // so the length field takes the focus
         EnterAndEsc::press(form);
@@ -130,6 +150,7 @@ private slots:
     void keepsBreakAndLengthBetweenUses()
     {
         TCasForm form;
+        form.setTime(QTime(7, 45));
         showActive(form);
         auto *box = control<QCheckBox>(form, "CheckBox");
         auto *length = control<SpinEdit>(form, "VlozDlzka");
@@ -148,12 +169,70 @@ private slots:
         QCOMPARE(form.breakLength(), 32);
     }
 
-    void clockSeamPresetsTheCurrentTime()
+    // A time typed after the dialog shows is the time given, whichever part
+    // of the field the operator had clicked into the last time.
+    void typedTimeIsTheTimeGiven_data()
+    {
+        QTest::addColumn<QTime>("firstTime");
+        QTest::addColumn<double>("firstClickAt"); // where in the field, of its width; < 0: no click
+        QTest::addColumn<QString>("firstTyped");
+        QTest::addColumn<QTime>("secondTime");
+        QTest::addColumn<QString>("secondTyped");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("minutes clicked the first time")
+            << QTime(7, 45) << 0.7 << "30" << QTime(8, 0) << "1200" << QTime(12, 0);
+        QTest::newRow("hours clicked the first time")
+            << QTime(7, 45) << 0.1 << "" << QTime(8, 0) << "1200" << QTime(12, 0);
+        QTest::newRow("typed with the colon")
+            << QTime(7, 45) << -1.0 << "" << QTime(8, 0) << "06:30" << QTime(6, 30);
+        QTest::newRow("an empty slot") << QTime(7, 45) << 0.7 << "30" << QTime() << "2359" << QTime(23, 59);
+    }
+    void typedTimeIsTheTimeGiven()
+    {
+        QFETCH(QTime, firstTime);
+        QFETCH(double, firstClickAt);
+        QFETCH(QString, firstTyped);
+        QFETCH(QTime, secondTime);
+        QFETCH(QString, secondTyped);
+        QFETCH(QTime, expected);
+        TCasForm form;
+        auto *field = form.findChild<QWidget *>(QStringLiteral("VlozCas"));
+        QVERIFY(field);
+        auto *ok = control<QPushButton>(form, "Button1");
+        form.setTime(firstTime);
+        showActive(form);
+        if (firstClickAt >= 0) {
+            QTest::mouseClick(field, Qt::LeftButton, {},
+                              QPoint(int(field->width() * firstClickAt), field->height() / 2));
+            QTest::keyClicks(QApplication::focusWidget(), firstTyped);
+        }
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+
+        form.setTime(secondTime);
+        showActive(form);
+        QTest::keyClicks(QApplication::focusWidget(), secondTyped);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.time(), expected);
+    }
+
+    // An empty slot shows no time, and OK waits for one to be typed.
+    void emptySlotStartsEmpty()
     {
         TCasForm form;
-        QVERIFY(form.currentTime().isValid());
-        form.setClock([] { return QTime(6, 5, 4); });
-        QCOMPARE(form.currentTime(), QTime(6, 5, 4));
+        form.setTime(QTime());
+        showActive(form);
+        QVERIFY(!form.time().isValid());
+        auto *ok = control<QPushButton>(form, "Button1");
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClicks(QApplication::focusWidget(), "07");
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClicks(QApplication::focusWidget(), "15");
+        QVERIFY(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.time(), QTime(7, 15));
     }
 };
 

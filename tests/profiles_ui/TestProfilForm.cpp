@@ -34,7 +34,6 @@
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
 
-Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(QList<DayTimeline::Entry>)
 
 namespace {
@@ -139,7 +138,6 @@ private:
         Editor() : texts(loadTestTexts(dir.path()))
         {
             cas.applyTexts(texts);
-            cas.setClock([] { return QTime(6, 5, 41); });
             form.setTextTable(&texts);
             form.setProgramFolder(dir.path());
             form.setCasForm(&cas);
@@ -178,7 +176,9 @@ private:
             bool opened = false;
             WhenShown answer(&cas, [&] {
                 opened = true;
-                cas.findChild<QTimeEdit *>(QStringLiteral("VlozCas"))->setTime(time);
+                auto *field = cas.findChild<QLineEdit *>(QStringLiteral("VlozCas"));
+                field->selectAll();
+                QTest::keyClicks(field, time.toString(QStringLiteral("HHmm")));
                 cas.findChild<QCheckBox *>(QStringLiteral("CheckBox"))->setChecked(breakLength > 0);
                 if (breakLength > 0) {
                     auto *length = cas.findChild<SpinEdit *>(QStringLiteral("VlozDlzka"));
@@ -555,6 +555,33 @@ private slots:
         QCOMPARE(timeline->hoveredRow(), 1);
         QTest::mouseMove(timeline, timeline->entryRect(entries.at(1)).center());
         QCOMPARE(timeline->hoveredRow(), 2);
+    }
+
+    // The legend's squares for a break and for its end must not look alike:
+    // most of their pixels differ.
+    void legendTellsABreakFromItsEnd()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        DayTimeline *timeline = editor.timeline();
+        const QImage picture = timeline->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const auto square = [&](int item) {
+            const QRect logical = timeline->legendSwatch(item);
+            return picture.copy(QRect(logical.topLeft() * ratio, logical.size() * ratio));
+        };
+        const QImage breakSquare = square(DayTimeline::LegendBreak);
+        const QImage endSquare = square(DayTimeline::LegendBreakEnd);
+        QCOMPARE(breakSquare.size(), endSquare.size());
+        QVERIFY(!breakSquare.isNull());
+        int differing = 0;
+        for (int y = 0; y < breakSquare.height(); ++y) {
+            for (int x = 0; x < breakSquare.width(); ++x)
+                differing += breakSquare.pixel(x, y) != endSquare.pixel(x, y) ? 1 : 0;
+        }
+        const int pixels = breakSquare.width() * breakSquare.height();
+        QVERIFY2(differing * 2 > pixels, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(pixels)));
     }
 
     void textsFromTheTable_data()
@@ -1059,8 +1086,8 @@ private slots:
         const auto texts = testTextEntries();
         const QString shiftChange = texts[ShiftChangeKind];
         const QString breakKind = texts[BreakKind];
-        QTest::newRow("empty slot, shift change")
-            << "__:__" << false << "" << true << QTime(6, 5) << QStringList {"3.", "06:05", "0", shiftChange};
+        QTest::newRow("empty slot shows no time")
+            << "__:__" << false << "" << false << QTime() << QStringList {"3.", "__:__", "20", "Pôvodný"};
         QTest::newRow("07:45 unchanged, shift change") << "07:45" << false << "" << true << QTime(7, 45)
                                                        << QStringList {"3.", "07:45", "0", shiftChange};
         QTest::newRow("break of 15") << "07:45" << true << "15" << true << QTime(7, 45)
@@ -1094,7 +1121,7 @@ private slots:
         QString caption;
         WhenShown answer(&editor.cas, [&] {
             opened = editor.cas.isVisible();
-            presetTime = editor.cas.findChild<QTimeEdit *>(QStringLiteral("VlozCas"))->time();
+            presetTime = editor.cas.time();
             caption = editor.cas.windowTitle();
             if (checkBreak)
                 editor.cas.findChild<QCheckBox *>(QStringLiteral("CheckBox"))->setChecked(true);
@@ -1113,6 +1140,7 @@ private slots:
         editor.doubleClickCell(1, 3);
         QVERIFY(opened);
         QCOMPARE(caption, QStringLiteral("Zadanie času"));
+        QCOMPARE(presetTime.isValid(), shownTime.isValid());
         QCOMPARE(presetTime.hour(), shownTime.hour());
         QCOMPARE(presetTime.minute(), shownTime.minute());
         QCOMPARE(editor.row(3), row);

@@ -67,6 +67,14 @@ inline QStringList find(const QWidget *window)
                 const QString text = label->buddy() ? shown(label->text()) : label->text();
                 report(label, text, metrics.horizontalAdvance(text), room.width());
                 report(label, text, metrics.height(), room.height());
+                // The marks of "Č" or "ĺ" may reach above a face's ascent;
+                // what lies above the label's top is not drawn.
+                if (label->alignment() & Qt::AlignVCenter) {
+                    const int baseline =
+                        room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+                    report(label, text + QStringLiteral(" above its baseline"),
+                           -metrics.tightBoundingRect(text).top(), baseline);
+                }
             }
         } else if (const auto *check = qobject_cast<const QCheckBox *>(widget)) {
             QStyleOptionButton option;

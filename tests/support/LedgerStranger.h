@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -31,6 +34,23 @@ public:
     {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         return m_open && query.exec(sql);
+    }
+
+    // The rows of a query, one text a row, its columns joined by '|'
+    // (NULL as nothing).
+    QStringList rows(const QString &sql) const
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        QStringList rows;
+        if (!m_open || !query.exec(sql))
+            return {QStringLiteral("error: ") + query.lastError().text()};
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i)
+                columns.append(query.value(i).toString());
+            rows.append(columns.join(u'|'));
+        }
+        return rows;
     }
 
 private:

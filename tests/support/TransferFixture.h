@@ -60,6 +60,12 @@ inline QString summaryLine(const TextTable &texts, qint64 attempts, qint64 failu
         texts.entry(SummaryFailures) + QLatin1Char(' ') + QString::number(failures);
 }
 
+// The line after a stopped run's summary: the clocks it did not reach.
+inline QString notReachedLine(const TextTable &texts, qint64 count)
+{
+    return texts.entry(NotReachedSummary) + QLatin1Char(' ') + QString::number(count);
+}
+
 inline bool copyTexts(const QString &folder)
 {
     return QFile::copy(deliveredTexts(), folder + QLatin1Char('/') + QLatin1String(TextTable::kFileName));

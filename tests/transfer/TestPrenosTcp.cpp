@@ -222,10 +222,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
         QVERIFY(!host.isRunning());
         QVERIFY(!host.sendRequested() && !host.probeRequested());
-        // Seven lines each: start, two addresses with their results, end, summary.
-        QCOMPARE(lines.size(), 14);
+        // Start, two addresses with their results, end, summary; the send's
+        // refused clock says why on a line of its own.
+        QCOMPARE(lines.size(), probeLast ? 15 : 16);
         QCOMPARE(lines.at(0), t(RunStart));
-        QCOMPARE(lines.at(7), probeLast ? t(ProbeStart) : t(RunStart));
+        QCOMPARE(lines.at(8), probeLast ? t(ProbeStart) : t(RunStart));
         // The failed clocks are the send's, whichever ran last.
         QCOMPARE(host.lastFailedRows(),
                  std::optional<QList<quint64>>(QList<quint64> {list.record(1).id, list.record(2).id}));
@@ -337,9 +338,10 @@ private slots:
         QVERIFY(!host.sendRequested());
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
         QCOMPARE(finished.first(), (QVariantList {2, 1}));
-        QCOMPARE(lines.mid(lines.size() - 3),
+        QCOMPARE(lines.mid(lines.size() - 4),
                  (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd),
-                               TransferFixture::summaryLine(m_texts, 2, 1)}));
+                               TransferFixture::summaryLine(m_texts, 2, 1),
+                               TransferFixture::notReachedLine(m_texts, 1)}));
         QCOMPARE(host.lastFailedRows(), std::optional<QList<quint64>>(QList<quint64> {list.rowId(2)}));
         QVERIFY(!host.isRunning());
         QCOMPARE(list.cell(DeviceList::StatusColumn, 3), QString());
@@ -395,13 +397,15 @@ private slots:
         QCOMPARE(pause->held(), 0);
         const auto file = TextFile::read(log);
         QVERIFY(file.ok());
-        // Newest first: the summary, the end and the stopped report that the
-        // close wrote, then the run's own lines.
-        QCOMPARE(file->lines.size(), connections + 4);
-        QVERIFY(file->lines.at(1).endsWith(" -> " + t(RunEnd)));
-        QVERIFY(file->lines.at(2).endsWith(" -> " + TransferTexts::text(m_texts, RunStopped)));
+        // Newest first: the clocks not reached, the summary, the end and the
+        // stopped report that the close wrote, then the run's own lines.
+        QCOMPARE(file->lines.size(), connections + 5);
+        QVERIFY(file->lines.at(0).endsWith(
+            " -> " + TransferFixture::notReachedLine(m_texts, connections == 1 ? 19 : 2)));
+        QVERIFY(file->lines.at(2).endsWith(" -> " + t(RunEnd)));
+        QVERIFY(file->lines.at(3).endsWith(" -> " + TransferTexts::text(m_texts, RunStopped)));
         for (int i = 0; i < connections; ++i)
-            QVERIFY(file->lines.at(3 + i).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
+            QVERIFY(file->lines.at(4 + i).endsWith(" -> " + t(RunAddress) + " 127.0.0.1  Profil 1"));
         QVERIFY(file->lines.last().endsWith(" -> " + t(RunStart)));
         QTRY_COMPARE(m_clock.openCount(), 0); // its connection was dropped
     }

@@ -1,3 +1,4 @@
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
@@ -7,6 +8,7 @@
 #include "support/FailingDevice.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void timeStamp_data()
     {
         QTest::addColumn<QDateTime>("when");
@@ -200,19 +204,18 @@ private slots:
         QCOMPARE(batch.rewrites(), 2);
     }
 
-    // The rewrites are spaced by what they write: a run writes at most
-    // 4 MB of log a second on average. A small log is rewritten every half
-    // second, a full one (before: every half second too, 20 MB/s) every
-    // 2.56 s; the first line of a run still goes at once, and the last with
-    // the flush.
+    // The rewrites are spaced by what they write: a run writes on average
+    // at most a full log's worth a minute. A small log is rewritten every
+    // half second, a full one (before: every 2.56 s, 6.4 MB per clock of a
+    // serial run) once a minute; the last line goes with the flush.
     void batchSpacesRewritesByTheirSize_data()
     {
         QTest::addColumn<qint64>("logBytes");
         QTest::addColumn<qint64>("spacingMs");
         QTest::newRow("no log") << qint64(0) << qint64(500);
         QTest::newRow("small log") << qint64(1000) << qint64(500);
-        QTest::newRow("2 MB") << qint64(2000000) << qint64(500);
-        QTest::newRow("full log") << TransferLog::kMaxBytes << qint64(2560);
+        QTest::newRow("2 MB") << qint64(2000000) << qint64(11718);
+        QTest::newRow("full log") << TransferLog::kMaxBytes << qint64(60000);
     }
     void batchSpacesRewritesByTheirSize()
     {
@@ -242,6 +245,114 @@ private slots:
         QCOMPARE(batch.rewrites(), 2);
         QVERIFY(
             readBytes(path).startsWith("01.02.2025 09:05:03 -> third\r\n01.02.2025 09:05:03 -> second\r\n"));
+    }
+
+    // With a full log the first rewrite waits until it and the one at the
+    // end fit in the run's time (two minutes), the next ones come a minute
+    // apart; the ledger has the lines meanwhile. On the batch's own clock.
+    void batchRewritesAFullLogOnceAMinute()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        QVERIFY(writeBytes(path, QByteArray(TransferLog::kMaxBytes - 2, 'x') + "\r\n"));
+        TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+        qint64 now = 0;
+        batch.setClock([&now] { return now; });
+        const auto addAt = [&](qint64 seconds) {
+            now = seconds * 1000;
+            batch.add(QStringLiteral("at %1 s").arg(seconds));
+        };
+        addAt(0);
+        addAt(60);
+        addAt(119);
+        QCOMPARE(batch.rewrites(), 0);
+        addAt(121);
+        QTRY_COMPARE(batch.rewrites(), 1);
+        QVERIFY(readBytes(path).startsWith("01.02.2025 09:05:03 -> at 121 s\r\n"));
+        addAt(150);
+        addAt(180);
+        QCOMPARE(batch.rewrites(), 1);
+        addAt(182);
+        QTRY_COMPARE(batch.rewrites(), 2);
+        addAt(200);
+        batch.flush();
+        QCOMPARE(batch.rewrites(), 3);
+        const QByteArray bytes = readBytes(path);
+        QCOMPARE(bytes.size(), TransferLog::kMaxBytes);
+        QVERIFY(bytes.startsWith("01.02.2025 09:05:03 -> at 200 s\r\n01.02.2025 09:05:03 -> at 182 s\r\n"));
+    }
+
+    // Every line is in the journal beside the log as soon as it is added;
+    // the journal goes when the batch has put them all into the log.
+    void batchKeepsAJournalUntilTheLogHoldsAll()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        const QString journal = path + ".journal";
+        QVERIFY(writeBytes(path, QByteArray(TransferLog::kMaxBytes - 2, 'x') + "\r\n"));
+        {
+            TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+            batch.add("first");
+            batch.add("second");
+            QCOMPARE(batch.rewrites(), 0);
+            QCOMPARE(readBytes(journal),
+                     QByteArray("30:01.02.2025 09:05:03 -> first\r\n"
+                                "31:01.02.2025 09:05:03 -> second\r\n"));
+        }
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(
+            readBytes(path).startsWith("01.02.2025 09:05:03 -> second\r\n01.02.2025 09:05:03 -> first\r\n"));
+    }
+
+    // A run killed before its lines all reached the log left them in the
+    // journal: the next batch puts in front of the log those that the log
+    // lacks, before its own, and no line twice.
+    void batchRecoversWhatAKillLeftInTheJournal_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QByteArray>("expected"); // the log before the new run's line
+        const QByteArray a = "01.02.2025 09:00:00 -> a\r\n";
+        const QByteArray b = "01.02.2025 09:00:01 -> b\r\n";
+        const QByteArray c = "01.02.2025 09:00:02 -> c\r\n";
+        const QByteArray earlier = "31.01.2025 22:00:00 -> earlier\r\n";
+        const auto entry = [](const QByteArray &line) {
+            return QByteArray::number(line.size()) + ':' + line;
+        };
+        const QByteArray all = entry(a) + entry(b) + entry(c);
+        QTest::newRow("killed before any rewrite") << earlier << all << c + b + a + earlier;
+        QTest::newRow("killed after a rewrite") << b + a + earlier << all << c + b + a + earlier;
+        QTest::newRow("killed after the last rewrite") << c + b + a + earlier << all << c + b + a + earlier;
+        QTest::newRow("killed while appending")
+            << earlier << entry(a) + entry(b) + QByteArray("25:01.02") << b + a + earlier;
+        QTest::newRow("a line repeated") << a + earlier << entry(a) + entry(a) << a + a + earlier;
+        QTest::newRow("no log yet") << QByteArray() << all << c + b + a;
+        // Only the newest lines can survive the log's cut: the journal's
+        // oldest beyond that are not read into it.
+        QByteArray long1(TransferLog::kMaxBytes / 2, 'x');
+        QByteArray long2(TransferLog::kMaxBytes / 2, 'y');
+        long1.replace(long1.size() - 2, 2, "\r\n");
+        long2.replace(long2.size() - 2, 2, "\r\n");
+        QTest::newRow("a journal larger than the log")
+            << earlier << entry(a) + entry(long1) + entry(long2) + entry(b) << b + long2 + earlier;
+    }
+    void batchRecoversWhatAKillLeftInTheJournal()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QByteArray, journal);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tikvora.Log");
+        if (!log.isEmpty())
+            QVERIFY(writeBytes(path, log));
+        QVERIFY(writeBytes(path + ".journal", journal));
+        {
+            TransferLogBatch batch(logAt(path, at(2025, 2, 1, 9, 5, 3)));
+            QVERIFY(!batch.takeError());
+            batch.add("new");
+        }
+        QCOMPARE(readBytes(path), "01.02.2025 09:05:03 -> new\r\n" + expected);
+        QVERIFY(!QFileInfo::exists(path + ".journal"));
     }
 
     // Lines still collected when the batch goes are written first.

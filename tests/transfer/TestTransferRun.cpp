@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
@@ -132,6 +133,13 @@ private:
     {
         return TransferFixture::summaryLine(m_texts, attempts, failures);
     }
+    // The line after a refused connection's report.
+    QString reasonRefused() const { return TransferTexts::text(m_texts, NotReachableRefused); }
+    // The line after a stopped run's summary.
+    QString notReached(int count) const
+    {
+        return m_texts.entry(NotReachedSummary) + u' ' + QString::number(count);
+    }
     TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
         return TransferOrder {std::move(records), m_texts, m_dir.path(), logPath, connections};
@@ -154,6 +162,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         QVERIFY(TransferFixture::writeProfiles(m_dir.path()));
         m_texts = TransferFixture::texts();
@@ -427,6 +436,7 @@ private slots:
         const auto result = run.run();
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart), address("127.0.0.4"), t(ConnectFailed),
+                               TransferTexts::text(m_texts, NotReachableRefused),
                                "status 1: " + kStamp + t(ConnectFailed)} +
                   sentPass(2, "127.0.0.1", 1) + QStringList {t(RunEnd), summary(2, 1)}));
         QCOMPARE(result.failures, 1);
@@ -546,6 +556,7 @@ private slots:
         QTest::addColumn<int>("minDetails");
         QTest::addColumn<int>("maxDetails");
         QTest::addColumn<QStringList>("afterResult"); // lines after the status
+        QTest::addColumn<QString>("reason"); // the line after the report, before the status
 
         using B = FaultyPeer::Behaviour;
         const QString notSent = TransferTexts::text(m_texts, NotSent);
@@ -561,26 +572,48 @@ private slots:
             int minDetails;
             int maxDetails;
             QStringList afterResult;
+            QString reason; // the line after the report, before the status
         };
         const Peer peers[] = {
-            {"refuses", kRefuses, t(ConnectFailed), {}, 0, 0, {}},
-            {"never answers", kNeverAnswers, t(ConnectFailed), {}, 0, 0, {}},
+            {"refuses",
+             kRefuses,
+             t(ConnectFailed),
+             {},
+             0,
+             0,
+             {},
+             TransferTexts::text(m_texts, NotReachableRefused)},
+            {"never answers",
+             kNeverAnswers,
+             t(ConnectFailed),
+             {},
+             0,
+             0,
+             {},
+             TransferTexts::text(m_texts, NotReachableTimedOut)},
             // Both later messages find the connection gone.
-            {"resets mid-message", int(B::ResetsMidMessage), notSent, gone, 2, 2, {}},
+            {"resets mid-message", int(B::ResetsMidMessage), notSent, gone, 2, 2, {}, {}},
             // The second message may still be taken before the system learns
             // that the clock has gone.
-            {"closes after the first message", int(B::ClosesAfterFirstMessage), notSent, gone, 1, 2, {}},
+            {"closes after the first message", int(B::ClosesAfterFirstMessage), notSent, gone, 1, 2, {}, {}},
             // Neither the rest of the settings nor the brightness get through,
             // and the connection does not end in order: each costs its time-out.
-            {"reads nothing, its buffers fill", int(B::ReadsNothing), notSent, {timedOut}, 2, 2, {timedOut}},
-            {"floods bytes back", int(B::FloodsBack), t(Sent), {}, 0, 0, {}},
-            {"accepts, then trickles bytes back", int(B::Trickles), t(Sent), {}, 0, 0, {}},
+            {"reads nothing, its buffers fill",
+             int(B::ReadsNothing),
+             notSent,
+             {timedOut},
+             2,
+             2,
+             {timedOut},
+             {}},
+            {"floods bytes back", int(B::FloodsBack), t(Sent), {}, 0, 0, {}, {}},
+            {"accepts, then trickles bytes back", int(B::Trickles), t(Sent), {}, 0, 0, {}, {}},
         };
         for (const Peer &peer : peers) {
             for (int connections : {1, 3}) {
                 QTest::addRow("%s, %d at a time", peer.name, connections)
                     << peer.peer << connections << peer.result << peer.details << peer.minDetails
-                    << peer.maxDetails << peer.afterResult;
+                    << peer.maxDetails << peer.afterResult << peer.reason;
             }
         }
     }
@@ -593,6 +626,7 @@ private slots:
         QFETCH(int, minDetails);
         QFETCH(int, maxDetails);
         QFETCH(QStringList, afterResult);
+        QFETCH(QString, reason);
         const bool fails = result != t(Sent);
 
         // The faulty rows use profiles whose settings message is some forty
@@ -700,9 +734,12 @@ private slots:
         for (const auto &[id, profile] : {std::pair {2, 9}, std::pair {4, 10}}) {
             const QStringList pass = passes.value(address(faultyAddress, profile));
             const qsizetype status = pass.indexOf(QStringLiteral("status %1: ").arg(id) + kStamp + result);
-            QVERIFY2(status >= 2, qPrintable(pass.join(" | ")));
-            QCOMPARE(pass.at(status - 1), result);
-            const QStringList between = pass.mid(1, status - 2);
+            const qsizetype report = status - (reason.isEmpty() ? 1 : 2);
+            QVERIFY2(report >= 1, qPrintable(pass.join(" | ")));
+            QCOMPARE(pass.at(report), result);
+            if (!reason.isEmpty())
+                QCOMPARE(pass.at(status - 1), reason);
+            const QStringList between = pass.mid(1, report - 1);
             QVERIFY2(between.size() >= minDetails && between.size() <= maxDetails,
                      qPrintable(pass.join(" | ")));
             for (const QString &line : between)
@@ -760,6 +797,33 @@ private slots:
         const auto file = TextFile::read(log);
         QVERIFY(file.ok());
         QStringList expected {summary(1, 0), t(RunEnd), t(Sent), address("127.0.0.1"), t(RunStart)};
+        for (QString &line : expected)
+            line.prepend(kStamp);
+        QCOMPARE(file->lines, expected);
+        QCOMPARE(recorder.lines().size(), 5);
+    }
+
+    // The lines for the log alone (a plan send's reasons, which the command
+    // line prints itself) go below the run's start line, with the run's
+    // lines and not in a rewrite of their own; the screen does not get them
+    // twice.
+    void logNotesGoWithTheRunsLines()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
+        QVERIFY(QFile(log).open(QIODevice::WriteOnly));
+        Recorder recorder;
+        TransferOrder planned = order({record(1, "127.0.0.1")}, log);
+        planned.logNotes = {"first reason", "second reason"};
+        TransferRun run(std::move(planned), recorder);
+        prepare(run, clocks.port());
+        run.run();
+        const auto file = TextFile::read(log);
+        QVERIFY(file.ok());
+        QStringList expected {summary(1, 0), t(RunEnd),       t(Sent),       address("127.0.0.1"),
+                              t(RunStart),   "second reason", "first reason"};
         for (QString &line : expected)
             line.prepend(kStamp);
         QCOMPARE(file->lines, expected);
@@ -828,14 +892,13 @@ private slots:
         pause->setHolding(false);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QStringList lines = recorder.lines();
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 9);
         const QStringList failures = lines.filter(TransferTexts::text(m_texts, LogUnwritable) + ": ");
         QCOMPARE(failures.size(), 1);
         // The rewrites go on beside the run: the failure shows when it is known.
         lines.removeOne(failures.first());
-        const QStringList expected {t(RunStart),          address("127.0.0.1"), t(Sent),
-                                    address("127.0.0.9"), t(ConnectFailed),     t(RunEnd),
-                                    summary(2, 1)};
+        const QStringList expected {t(RunStart),      address("127.0.0.1"), t(Sent),   address("127.0.0.9"),
+                                    t(ConnectFailed), reasonRefused(),      t(RunEnd), summary(2, 1)};
         QCOMPARE(lines, expected);
         QCOMPARE(recorder.statuses().size(), 2);
         QCOMPARE(recorder.statuses().at(1), qMakePair(quint64 {2}, kStamp + t(ConnectFailed)));
@@ -876,13 +939,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         QCOMPARE(recorder.events(),
                  (QStringList {t(RunStart)} + sentPass(1, "127.0.0.1", 1) +
-                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0)}));
+                  QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 0),
+                               notReached(4)}));
         QCOMPARE(TransferTexts::text(m_texts, RunStopped), TextTable::builtIn().entry(RunStopped));
         QTRY_COMPARE(clocks.received().size(), 1);
         QCOMPARE(clocks.received().first().second, TransferFixture::bytesOf(1));
         const auto file = TextFile::read(log);
-        QCOMPARE(file->lines.size(), 6);
-        QVERIFY(file->lines.first().endsWith(summary(1, 0)));
+        QCOMPARE(file->lines.size(), 7);
+        QVERIFY(file->lines.first().endsWith(notReached(4)));
+        QVERIFY(file->lines.at(1).endsWith(summary(1, 0)));
     }
 
     // Closing the program during a run: the run ends at once, inside a
@@ -909,7 +974,8 @@ private slots:
         QCOMPARE(pause->held(), 0); // the pause was cut short
         QTRY_COMPARE(clocks.received().size(), 1); // the connection was dropped
         QCoreApplication::processEvents();
-        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1)};
+        const QStringList ending {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(1, 1),
+                                  notReached(4)};
         QCOMPARE(recorder.events(), QStringList({t(RunStart), address("127.0.0.1")}) + ending);
         const auto file = TextFile::read(log);
         QStringList expected;
@@ -984,20 +1050,28 @@ private slots:
     }
 
     // A ledger never stops a run: a broken one is moved aside (and a new one
-    // keeps the run's attempts); one that cannot be written is said once in
-    // the log, and every clock is still sent.
+    // keeps the run's attempts); one that cannot be written is said in the
+    // log, and every clock is still sent. A sound ledger that another
+    // program keeps locked all through the run stays as it is: the log says
+    // so at the start, and at the end what could not be written.
     void ledgerTroubleNeverStopsARun_data()
     {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<int>("entry");
-        QTest::newRow("broken") << "broken" << int(LedgerMovedAside);
-        QTest::newRow("locked by another program") << "locked" << int(LedgerMovedAside);
-        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable);
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("written");
+        QTest::newRow("broken") << "broken" << int(LedgerMovedAside) << 1 << 1 << 2;
+        QTest::newRow("locked by another program") << "locked" << int(LedgerUnwritable) << 2 << 0 << 0;
+        QTest::newRow("folder read-only") << "read-only" << int(LedgerUnwritable) << 1 << 0 << 0;
     }
     void ledgerTroubleNeverStopsARun()
     {
         QFETCH(QString, trouble);
         QFETCH(int, entry);
+        QFETCH(int, notes);
+        QFETCH(int, moved);
+        QFETCH(int, written);
         const bool readOnly = trouble == "read-only";
         Clocks clocks;
         QVERIFY(clocks.listen({"127.0.0.1", "127.0.0.2"}));
@@ -1029,20 +1103,24 @@ private slots:
         QCOMPARE(summary.failures, 0);
         QTRY_COMPARE(clocks.received().size(), 2);
         const QString heading = TransferTexts::text(m_texts, entry) + QStringLiteral(": ");
-        QCOMPARE(recorder.lines().filter(heading).size(), 1);
+        QCOMPARE(recorder.lines().filter(heading).size(), notes);
         QVERIFY(recorder.lines().at(1).startsWith(heading));
         const auto file = TextFile::read(logFolder.filePath("Tikvora.Log"));
-        QCOMPARE(file->lines.filter(heading).size(), 1);
+        QCOMPARE(file->lines.filter(heading).size(), notes);
         if (!readOnly) {
             const auto ledger = Ledger::openForReading(ledgerPath);
             QVERIFY(ledger && *ledger);
-            QCOMPARE((*ledger)->attempts()->size(), 2);
+            QCOMPARE((*ledger)->attempts()->size(), written);
             // The one moved aside, with its write-ahead log when it had one.
-            QStringList moved = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
-            moved.removeIf(
+            QStringList movedAside = QDir(ledgerFolder.path()).entryList({"Tikvora.db.broken-*"});
+            movedAside.removeIf(
                 [](const QString &name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
-            QCOMPARE(moved.size(), 1);
+            QCOMPARE(movedAside.size(), moved);
         }
+        if (notes > 1)
+            QVERIFY2(recorder.lines().filter(heading).last().contains(
+                         QStringLiteral("2 of the run's records not written")),
+                     qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));
     }
@@ -1144,16 +1222,21 @@ private slots:
         const QStringList events = recorder.events();
         QCOMPARE(events.first(), t(RunStart));
         QCOMPARE(events.mid(events.size() - 2), (QStringList {t(RunEnd), summary(9, 2)}));
+        // Each pass's group starts with its address.
         QList<QStringList> groups;
-        for (qsizetype i = 1; i < events.size() - 2; i += 3)
-            groups << events.mid(i, 3);
+        for (qsizetype i = 1; i < events.size() - 2; ++i) {
+            if (events.at(i).startsWith(t(RunAddress) + ' '))
+                groups.append(QStringList());
+            QVERIFY2(!groups.isEmpty(), qPrintable(events.at(i)));
+            groups.last() << events.at(i);
+        }
         QCOMPARE(groups.size(), 9);
         QList<QStringList> expected;
         for (int profile = 1; profile <= 7; ++profile)
             expected << sentPass(quint64(profile), "127.0.0.1", profile);
         const QString unknown = t(UnknownProfile) + ": \"Profil 11\"";
         expected << QStringList {address("127.0.0.1", 11), unknown, "status 8: " + kStamp + unknown}
-                 << QStringList {address("127.0.0.4"), t(ConnectFailed),
+                 << QStringList {address("127.0.0.4"), t(ConnectFailed), reasonRefused(),
                                  "status 9: " + kStamp + t(ConnectFailed)};
         for (const QStringList &group : std::as_const(expected))
             QVERIFY2(groups.count(group) == 1, qPrintable(group.join(" | ")));
@@ -1182,6 +1265,7 @@ private slots:
                  (QStringList {t(RunStart)} + sentPass(2, "127.0.0.1", 2) + sentPass(3, "127.0.0.1", 3) +
                   sentPass(4, "127.0.0.1", 4) +
                   QStringList {address("127.0.0.5"), t(ConnectFailed),
+                               TransferTexts::text(m_texts, NotReachableTimedOut),
                                "status 1: " + kStamp + t(ConnectFailed), t(RunEnd), summary(4, 1)}));
         QCOMPARE(result.failedRows, QList<quint64> {1});
     }
@@ -1203,11 +1287,12 @@ private slots:
         pause->setHolding(false);
         QTRY_VERIFY_WITH_TIMEOUT(!run.isRunning(), kHangGuardMs);
         const QStringList events = recorder.events();
-        QCOMPARE(events.size(), 1 + 3 + 3 + 3);
+        QCOMPARE(events.size(), 1 + 3 + 3 + 4);
         QVERIFY(events.mid(1, 6) == sentPass(1, "127.0.0.1", 1) + sentPass(2, "127.0.0.1", 2) ||
                 events.mid(1, 6) == sentPass(2, "127.0.0.1", 2) + sentPass(1, "127.0.0.1", 1));
         QCOMPARE(events.mid(7),
-                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0)}));
+                 (QStringList {TransferTexts::text(m_texts, RunStopped), t(RunEnd), summary(2, 0),
+                               notReached(2)}));
         QTRY_COMPARE(clocks.connections(), 2);
     }
 
@@ -1415,7 +1500,7 @@ private slots:
         QCOMPARE(recorder.events(),
                  (QStringList {t(ProbeStart), t(RunAddress) + " 127.0.0.5", t(NotReachableTimedOut),
                                "status 1: " + kStamp + t(NotReachableTimedOut), t(ProbeStopped), t(ProbeEnd),
-                               summary(1, 1)}));
+                               summary(1, 1), notReached(1)}));
         QCOMPARE(peers.clocks.connections(), 0);
     }
 

@@ -481,8 +481,7 @@ private slots:
         h.answerYes = false;
         QTest::keyClick(grid(h), Qt::Key_Delete);
         QCOMPARE(h.questions,
-                 QStringList {texts.entry(QuestionTitle) + '|' +
-                              texts.entryOrBuiltIn(RemoveSelectedQuestion).arg(4)});
+                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(RemoveSelectedQuestion).arg(4)});
         QCOMPARE(h.list().rows(), 7);
         h.answerYes = true;
         QTest::keyClick(grid(h), Qt::Key_Delete);
@@ -506,7 +505,7 @@ private slots:
                     .ok());
         QVERIFY(h.start());
         const TextTable texts = TextTable::load(h.file("TikvoraText.ini"));
-        const QString format = texts.entryOrBuiltIn(SummaryCounts);
+        const QString format = texts.entry(SummaryCounts);
         QVERIFY(summary(h));
         QTRY_COMPARE(summary(h)->text(), format.arg(2).arg(6).arg(0));
         auto *neverSent = h.main()->findChild<QLabel *>("SummaryNeverSent");

@@ -1,4 +1,6 @@
 #include "MainFormHarness.h"
+#include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
 
 #include "app/NastavForm.h"
 #include "app/Tabb.h"
@@ -160,6 +162,64 @@ private slots:
         QVERIFY(readBytes(h.file("List.txt")).endsWith("\r\n"));
     }
 
+    // A folder without a text file of its own gets the delivered one at its
+    // first start, so that the window shows the program's captions and
+    // headings; a list saved earlier with a blank header row takes them
+    // too. A text file that is there is never replaced.
+    void aFolderWithoutTextsGetsTheDeliveredOnes_data()
+    {
+        QTest::addColumn<QByteArray>("ownTexts");
+        QTest::addColumn<QByteArray>("list");
+
+        const QByteArray blankRow = QByteArray("\r\n").repeated(DeviceList::kColumns);
+        QTest::newRow("empty folder") << QByteArray() << QByteArray();
+        QTest::newRow("blank header row saved earlier")
+            << QByteArray() << blankRow + "1\r\n10.0.0.1\r\nhala\r\nProfil 1\r\nOK\r\n";
+        // An original program's text file: T0 to T99 only.
+        QTest::newRow("a text file of its own")
+            << QByteArray("[MAIN]\r\nT0=Hodiny\r\nT25=Zoznam hodin\r\nT29=Adresa\r\n") << QByteArray();
+    }
+    void aFolderWithoutTextsGetsTheDeliveredOnes()
+    {
+        QFETCH(QByteArray, ownTexts);
+        QFETCH(QByteArray, list);
+        MainFormHarness h;
+        h.deliveredTexts = QStringLiteral(PORTABLE_DIR "/TikvoraText.ini");
+        if (!ownTexts.isEmpty())
+            QVERIFY(writeBytes(h.file("TikvoraText.ini"), ownTexts));
+        if (!list.isEmpty())
+            QVERIFY(writeBytes(h.file("List.txt"), list));
+        QVERIFY(h.start());
+        QVERIFY(h.errors.isEmpty());
+
+        const QByteArray delivered = readBytes(h.deliveredTexts);
+        QCOMPARE(readBytes(h.file("TikvoraText.ini")), ownTexts.isEmpty() ? delivered : ownTexts);
+        const TextTable texts =
+            TextTable::load(ownTexts.isEmpty() ? h.deliveredTexts : h.file("TikvoraText.ini"));
+        QVERIFY(!texts.entry(MainTitle).isEmpty());
+        QCOMPARE(h.main()->windowTitle(), texts.entry(MainTitle));
+        // The menu bar as the operator reads it (its access keys aside).
+        QStringList menuBar;
+        for (const QAction *menu : h.main()->menuBar()->actions())
+            menuBar << menu->text().remove(u'&');
+        for (int entry = ListMenu; entry <= HelpMenu; ++entry)
+            QVERIFY2(menuBar.contains(texts.entry(entry)), qPrintable(menuBar.join(u',')));
+        const QStringList headings {"", texts.entry(AddressHeading), texts.entry(DescriptionHeading),
+                                    texts.entry(ProfileHeading), texts.entry(StatusHeading)};
+        QVERIFY(!headings.at(1).isEmpty());
+        for (int column = 1; column < DeviceList::kColumns; ++column)
+            QCOMPARE(h.main()->grid()->model()->headerData(column, Qt::Horizontal).toString(),
+                     headings.at(column));
+
+        // Closing keeps the headings in the list file.
+        QVERIFY(h.main()->close());
+        const auto saved = TextFile::read(h.file("List.txt"));
+        QVERIFY(saved.ok());
+        QCOMPARE(saved->lines.mid(0, DeviceList::kColumns), headings);
+        if (!list.isEmpty())
+            QCOMPARE(saved->lines.at(6), QStringLiteral("10.0.0.1"));
+    }
+
     void aProfileThatCannotBeWrittenIsShownAndSendingStillStarts()
     {
         MainFormHarness h;
@@ -177,7 +237,8 @@ private slots:
         QVERIFY(QDir(h.folder()).mkdir("List.txt"));
         QVERIFY(!h.create());
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith("Cannot open file"), qPrintable(h.errors.first()));
+        QCOMPARE(h.errors.first(),
+                 PlatformMessages::cannotOpenFile(h.file("List.txt"), PlatformMessages::notARegularFile()));
     }
 
     void textsReachEveryWindow()
@@ -416,7 +477,7 @@ private slots:
         QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
     }
 
-    void addInsertsBelowTheCurrentRowWithItsStatus()
+    void addInsertsBelowTheCurrentRow()
     {
         MainFormHarness h;
         h.writeList(3, "1");
@@ -649,8 +710,11 @@ private slots:
         QTest::newRow("highest") << "64" << 64 << "";
         QTest::newRow("above 64") << "65" << 8 << "Text 95: 65";
         QTest::newRow("zero") << "0" << 8 << "Text 95: 0";
-        QTest::newRow("not a number") << "x" << 8 << "'x' is not a valid integer value";
-        QTest::newRow("empty") << "" << 8 << "'' is not a valid integer value";
+        // The harness's text file lacks the platform's entries: their
+        // compiled-in wording.
+        const QString notANumber = TextTable::builtIn().entry(NotAnIntegerText);
+        QTest::newRow("not a number") << "x" << 8 << Wording::fill(notANumber, {"x"});
+        QTest::newRow("empty") << "" << 8 << Wording::fill(notANumber, {""});
     }
     void connectionsInTheDialog()
     {
@@ -694,7 +758,7 @@ private slots:
         });
         h.main()->ActKomunikaciaExecute();
         QCOMPARE(h.main()->port(), 4000);
-        QCOMPARE(h.errors, QStringList {QStringLiteral("Unable to write to %1").arg(h.file("Tikvora.INI"))});
+        QCOMPARE(h.errors, QStringList {PlatformMessages::unableToWrite(h.file("Tikvora.INI"))});
     }
 
     void logBeforeAnyTransferIsAnErrorAndNoWindow()
@@ -704,8 +768,8 @@ private slots:
         QVERIFY(h.start());
         h.main()->ActLogExecute();
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY(h.errors.first().startsWith(
-            QStringLiteral("Cannot open file \"%1\".").arg(h.file("Tikvora.Log"))));
+        QVERIFY(
+            h.errors.first().startsWith(PlatformMessages::cannotOpenFile(h.file("Tikvora.Log"), QString())));
         QCOMPARE(h.windows->viewForm()->windowTitle(), QString("Text 43"));
         QVERIFY(!h.windows->viewForm()->isVisible());
     }
@@ -739,7 +803,7 @@ private slots:
         if (h.main()->helpPath() == path) {
             h.main()->ActObsahExecute();
             QCOMPARE(h.errors.size(), 1);
-            QVERIFY(h.errors.first().startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)));
+            QVERIFY(h.errors.first().startsWith(PlatformMessages::cannotOpenFile(path, QString())));
             QVERIFY(h.openedHelp.isEmpty());
         }
         h.errors.clear();
@@ -857,9 +921,9 @@ private slots:
         QCOMPARE(h.main()->close(), closeAnyway);
         QCOMPARE(h.main()->isVisible(), !closeAnyway);
         QCOMPARE(h.questions.size(), 1);
-        QVERIFY2(h.questions.first().contains(
-                     QStringLiteral("Cannot create file \"%1\". ").arg(h.file("List.txt"))),
-                 qPrintable(h.questions.first()));
+        QVERIFY2(
+            h.questions.first().contains(PlatformMessages::cannotCreateFile(h.file("List.txt"), QString())),
+            qPrintable(h.questions.first()));
         QCOMPARE(readBytes(h.file("List.txt")), before);
         if (closeAnyway)
             return;

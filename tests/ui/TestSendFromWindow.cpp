@@ -4,6 +4,7 @@
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TerminationSignals.h"
+#include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileWording.h"
 #include "profiles/ui/CasForm.h"
@@ -14,6 +15,7 @@
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferLog.h"
+#include "transfer/TransferTexts.h"
 
 #include "../support/HeldPause.h"
 #include "../support/LoopbackPeer.h"
@@ -31,6 +33,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 
 #include <csignal>
 
@@ -243,7 +246,7 @@ private slots:
             QTRY_VERIFY(viewer->stopButton()->isEnabled());
             QTest::mouseClick(viewer->stopButton(), Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
-            QTRY_COMPARE(viewer->lines().size(), 6);
+            QTRY_COMPARE(viewer->lines().size(), 7);
             shown = viewer->lines();
         });
         h.main()->findChild<QAction *>("ActTest")->trigger();
@@ -251,9 +254,92 @@ private slots:
         const TextTable &own = TextTable::builtIn();
         QCOMPARE(shown,
                  (QStringList {own.entry(ProbeStart), "Text 75 127.0.0.5", own.entry(NotReachableTimedOut),
-                               own.entry(ProbeStopped), own.entry(ProbeEnd), "Text 79 1Text 80 1"}));
+                               own.entry(ProbeStopped), own.entry(ProbeEnd), "Text 79 1Text 80 1",
+                               own.entry(NotReachedSummary) + " 1"}));
         QCOMPARE(simulator.connectionCount(), 0);
         QCOMPARE(h.list().cell(4, 2), QString());
+    }
+
+    // A marked clock whose profile is still the untouched default (20 empty
+    // slots, time server 0.0.0.0) is asked about before the send, which
+    // goes on only when the operator says so.
+    void untouchedDefaultProfileIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("untouched, the operator goes on") << false << true << true << true;
+        QTest::newRow("untouched, the operator stops") << false << false << true << false;
+        QTest::newRow("edited: no question") << true << false << false << true;
+    }
+    void untouchedDefaultProfileIsAskedAbout()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, sent);
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        writeClocks(h, {{"127.0.0.1", 3, "1"}, {"127.0.0.1", 4, ""}});
+        writePort(h, simulator.port());
+        // The first start writes the ten default profiles.
+        QVERIFY(startFast(h));
+        if (edited) {
+            Profile profile = Profile::defaults();
+            profile.timeServer = QStringLiteral("10.0.0.3");
+            QVERIFY(ProfileFile::write(FolderFiles(h.folder()).profile(3), profile).ok());
+        }
+        h.answerYes = answer;
+        bool viewerShown = false;
+        h.onNextDialog([&](QDialog *dialog) {
+            viewerShown = qobject_cast<TViewForm *>(dialog) != nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(!h.main()->transferHost()->isRunning(), kHangGuardMs);
+            dialog->close();
+        });
+        auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
+        QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
+        QCOMPARE(h.questions.size(), int(asked));
+        if (asked) {
+            const QString question = TextTable::builtIn().entry(UntouchedDefaultQuestion).arg("Profil 3");
+            QCOMPARE(h.questions.first(), h.main()->texts().entry(QuestionTitle) + "|" + question);
+        }
+        QCOMPARE(viewerShown, sent);
+        QTRY_COMPARE(received.connections.size(), int(sent));
+    }
+
+    // A clock that cannot be reached: the report, and on a line of its own
+    // after it, the reason, as the connection test gives it.
+    void aFailedSendSaysWhy()
+    {
+        ClockSimulator simulator;
+        Received received;
+        listen(simulator, received);
+        MainFormHarness h;
+        h.writeTexts();
+        // Nothing listens on this address of loopback.
+        writeClocks(h, {{"127.0.0.9", 1, "1"}});
+        writePort(h, simulator.port());
+        QVERIFY(startFast(h));
+        QStringList shown;
+        whenViewerShows(h, [&](TViewForm *viewer) {
+            const auto closeViewer = qScopeGuard([viewer] { viewer->close(); });
+            QTRY_VERIFY_WITH_TIMEOUT(!viewer->stopButton()->isEnabled(), kHangGuardMs);
+            shown = viewer->lines();
+        });
+        auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
+        QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
+        QTRY_VERIFY(h.handled);
+        const TextTable &texts = h.main()->texts();
+        QCOMPARE(
+            shown,
+            (QStringList {"Text 74", "Text 75 127.0.0.9  Profil 1", texts.entry(ConnectFailed),
+                          TransferTexts::text(texts, NotReachableRefused), "Text 78", "Text 79 1Text 80 1"}));
+        // The status cell keeps the report alone.
+        QCOMPARE(reported(h.list().cell(DeviceList::StatusColumn, 1)), texts.entry(ConnectFailed));
     }
 
     void sendShowsTheRunInTheViewerAndTheStatusColumn()
@@ -361,15 +447,17 @@ private slots:
         QTRY_COMPARE(received.connections.size(), 1);
         QCOMPARE(simulator.connectionCount(), 1);
         // The log holds the run's lines so far, whole, below the stopped
-        // report, the end and the summary that the close wrote.
+        // report, the end, the summary and the clocks not reached that the
+        // close wrote.
         const auto log = TextFile::read(h.file("Tikvora.Log"));
-        QCOMPARE(log->lines.size(), 6);
-        QVERIFY(log->lines.at(3).endsWith("-> Text 77"));
+        QCOMPARE(log->lines.size(), 7);
+        QVERIFY(log->lines.at(4).endsWith("-> Text 77"));
+        QVERIFY(log->lines.at(0).endsWith(TextTable::builtIn().entry(NotReachedSummary) + " 2"));
     }
 
     // The progress view: bar and counts follow the run; Stop lets the clock
     // under way finish, starts no other, and the run ends with the stopped
-    // report, the end and the summary.
+    // report, the end, the summary and the count of clocks not reached.
     void stopInTheProgressView()
     {
         ClockSimulator simulator;
@@ -401,7 +489,7 @@ private slots:
             doneShown = viewer->doneLabel()->text();
             stopWasEnabled = viewer->stopButton()->isEnabled();
             QTest::mouseClick(viewer->stopButton(), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(viewer->lines().size() >= 6, kHangGuardMs);
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->lines().size() >= 7, kHangGuardMs);
             shown = viewer->lines();
             barValue = viewer->progressBar()->value();
             stopEnabledAfter = viewer->stopButton()->isEnabled();
@@ -416,7 +504,8 @@ private slots:
         QCOMPARE(doneShown, QString("Text 93 1 / 3"));
         QCOMPARE(shown,
                  (QStringList {"Text 74", "Text 75 127.0.0.1  Profil 1", "Text 77", "Text 89", "Text 78",
-                               "Text 79 1Text 80 0"}));
+                               "Text 79 1Text 80 0",
+                               TextTable::builtIn().entry(NotReachedSummary) + QStringLiteral(" 2")}));
         QCOMPARE(reported(h.list().cell(4, 1)), QString("Text 77"));
         QCOMPARE(h.list().cell(4, 2), QString());
         QTRY_COMPARE(received.connections.size(), 1);
@@ -526,6 +615,8 @@ private slots:
         QCOMPARE(h.questions.size(), 1);
         QVERIFY(h.main()->isTransferRunning());
 
+        // The first start's default profiles go out all the same.
+        h.answerYes = true;
         h.onNextDialog([&](QDialog *dialog) {
             QTRY_COMPARE(qobject_cast<TViewForm *>(dialog)->lines().size(), 5);
             dialog->close();
@@ -604,8 +695,6 @@ private slots:
                     .ok());
         writePort(h, simulator.port());
         QVERIFY(startFast(h));
-        // An empty slot presets the dialog from the clock: a time unlike the one typed.
-        h.windows->casForm()->setClock([] { return QTime(6, 5, 41); });
 
         TProfilForm *editor = h.windows->profilForm();
         TCasForm *cas = h.windows->casForm();
@@ -632,12 +721,10 @@ private slots:
                 // Typing goes to the active window, which the dialog becomes
                 // once it is shown on screen.
                 QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(cas), 5000);
-                auto *time = cas->findChild<QTimeEdit *>("VlozCas");
-                QCOMPARE(time->time().toString("HH:mm"), QString("06:05"));
-                time->setFocus();
-                time->setSelectedSection(QDateTimeEdit::HourSection);
-                QTest::keyClicks(time, "0915");
-                QCOMPARE(time->time().toString("HH:mm"), QString("09:15"));
+                // An empty slot: the field waits for the time, and has the focus.
+                QVERIFY(!cas->time().isValid());
+                QTest::keyClicks(QApplication::focusWidget(), "0915");
+                QCOMPARE(cas->time().toString("HH:mm"), QString("09:15"));
                 QTest::mouseClick(cas->findChild<QCheckBox *>("CheckBox"), Qt::LeftButton);
                 auto *length = cas->findChild<SpinEdit *>("VlozDlzka");
                 QVERIFY(length->isEnabled());

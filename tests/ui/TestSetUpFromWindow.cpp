@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSlider>
 
 #include "TestFiles.h"
@@ -42,6 +43,15 @@ private:
             return false;
         h.writeList(3, "1");
         return h.start();
+    }
+
+    // An edit of row 1's description, which the window saves at once: the
+    // folder is then as the operator left it.
+    static void editAndWaitForTheSave(MainFormHarness &h)
+    {
+        const QByteArray saved = TestFiles::readBytes(h.file("List.txt"));
+        h.list().setCell(DeviceList::DescriptionColumn, 1, "upravené");
+        QTRY_VERIFY(TestFiles::readBytes(h.file("List.txt")) != saved);
     }
 
     static QAction *action(MainFormHarness &h, const char *name)
@@ -101,8 +111,9 @@ private slots:
     {
         MainFormHarness h;
         QVERIFY(startOnSetUp(h));
-        // An edit not saved yet is part of the export.
         h.list().setCell(DeviceList::DescriptionColumn, 2, "Sklad; \"B\"");
+        // The box counts clocks, not rows: a range row holds four here.
+        h.list().setCell(DeviceList::AddressColumn, 3, "10.0.0.3-6");
         const QString csv = m_elsewhere.filePath("export.csv");
         h.fileAnswers << csv;
         choose(h, "ActExport");
@@ -115,7 +126,7 @@ private slots:
         // A box says where the file went.
         QCOMPARE(h.informations,
                  QStringList {caption(h, ExportCaption) + '|' +
-                              (Finding {ExportDone, {csv, "3"}, {}, 0}.text(h.main()->texts()))});
+                              (Finding {ExportDone, {csv, "6"}, {}, 0}.text(h.main()->texts()))});
         QVERIFY(h.informations.first().contains(csv));
 
         // Cancelled: nothing is written, and nothing said.
@@ -126,15 +137,17 @@ private slots:
         QCOMPARE(h.informations.size(), 1);
     }
 
-    // Three buttons: replace, add at the end, or cancel, which Esc and the
-    // close box mean (the box itself: TestDialogs) and which changes nothing.
+    // Three buttons: add at the end, which loses nothing and is the
+    // default, replace, or cancel, which Esc and the close box mean (the box
+    // itself: TestDialogs) and which changes nothing. The question says how
+    // many clocks each choice leaves.
     void importReplacesAddsOrIsCancelled_data()
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("replace") << 0 << QStringList {"10.9.0.1", "10.9.0.2-5"};
         QTest::newRow("add at the end")
-            << 1 << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.9.0.1", "10.9.0.2-5"};
+            << 0 << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.9.0.1", "10.9.0.2-5"};
+        QTest::newRow("replace") << 1 << QStringList {"10.9.0.1", "10.9.0.2-5"};
         QTest::newRow("cancel") << 2 << QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3"};
     }
     void importReplacesAddsOrIsCancelled()
@@ -154,10 +167,11 @@ private slots:
         const TextTable &texts = h.main()->texts();
         QCOMPARE(h.fileRequests,
                  QStringList {"open|" + caption(h, ImportCaption) + '|' + texts.entry(CsvFileFilter)});
+        const QString counts = Finding {ImportChoiceCounts, {"8", "5", "3"}, {}, 0}.text(texts);
         QCOMPARE(h.choices,
-                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportChoiceQuestion) + '|' +
-                              texts.entry(ImportReplaceButton) + '/' + texts.entry(ImportAppendButton) + '/' +
-                              texts.entry(CancelCaption)});
+                 QStringList {texts.entry(QuestionTitle) + '|' + texts.entry(ImportChoiceQuestion) + "\n\n" +
+                              counts + '|' + texts.entry(ImportAppendButton) + '/' +
+                              texts.entry(ImportReplaceButton) + '/' + texts.entry(CancelCaption)});
         QCOMPARE(h.questions, QStringList());
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(addresses(h), expected);
@@ -171,7 +185,36 @@ private slots:
         QVERIFY(saved.load(h.file("List.txt"), h.main()->texts()).ok());
         QCOMPARE(saved.rows(), h.list().rows());
         QCOMPARE(saved.cell(DeviceList::AddressColumn, saved.rows() - 1), QString("10.9.0.2-5"));
-        QCOMPARE(h.main()->grid()->currentListRow(), 1);
+        if (button == 1)
+            QCOMPARE(h.main()->grid()->currentListRow(), 1);
+    }
+
+    // Enter in the real question box takes its default: the clocks are
+    // added at the end, and nothing of the list is lost.
+    void enterInTheImportQuestionAddsAtTheEnd()
+    {
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        Prompts::setChoiceHandler({});
+        const QString csv = m_elsewhere.filePath("import.csv");
+        QVERIFY(writeBytes(csv, csvHeader() + "1;10.9.0.1;Nova hala;Profil 4;\r\n"));
+        h.fileAnswers << csv;
+        // The box shows once the menu's click has gone through.
+        bool boxShown = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            boxShown = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start();
+        choose(h, "ActImport");
+        QTRY_VERIFY(boxShown);
+        QTRY_COMPARE(addresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.9.0.1"}));
     }
 
     // A file of its header alone adds nothing; emptying the list with it is
@@ -320,7 +363,7 @@ private slots:
         h.fileAnswers << archive;
         choose(h, "ActZaloha");
         QCOMPARE(h.errors, QStringList());
-        h.list().setCell(DeviceList::DescriptionColumn, 1, "neuložené");
+        editAndWaitForTheSave(h);
         QVERIFY(Settings::writePort(h.main()->settingsPath(), 4300).ok());
         const auto before = tree(h.folder());
 
@@ -331,7 +374,7 @@ private slots:
         QCOMPARE(h.errors, QStringList());
         QCOMPARE(h.informations.size(), 1); // the backup's only
         QVERIFY(tree(h.folder()) == before);
-        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("upravené"));
         QVERIFY(!QFile::exists(h.file("Backups")));
     }
 
@@ -341,10 +384,11 @@ private slots:
     {
         QTest::addColumn<QString>("textFile");
         QTest::addColumn<QString>("what");
-        for (const char *file : {"TikvoraText.ini", "TikvoraText.en.ini"}) {
-            for (const char *what :
-                 {"no zip archive", "entry outside", "help without a browser", "bad range"})
-                QTest::addRow("%s: %s", file, what) << file << what;
+        const QStringList files {"TikvoraText.ini", "TikvoraText.en.ini"};
+        const QStringList whats {"no zip archive", "entry outside", "help without a browser", "bad range"};
+        for (const QString &file : files) {
+            for (const QString &what : whats)
+                QTest::addRow("%s: %s", qPrintable(file), qPrintable(what)) << file << what;
         }
     }
     void messagesSpeakTheFoldersTexts()
@@ -396,7 +440,7 @@ private slots:
         QVERIFY(startOnSetUp(h));
         const QString archive = m_elsewhere.filePath("not-a-backup.zip");
         QVERIFY(writeBytes(archive, "no zip at all"));
-        h.list().setCell(DeviceList::DescriptionColumn, 1, "neuložené");
+        editAndWaitForTheSave(h);
         const auto before = tree(h.folder());
         h.fileAnswers << archive;
         choose(h, "ActObnov");
@@ -410,7 +454,7 @@ private slots:
                      Finding {NotAZipArchive, {archive}, {}, 0}.text(h.main()->texts()).section(" (", 0, 0)),
                  qPrintable(h.errors.first()));
         QVERIFY(tree(h.folder()) == before);
-        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("neuložené"));
+        QCOMPARE(h.list().cell(DeviceList::DescriptionColumn, 1), QString("upravené"));
     }
 
     // The file choosers of an export and a backup refuse the folder's own

@@ -1,10 +1,15 @@
 #include "app/StartOptions.h"
+#include "platform/VersionText.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 class TestStartOptions : public QObject
 {
@@ -38,6 +43,7 @@ private slots:
         QCOMPARE(plain->executablePath, exe);
         QCOMPARE(plain->files().list(), portable.filePath("List.txt"));
         QCOMPARE(plain->files().settings(), portable.filePath("Tikvora.INI"));
+        QCOMPARE(plain->deliveredTexts, portable.filePath("TikvoraText.ini"));
 
         // Another folder takes the settings and log files too, named after the program.
         auto other = StartOptions::parse({"--dir", dir.path() + "/"}, exe);
@@ -123,6 +129,23 @@ private slots:
         QCOMPARE(options->versionRequested, version);
     }
 
+    // The help says in one line what the program is, and lists every
+    // option it takes, --help among them.
+    void helpSaysWhatTheProgramIs()
+    {
+        const QStringList lines = QString::fromLatin1(StartOptions::kUsage).split(u'\n');
+        QVERIFY(lines.size() > 2);
+        QVERIFY2(lines.at(0).startsWith(QLatin1String("Usage: Tikvora ")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).startsWith(QLatin1String("Configure networked wall clocks")),
+                 qPrintable(lines.at(1)));
+        for (const char *option : {"--dir", "--screenshot", "--window", "-h, --help", "--version"}) {
+            const QString start = QStringLiteral("  %1 ").arg(QLatin1String(option));
+            QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                                 [&](const QString &line) { return line.startsWith(start); }),
+                     option);
+        }
+    }
+
     // The built program answers these on a terminal without any display:
     // no platform plugin is loaded for them.
     void programAnswersWithoutADisplay_data()
@@ -130,13 +153,15 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("output");
-        const QByteArray version = QByteArray(TIKVORA_VERSION) + '\n';
+        const auto version = [](const char *program) {
+            return VersionText::of(QLatin1String(program), QStringLiteral(TIKVORA_VERSION)).toUtf8();
+        };
         QTest::newRow("Tikvora --help")
             << "Tikvora" << QStringList {"--help"} << QByteArray(StartOptions::kUsage);
         QTest::newRow("Tikvora -h") << "Tikvora" << QStringList {"-h"} << QByteArray(StartOptions::kUsage);
-        QTest::newRow("Tikvora --version") << "Tikvora" << QStringList {"--version"} << "Tikvora " + version;
+        QTest::newRow("Tikvora --version") << "Tikvora" << QStringList {"--version"} << version("Tikvora");
         QTest::newRow("tikvora-cli --version")
-            << "tikvora-cli" << QStringList {"--version"} << "tikvora-cli " + version;
+            << "tikvora-cli" << QStringList {"--version"} << version("tikvora-cli");
     }
     void programAnswersWithoutADisplay()
     {
@@ -150,6 +175,34 @@ private slots:
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.readAllStandardOutput(), output);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // The built program started on an empty folder copies its delivered
+    // texts there first, so the list it saves at close has the headings.
+    void programGivesAnEmptyFolderTheDeliveredTexts()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("new");
+        QVERIFY(QDir().mkpath(folder));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(PORTABLE_DIR "/Tikvora", {"--dir", folder, "--screenshot", dir.filePath("shot.png")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+        QFile delivered(PORTABLE_DIR "/TikvoraText.ini");
+        QFile copied(folder + "/TikvoraText.ini");
+        QVERIFY(delivered.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), delivered.readAll());
+        QFile list(folder + "/List.txt");
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const TextTable texts = TextTable::load(PORTABLE_DIR "/TikvoraText.ini");
+        QVERIFY(!texts.entry(AddressHeading).isEmpty());
+        QCOMPARE(list.readAll().split('\n').value(1), texts.entry(AddressHeading).toLatin1() + '\r');
     }
 
     // A wrong command line is answered on the terminal with the usage and

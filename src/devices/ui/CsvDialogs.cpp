@@ -22,10 +22,10 @@ void CsvDialogs::exportList(const ActionContext &context, const DeviceList &list
         Prompts::showError(context.parent, written.error().message);
         return;
     }
-    const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    Prompts::showInformation(context.parent, context.title(ExportCaption),
-                             Wording::fill(context.texts.entryOrBuiltIn(ExportDone),
-                                           {QDir::toNativeSeparators(path), QString::number(clocks)}));
+    Prompts::showInformation(
+        context.parent, context.title(ExportCaption),
+        Wording::fill(context.texts.entry(ExportDone),
+                      {QDir::toNativeSeparators(path), QString::number(list.clockCount())}));
 }
 
 void CsvDialogs::importList(const ActionContext &context, DeviceList &list, DeviceGrid &grid,
@@ -45,8 +45,9 @@ void CsvDialogs::importList(const ActionContext &context, DeviceList &list, Devi
         return;
     }
     // A file of its header alone adds nothing: all it can do is empty the
-    // list, which is asked first. Otherwise replace, add, or neither: Esc
-    // and the close box change nothing.
+    // list, which is asked first. Otherwise add, replace, or neither: adding
+    // loses nothing and is what Enter does, and Esc and the close box change
+    // nothing. The question says how many clocks each choice leaves.
     bool replace = true;
     if (import->records.isEmpty()) {
         if (!Prompts::askYesNo(context.parent, texts.entry(QuestionTitle),
@@ -55,14 +56,19 @@ void CsvDialogs::importList(const ActionContext &context, DeviceList &list, Devi
     } else {
         enum Answer : int
         {
-            Replace,
             Append,
+            Replace,
             Cancel,
         };
+        const qint64 now = list.clockCount();
+        const qint64 imported = DeviceList::clockCount(import->records);
+        const QString counts =
+            Wording::fill(texts.entry(ImportChoiceCounts),
+                          {QString::number(now + imported), QString::number(imported), QString::number(now)});
         const int answer = Prompts::askChoice(
-            context.parent, texts.entry(QuestionTitle), texts.entryOrBuiltIn(ImportChoiceQuestion),
-            {texts.entryOrBuiltIn(ImportReplaceButton), texts.entryOrBuiltIn(ImportAppendButton),
-             texts.entryOrBuiltIn(CancelCaption)});
+            context.parent, texts.entry(QuestionTitle),
+            texts.entry(ImportChoiceQuestion) + QStringLiteral("\n\n") + counts,
+            {texts.entry(ImportAppendButton), texts.entry(ImportReplaceButton), texts.entry(CancelCaption)});
         if (answer != Replace && answer != Append)
             return;
         replace = answer == Replace;

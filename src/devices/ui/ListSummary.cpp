@@ -38,7 +38,7 @@ ListSummary::ListSummary(QWidget *parent) : QWidget(parent), m_counts(new QLabel
 
 void ListSummary::setTexts(const TextTable &texts)
 {
-    m_format = texts.entryOrBuiltIn(SummaryCounts);
+    m_format = texts.entry(SummaryCounts);
     for (std::size_t i = 0; i < kShownStates.size(); ++i) {
         QString tip = StateMark::word(kShownStates.at(i), texts);
         // The stopped runs' clocks not reached count with the failed ones.

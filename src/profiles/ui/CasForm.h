@@ -4,12 +4,10 @@
 
 #include <QTime>
 
-#include <functional>
-
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
-class QTimeEdit;
 class SpinEdit;
 class TextTable;
 
@@ -35,12 +33,9 @@ public:
     // The caption as written, like every dialog's (see PlainText).
     void setTitle(const QString &title);
 
-    // The clock that presets the time of an empty slot; the local time
-    // unless a test replaces it.
-    void setClock(std::function<QTime()> now);
-    [[nodiscard]] QTime currentTime() const;
-
-    // What the profile editor sets before showing the dialog and reads after OK.
+    // What the profile editor sets before showing the dialog and reads after
+    // OK. An invalid time (an empty slot) leaves the field empty, and OK
+    // waits until a whole time is typed.
     void setTime(const QTime &time);
     [[nodiscard]] QTime time() const;
     [[nodiscard]] bool isBreak() const;
@@ -55,10 +50,9 @@ protected:
 
 private:
     QLabel *m_label1;
-    QTimeEdit *m_vlozCas;
+    QLineEdit *m_vlozCas;
     QPushButton *m_button1;
     QLabel *m_label2;
     SpinEdit *m_vlozDlzka;
     QCheckBox *m_checkBox;
-    std::function<QTime()> m_now;
 };

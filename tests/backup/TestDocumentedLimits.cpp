@@ -6,15 +6,15 @@
 
 #include <map>
 
-// The README states the size limits that restore and every reader hold a
-// file to. Its numbers are quoted from the program's own limits here, so
-// that a limit that changes makes the README change with it.
-class TestReadmeLimits : public QObject
+// The operator's manual states the size limits that restore and every reader
+// hold a file to. Its numbers are quoted from the program's own limits here,
+// so that a limit that changes makes the manual change with it.
+class TestDocumentedLimits : public QObject
 {
     Q_OBJECT
 
 private:
-    // As the README writes a size: whole MiB or KiB, else grouped bytes.
+    // As the manual writes a size: whole MiB or KiB, else grouped bytes.
     static QString size(qint64 bytes)
     {
         constexpr qint64 kKiB = 1024;
@@ -43,17 +43,17 @@ private:
         return result;
     }
 
-    static QString readme()
+    static QString page(const QString &name)
     {
-        QFile file(QStringLiteral(SOURCE_DIR "/README.md"));
+        QFile file(QStringLiteral(SOURCE_DIR "/docs/") + name);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        // The sentences wrap where the README's lines do.
+        // The sentences wrap where the page's lines do.
         return QString::fromUtf8(file.readAll()).simplified();
     }
 
 private slots:
-    void theReadmeQuotesTheLimits_data()
+    void theManualQuotesTheLimits_data()
     {
         using Kind = SetupFiles::Kind;
         const auto limit = limits();
@@ -62,19 +62,28 @@ private slots:
             QVERIFY(limit.count(kind) == 1);
         QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
         QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Plan));
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("restore")
+            << QStringLiteral("backup.md")
             << QStringLiteral(
                    "(list %1, profile %2, settings, plan and text table %3 each, log %4, ledger %5;")
                    .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile), limit.at(Kind::Settings),
                         limit.at(Kind::Log), limit.at(Kind::Ledger));
+        QTest::newRow("readers")
+            << QStringLiteral("device-list.md")
+            << QStringLiteral("(a profile %1, an INI file %2, the log %3, `List.txt` %4 as it will be saved:")
+                   .arg(limit.at(Kind::Profile), limit.at(Kind::Settings), limit.at(Kind::Log),
+                        limit.at(Kind::DeviceList));
     }
-    void theReadmeQuotesTheLimits()
+    void theManualQuotesTheLimits()
     {
+        QFETCH(QString, page);
         QFETCH(QString, sentence);
-        QVERIFY2(readme().contains(sentence), qPrintable("the README lacks: " + sentence));
+        QVERIFY2(TestDocumentedLimits::page(page).contains(sentence),
+                 qPrintable("docs/" + page + " lacks: " + sentence));
     }
 };
 
-QTEST_GUILESS_MAIN(TestReadmeLimits)
-#include "TestReadmeLimits.moc"
+QTEST_GUILESS_MAIN(TestDocumentedLimits)
+#include "TestDocumentedLimits.moc"
