@@ -365,10 +365,12 @@ void TransferRun::logEnd()
     // A stopped run's summary counts what it tried; the clocks it left out
     // are counted on a line of their own.
     if (m_summary.notReached > 0)
-        m_log->logLine(texts.entryOrBuiltIn(NotReachedSummary) + QLatin1Char(' ') +
+        m_log->logLine(texts.entry(NotReachedSummary) + QLatin1Char(' ') +
                        QString::number(m_summary.notReached));
+    // An abort (the program closing) has ended the run already: the window
+    // waits for this thread, so the last write does not wait long for a lock.
     if (m_ledger)
-        m_ledger->finish();
+        m_ledger->finish(m_state != State::Ended);
     m_log->flush();
 }
 

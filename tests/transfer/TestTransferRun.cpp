@@ -1,6 +1,7 @@
 #include "ledger/Ledger.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
@@ -137,7 +138,7 @@ private:
     // The line after a stopped run's summary.
     QString notReached(int count) const
     {
-        return m_texts.entryOrBuiltIn(NotReachedSummary) + u' ' + QString::number(count);
+        return m_texts.entry(NotReachedSummary) + u' ' + QString::number(count);
     }
     TransferOrder order(QList<DeviceRecord> records, const QString &logPath = {}, int connections = 1) const
     {
@@ -161,6 +162,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         QVERIFY(TransferFixture::writeProfiles(m_dir.path()));
         m_texts = TransferFixture::texts();
@@ -801,6 +803,33 @@ private slots:
         QCOMPARE(recorder.lines().size(), 5);
     }
 
+    // The lines for the log alone (a plan send's reasons, which the command
+    // line prints itself) go below the run's start line, with the run's
+    // lines and not in a rewrite of their own; the screen does not get them
+    // twice.
+    void logNotesGoWithTheRunsLines()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        const QString log = folder.filePath("Tikvora.Log");
+        QVERIFY(QFile(log).open(QIODevice::WriteOnly));
+        Recorder recorder;
+        TransferOrder planned = order({record(1, "127.0.0.1")}, log);
+        planned.logNotes = {"first reason", "second reason"};
+        TransferRun run(std::move(planned), recorder);
+        prepare(run, clocks.port());
+        run.run();
+        const auto file = TextFile::read(log);
+        QVERIFY(file.ok());
+        QStringList expected {summary(1, 0), t(RunEnd),       t(Sent),       address("127.0.0.1"),
+                              t(RunStart),   "second reason", "first reason"};
+        for (QString &line : expected)
+            line.prepend(kStamp);
+        QCOMPARE(file->lines, expected);
+        QCOMPARE(recorder.lines().size(), 5);
+    }
+
     // A log above its limit, grown from elsewhere: the run's lines reach
     // it, and the note under the first of them says once that its end past
     // the limit was dropped.
@@ -1089,9 +1118,9 @@ private slots:
             QCOMPARE(movedAside.size(), moved);
         }
         if (notes > 1)
-            QVERIFY2(
-                recorder.lines().filter(heading).last().contains(QStringLiteral("2 records not written")),
-                qPrintable(recorder.lines().join('\n')));
+            QVERIFY2(recorder.lines().filter(heading).last().contains(
+                         QStringLiteral("2 of the run's records not written")),
+                     qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));
     }
