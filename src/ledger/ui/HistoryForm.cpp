@@ -1,9 +1,9 @@
 #include "ledger/ui/HistoryForm.h"
 
-#include "devices/DeviceCsv.h"
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
 #include "platform/AtomicFile.h"
+#include "platform/CsvText.h"
 #include "platform/TextCodec.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
@@ -188,10 +188,9 @@ void HistoryForm::exportChosen()
         Prompts::showError(this, m_texts.entry(OwnFileChosen) + u'\n' + own.error().message);
         return;
     }
-    QString text = DeviceCsv::line(AttemptFields::header()) + QStringLiteral("\r\n");
+    QString text = CsvText::row(AttemptFields::header());
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
-        text += DeviceCsv::line(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))) +
-            QStringLiteral("\r\n");
+        text += CsvText::row(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at)));
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
