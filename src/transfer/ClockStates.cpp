@@ -4,6 +4,7 @@
 #include "ledger/Ledger.h"
 #include "plan/ExpectedProfile.h"
 #include "plan/PlanFile.h"
+#include "plan/PlanSend.h"
 #include "platform/FolderFiles.h"
 #include "platform/ProgramClock.h"
 #include "profiles/ProfileFile.h"
@@ -197,4 +198,34 @@ ClockStates::Choice ClockStates::choose(const QList<DeviceRecord> &records, cons
             choice.records.append(record);
     }
     return choice;
+}
+
+QString ClockStates::restrictToNotUpToDate(TransferOrder &order)
+{
+    QList<DeviceRecord> candidates = std::exchange(order.records, {});
+    if (!order.profilesNamed && !order.folder.isEmpty()) {
+        // Where the folder has a plan, each row goes with its profile of the day.
+        auto today =
+            PlanSend::forDay(candidates, order.texts, FolderFiles(order.folder), ProgramClock::today());
+        if (!today)
+            return today.error().message;
+        if (*today) {
+            candidates = std::move((*today)->records);
+            order.rowNotes = (*today)->logReasons();
+        }
+    }
+    const auto states = readAsNamed(candidates, order.texts, order.folder);
+    if (!states)
+        return states.error().message;
+    Choice chosen = choose(candidates, *states, &needsSending);
+    order.records = std::move(chosen.records);
+    order.addresses = std::move(chosen.addresses);
+    // The run takes the marked rows of its order: these are chosen whatever
+    // their marks in the list, which stay as they are.
+    for (DeviceRecord &record : order.records) {
+        record.mark = QLatin1String(kMarked);
+        if (const auto note = order.rowNotes.constFind(record.id); note != order.rowNotes.constEnd())
+            order.notes.append(*note);
+    }
+    return {};
 }

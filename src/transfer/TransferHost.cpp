@@ -2,11 +2,8 @@
 
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
-#include "plan/PlanSend.h"
 #include "platform/FolderFiles.h"
-#include "platform/ProgramClock.h"
 #include "texts/TextTable.h"
-#include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
@@ -97,45 +94,23 @@ void TransferHost::dispatch()
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
     if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked) {
-        // Worked out now, after the run before this one has written its
-        // attempts: a clock it configured is not sent again.
-        bool planned = m_requestedChoice == SendChoice::Planned;
-        QList<DeviceRecord> all = planned ? m_planned : m_list.allRecords();
-        QHash<quint64, QString> reasons = planned ? m_plannedReasons : QHash<quint64, QString>();
-        // The clocks that do not hold what they should today get it: the
-        // plan's profile of the day where the folder has a plan.
-        auto states = Result<QList<AddressState>>(QList<AddressState>());
-        if (!planned && !m_folder.isEmpty()) {
-            auto today = PlanSend::forDay(all, m_texts, FolderFiles(m_folder), ProgramClock::today());
-            if (!today) {
-                states = today.error();
-            } else if (*today) {
-                planned = true;
-                all = std::move((*today)->records);
-                reasons = (*today)->logReasons();
-            }
-        }
-        if (states)
-            states = ClockStates::readAsNamed(all, m_texts, m_folder);
-        order.records.clear();
-        if (states) {
-            auto chosen = ClockStates::choose(all, *states, &ClockStates::needsSending);
-            order.records = std::move(chosen.records);
-            order.addresses = std::move(chosen.addresses);
-            // The run takes the marked rows of its order: these are chosen
-            // whatever their marks in the list, which stay as they are.
-            for (DeviceRecord &record : order.records) {
-                record.mark = QLatin1String(kMarked);
-                if (planned && reasons.contains(record.id))
-                    order.notes.append(reasons.value(record.id));
-            }
-        } else {
-            emit choiceFailed(states.error().message);
-        }
+        // The run's thread works out which of them need a send: the
+        // window's thread never waits on the ledger.
+        const bool planned = m_requestedChoice == SendChoice::Planned;
+        order.records = planned ? m_planned : m_list.allRecords();
+        order.onlyNotUpToDate = true;
+        // The plan's rows name their day's profile already; the others get
+        // what they should hold today, by the folder's plan.
+        order.profilesNamed = planned;
+        if (planned)
+            order.rowNotes = m_plannedReasons;
     }
     if (!m_folder.isEmpty())
         order.ledgerPath = FolderFiles(m_folder).ledger();
     order.historyDays = m_historyDays;
+    order.metricsPath = m_metricsPath;
+    if (!m_metricsPath.isEmpty())
+        order.fleet = m_list.allRecords();
     const bool posted =
         m_link->postToWorker([order = std::move(order)](TransferWorker &worker) { worker.perform(order); });
     if (posted) {
@@ -181,6 +156,11 @@ void TransferHost::deliverStatus(quint64 rowId, const QString &text)
         return;
     m_list.setStatus(row, text);
     emit statusChanged(row, m_list.cell(DeviceList::StatusColumn, row));
+}
+
+void TransferHost::deliverChoiceFailed(const QString &reason)
+{
+    emit choiceFailed(reason);
 }
 
 void TransferHost::deliverRunFinished(const TransferSummary &summary)

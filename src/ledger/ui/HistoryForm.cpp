@@ -1,9 +1,9 @@
 #include "ledger/ui/HistoryForm.h"
 
-#include "devices/DeviceCsv.h"
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
 #include "platform/AtomicFile.h"
+#include "platform/CsvText.h"
 #include "platform/TextCodec.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
@@ -66,9 +66,9 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     m_noAttempts->setObjectName(QStringLiteral("NoAttempts"));
     m_noAttempts->setTextFormat(Qt::PlainText);
     m_noAttempts->hide();
-    m_attempts->setHorizontalHeaderLabels(
-        {m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
-         m_texts.entry(HistoryProfileColumn), m_texts.entry(HistoryResultColumn)});
+    m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
+                                           m_texts.entry(HistoryProfileColumn),
+                                           m_texts.entry(HistoryResultColumn)});
     m_export->setObjectName(QStringLiteral("Export"));
     m_export->setText(m_texts.entry(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
@@ -230,10 +230,9 @@ void HistoryForm::exportChosen()
     QStringList header = m_texts.entry(HistoryExportHeader).split(u';');
     if (header.size() != AttemptFields::header().size())
         header = AttemptFields::header();
-    QString text = DeviceCsv::line(header) + QStringLiteral("\r\n");
+    QString text = CsvText::row(header);
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
-        text += DeviceCsv::line(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))) +
-            QStringLiteral("\r\n");
+        text += CsvText::row(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at)));
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
