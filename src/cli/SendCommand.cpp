@@ -7,13 +7,17 @@
 #include "devices/DeviceList.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanSend.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
 #include "transfer/ClockStates.h"
 #include "transfer/TransferLog.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
+
+#include <optional>
 
 namespace {
 const QString kFailedOption = QStringLiteral("failed");
@@ -62,6 +66,25 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
     if (!states)
         return states.error();
     return plannedChoice(send, *states, &ClockStates::needsSending);
+}
+
+// The nightly send of a folder that the window holds: handed to the window,
+// which sends by the plan itself (after a run under way) and answers when it
+// is done. None when the folder is not held, or its holder takes no such
+// request: the send then goes on, or is refused, as any other.
+std::optional<int> handedToTheHolder(const QString &folder, const QDate &date)
+{
+    FolderLock::Refusal refusal = FolderLock::Refusal::Unusable;
+    if (FolderLock::take(folder, &refusal) || refusal != FolderLock::Refusal::InUse)
+        return std::nullopt;
+    const auto answer = FolderChannel::askPlanSend(folder, date);
+    if (!answer)
+        return std::nullopt;
+    bool ok = false;
+    const int status = answer->section(u' ', 0, 0).toInt(&ok);
+    QTextStream(stdout) << QLatin1String(SendCommand::kName) << ": "
+                        << ConsoleText::escaped(answer->section(u' ', 1)) << '\n';
+    return ok ? status : CliExit::kFailure;
 }
 
 } // namespace
@@ -136,6 +159,8 @@ int SendCommand::run(const QCommandLineParser &parser)
                 return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
         }
         const QString folder = CliFolder::from(parser);
+        if (const auto handed = handedToTheHolder(folder, date))
+            return *handed;
         const auto loaded = PlanFile::load(FolderFiles(folder).plan());
         if (!loaded)
             return CliExit::unusable(kName, loaded.error().message);

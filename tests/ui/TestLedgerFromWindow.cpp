@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -404,6 +405,54 @@ private slots:
         QTRY_COMPARE(day->today(), QDate(2027, 1, 8));
         QTRY_COMPARE(markOf(h, 1), ClockState::OutOfDate);
         QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+    }
+
+    // The nightly timer's send by the plan, while the window holds the
+    // folder: the window carries it out, once, and the command says so.
+    void nightlySendWhileTheWindowHoldsTheFolder()
+    {
+        ProgramClock::setForTests([] { return QDateTime(QDate(2026, 12, 28), QTime(0, 5)); });
+        const auto restore = qScopeGuard([] { ProgramClock::setForTests({}); });
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), clocks.port(),
+                                            {{"", "127.0.0.2-3", "hala", "Profil 3", ""}}));
+        QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
+                                {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
+                    .ok());
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+
+        QProcess timer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ProgramClock::kTodayVariable), QStringLiteral("2026-12-28"));
+        environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QStringLiteral("0,0"));
+        timer.setProcessEnvironment(environment);
+        timer.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), {"send", "--plan", "--dir", h.folder()});
+        QVERIFY(timer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
+        const QString out = QString::fromUtf8(timer.readAllStandardOutput());
+        QCOMPARE(timer.exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral("sent by the window (process %1): 2 clocks, 0 failed")
+                                  .arg(QCoreApplication::applicationPid())),
+                 qPrintable(out + QString::fromUtf8(timer.readAllStandardError())));
+        QCOMPARE(clocks.total(), 2);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(8));
+
+        // The ledger has one attempt per clock, and the log one reason.
+        auto ledger = Ledger::openForReading(FolderFiles(h.folder()).ledger());
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QCOMPARE(attempts->size(), 2);
+        for (const LedgerAttempt &attempt : *attempts)
+            QCOMPARE(attempt.profileNumber, 8);
+        const auto log = TextFile::read(FolderFiles(h.folder()).log());
+        QVERIFY(log);
+        QCOMPARE(log->lines.filter(QStringLiteral("Vianoce: ")).size(), 1);
+        QTRY_COMPARE(markOf(h, 1), ClockState::UpToDate);
     }
 
     // The state filter shows the rows with a clock in the state chosen, the
