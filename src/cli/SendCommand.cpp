@@ -126,7 +126,10 @@ QString SendCommand::usage()
         "      --plan sends every row (only the marked ones with --marked) the\n"
         "      profile that FOLDER's Plan.ini gives its usual profile on the date\n"
         "      (default: today), printing and logging each clock's profile and\n"
-        "      why; the rows' profiles and marks stay as they are.\n");
+        "      why; the rows' profiles and marks stay as they are. When the\n"
+        "      window holds FOLDER, the send is handed to it over a local socket:\n"
+        "      the window sends (after a run under way), and this command prints\n"
+        "      its answer and exits 0 (1 when a clock failed).\n");
 }
 
 void SendCommand::setUp(QCommandLineParser &parser)
