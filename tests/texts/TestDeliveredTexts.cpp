@@ -39,8 +39,7 @@ private:
             (k >= BrightnessField && k <= TimeZoneField) ||
             (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
             (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
-            (k >= InitWrote && k <= InitNothingToDo) ||
-            (k >= ListSaveFailed && k <= ImportChoiceCounts);
+            (k >= InitWrote && k <= InitNothingToDo) || (k >= ListSaveFailed && k <= ImportChoiceCounts);
     }
 
 private slots:

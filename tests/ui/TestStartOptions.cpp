@@ -1,7 +1,7 @@
 #include "app/StartOptions.h"
+#include "platform/VersionText.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
-#include "platform/VersionText.h"
 
 #include <QDir>
 #include <QFile>
