@@ -49,8 +49,9 @@ QList<Item> readByteByByte(const QByteArray &bytes)
 
 bool printable(const QString &line)
 {
-    return std::all_of(line.begin(), line.end(),
-                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    // The labels are the text table's, Slovak letters too; a frame's own
+    // bytes show escaped.
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isPrint(); });
 }
 } // namespace
 

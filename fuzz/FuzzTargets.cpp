@@ -13,6 +13,10 @@ const std::array kTargets {
     FuzzTargets::Target {"addressrange", &FuzzTargets::addressRange},
     FuzzTargets::Target {"integertext", &FuzzTargets::integerText},
     FuzzTargets::Target {"clockframes", &FuzzTargets::clockFrames},
+    FuzzTargets::Target {"zipreader", &FuzzTargets::zipReader},
+    FuzzTargets::Target {"planfile", &FuzzTargets::planFile},
+    FuzzTargets::Target {"ledgerfile", &FuzzTargets::ledgerFile},
+    FuzzTargets::Target {"hostlookup", &FuzzTargets::hostLookup},
 };
 } // namespace
 

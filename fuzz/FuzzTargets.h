@@ -46,4 +46,13 @@ public:
     static int integerText(const std::uint8_t *data, std::size_t size);
     // The simulator's frame reader and what it says of each frame.
     static int clockFrames(const std::uint8_t *data, std::size_t size);
+    // The zip reader of backup archives: directory and entries, within limits.
+    static int zipReader(const std::uint8_t *data, std::size_t size);
+    // The week plan's file, and the plan written back.
+    static int planFile(const std::uint8_t *data, std::size_t size);
+    // A ledger file: its checks, and its opening for reading.
+    static int ledgerFile(const std::uint8_t *data, std::size_t size);
+    // A host name from an address cell: what the resolver is asked, and a
+    // look-up to its end.
+    static int hostLookup(const std::uint8_t *data, std::size_t size);
 };

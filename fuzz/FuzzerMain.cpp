@@ -25,6 +25,16 @@ extern "C" const char *__asan_default_options() // NOLINT(readability-identifier
     return "malloc_context_size=2:quarantine_size_mb=64";
 }
 
+// The host look-up's threads are detached by design (an exit never waits
+// for the resolver), and the C library's record of a detached thread's
+// attributes is still held when the leak check runs after an input: one
+// block per thread the pool keeps, never more.
+extern "C" const char *
+__lsan_default_suppressions() // NOLINT(readability-identifier-naming): the sanitizer's name
+{
+    return "leak:__pthread_attr_extension\nleak:pthread_attr_setaffinity_np\nleak:pthread_getattr_np\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const FuzzTargets::Target *const target = [] {

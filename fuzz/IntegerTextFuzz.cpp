@@ -2,6 +2,7 @@
 #include "FuzzTargets.h"
 
 #include "platform/IntegerText.h"
+#include "platform/PlatformMessages.h"
 
 #include <limits>
 #include <optional>
@@ -61,7 +62,7 @@ int FuzzTargets::integerText(const std::uint8_t *data, std::size_t size)
     const auto expected = reference(text);
     fuzzCheck(value.ok() == expected.has_value(), "valid exactly when the rules say so");
     if (!value) {
-        fuzzCheck(value.error().message.contains(QLatin1String("is not a valid integer value")),
+        fuzzCheck(value.error().message == PlatformMessages::notAValidInteger(text),
                   "the error is the conversion's own");
         return 0;
     }

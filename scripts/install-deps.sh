@@ -18,7 +18,7 @@ packages=(
   xvfb xauth                # a real X server for screenshots and manual checks
   unzip                     # a test extracts the backups with Info-ZIP's unzip
   desktop-file-utils libglib2.0-bin  # a test validates the installed launcher and starts it with gio
-  python3                   # scripts/make-text-files.py and the test that the text files match it
+  python3                   # scripts/make-text-files.py, which the build runs on the text catalogue
   python3-prometheus-client # an independent parser of the metrics in Prometheus' text format, for their test
   sqlite3                   # bench/: the same history query through SQLite's own shell, to compare
   systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test

@@ -1,702 +1,136 @@
 #!/usr/bin/env python3
-"""Writes the delivered interface text files data/TikvoraText.ini (Slovak) and
-data/TikvoraText.en.ini (English): section MAIN, keys T0 to T399, Windows-1250,
-CR LF. It also writes src/texts/BuiltInTexts.inc, the Slovak table compiled
-into the program: the windows' design texts before the text file is read, and
-the wording of an entry that an older text file lacks. Edit the texts here
-and run the script again; the files are the program's, this is their one
-source.
+"""Writes everything that the catalogue of interface texts
+(data/texts/catalogue.tsv) decides, so that an entry is one row there:
 
-    make-text-files.py [FOLDER]
+    SOURCES/texts/TextEntry.h         the entries' names (enum TextEntry)
+    SOURCES/platform/PlatformText.h   the platform's own entries (enum PlatformText)
+    SOURCES/platform/BuiltInTexts.inc the Slovak wording compiled into the program,
+                                      with each entry's origin
+    DATA/TikvoraText.ini              the delivered Slovak text file
+    DATA/TikvoraText.en.ini           the delivered English text file
 
-writes all three files into FOLDER instead (a test compares what it writes
-there with the delivered files)."""
+The text files hold section MAIN, keys T0 to T399, in Windows-1250 with CR LF.
+The build runs this script (src/texts/CMakeLists.txt); none of its outputs is
+kept in the repository.
+
+    make-text-files.py CATALOGUE SOURCES DATA"""
 
 import sys
+from dataclasses import dataclass
 from pathlib import Path
 
-SLOVAK = {
-    0: "Zelkor - Tikvora",
-    1: "&Koniec",
-    2: "Ukončenie programu",
-    3: "&Pridať",
-    4: "Pridať|Pridanie novej položky do zoznamu",
-    5: "&Odstrániť",
-    6: "Odstrániť|Odstránenie položky zo zoznamu",
-    7: "&Upraviť",
-    8: "Upraviť|Úprava existujúceho záznamu",
-    9: "&Vybrať všetko",
-    10: "Vybrať všetky položky zo zoznamu",
-    11: "&Zrušiť výber",
-    12: "Zrušiť predchádzajúci výber",
-    13: "Zo&braziť log...",
-    14: "Log file|Zobraziť logovací súbor",
-    15: "&Sprievodca",
-    16: "Obsah|Príručka ovládania sw",
-    17: "&O programe",
-    18: "O programe",
-    19: "&Komunikácia",
-    20: "Komunikácia|Nastavenie komunikačného portu pre pripojenie modemu",
-    21: "&Profil...",
-    22: "Profil|Nastavenie parametrov činnosti zariadenia",
-    23: "&Odoslať",
-    24: "Odoslať nastavenie|Odoslanie celkového nastavenia zariadenia",
-    25: "Zoznam",
-    26: "Úpravy",
-    27: "Nastavenie",
-    28: "Pomoc",
-    29: "IP adresa",
-    30: "Popis - umiestnenie",
-    31: "Profil",
-    32: "Stav",
-    33: "Naozaj odstrániť vybranú položku zo zoznamu?",
-    34: "Potvrdenie",
-    35: "Nastavenie času",
-    36: "Čas:",
-    37: "Dĺžka:",
-    38: "Prestávka",
-    40: "Nastavenie",
-    41: "Port:",
-    42: "Zrušiť",
-    43: "LOG súbor",
-    44: "Záznam",
-    45: "IP adresa:",
-    46: "Popis - umiestnenie:",
-    47: "Profil:",
-    48: "Zrušiť",
-    59: "Čas",
-    60: "Dĺžka",
-    61: "Druh",
-    62: "Nahradiť profil predvolenými hodnotami?",
-    63: "Zmena",
-    # The label adds a blank after this text itself; the blank that ends the
-    # window's design text would not survive the INI reader anyway.
-    64: "Jasová krivka =",
-    65: "Časový plán prestávok a zmien:",
-    66: "Sound Alarm (Siren) Settings:",
-    67: "Začiatork prestávky",
-    68: "Koniec prestávky",
-    69: "Pracovná zmena",
-    70: "Hlasitosť:",
-    71: "Time Server:",
-    72: "DST",
-    73: "Nový",
-    74: "Začiatok prenosu",
-    75: "Adresa:",
-    76: "Chyba spojenia",
-    77: "Nastavenie odoslané",
-    78: "Koniec prenosu",
-    79: "Počet pokusov:",
-    80: ", chýb:",
-    81: "Brightness Settings:",
-    82: "Synchronization Settings:",
-    # Reports that say why a clock of a run was not configured.
-    83: "Neznámy profil",
-    84: "Profil sa nedá načítať",
-    85: "Chybná adresa",
-    86: "Nastavenie sa nepodarilo odoslať",
-    87: "Protokol prenosu sa nedá zapísať",
-    # Sending to many clocks: the communication dialog's second field, the
-    # report of a stopped run, the action that marks the clocks that failed,
-    # and the progress view.
-    88: "Spojenia naraz:",
-    89: "Prenos zastavený",
-    90: "Označiť &chybné",
-    91: "Označiť chybné|Označiť hodiny, ktorým posledný prenos neodoslal nastavenie",
-    92: "&Zastaviť",
-    93: "Hotovo:",
-    94: "Chybné:",
-    95: "Počet spojení musí byť od 1 do 64",
-    # Warnings about a profile and the device list; %1, %2, %3 are filled in.
-    100: "Riadky %1 a %2 nie sú v časovom poradí",
-    101: "Riadky %1 a %2 majú rovnaký čas %3",
-    102: "Prestávka v riadku %1 zasahuje do riadku %2 o %3",
-    103: "Prestávka v riadku %1 trvá cez polnoc",
-    104: "Riadok %1: čas „%2“ nie je v tvare HH:MM, hodiny ho prečítajú inak",
-    105: "Riadok %1: dĺžku „%2“ hodiny neprijmú, zadajte riadok znova",
-    106: "editor ukazuje %2, hodiny dostanú „%3“ (riadok súboru %1); profil raz uložte v editore",
-    107: "Riadok súboru %1: „%2“ hodiny neprijmú a profil sa neodošle; profil raz uložte v editore",
-    108: "Riadok súboru %1: „%2“ nie je číslo, profil sa nedá načítať",
-    109: "Riadok súboru %1 chýba, profil sa nedá načítať ani odoslať",
-    110: "Riadok %1: označené hodiny majú neznámy profil „%2“",
-    111: "Riadok %1: adresa „%2“ nie je platná: %3",
-    112: "Riadok %1: adresa %2 je už v riadku %3",
-    # The connection test: its action, its run's reports and each clock's
-    # result.
-    120: "&Test spojenia",
-    121: "Test spojenia|Skúška, či sú označené hodiny dostupné v sieti, bez odoslania nastavenia",
-    122: "Začiatok testu spojenia",
-    123: "Hodiny sú dostupné",
-    124: "Nedostupné: spojenie odmietnuté",
-    125: "Nedostupné: hodiny neodpovedali včas",
-    126: "Nedostupné: adresa sa nenašla",
-    127: "Nedostupné",
-    128: "Koniec testu spojenia",
-    129: "Test spojenia zastavený",
-    # Export and import of the device list, backup and restore of the set-up.
-    130: "&Export...",
-    131: "Export|Uloženie zoznamu do súboru CSV",
-    132: "&Import...",
-    133: "Import|Načítanie zoznamu zo súboru CSV",
-    134: "&Záloha...",
-    135: "Záloha|Uloženie zoznamu, profilov a nastavení do súboru ZIP",
-    136: "O&bnoviť zo zálohy...",
-    137: "Obnoviť zo zálohy|Nahradenie zoznamu, profilov a nastavení zo súboru ZIP",
-    138: "Nahradiť zoznam? Nie = pridať na koniec",
-    139: "Súbory CSV (*.csv)",
-    140: "Zálohy ZIP (*.zip)",
-    141: "Súbor sa nedá importovať, zoznam sa nezmenil:",
-    142: "Riadok",
-    143: "Prvý riadok nie je hlavička mark;address;description;profile;status",
-    144: "Počet polí nie je 5",
-    145: "Chybné úvodzovky",
-    146: "Zálohu nie je možné obnoviť, nič sa nezmenilo:",
-    147: "Zálohu sa nepodarilo uložiť:",
-    148: "Obnova zo zálohy zlyhala:",
-    149: "Predchádzajúce nastavenie je uložené v",
-    # Start-up refused: another program works on the same folder.
-    150: "Priečinok programu už používa iný spustený program Tikvora",
-    # The ledger could not be used and was moved aside; a new one is started.
-    151: "Záznam prenosov sa nedal použiť, bol odložený a začína sa nový",
-    # A write to the ledger failed: the transfer goes on without it.
-    152: "Históriu prenosov sa nepodarilo zapísať, prenos pokračuje",
-    # The states of a clock, as the window and its tooltips name them.
-    153: "aktuálne",
-    154: "neaktuálne",
-    155: "nikdy neodoslané",
-    156: "nevyskúšané",
-    157: "chybné",
-    # Heading of a range row's tooltip, above its addresses counted by state.
-    158: "Adresy podľa stavu:",
-    # The history window of the current row: menu item and hint.
-    159: "&História...",
-    160: "História|História prenosov hodín vybraného riadku",
-    # Sends only the clocks that do not hold their profile as it is now.
-    161: "Odoslať &neaktuálne",
-    162: "Odoslať neaktuálne|Odoslanie nastavenia len hodinám, ktoré nemajú aktuálny profil",
-    # The history window: caption, columns, buttons.
-    163: "História prenosov",
-    164: "Adresa",
-    165: "Stav",
-    166: "Čas",
-    167: "Druh",
-    168: "Profil",
-    169: "Výsledok",
-    170: "&Export do CSV...",
-    171: "&Zavrieť",
-    # The kinds and results of an attempt in the history window.
-    172: "odoslanie",
-    173: "test spojenia",
-    174: "doručené",
-    175: "chyba",
-    176: "nevyskúšané",
-    # The history cannot be read or exported.
-    177: "Históriu prenosov nie je možné prečítať:",
-    178: "Export histórie zlyhal:",
-    # "Send out-of-date" found every clock of the list up to date.
-    179: "Všetky hodiny zoznamu majú aktuálny profil.",
-    # The history window's export is written.
-    180: "História bola uložená do súboru %1. Pokusov: %2.",
-    # The week plan: its window, the kinds of day, the send by the plan.
-    190: "&Týždenný plán...",
-    191: "Týždenný plán|Profily podľa dňa v týždni, sviatkov a období",
-    192: "Týždenný plán",
-    193: "Pondelok",
-    194: "Utorok",
-    195: "Streda",
-    196: "Štvrtok",
-    197: "Piatok",
-    198: "Sobota",
-    199: "Nedeľa",
-    # The public holidays in calendar order, separated by "|".
-    200: "Deň vzniku Slovenskej republiky|Zjavenie Pána|Veľký piatok|Veľkonočný pondelok|Sviatok práce|"
-    "Deň víťazstva nad fašizmom|Sviatok svätého Cyrila a svätého Metoda|Výročie Slovenského národného povstania|"
-    "Deň Ústavy Slovenskej republiky|Sedembolestná Panna Mária|Sviatok Všetkých svätých|"
-    "Deň boja za slobodu a demokraciu|Štedrý deň|Prvý sviatok vianočný|Druhý sviatok vianočný",
-    201: "Štátne sviatky",
-    202: "Sviatok",
-    203: "Obdobia",
-    204: "Názov",
-    205: "Od",
-    206: "Do",
-    207: "Dni v týždni",
-    208: "Odosielať automaticky o",
-    209: "Odoslať podľa &plánu",
-    210: "Odoslať podľa plánu|Odoslanie dnešného profilu podľa týždenného plánu",
-    211: "Každý iný",
-    212: "Bez zmeny",
-    213: "Nasledujúcich šesť týždňov",
-    214: "Automatické odosielanie začne po najbližšom prihlásení.",
-    215: "Automatické odosielanie sa nepodarilo nastaviť:",
-    216: "Týždenný plán sa nedá načítať:",
-    217: "Týždenný plán sa nepodarilo uložiť:",
-    218: "Deň so zmenou profilov",
-    219: "Pridať obdobie",
-    220: "Odstrániť obdobie",
-    221: "Rok:",
-    222: "Nové obdobie",
-    # Questions and confirmations of the list's export and import and of the
-    # backup and restore; %1 is a file, %2 a count of clocks.
-    230: "Nahradiť zoznam importovanými hodinami, alebo ich pridať na koniec zoznamu?",
-    231: "&Nahradiť",
-    232: "&Pridať na koniec",
-    233: "Nahradiť zoznam, profily a nastavenia obsahom zálohy %1? Súčasné nastavenie sa predtým uloží do priečinka Backups.",
-    234: "Nastavenie je obnovené zo zálohy %1.",
-    235: "Zoznam je uložený v súbore %1. Počet hodín: %2.",
-    236: "Záloha je uložená v súbore %1.",
-    237: "Zoznam je nahradený hodinami zo súboru %1. Počet hodín: %2.",
-    238: "Hodiny zo súboru %1 sú pridané na koniec zoznamu. Počet hodín: %2.",
-    # Errors of the files, the folder's lock and the backup archives.
-    # The folder's lock file cannot be used.
-    223: "Zámok „%1“ je %2, nie súbor, preto sa priečinok nedá zamknúť. Odstráňte alebo premenujte „%1“ (program ho vytvorí znova) a spustite program znova.",
-    224: "priečinok|odkaz|pomenovaná rúra (FIFO)|soket|zariadenie|iný než obyčajný súbor",
-    225: "Zámok „%1“ sa nedá %2: %3.",
-    226: "otvoriť|vytvoriť|prečítať|zamknúť",
-    227: "Zámok „%1“ sa stále mení; priečinok možno práve otvára iný program. Skúste to znova.",
-    239: "Disk je plný.",
-    240: "Súbor „%1“ sa nedá otvoriť. %2",
-    241: "Súbor „%1“ sa nedá vytvoriť. %2",
-    242: "Nie je to obyčajný súbor.",
-    243: "Je väčší ako %1 bajtov, čo je limit pre tento súbor.",
-    244: "Do súboru %1 sa nedá zapisovať",
-    245: "„%1“ nie je platné celé číslo",
-    246: "Index zoznamu je mimo rozsahu (%1)",
-    247: "Priečinok „%1“ používa %2; jeho zámok je súbor „%3“.",
-    248: "%1 (proces %2 na počítači %3)",
-    249: "iný program",
-    250: "tento počítač",
-    252: "Na jeho zobrazenie nie je nastavený žiadny program.",
-    253: "„%1“ nie je archív ZIP (chyba zip %2).",
-    254: "Položka archívu „%1“ vedie mimo priečinka programu.",
-    255: "Položka archívu „%1“ nie je súbor nastavenia.",
-    256: "Archív obsahuje „%1“ dvakrát.",
-    257: "Položka archívu „%1“ udáva %2 bajtov; povolených je najviac %3.",
-    258: "V archíve chýba „%1“.",
-    259: "Položku archívu „%1“ nemožno použiť: %2",
-    260: "Položka archívu „%1“ je poškodená (chyba zip %2).",
-    261: "Zoznam položiek archívu „%1“ je poškodený (chyba zip %2).",
-    262: "Položka archívu „%1“ obsahuje viac ako %2 bajtov.",
-    263: "Súbor neexistuje.",
-    264: "Priečinok sa nedá vytvoriť.",
-    265: "Chýba v ňom sekcia [%1].",
-    266: "%1 Žiadny súbor nebol nahradený; predchádzajúce nastavenie je aj v „%2“.",
-    267: "%1 Obnova sa dokončí pri najbližšom otvorení priečinka; predchádzajúce nastavenie je v „%2“.",
-    268: "Priečinok „%1“ neexistuje alebo to nie je priečinok.",
-    # The command-line tool: its progress line on a terminal and how it shows
-    # a profile.
-    270: "Hotové hodiny: %1 z %2, chybné: %3",
-    271: "časový plán:",
-    272: "prestávka %1",
-    273: "zmena",
-    274: "prázdne",
-    275: "siréna, začiatok prestávky:",
-    276: "siréna, koniec prestávky:",
-    277: "siréna, zmena:",
-    278: "zap. %1, vyp. %2, zap. %3, vyp. %4, zap. %5",
-    279: "hlasitosť:",
-    280: "jas:",
-    281: "časový server:",
-    282: "letný čas:",
-    283: "zap.",
-    284: "vyp.",
-    285: "časové pásmo:",
-    286: "nečitateľné",
-    287: "upozornenie:",
-    288: "žiadne",
-    290: "Port 0 nie je port hodín",
-    291: "Na túto adresu sa nič neodošle: %1",
-    292: "Upozornenia: %1",
-    293: "Všetky upozornenia...",
-    294: "Upozornenia profilu",
-    295: "čas, ktorý hodiny neprečítajú",
-    296: "upozornenie",
-    297: "%1,%2 s",
-    300: "jas",
-    301: "siréna",
-    302: "hlasitosť",
-    303: "časový server",
-    304: "letný čas",
-    305: "časové pásmo",
-    # The folder's lock cannot be made or used (not a file, full disk).
-    320: "Priečinok programu sa nedá zamknúť",
-    # Closing when the device list cannot be saved: the reason, then this.
-    321: "Zatvoriť program aj bez uloženia zoznamu?",
-    # A file dialog's choice that is one of the program's own files.
-    322: "Tento súbor patrí programu, vyberte iný",
-    # CSV import: what a spreadsheet's file may hold that the list cannot.
-    340: "Značka nie je 1, 0 ani prázdna",
-    341: "Hlavička nemá stĺpce mark;address;description;profile;status v tomto poradí",
-    342: "Súbor je prázdny",
-    343: "Ďalšie problémy, nevypísané",
-    344: "Znak, ktorý kódová stránka zoznamu (Windows-1250) nemá",
-    345: "Súbor neobsahuje žiadne hodiny. Vyprázdniť zoznam?",
-    346: "Súbor neobsahuje žiadne hodiny, zoznam sa nezmenil (--allow-empty ho vyprázdni)",
-    # The log was found above its limit: what lay past it was dropped.
-    347: "Protokol bol dlhší ako jeho limit, najstaršie riadky za limitom boli vynechané",
-    # Why an address cell is refused.
-    350: "„%1“ nie je adresa hodín, ale tohto počítača",
-    351: "„%1“ nie je adresa IPv4: štyri čísla od 0 do 255 oddelené bodkami",
-    352: "„%1“ je nejednoznačná: %2 sa dá čítať desiatkovo aj osmičkovo; napíšte ho bez núl na začiatku",
-    353: "adresa obsahuje riadiaci znak U+%1",
-    354: "adresa je prázdna",
-    355: "„%1“ nie je adresa IPv6",
-    356: "„%1“ nie je adresa ani názov počítača",
-    357: "koniec rozsahu „%1“ nie je číslo",
-    358: "koniec rozsahu %1 je väčší ako %2",
-    # A history database in a backup archive that the program did not make.
-    370: "Nie je to história tohto programu (%1).",
-    # The command line's init: each file it wrote, or a folder that was ready.
-    388: "Zapísaný súbor %1",
-    389: "Priečinok %1 je pripravený, nič netreba zapísať.",
-    # The main window's saves, sends and dialogs.
-    # An edit of the list could not be saved at once (the status bar).
-    380: "Zoznam sa nepodarilo uložiť:",
-    # After a stopped run's summary: how many clocks it did not reach.
-    381: "Počet nedosiahnutých hodín:",
-    # A profile that marked clocks select is still the default that the
-    # program first writes: `check`'s finding, and the window's question
-    # before the send (%1: the profiles' names).
-    382: "Predvolený profil, ešte neupravený: 20 prázdnych časov a časový server 0.0.0.0",
-    383: "Hodiny dostanú neupravený predvolený profil (%1): 20 prázdnych časov a časový server 0.0.0.0. Odoslať aj tak?",
-    # Under the import question: the clocks each choice leaves in the list.
-    384: "Počet hodín po pridaní: %1, po nahradení: %2, bez zmeny: %3.",
-}
-SLOVAK.update({48 + k: f"Profil {k}" for k in range(1, 11)})
-
-ENGLISH = {
-    0: "Zelkor - Tikvora",
-    1: "E&xit",
-    2: "Exit the program",
-    3: "&Add",
-    4: "Add|Add a new item to the list",
-    5: "&Remove",
-    6: "Remove|Remove the item from the list",
-    7: "&Edit",
-    8: "Edit|Edit an existing record",
-    9: "Select &all",
-    10: "Select all items in the list",
-    11: "&Clear selection",
-    12: "Clear the previous selection",
-    13: "Show &log...",
-    14: "Log file|Show the log file",
-    15: "&Guide",
-    16: "Contents|Operating manual",
-    17: "A&bout",
-    18: "About the program",
-    19: "&Communication",
-    20: "Communication|Set the communication port for connecting to the clocks",
-    21: "&Profile...",
-    22: "Profile|Set the operating parameters of the clocks",
-    23: "&Send",
-    24: "Send settings|Send the complete settings to the clocks",
-    25: "List",
-    26: "Edit",
-    27: "Settings",
-    28: "Help",
-    29: "IP address",
-    30: "Description - location",
-    31: "Profile",
-    32: "Status",
-    33: "Really remove the selected item from the list?",
-    34: "Confirmation",
-    35: "Set time",
-    36: "Time:",
-    37: "Length:",
-    38: "Break",
-    40: "Settings",
-    41: "Port:",
-    42: "Cancel",
-    43: "LOG file",
-    44: "Record",
-    45: "IP address:",
-    46: "Description - location:",
-    47: "Profile:",
-    48: "Cancel",
-    59: "Time",
-    60: "Length",
-    61: "Kind",
-    62: "Replace the profile with the default values?",
-    63: "Shift",
-    64: "Brightness curve =",
-    65: "Schedule of breaks and shifts:",
-    66: "Sound Alarm (Siren) Settings:",
-    67: "Break start",
-    68: "Break end",
-    69: "Shift change",
-    70: "Volume:",
-    71: "Time Server:",
-    72: "DST",
-    73: "New",
-    74: "Transfer started",
-    75: "Address:",
-    76: "Connection failed",
-    77: "Settings sent",
-    78: "Transfer finished",
-    79: "Attempts:",
-    80: ", failures:",
-    81: "Brightness Settings:",
-    82: "Synchronization Settings:",
-    83: "Unknown profile",
-    84: "The profile cannot be loaded",
-    85: "Bad address",
-    86: "Settings not sent",
-    87: "The transfer log cannot be written",
-    88: "Connections at once:",
-    89: "Transfer stopped",
-    90: "Mark &failed",
-    91: "Mark failed|Mark the clocks the last transfer did not configure",
-    92: "&Stop",
-    93: "Done:",
-    94: "Failed:",
-    95: "Connections must be 1 to 64",
-    100: "Rows %1 and %2 are out of time order",
-    101: "Rows %1 and %2 have the same time %3",
-    102: "The break in row %1 runs into row %2 at %3",
-    103: "The break in row %1 runs past midnight",
-    104: 'Row %1: the time "%2" is not HH:MM, so the clock reads it otherwise',
-    105: 'Row %1: the clock cannot take the length "%2", enter the row again',
-    106: 'the editor shows %2, the clock receives "%3" (file line %1); save the profile once from the editor',
-    107: 'File line %1: the clock cannot take "%2", so the profile is not sent; save it once from the editor',
-    108: 'File line %1: "%2" is not a number, so the profile cannot be read',
-    109: "File line %1 is missing, so the profile can be neither read nor sent",
-    110: 'Row %1: the marked clock\'s profile "%2" is none of the ten',
-    111: 'Row %1: the address "%2" is not valid: %3',
-    112: "Row %1: the address %2 is also in row %3",
-    120: "Connection &test",
-    121: "Connection test|Check whether the marked clocks can be reached, without sending anything",
-    122: "Connection test started",
-    123: "Reachable",
-    124: "Not reachable: connection refused",
-    125: "Not reachable: no answer in time",
-    126: "Not reachable: host not found",
-    127: "Not reachable",
-    128: "Connection test finished",
-    129: "Connection test stopped",
-    130: "&Export...",
-    131: "Export|Save the list as a CSV file",
-    132: "&Import...",
-    133: "Import|Load the list from a CSV file",
-    134: "&Backup...",
-    135: "Backup|Save the list, the profiles and the settings in a ZIP file",
-    136: "&Restore from backup...",
-    137: "Restore from backup|Replace the list, the profiles and the settings from a ZIP file",
-    138: "Replace the list? No = add at the end",
-    139: "CSV files (*.csv)",
-    140: "ZIP backups (*.zip)",
-    141: "The file cannot be imported; the list is unchanged:",
-    142: "Line",
-    143: "The first line is not the header mark;address;description;profile;status",
-    144: "The number of fields is not 5",
-    145: "Unbalanced quotes",
-    146: "The backup cannot be restored; nothing was changed:",
-    147: "The backup could not be written:",
-    148: "The restore failed:",
-    149: "The previous set-up was saved in",
-    150: "Another running Tikvora program is already using the program folder",
-    # The ledger could not be used and was moved aside; a new one is started.
-    151: "The transfer ledger could not be used; it was moved aside and a new one started",
-    # A write to the ledger failed: the transfer goes on without it.
-    152: "The transfer history could not be written; the transfer goes on",
-    # The states of a clock, as the window and its tooltips name them.
-    153: "up to date",
-    154: "out of date",
-    155: "never sent",
-    156: "not tried",
-    157: "failed",
-    # Heading of a range row's tooltip, above its addresses counted by state.
-    158: "Addresses by state:",
-    # The history window of the current row: menu item and hint.
-    159: "&History...",
-    160: "History|The transfer history of the clocks of the selected row",
-    # Sends only the clocks that do not hold their profile as it is now.
-    161: "Send &out-of-date",
-    162: "Send out-of-date|Send only to the clocks that do not hold their current profile",
-    # The history window: caption, columns, buttons.
-    163: "Transfer history",
-    164: "Address",
-    165: "State",
-    166: "Time",
-    167: "Kind",
-    168: "Profile",
-    169: "Result",
-    170: "&Export to CSV...",
-    171: "&Close",
-    # The kinds and results of an attempt in the history window.
-    172: "send",
-    173: "connection test",
-    174: "delivered",
-    175: "failed",
-    176: "not tried",
-    # The history cannot be read or exported.
-    177: "The transfer history cannot be read:",
-    178: "The history could not be exported:",
-    # "Send out-of-date" found every clock of the list up to date.
-    179: "Every clock of the list holds its current profile.",
-    # The history window's export is written.
-    180: "The history was saved in the file %1. Attempts: %2.",
-    # The week plan: its window, the kinds of day, the send by the plan.
-    190: "&Weekly plan...",
-    191: "Weekly plan|Profiles by weekday, public holiday and period",
-    192: "Weekly plan",
-    193: "Monday",
-    194: "Tuesday",
-    195: "Wednesday",
-    196: "Thursday",
-    197: "Friday",
-    198: "Saturday",
-    199: "Sunday",
-    # The public holidays in calendar order, separated by "|".
-    200: "Day of the Establishment of the Slovak Republic|Epiphany|Good Friday|Easter Monday|Labour Day|"
-    "Day of Victory over Fascism|St Cyril and St Methodius Day|Slovak National Uprising Anniversary|"
-    "Constitution Day|Our Lady of the Seven Sorrows|All Saints' Day|Struggle for Freedom and Democracy Day|"
-    "Christmas Eve|Christmas Day|St Stephen's Day",
-    201: "Public holidays",
-    202: "Holiday",
-    203: "Periods",
-    204: "Name",
-    205: "From",
-    206: "To",
-    207: "Weekdays",
-    208: "Send automatically at",
-    209: "Send by the &plan",
-    210: "Send by the plan|Send today's profile by the weekly plan",
-    211: "Every other",
-    212: "No change",
-    213: "The next six weeks",
-    214: "The automatic send starts at the next login.",
-    215: "The automatic send could not be set up:",
-    216: "The weekly plan cannot be read:",
-    217: "The weekly plan could not be saved:",
-    218: "Day with changed profiles",
-    219: "Add period",
-    220: "Remove period",
-    221: "Year:",
-    222: "New period",
-    230: "Replace the list with the imported clocks, or add them at the end of the list?",
-    231: "&Replace",
-    232: "&Add at the end",
-    233: "Replace the list, the profiles and the settings with the contents of the backup %1? The current set-up is saved in the Backups folder first.",
-    234: "The set-up was restored from the backup %1.",
-    235: "The list was saved in the file %1. Clocks: %2.",
-    236: "The backup was saved in the file %1.",
-    237: "The list was replaced with the clocks of the file %1. Clocks: %2.",
-    238: "The clocks of the file %1 were added at the end of the list. Clocks: %2.",
-    223: 'The lock file "%1" is %2, not a file, so the folder cannot be locked. Remove or rename "%1" (the program makes it anew), then start again.',
-    224: "a folder|a link|a named pipe (FIFO)|a socket|a device|not a regular file",
-    225: 'The lock file "%1" cannot be %2: %3.',
-    226: "opened|created|read|locked",
-    227: 'The lock file "%1" keeps changing; another program may be starting on the folder. Try again.',
-    239: "The disk is full.",
-    240: 'Cannot open file "%1". %2',
-    241: 'Cannot create file "%1". %2',
-    242: "It is not a regular file.",
-    243: "It is larger than %1 bytes, the limit for this file.",
-    244: "Unable to write to %1",
-    245: "'%1' is not a valid integer value",
-    246: "List index out of bounds (%1)",
-    247: 'The folder "%1" is in use by %2; its lock file is "%3".',
-    248: "%1 (process %2 on %3)",
-    249: "another program",
-    250: "this computer",
-    252: "No program is set up to show it.",
-    253: '"%1" is not a zip archive (zip error %2).',
-    254: 'The archive entry "%1" leads outside the program folder.',
-    255: 'The archive entry "%1" is not a file of the set-up.',
-    256: 'The archive holds "%1" twice.',
-    257: 'The archive entry "%1" declares %2 bytes; at most %3 are allowed.',
-    258: 'The archive lacks "%1".',
-    259: 'The archive entry "%1" cannot be used: %2',
-    260: 'The archive entry "%1" is damaged (zip error %2).',
-    261: 'The directory of "%1" is damaged (zip error %2).',
-    262: 'The archive entry "%1" holds more than %2 bytes.',
-    263: "The file does not exist.",
-    264: "The folder cannot be created.",
-    265: "It has no section [%1].",
-    266: '%1 No file was replaced; the previous set-up is also in "%2".',
-    267: '%1 The restore is finished when the folder is next opened; the previous set-up is in "%2".',
-    268: 'The folder "%1" does not exist or is not a folder.',
-    270: "%1 of %2 clocks done, %3 failed",
-    271: "schedule:",
-    272: "break %1",
-    273: "shift change",
-    274: "empty",
-    275: "siren, break start:",
-    276: "siren, break end:",
-    277: "siren, shift change:",
-    278: "on %1, off %2, on %3, off %4, on %5",
-    279: "volume:",
-    280: "brightness:",
-    281: "time server:",
-    282: "daylight saving:",
-    283: "on",
-    284: "off",
-    285: "time zone:",
-    286: "unreadable",
-    287: "warning:",
-    288: "none",
-    290: "Port 0 is no clock's port",
-    291: "Nothing will be sent to this address: %1",
-    292: "Warnings: %1",
-    293: "All warnings...",
-    294: "Profile warnings",
-    295: "time the clock cannot read",
-    296: "warning",
-    297: "%1.%2 s",
-    300: "brightness",
-    301: "siren",
-    302: "volume",
-    303: "time server",
-    304: "daylight saving",
-    305: "time zone",
-    320: "The program folder cannot be locked",
-    321: "Close the program without saving the list?",
-    322: "This file belongs to the program; choose another one",
-    340: "The mark is not 1, 0 or empty",
-    341: "The header does not hold the columns mark;address;description;profile;status in this order",
-    342: "The file is empty",
-    343: "More problems, not listed",
-    344: "A character that the list's code page (Windows-1250) lacks",
-    345: "The file holds no clocks. Empty the list?",
-    346: "The file holds no clocks; the list is unchanged (--allow-empty empties it)",
-    347: "The log was longer than its limit; the oldest lines past the limit were dropped",
-    350: "'%1' is not a clock's address but this computer's",
-    351: "'%1' is not an IPv4 address: four numbers 0 to 255 with dots",
-    352: "'%1' is ambiguous: %2 may be read as decimal or octal; write it without leading zeros",
-    353: "the address holds the control character U+%1",
-    354: "the address is empty",
-    355: "'%1' is not an IPv6 address",
-    356: "'%1' is neither an address nor a host name",
-    357: "the range end '%1' is not a number",
-    358: "the range end %1 is above %2",
-    370: "It is not a history of this program (%1).",
-    388: "Wrote %1",
-    389: "The folder %1 is ready: nothing to write.",
-    380: "The list could not be saved:",
-    381: "Clocks not reached:",
-    382: "The untouched default profile: 20 empty slots and time server 0.0.0.0",
-    383: "The clocks will get the untouched default profile (%1): 20 empty slots and time server 0.0.0.0. Send all the same?",
-    384: "Clocks after adding: %1, after replacing: %2, unchanged: %3.",
-}
-ENGLISH.update({48 + k: f"Profile {k}" for k in range(1, 11)})
-
-# TextTable::kEntryCount
+# TextTable::kEntryCount: the keys T0 to T399 of a text file.
 ENTRY_COUNT = 400
+# The original program's file holds T0 to T99.
+ORIGINAL_COUNT = 100
 
-HEADER = [
+KINDS = ("original", "own", "platform", "alias")
+
+# The yes/no boxes hold these in 50-character buffers.
+SHORT_ENTRIES = ("RemoveQuestion", "QuestionTitle", "NewProfileQuestion", "ImportReplaceQuestion")
+SHORT_LIMIT = 49
+
+INI_HEADER = [
     "; Tikvora interface texts: section MAIN, keys T0 to T399.",
-    "; Windows-1250 (Central European) encoding. Edit with care: a key that is",
-    "; missing or empty shows no text. Changes take effect at the next start.",
+    "; Windows-1250 (Central European) encoding. Edit with care: a key of T0 to",
+    "; T82 that is missing or empty shows no text; from T83 on, the program's own",
+    "; wording. Changes take effect at the next start.",
 ]
 
+GENERATED = "Written by scripts/make-text-files.py from data/texts/catalogue.tsv at build time: edit the catalogue."
 
-def write(path: Path, texts: dict[int, str]) -> None:
-    for k, text in texts.items():
-        assert 0 <= k < ENTRY_COUNT, k
-        assert text == text.strip(), f"T{k} has blanks at its ends"
-    for k in (33, 34, 62, 138):
-        assert len(texts[k]) <= 49, f"T{k} is longer than 49 characters"
-    lines = HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(ENTRY_COUNT)]
-    path.write_bytes("".join(line + "\r\n" for line in lines).encode("cp1250"))
+
+class CatalogueError(Exception):
+    pass
+
+
+@dataclass
+class Entry:
+    number: int
+    name: str  # "" when the entry has no name of its own
+    kind: str
+    slovak: str
+    english: str
+    note: str
+    comments: list[str]  # the "#" lines above it, without the "# "
+    line: int
+
+
+def read_catalogue(path: Path) -> list[Entry]:
+    entries: list[Entry] = []
+    comments: list[str] = []
+    for line_number, raw in enumerate(path.read_text(encoding="utf-8").split("\n"), start=1):
+        line = raw.rstrip("\r")
+
+        def fail(reason: str) -> None:
+            raise CatalogueError(f"{path}:{line_number}: {reason}")
+
+        if line.startswith("##"):
+            continue
+        if line.startswith("#"):
+            comments.append(line[1:].strip())
+            continue
+        if not line.strip():
+            if comments:
+                comments.append("")
+            continue
+        fields = line.split("\t")
+        if len(fields) < 3 or len(fields) > 6:
+            fail("a row is number, name, kind, Slovak, English and an optional note, separated by tabs")
+        fields += [""] * (6 - len(fields))
+        key, name, kind, slovak, english, note = fields
+        if not key.startswith("T") or not key[1:].isdigit() or (len(key) > 2 and key[1] == "0"):
+            fail(f'"{key}" is not a key T0 to T{ENTRY_COUNT - 1}')
+        number = int(key[1:])
+        if number >= ENTRY_COUNT:
+            fail(f"{key} is above T{ENTRY_COUNT - 1}")
+        if kind not in KINDS:
+            fail(f'kind "{kind}" is none of {", ".join(KINDS)}')
+        if name == "-":
+            name = ""
+        elif not name.isidentifier() or not name[0].isupper():
+            fail(f'"{name}" is not a name (a capital letter, then letters and digits) or "-"')
+        for text in (slovak, english):
+            if text != text.strip():
+                fail(f"{key} has blanks at the ends of a text")
+        if kind == "alias":
+            if not name or slovak or english:
+                fail("an alias has a name and no texts")
+        elif bool(slovak) != bool(english):
+            fail(f"{key} has a text in one language only")
+        elif name and not slovak and kind != "original":
+            fail(f"{name} has no text: an entry of the program's own is worded")
+        if kind == "original" and number >= ORIGINAL_COUNT:
+            fail(f"the original program's entries are T0 to T{ORIGINAL_COUNT - 1}")
+        while comments and not comments[-1]:
+            comments.pop()
+        entries.append(Entry(number, name, kind, slovak, english, note, comments, line_number))
+        comments = []
+
+    names: dict[str, int] = {}
+    numbers: dict[int, Entry] = {}
+    for entry in entries:
+        if entry.name in names:
+            raise CatalogueError(f"{path}:{entry.line}: {entry.name} is already the name of row {names[entry.name]}")
+        if entry.name:
+            names[entry.name] = entry.line
+        if entry.kind == "alias":
+            if entry.number not in numbers:
+                raise CatalogueError(f"{path}:{entry.line}: an alias names an entry of a row above it")
+            continue
+        if entry.number in numbers:
+            raise CatalogueError(f"{path}:{entry.line}: T{entry.number} is already row {numbers[entry.number].line}")
+        if numbers and entry.number < max(numbers):
+            raise CatalogueError(f"{path}:{entry.line}: the rows are in the order of their numbers")
+        numbers[entry.number] = entry
+    for name in SHORT_ENTRIES:
+        entry = next((e for e in entries if e.name == name), None)
+        if entry is None:
+            raise CatalogueError(f"{path}: the catalogue has no {name}")
+        for text in (entry.slovak, entry.english):
+            if len(text) > SHORT_LIMIT:
+                raise CatalogueError(f"{path}:{entry.line}: {name} is longer than {SHORT_LIMIT} characters")
+    return entries
 
 
 def c_string(text: str) -> str:
@@ -713,22 +147,105 @@ def c_string(text: str) -> str:
     return '"' + "".join(out) + '"'
 
 
-def write_built_in(path: Path, texts: dict[int, str]) -> None:
+def write_if_changed(path: Path, data: bytes) -> None:
+    """Leaves a file that already holds the bytes alone, so that what
+    includes it is not compiled again."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if path.exists() and path.read_bytes() == data:
+        return
+    path.write_bytes(data)
+
+
+def enum_lines(entries: list[Entry]) -> list[str]:
+    lines: list[str] = []
+    for entry in entries:
+        if not entry.name:
+            continue
+        if entry.comments:
+            if lines:
+                lines.append("")
+            lines += [f"    // {c}".rstrip() for c in entry.comments]
+        note = f" // {entry.note}" if entry.note else ""
+        lines.append(f"    {entry.name} = {entry.number},{note}")
+    return lines
+
+
+def write_enum(path: Path, enum: str, about: list[str], entries: list[Entry], after: list[str]) -> None:
+    lines = ["#pragma once", "", f"// {GENERATED}", "//"]
+    lines += [f"// {a}" for a in about]
+    lines += [f"enum {enum} : int", "{"] + enum_lines(entries) + ["};"] + after
+    write_if_changed(path, "".join(line + "\n" for line in lines).encode("utf-8"))
+
+
+def write_built_in(path: Path, entries: list[Entry]) -> None:
     lines = [
-        "// The Slovak interface texts compiled into the program, one {entry, text}",
-        "// a line. Written by scripts/make-text-files.py: edit the texts there.",
-    ] + [f"{{{k}, {c_string(texts[k])}}}," for k in sorted(texts)]
-    path.write_bytes("".join(line + "\n" for line in lines).encode("utf-8"))
+        f"// {GENERATED}",
+        "// The Slovak wording compiled into the program, one {entry, origin, text}",
+        "// a line, for every entry of the catalogue.",
+    ]
+    for entry in entries:
+        if entry.kind == "alias":
+            continue
+        origin = "TextOrigin::Original" if entry.kind == "original" else "TextOrigin::Own"
+        lines.append(f"{{{entry.number}, {origin}, {c_string(entry.slovak)}}},")
+    write_if_changed(path, "".join(line + "\n" for line in lines).encode("utf-8"))
+
+
+def write_ini(path: Path, texts: dict[int, str]) -> None:
+    lines = INI_HEADER + ["", "[MAIN]"] + [f"T{k}={texts.get(k, '')}" for k in range(ENTRY_COUNT)]
+    try:
+        data = "".join(line + "\r\n" for line in lines).encode("cp1250")
+    except UnicodeEncodeError as error:
+        raise CatalogueError(f"{path.name}: a text holds a character that Windows-1250 lacks: {error}") from error
+    write_if_changed(path, data)
+
+
+def generate(catalogue: Path, sources: Path, data: Path) -> None:
+    entries = read_catalogue(catalogue)
+    texts = [e for e in entries if e.kind != "platform" and not (e.kind == "alias" and is_platform(entries, e))]
+    platform = [e for e in entries if e.kind == "platform" or (e.kind == "alias" and is_platform(entries, e))]
+    write_enum(
+        sources / "texts" / "TextEntry.h",
+        "TextEntry",
+        [
+            "The entries of the text table (key \"T\" + number of section \"MAIN\" of",
+            "TikvoraText.ini). Every window and report takes its wording from the",
+            "entry named here, never from a literal. The platform's own entries are",
+            "named in platform/PlatformText.h.",
+        ],
+        texts,
+        [],
+    )
+    write_enum(
+        sources / "platform" / "PlatformText.h",
+        "PlatformText",
+        [
+            "The text-table entries of the platform's messages: this layer cannot",
+            "see texts/TextEntry.h, and names them here.",
+        ],
+        platform,
+        [
+            "",
+            f"// The keys T0 to T{ENTRY_COUNT - 1} of a text file.",
+            f"constexpr int kTextEntryCount = {ENTRY_COUNT};",
+            f"// The original program's text file holds T0 to T{ORIGINAL_COUNT - 1}.",
+            f"constexpr int kOriginalTextEntryCount = {ORIGINAL_COUNT};",
+        ],
+    )
+    write_built_in(sources / "platform" / "BuiltInTexts.inc", entries)
+    worded = [e for e in entries if e.kind != "alias"]
+    write_ini(data / "TikvoraText.ini", {e.number: e.slovak for e in worded})
+    write_ini(data / "TikvoraText.en.ini", {e.number: e.english for e in worded})
+
+
+def is_platform(entries: list[Entry], alias: Entry) -> bool:
+    return any(e.number == alias.number and e.kind == "platform" for e in entries)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 2:
-        sys.exit("usage: make-text-files.py [FOLDER]")
-    root = Path(__file__).resolve().parent.parent
-    if len(sys.argv) == 2:
-        data = sources = Path(sys.argv[1])
-    else:
-        data, sources = root / "data", root / "src" / "texts"
-    write(data / "TikvoraText.ini", SLOVAK)
-    write(data / "TikvoraText.en.ini", ENGLISH)
-    write_built_in(sources / "BuiltInTexts.inc", SLOVAK)
+    if len(sys.argv) != 4:
+        sys.exit("usage: make-text-files.py CATALOGUE SOURCES DATA")
+    try:
+        generate(Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3]))
+    except CatalogueError as error:
+        sys.exit(f"make-text-files.py: {error}")

@@ -25,6 +25,6 @@ Result<void> HelpFile::open(const QString &path, const Opener &opener, const Tex
     if (const auto file = RegularFile::open(path); !file)
         return file.error();
     if (!opener || !opener(path))
-        return Error {PlatformMessages::cannotOpenFile(path, texts.entryOrBuiltIn(NoProgramToShow))};
+        return Error {PlatformMessages::cannotOpenFile(path, texts.entry(NoProgramToShow))};
     return {};
 }

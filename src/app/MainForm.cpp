@@ -10,6 +10,7 @@
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "texts/TextEntry.h"
+#include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
 #include "transfer/RunProfiles.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +40,9 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 // One action of the main window as designed: the entries of its texts, which
 // it carries in the built-in wording until the text table is read.
@@ -290,7 +295,7 @@ void TMainForm::watchRowStates()
     m_zaznam->showRowStates(m_list, *m_rowStates, m_texts);
     connect(m_rowStates, &RowStates::updated, this, [this] {
         if (!m_rowStates->failure().isEmpty())
-            showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + m_rowStates->failure());
+            showStatusHint(m_texts.entry(HistoryUnreadable) + u' ' + m_rowStates->failure());
         m_zaznam->viewport()->update();
     });
     // The states follow what a row sends to (its address and profile) and
@@ -306,7 +311,7 @@ void TMainForm::watchRowStates()
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
-        showStatusHint(m_texts.entryOrBuiltIn(HistoryUnreadable) + u' ' + reason);
+        showStatusHint(m_texts.entry(HistoryUnreadable) + u' ' + reason);
     });
 }
 
@@ -442,8 +447,8 @@ void TMainForm::LoadTextTable()
     setWindowTitle(PlainText::windowTitle(m_texts.entry(MainTitle)));
     for (const ActionDesign &design : kActionDesigns) {
         QAction *act = action(design.name);
-        act->setText(m_texts.entryOrBuiltIn(design.captionEntry));
-        setHint(act, m_texts.entryOrBuiltIn(design.captionEntry + 1));
+        act->setText(m_texts.entry(design.captionEntry));
+        setHint(act, m_texts.entry(design.captionEntry + 1));
     }
     for (int m = 0; m < 4; ++m)
         m_menus[m]->setTitle(m_texts.entry(kMenuEntries[m]));
@@ -454,9 +459,8 @@ void TMainForm::LoadTextTable()
         nastav->applyTexts(m_texts);
     if (TViewForm *viewer = m_windows.viewForm) {
         viewer->setTitleText(m_texts.entry(LogViewerTitle));
-        viewer->setProgressTexts(m_texts.entryOrBuiltIn(ProgressDoneLabel),
-                                 m_texts.entryOrBuiltIn(ProgressFailedLabel),
-                                 m_texts.entryOrBuiltIn(StopCaption));
+        viewer->setProgressTexts(m_texts.entry(ProgressDoneLabel), m_texts.entry(ProgressFailedLabel),
+                                 m_texts.entry(StopCaption));
     }
     if (m_windows.vlozForm) {
         m_windows.vlozForm->setTexts(m_texts.entry(RecordTitle), m_texts.entry(AddressLabel),
@@ -488,7 +492,7 @@ void TMainForm::saveListSoon()
         // A file that cannot be written is said in the status bar; the list
         // stays in memory and the close tries again, and asks.
         if (auto saved = saveList(); !saved)
-            showStatusHint(m_texts.entryOrBuiltIn(ListSaveFailed) + u' ' + saved.error().message);
+            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
     });
 }
 
@@ -511,7 +515,7 @@ bool TMainForm::closeWithoutSaving(const Error &failure)
     }
     return Prompts::askYesNo(this, m_texts.entry(QuestionTitle),
                              failure.message + QStringLiteral("\n\n") +
-                                 m_texts.entryOrBuiltIn(CloseWithoutSavingQuestion),
+                                 m_texts.entry(CloseWithoutSavingQuestion),
                              Prompts::Default::No);
 }
 
@@ -589,6 +593,20 @@ void TMainForm::ActPrecExecute()
 {
     if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(RemoveQuestion)))
         return;
+    // Rows selected together (a Shift-click, a drag) all go, bottom up, and
+    // the grid stays where the first of them was, no mark touched.
+    QList<int> selected;
+    for (const QModelIndex &index : m_zaznam->selectionModel()->selectedRows())
+        selected.append(index.row() + 1);
+    if (selected.size() > 1) {
+        std::sort(selected.begin(), selected.end(), std::greater<>());
+        m_zaznam->withoutReports([&] {
+            for (const int row : std::as_const(selected))
+                m_list.removeRow(row);
+        });
+        m_zaznam->setCurrentRowQuietly(std::min(selected.last(), m_list.rows() - 1));
+        return;
+    }
     const int row = m_zaznam->currentListRow();
     std::optional<int> current;
     m_zaznam->withoutReports([&] { current = m_list.removeRow(row); });
@@ -722,10 +740,9 @@ bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
     QStringList names;
     for (const int number : untouched)
         names.append(m_texts.profileName(number));
-    return Prompts::askYesNo(
-        this, m_texts.entry(QuestionTitle),
-        m_texts.entryOrBuiltIn(UntouchedDefaultQuestion).arg(names.join(QStringLiteral(", "))),
-        Prompts::Default::No);
+    return Prompts::askYesNo(this, m_texts.entry(QuestionTitle),
+                             m_texts.entry(UntouchedDefaultQuestion).arg(names.join(QStringLiteral(", "))),
+                             Prompts::Default::No);
 }
 
 bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)
@@ -742,7 +759,7 @@ bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry
     }
     if (*needed)
         return true;
-    Prompts::showInformation(this, fileDialogTitle(captionEntry), m_texts.entryOrBuiltIn(NothingOutOfDate));
+    Prompts::showInformation(this, fileDialogTitle(captionEntry), m_texts.entry(NothingOutOfDate));
     return false;
 }
 
@@ -856,6 +873,7 @@ void TMainForm::applySettings(const Settings &settings)
     m_transferHost->setPort(m_settings.port);
     m_transferHost->setConnections(m_settings.connections);
     m_transferHost->setHistoryDays(m_settings.historyDays);
+    m_transferHost->setMetricsFile(FleetMetrics::fileFromSettings(m_files.settings(), m_files.folder()));
 }
 
 void TMainForm::reloadSetup()

@@ -32,7 +32,7 @@ std::optional<QString> refusal(Settings::Key key, qint32 value, const TextTable 
     case Settings::Key::Connections:
         if (inRange)
             return std::nullopt;
-        return texts.entryOrBuiltIn(ConnectionsOutOfRange);
+        return texts.entry(ConnectionsOutOfRange);
     case Settings::Key::HistoryDays:
         break; // not offered here
     }
@@ -132,7 +132,7 @@ Result<Settings> TNastavForm::typedSettings(const TextTable &texts) const
 void TNastavForm::applyTexts(const TextTable &texts)
 {
     setTexts(texts.entry(CommunicationTitle), texts.entry(PortLabel), texts.entry(CancelCaption));
-    setConnectionsLabel(texts.entryOrBuiltIn(ConnectionsLabel));
+    setConnectionsLabel(texts.entry(ConnectionsLabel));
 }
 
 void TNastavForm::setPortText(const QString &text)

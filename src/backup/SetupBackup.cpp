@@ -27,8 +27,7 @@ Result<QByteArray> snapshotOf(const SetupFiles::Member &member)
     if (!ledger)
         return ledger.error();
     if (!*ledger)
-        return Error {PlatformMessages::cannotOpenFile(
-            member.path, Wording::text(FileDoesNotExist, QStringLiteral("The file does not exist.")))};
+        return Error {PlatformMessages::cannotOpenFile(member.path, Wording::text(FileDoesNotExist))};
     QTemporaryDir scratch;
     const QString copy = scratch.filePath(QStringLiteral("snapshot.db"));
     if (!scratch.isValid())
@@ -54,9 +53,7 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
             if (member.onRequest && !withLog)
                 continue;
             if (!exists && member.required) {
-                return Error {PlatformMessages::cannotOpenFile(
-                    member.path,
-                    Wording::text(FileDoesNotExist, QStringLiteral("The file does not exist.")))};
+                return Error {PlatformMessages::cannotOpenFile(member.path, Wording::text(FileDoesNotExist))};
             }
         }
         if (!exists)
@@ -101,8 +98,7 @@ Result<QString> SetupBackup::writeSafetyCopy(const SetupFiles &files, const QLis
 {
     const QString folder = QDir(files.folder()).filePath(QLatin1String(kSafetyFolder));
     if (!QDir().mkpath(folder))
-        return Error {PlatformMessages::cannotCreateFile(
-            folder, Wording::text(FolderNotCreated, QStringLiteral("The folder cannot be created.")))};
+        return Error {PlatformMessages::cannotCreateFile(folder, Wording::text(FolderNotCreated))};
     const QString stem = QStringLiteral("Tikvora-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = QDir(folder).filePath(stem + QStringLiteral(".zip"));
     for (int n = 2; QFileInfo::exists(path); ++n)

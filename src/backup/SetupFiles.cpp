@@ -103,8 +103,7 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return ini.error();
         // Without its section every text of the windows would be empty.
         if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
-            return Error {Wording::format(NoTextSection, QStringLiteral("It has no section [%1]."),
-                                          {QLatin1String(TextTable::kSection)})};
+            return Error {Wording::format(NoTextSection, {QLatin1String(TextTable::kSection)})};
         return {};
     }
     if (kind == Kind::Ledger) {

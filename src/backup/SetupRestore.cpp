@@ -37,29 +37,22 @@ Result<SetupRestore::Checked> SetupRestore::check(const QString &zipPath, const 
     QSet<QString> seen;
     for (const ZipReader::EntryInfo &entry : *entries) {
         if (leadsOutside(entry.name))
-            return Error {Wording::format(
-                EntryLeadsOutside,
-                QStringLiteral("The archive entry \"%1\" leads outside the program folder."), {entry.name})};
+            return Error {Wording::format(EntryLeadsOutside, {entry.name})};
         const SetupFiles::Member *member = files.find(entry.name);
         if (!member)
-            return Error {Wording::format(
-                EntryNotOfSetUp, QStringLiteral("The archive entry \"%1\" is not a file of the set-up."),
-                {entry.name})};
+            return Error {Wording::format(EntryNotOfSetUp, {entry.name})};
         if (seen.contains(entry.name))
-            return Error {
-                Wording::format(EntryTwice, QStringLiteral("The archive holds \"%1\" twice."), {entry.name})};
+            return Error {Wording::format(EntryTwice, {entry.name})};
         seen.insert(entry.name);
         if (entry.declaredSize > static_cast<quint64>(member->maxBytes)) {
             return Error {Wording::format(
                 EntryTooLarge,
-                QStringLiteral("The archive entry \"%1\" declares %2 bytes; at most %3 are allowed."),
                 {entry.name, QString::number(entry.declaredSize), QString::number(member->maxBytes)})};
         }
     }
     for (const SetupFiles::Member &member : files.members()) {
         if (member.required && !seen.contains(member.entryName))
-            return Error {Wording::format(EntryMissing, QStringLiteral("The archive lacks \"%1\"."),
-                                          {member.entryName})};
+            return Error {Wording::format(EntryMissing, {member.entryName})};
     }
 
     // Then every file through the reader the program uses for it.
@@ -70,9 +63,7 @@ Result<SetupRestore::Checked> SetupRestore::check(const QString &zipPath, const 
         if (!bytes)
             return bytes.error();
         if (auto usable = SetupFiles::checkReadable(member->kind, *bytes, entry.name); !usable)
-            return Error {Wording::format(EntryUnusable,
-                                          QStringLiteral("The archive entry \"%1\" cannot be used: %2"),
-                                          {entry.name, usable.error().message})};
+            return Error {Wording::format(EntryUnusable, {entry.name, usable.error().message})};
         checked.m_files.insert(entry.name, *bytes);
     }
     return checked;
@@ -118,15 +109,9 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     ReplacementJournal::Stage stage = ReplacementJournal::Stage::NothingChanged;
     if (auto replaced = ReplacementJournal::replace(files.folder(), changes, &stage); !replaced) {
         if (stage == ReplacementJournal::Stage::NothingChanged) {
-            return Error {Wording::format(
-                RestoreNothingReplaced,
-                QStringLiteral("%1 No file was replaced; the previous set-up is also in \"%2\"."),
-                {replaced.error().message, *safetyCopy})};
+            return Error {Wording::format(RestoreNothingReplaced, {replaced.error().message, *safetyCopy})};
         }
-        return Error {Wording::format(RestoreFinishedLater,
-                                      QStringLiteral("%1 The restore is finished when the folder is next "
-                                                     "opened; the previous set-up is in \"%2\"."),
-                                      {replaced.error().message, *safetyCopy})};
+        return Error {Wording::format(RestoreFinishedLater, {replaced.error().message, *safetyCopy})};
     }
     return *safetyCopy;
 }

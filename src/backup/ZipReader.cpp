@@ -15,9 +15,7 @@ constexpr qint64 kReadSlice = qint64 {64} * 1024;
 
 Error damaged(const QString &name, int code)
 {
-    return Error {Wording::format(EntryDamaged,
-                                  QStringLiteral("The archive entry \"%1\" is damaged (zip error %2)."),
-                                  {name, QString::number(code)})};
+    return Error {Wording::format(EntryDamaged, {name, QString::number(code)})};
 }
 
 } // namespace
@@ -36,9 +34,7 @@ Result<void> ZipReader::open()
     if (!m_zip->open(QuaZip::mdUnzip)) {
         const int code = m_zip->getZipError();
         m_zip.reset();
-        return Error {Wording::format(NotAZipArchive,
-                                      QStringLiteral("\"%1\" is not a zip archive (zip error %2)."),
-                                      {m_path, QString::number(code)})};
+        return Error {Wording::format(NotAZipArchive, {m_path, QString::number(code)})};
     }
     return {};
 }
@@ -56,9 +52,7 @@ Result<QList<ZipReader::EntryInfo>> ZipReader::entries() const
     }
     // The end of the list is UNZ_OK; anything else is a broken directory.
     if (m_zip->getZipError() != UNZ_OK)
-        return Error {Wording::format(DirectoryDamaged,
-                                      QStringLiteral("The directory of \"%1\" is damaged (zip error %2)."),
-                                      {m_path, QString::number(m_zip->getZipError())})};
+        return Error {Wording::format(DirectoryDamaged, {m_path, QString::number(m_zip->getZipError())})};
     return list;
 }
 
@@ -85,9 +79,7 @@ Result<QByteArray> ZipReader::read(const QString &name, qint64 maxBytes)
         bytes.append(slice.constData(), got);
         if (bytes.size() > maxBytes) {
             file.close();
-            return Error {Wording::format(
-                EntryHoldsMore, QStringLiteral("The archive entry \"%1\" holds more than %2 bytes."),
-                {name, QString::number(maxBytes)})};
+            return Error {Wording::format(EntryHoldsMore, {name, QString::number(maxBytes)})};
         }
     }
     const qint64 declared = file.usize();

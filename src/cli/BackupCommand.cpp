@@ -64,8 +64,6 @@ int BackupCommand::run(const QCommandLineParser &parser)
     if (auto written = SetupBackup::write(SetupFiles(folderFiles), file, parser.isSet(kWithLogOption));
         !written)
         return failure(written.error().message);
-    QTextStream(stdout) << ConsoleText::escaped(Wording::format(
-                               BackupDone, QStringLiteral("The backup was saved in the file %1."), {file}))
-                        << '\n';
+    QTextStream(stdout) << ConsoleText::escaped(Wording::format(BackupDone, {file})) << '\n';
     return CliExit::kSuccess;
 }

@@ -96,7 +96,7 @@ int CheckCommand::run(const QCommandLineParser &parser)
         // A first start's profile that marked clocks would get as it is.
         for (const int number : RunProfiles::untouchedDefaults(list.markedSnapshot(), *texts, files.folder()))
             printer.print(files.name(FolderFiles::File::Profile, number),
-                          texts->entryOrBuiltIn(UntouchedDefaultFinding));
+                          texts->entry(UntouchedDefaultFinding));
         printer.print(listName, DeviceListCheck::check(list, *texts));
     }
 

@@ -14,8 +14,7 @@ const QString kDirOption = QStringLiteral("dir");
 
 QString notAFolder(const QString &folder)
 {
-    return Wording::format(FolderNotUsable,
-                           QStringLiteral("The folder \"%1\" does not exist or is not a folder."), {folder});
+    return Wording::format(FolderNotUsable, {folder});
 }
 
 } // namespace

@@ -71,7 +71,7 @@ void ConsoleReporter::drawProgress()
     if (!m_showProgress || m_progress.total == 0)
         return;
     const QString line = ConsoleText::escaped(
-        Wording::format(ConsoleProgress, QStringLiteral("%1 of %2 clocks done, %3 failed"),
+        Wording::format(ConsoleProgress,
                         {QString::number(m_progress.done), QString::number(m_progress.total),
                          QString::number(m_progress.failed)}));
     m_err << u'\r' << line;

@@ -20,9 +20,7 @@ void printWritten(const QStringList &written)
 {
     QTextStream out(stdout);
     for (const QString &path : written)
-        out << ConsoleText::escaped(
-                   Wording::format(InitWrote, QStringLiteral("Wrote %1"), {QDir::toNativeSeparators(path)}))
-            << '\n';
+        out << ConsoleText::escaped(Wording::format(InitWrote, {QDir::toNativeSeparators(path)})) << '\n';
 }
 
 } // namespace
@@ -83,9 +81,7 @@ int InitCommand::run(const QCommandLineParser &parser)
     printWritten(written);
     if (written.isEmpty())
         QTextStream(stdout) << ConsoleText::escaped(Wording::format(
-                                   InitNothingToDo,
-                                   QStringLiteral("The folder %1 is ready: nothing to write."),
-                                   {QDir::toNativeSeparators(files.folder())}))
+                                   InitNothingToDo, {QDir::toNativeSeparators(files.folder())}))
                             << '\n';
     return CliExit::kSuccess;
 }

@@ -43,9 +43,7 @@ int exportList(const DeviceList &list, const QString &file, QChar separator)
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
     const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    QTextStream(stdout) << ConsoleText::escaped(Wording::format(
-                               ExportDone, QStringLiteral("The list was saved in the file %1. Clocks: %2."),
-                               {file, QString::number(clocks)}))
+    QTextStream(stdout) << ConsoleText::escaped(Wording::format(ExportDone, {file, QString::number(clocks)}))
                         << '\n';
     return CliExit::kSuccess;
 }
@@ -69,17 +67,8 @@ int importList(DeviceList &list, const FolderFiles &files, const TextTable &text
     if (auto saved = list.save(files.list()); !saved)
         return failure(saved.error().message);
     const QStringList values {file, QString::number(import->records.size())};
-    QTextStream(stdout) << ConsoleText::escaped(
-                               append
-                                   ? Wording::format(ImportAppended,
-                                                     QStringLiteral("The clocks of the file %1 were added at "
-                                                                    "the end of the list. Clocks: %2."),
-                                                     values)
-                                   : Wording::format(
-                                         ImportReplaced,
-                                         QStringLiteral("The list was replaced with the clocks of "
-                                                        "the file %1. Clocks: %2."),
-                                         values))
+    QTextStream(stdout) << ConsoleText::escaped(append ? Wording::format(ImportAppended, values)
+                                                       : Wording::format(ImportReplaced, values))
                         << '\n';
     return CliExit::kSuccess;
 }

@@ -75,8 +75,7 @@ int showDays(const QString &folder, const QDate &first, int weeks)
         Row row {date.toString(Qt::ISODate) + u' ' + PlanWording::weekdayName(rule.weekday, texts),
                  rule.kind == WeekPlan::DayKind::Weekday ? QString()
                                                          : PlanWording::dayName(loaded->plan, rule, texts),
-                 changes.isEmpty() ? texts.entryOrBuiltIn(NoProfileChange)
-                                   : changes.join(QStringLiteral(", "))};
+                 changes.isEmpty() ? texts.entry(NoProfileChange) : changes.join(QStringLiteral(", "))};
         dayWidth = std::max(dayWidth, row.day.size());
         kindWidth = std::max(kindWidth, row.kind.size());
         rows.append(std::move(row));

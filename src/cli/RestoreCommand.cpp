@@ -62,21 +62,12 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     const SetupFiles files(folderFiles);
     const auto checked = SetupRestore::check(file, files);
     if (!checked)
-        return CliExit::failure(
-            kName,
-            {Wording::text(RestoreRefused,
-                           QStringLiteral("The backup cannot be restored; nothing was changed:")),
-             checked.error().message});
+        return CliExit::failure(kName, {Wording::text(RestoreRefused), checked.error().message});
     const auto safetyCopy = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
     if (!safetyCopy)
         return failure(safetyCopy.error().message);
     QTextStream out(stdout);
-    out << ConsoleText::escaped(Wording::format(
-               RestoreDone, QStringLiteral("The set-up was restored from the backup %1."), {file}))
-        << '\n'
-        << ConsoleText::escaped(
-               Wording::text(SafetyBackupNote, QStringLiteral("The previous set-up was saved in")) + u' ' +
-               *safetyCopy)
-        << '\n';
+    out << ConsoleText::escaped(Wording::format(RestoreDone, {file})) << '\n'
+        << ConsoleText::escaped(Wording::text(SafetyBackupNote) + u' ' + *safetyCopy) << '\n';
     return CliExit::kSuccess;
 }

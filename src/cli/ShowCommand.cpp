@@ -82,7 +82,7 @@ int ShowCommand::run(const QCommandLineParser &parser)
     QTextStream out(stdout);
     for (const QString &line : describe(read.profile))
         out << ConsoleText::escaped(line) << '\n';
-    const QString warning = Wording::text(ShowWarning, QStringLiteral("warning:"));
+    const QString warning = Wording::text(ShowWarning);
     for (const Finding &finding : ProfileCheck::file(*read.lines))
         out << ConsoleText::escaped(warning + u' ' + finding.text(texts)) << '\n';
     return CliExit::kSuccess;

@@ -36,25 +36,17 @@ bool allDigits(const QString &text)
 
 Error thisComputer(const QString &address)
 {
-    return Error {Wording::format(AddressOfThisComputer,
-                                  QStringLiteral("'%1' is not a clock's address but this computer's"),
-                                  {address})};
+    return Error {Wording::format(AddressOfThisComputer, {address})};
 }
 
 Error notDotted(const QString &address)
 {
-    return Error {Wording::format(
-        AddressNotDotted, QStringLiteral("'%1' is not an IPv4 address: four numbers 0 to 255 with dots"),
-        {address})};
+    return Error {Wording::format(AddressNotDotted, {address})};
 }
 
 Error padded(const QString &address, const QString &number)
 {
-    return Error {Wording::format(
-        AddressZeroPadded,
-        QStringLiteral(
-            "'%1' is ambiguous: %2 may be read as decimal or octal; write it without leading zeros"),
-        {address, number})};
+    return Error {Wording::format(AddressZeroPadded, {address, number})};
 }
 
 // One of the four numbers of the dotted address `whole`: 0 … 255, decimal.
@@ -105,14 +97,13 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
 {
     if (const auto control = firstControl(cell)) {
         return Error {Wording::format(AddressControlCharacter,
-                                      QStringLiteral("the address holds the control character U+%1"),
                                       {QString::number(control->unicode(), kHexadecimal)
                                            .toUpper()
                                            .rightJustified(kCodePointDigits, QLatin1Char('0'))})};
     }
     const QString text = cell.trimmed();
     if (text.isEmpty())
-        return Error {Wording::text(AddressEmpty, QStringLiteral("the address is empty"))};
+        return Error {Wording::text(AddressEmpty)};
 
     const qsizetype dash = text.indexOf(u'-');
     const QString base = dash < 0 ? text : text.left(dash).trimmed();
@@ -129,8 +120,7 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
     range.m_address = text;
     if (text.contains(u':')) {
         if (QHostAddress host; !host.setAddress(text) || host.protocol() != QAbstractSocket::IPv6Protocol)
-            return Error {
-                Wording::format(AddressNotIPv6, QStringLiteral("'%1' is not an IPv6 address"), {text})};
+            return Error {Wording::format(AddressNotIPv6, {text})};
         return range;
     }
     // A name that the resolver would read as a number ("0x7f.1") is an
@@ -138,8 +128,7 @@ Result<AddressRange> AddressRange::parse(const QString &cell)
     if (QHostAddress host; host.setAddress(text))
         return notDotted(text);
     if (!isHostName(text))
-        return Error {Wording::format(AddressNotAName,
-                                      QStringLiteral("'%1' is neither an address nor a host name"), {text})};
+        return Error {Wording::format(AddressNotAName, {text})};
     return range;
 }
 
@@ -166,15 +155,13 @@ Result<AddressRange> AddressRange::parseDotted(const QString &text)
     range.m_prefix = base.left(base.lastIndexOf(u'.') + 1);
     const QString end = text.mid(dash + 1).trimmed();
     if (!allDigits(end))
-        return Error {
-            Wording::format(RangeEndNotANumber, QStringLiteral("the range end '%1' is not a number"), {end})};
+        return Error {Wording::format(RangeEndNotANumber, {end})};
     if (end.size() > 1 && end.startsWith(u'0'))
         return padded(text, end);
     bool fits = false;
     const qint64 value = end.toLongLong(&fits);
     if (!fits || value > kMaxRangeEnd)
-        return Error {Wording::format(RangeEndTooHigh, QStringLiteral("the range end %1 is above %2"),
-                                      {end, QString::number(kMaxRangeEnd)})};
+        return Error {Wording::format(RangeEndTooHigh, {end, QString::number(kMaxRangeEnd)})};
     range.m_end = value;
     return range;
 }

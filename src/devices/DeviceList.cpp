@@ -505,6 +505,8 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
 
 Result<void> DeviceList::save(const QString &path) const
 {
+    if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
+        return inside;
     return TextFile::write(path, lines(), m_encoding, kMaxFileBytes);
 }
 

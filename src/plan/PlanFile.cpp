@@ -3,10 +3,12 @@
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
 #include "platform/RegularFile.h"
+#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -34,6 +36,43 @@ class Reader
 {
 public:
     explicit Reader(QString path) : m_path(std::move(path)) { }
+
+    // The lines that the INI reader passes over, which would let a typo
+    // pass unseen: a line that is no section, key or comment (";"), a key
+    // before any section, and a carriage return inside a line (a lone CR
+    // splits a value, and the INI reader drops what follows it). Lines are
+    // counted as the INI reader counts them up to the first such CR.
+    Result<void> readLines(const QByteArray &bytes) const
+    {
+        const auto decoded = TextCodec::decode(bytes);
+        if (!decoded)
+            return decoded.error();
+        const QStringList lines = decoded->text.split(u'\n');
+        bool inSection = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const int number = static_cast<int>(i) + 1;
+            QStringView line(lines.at(i));
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.contains(u'\r'))
+                return failure(number, QStringLiteral("a carriage return (CR) inside the line"));
+            const QStringView trimmed = line.trimmed();
+            if (trimmed.isEmpty() || trimmed.startsWith(u';'))
+                continue;
+            if (trimmed.startsWith(u'[') && trimmed.lastIndexOf(u']') > 0) {
+                inSection = true;
+                continue;
+            }
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals <= 0 || line.left(equals).trimmed().isEmpty())
+                return failure(number,
+                               QStringLiteral("\"%1\" is no key=value and no [section]").arg(trimmed));
+            if (!inSection)
+                return failure(number,
+                               QStringLiteral("key %1 before any section").arg(line.left(equals).trimmed()));
+        }
+        return {};
+    }
 
     Result<WeekPlan> read(const IniFile &ini)
     {
@@ -155,6 +194,7 @@ private:
     Result<void> readMapping(const IniFile::SectionLines &section, const QStringList &others,
                              ProfileMapping &mapping) const
     {
+        QHash<int, int> lines; // the line of each profile mapped
         for (const IniFile::KeyLine &key : section.keys) {
             bool isOther = false;
             for (const QString &other : others)
@@ -176,6 +216,14 @@ private:
             auto to = profile(key, key.value);
             if (!to)
                 return to.error();
+            // "1" and "01" name one profile: the later one used to win.
+            if (const auto earlier = lines.constFind(*from); earlier != lines.cend())
+                return failure(key.line,
+                               QStringLiteral("profile %1 is given twice in [%2] (line %3)")
+                                   .arg(*from)
+                                   .arg(section.name)
+                                   .arg(*earlier));
+            lines.insert(*from, key.line);
             mapping.named.insert(*from, *to);
         }
         return {};
@@ -279,7 +327,10 @@ Result<WeekPlan> PlanFile::fromBytes(const QByteArray &bytes, const QString &pat
     const auto ini = IniFile::fromBytes(bytes);
     if (!ini)
         return ini.error();
-    return Reader(path).read(*ini);
+    Reader reader(path);
+    if (auto lines = reader.readLines(bytes); !lines)
+        return lines.error();
+    return reader.read(*ini);
 }
 
 QStringList PlanFile::lines(const WeekPlan &plan)
@@ -307,5 +358,7 @@ Result<void> PlanFile::write(const QString &path, const WeekPlan &plan, TextEnco
 {
     if (auto checked = plan.check(); !checked)
         return Error {ProfileFile::errorInFile(path, checked.error().message)};
+    if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
+        return inside;
     return TextFile::write(path, lines(plan), encoding, kMaxFileBytes);
 }

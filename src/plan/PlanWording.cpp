@@ -8,7 +8,7 @@ QString PlanWording::weekdayName(int weekday, const TextTable &texts)
 {
     if (weekday < 1 || weekday > WeekPlan::kDaysInWeek)
         return {};
-    return texts.entryOrBuiltIn(FirstWeekdayName + weekday - 1);
+    return texts.entry(FirstWeekdayName + weekday - 1);
 }
 
 QString PlanWording::holidayName(int index, const TextTable &texts)
@@ -16,7 +16,7 @@ QString PlanWording::holidayName(int index, const TextTable &texts)
     const QStringList names = texts.entry(HolidayNames).split(u'|');
     if (index >= 0 && index < names.size() && !names.at(index).trimmed().isEmpty())
         return names.at(index).trimmed();
-    return texts.entryOrBuiltIn(HolidayKind) + u' ' + QString::number(index + 1);
+    return texts.entry(HolidayKind) + u' ' + QString::number(index + 1);
 }
 
 QString PlanWording::dayName(const WeekPlan &plan, const WeekPlan::DayRule &rule, const TextTable &texts)

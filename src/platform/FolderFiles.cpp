@@ -1,6 +1,8 @@
 #include "platform/FolderFiles.h"
 
 #include "platform/FileNames.h"
+#include "platform/PlatformText.h"
+#include "platform/Wording.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +65,20 @@ QString resolved(const QString &path)
 } // namespace
 
 FolderFiles::FolderFiles(QString folder) : m_folder(std::move(folder)) { }
+
+Result<void> FolderFiles::refuseLinkOut(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return {};
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    const QString target = resolved(path);
+    const QString inside = folder.endsWith(u'/') ? folder : folder + u'/';
+    if (!folder.isEmpty() && target.startsWith(inside))
+        return {};
+    return Error {Wording::format(LinkLeadsOutText,
+                                  {QDir::toNativeSeparators(path), QDir::toNativeSeparators(target)})};
+}
 
 FolderFiles::FolderFiles(QString folder, const QString &executable)
     : m_folder(std::move(folder)), m_settingsName(FileNames::changeExtension(

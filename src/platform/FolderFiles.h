@@ -126,6 +126,14 @@ public:
     // "Profile<number>.txt".
     static QString profileName(int number);
 
+    // Refuses to write a file of the folder at `path` when it is a symbolic
+    // link that leads out of its folder: anyone who may write the folder
+    // could otherwise have the program write into any file of the
+    // operator's. A link to a file inside the folder (or a folder below it)
+    // is followed, so that an operator may switch lists or profiles by a
+    // link. The error names the file and where it leads.
+    static Result<void> refuseLinkOut(const QString &path);
+
 private:
     QString m_folder;
     QString m_settingsName = QLatin1String(kSettingsName);

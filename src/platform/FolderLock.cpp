@@ -47,30 +47,30 @@ private:
     int m_fd;
 };
 
-// One of the "|"-separated words of a text entry, or the built-in word when
-// the table lacks the entry or holds another count of words.
-QString oneOf(int entry, int index, int count, const QString &builtIn)
+// One of the "|"-separated words of a text entry, or the compiled-in word
+// when the table's entry holds another count of words.
+QString oneOf(int entry, int index, int count)
 {
-    const QStringList words = Wording::text(entry, QString()).split(u'|');
+    QStringList words = Wording::text(entry).split(u'|');
     if (words.size() != count || words.at(index).isEmpty())
-        return builtIn;
-    return words.at(index);
+        words = Wording::builtIn(entry).split(u'|');
+    return words.value(index);
 }
 
 QString kindOf(mode_t mode)
 {
     constexpr int kKinds = 6;
     if (S_ISDIR(mode))
-        return oneOf(LockFileKindsText, 0, kKinds, QStringLiteral("a folder"));
+        return oneOf(LockFileKindsText, 0, kKinds);
     if (S_ISLNK(mode))
-        return oneOf(LockFileKindsText, 1, kKinds, QStringLiteral("a link"));
+        return oneOf(LockFileKindsText, 1, kKinds);
     if (S_ISFIFO(mode))
-        return oneOf(LockFileKindsText, 2, kKinds, QStringLiteral("a named pipe (FIFO)"));
+        return oneOf(LockFileKindsText, 2, kKinds);
     if (S_ISSOCK(mode))
-        return oneOf(LockFileKindsText, 3, kKinds, QStringLiteral("a socket"));
+        return oneOf(LockFileKindsText, 3, kKinds);
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return oneOf(LockFileKindsText, 4, kKinds, QStringLiteral("a device"));
-    return oneOf(LockFileKindsText, 5, kKinds, QStringLiteral("not a regular file"));
+        return oneOf(LockFileKindsText, 4, kKinds);
+    return oneOf(LockFileKindsText, 5, kKinds);
 }
 
 // What could not be done with the lock file.
@@ -87,31 +87,26 @@ QString stepText(LockStep step)
     constexpr int kSteps = 4;
     switch (step) {
     case LockStep::Opened:
-        return oneOf(LockStepsText, 0, kSteps, QStringLiteral("opened"));
+        return oneOf(LockStepsText, 0, kSteps);
     case LockStep::Created:
-        return oneOf(LockStepsText, 1, kSteps, QStringLiteral("created"));
+        return oneOf(LockStepsText, 1, kSteps);
     case LockStep::Read:
-        return oneOf(LockStepsText, 2, kSteps, QStringLiteral("read"));
+        return oneOf(LockStepsText, 2, kSteps);
     case LockStep::Locked:
         break;
     }
-    return oneOf(LockStepsText, 3, kSteps, QStringLiteral("locked"));
+    return oneOf(LockStepsText, 3, kSteps);
 }
 
 Error notAFile(const QString &path, mode_t mode)
 {
-    return Error {
-        Wording::format(LockNotAFileText,
-                        QStringLiteral("The lock file \"%1\" is %2, not a file, so the folder cannot be "
-                                       "locked. Remove or rename \"%1\" (the program makes it anew), "
-                                       "then start again."),
-                        {QDir::toNativeSeparators(path), kindOf(mode)})};
+    return Error {Wording::format(LockNotAFileText, {QDir::toNativeSeparators(path), kindOf(mode)})};
 }
 
 Error cannotUse(const QString &path, LockStep step, int error)
 {
     return Error {Wording::format(
-        LockCannotUseText, QStringLiteral("The lock file \"%1\" cannot be %2: %3."),
+        LockCannotUseText,
         {QDir::toNativeSeparators(path), stepText(step), PlatformMessages::systemError(error)})};
 }
 
@@ -125,7 +120,7 @@ QByteArray holderInfo()
 
 QString holderText(int fd)
 {
-    QString unknown = Wording::text(AnotherProgramText, QStringLiteral("another program"));
+    QString unknown = Wording::text(AnotherProgramText);
     QByteArray bytes(kMaxInfoBytes, Qt::Uninitialized);
     const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     if (got <= 0)
@@ -138,10 +133,9 @@ QString holderText(int fd)
         return unknown;
     const QString application = QString::fromUtf8(lines.value(kApplicationLine));
     const QString host = QString::fromUtf8(lines.value(kHostLine));
-    return Wording::format(
-        ProgramOnComputerText, QStringLiteral("%1 (process %2 on %3)"),
-        {application.isEmpty() ? unknown : application, QString::number(pid),
-         host.isEmpty() ? Wording::text(ThisComputerText, QStringLiteral("this computer")) : host});
+    return Wording::format(ProgramOnComputerText,
+                           {application.isEmpty() ? unknown : application, QString::number(pid),
+                            host.isEmpty() ? Wording::text(ThisComputerText) : host});
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -223,12 +217,10 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
             if (error == EINTR)
                 continue;
             if (error == EWOULDBLOCK) {
-                return refuse(
-                    Refusal::InUse,
-                    Error {Wording::format(
-                        FolderInUseByText,
-                        QStringLiteral("The folder \"%1\" is in use by %2; its lock file is \"%3\"."),
-                        {QDir::toNativeSeparators(folder), holderText(fd), QDir::toNativeSeparators(path)})});
+                return refuse(Refusal::InUse,
+                              Error {Wording::format(FolderInUseByText,
+                                                     {QDir::toNativeSeparators(folder), holderText(fd),
+                                                      QDir::toNativeSeparators(path)})});
             }
             return refuse(Refusal::Unusable, cannotUse(path, LockStep::Locked, error));
         }
@@ -245,12 +237,8 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString &folder, Refu
         }
         return std::unique_ptr<FolderLock>(new FolderLock(folder, path, descriptor.release()));
     }
-    return refuse(
-        Refusal::Unusable,
-        Error {Wording::format(LockKeepsChangingText,
-                               QStringLiteral("The lock file \"%1\" keeps changing; another program "
-                                              "may be starting on the folder. Try again."),
-                               {QDir::toNativeSeparators(path)})});
+    return refuse(Refusal::Unusable,
+                  Error {Wording::format(LockKeepsChangingText, {QDir::toNativeSeparators(path)})});
 }
 
 bool FolderLock::isLeftoverOf(const QString &name, const QStringList &fileNames)

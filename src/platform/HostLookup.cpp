@@ -4,6 +4,9 @@
 #include <QMetaObject>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -27,7 +30,7 @@ namespace {
 Result<HostLookup::Addresses> systemResolver(const QString &name)
 {
     // A name that is no host name ("a..b") needs no resolver.
-    const QByteArray ace = QUrl::toAce(name);
+    const QByteArray ace = HostLookup::resolverName(name);
     if (ace.isEmpty())
         return Error {QCoreApplication::translate("QHostInfoAgent", "Host not found")};
     addrinfo hints {};
@@ -65,6 +68,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(request));
+        // A thread that waits for work takes it; a new one only when none
+        // waits, so that a run's look-ups reuse their threads.
+        if (m_idle > 0) {
+            m_wake.notify_one();
+            return;
+        }
         if (m_threads >= HostLookup::kMaxThreads)
             return;
         ++m_threads;
@@ -90,12 +99,22 @@ private:
             std::shared_ptr<HostLookup::Request> request;
             HostLookup::Resolver resolver;
             {
-                std::lock_guard lock(m_mutex);
-                while (!m_queue.empty() && isAbandoned(*m_queue.front()))
-                    m_queue.pop_front();
-                if (m_queue.empty()) {
-                    --m_threads;
-                    return;
+                std::unique_lock lock(m_mutex);
+                // An idle thread waits a while for the next look-up before
+                // it ends: starting a thread for every look-up cost memory
+                // that the C library keeps for each thread it made.
+                for (;;) {
+                    while (!m_queue.empty() && isAbandoned(*m_queue.front()))
+                        m_queue.pop_front();
+                    if (!m_queue.empty())
+                        break;
+                    ++m_idle;
+                    const bool woken = m_wake.wait_for(lock, kIdleTime, [this] { return !m_queue.empty(); });
+                    --m_idle;
+                    if (!woken) {
+                        --m_threads;
+                        return;
+                    }
                 }
                 request = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -133,7 +152,11 @@ private:
         return request.abandoned;
     }
 
+    static constexpr std::chrono::seconds kIdleTime {30};
+
     mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_idle = 0; // threads waiting for a look-up
     std::deque<std::shared_ptr<HostLookup::Request>> m_queue;
     HostLookup::Resolver m_resolver = systemResolver;
     int m_threads = 0;
@@ -178,4 +201,11 @@ void HostLookup::setResolver(Resolver resolver)
 int HostLookup::running()
 {
     return Pool::instance().running();
+}
+
+QByteArray HostLookup::resolverName(const QString &name)
+{
+    const QByteArray ace = QUrl::toAce(name);
+    const bool plain = std::all_of(ace.cbegin(), ace.cend(), [](char c) { return c > ' ' && c < '\x7F'; });
+    return plain ? ace : QByteArray();
 }

@@ -44,6 +44,10 @@ public:
     static void setResolver(Resolver resolver);
     // Look-ups whose threads still run, abandoned ones included.
     static int running();
+    // What the system's resolver is asked for `name`: its ASCII (IDNA) form,
+    // printable and without blanks; empty for a name that is no host name,
+    // which is never looked up.
+    static QByteArray resolverName(const QString &name);
 
     struct Request;
 

@@ -10,19 +10,17 @@
 
 QString PlatformMessages::cannotOpenFile(const QString &path, const QString &reason)
 {
-    return Wording::format(CannotOpenFileText, QStringLiteral("Cannot open file \"%1\". %2"),
-                           {QDir::toNativeSeparators(path), reason});
+    return Wording::format(CannotOpenFileText, {QDir::toNativeSeparators(path), reason});
 }
 
 QString PlatformMessages::cannotCreateFile(const QString &path, const QString &reason)
 {
-    return Wording::format(CannotCreateFileText, QStringLiteral("Cannot create file \"%1\". %2"),
-                           {QDir::toNativeSeparators(path), reason});
+    return Wording::format(CannotCreateFileText, {QDir::toNativeSeparators(path), reason});
 }
 
 QString PlatformMessages::notARegularFile()
 {
-    return Wording::text(NotARegularFileText, QStringLiteral("It is not a regular file."));
+    return Wording::text(NotARegularFileText);
 }
 
 QString PlatformMessages::groupedNumber(qint64 number)
@@ -35,25 +33,22 @@ QString PlatformMessages::groupedNumber(qint64 number)
 
 QString PlatformMessages::largerThan(qint64 maxBytes)
 {
-    return Wording::format(LargerThanText,
-                           QStringLiteral("It is larger than %1 bytes, the limit for this file."),
-                           {groupedNumber(maxBytes)});
+    return Wording::format(LargerThanText, {groupedNumber(maxBytes)});
 }
 
 QString PlatformMessages::diskFull()
 {
-    return Wording::text(DiskFullText, QStringLiteral("The disk is full."));
+    return Wording::text(DiskFullText);
 }
 
 QString PlatformMessages::unableToWrite(const QString &path)
 {
-    return Wording::format(UnableToWriteText, QStringLiteral("Unable to write to %1"),
-                           {QDir::toNativeSeparators(path)});
+    return Wording::format(UnableToWriteText, {QDir::toNativeSeparators(path)});
 }
 
 QString PlatformMessages::notAValidInteger(const QString &text)
 {
-    return Wording::format(NotAnIntegerText, QStringLiteral("'%1' is not a valid integer value"), {text});
+    return Wording::format(NotAnIntegerText, {text});
 }
 
 QString PlatformMessages::notAValidIntegerAsEver(const QString &text)
@@ -81,6 +76,5 @@ QString PlatformMessages::inUsersLanguage(const QString &reason)
 
 QString PlatformMessages::listIndexOutOfBounds(qsizetype index)
 {
-    return Wording::format(ListIndexText, QStringLiteral("List index out of bounds (%1)"),
-                           {QString::number(index)});
+    return Wording::format(ListIndexText, {QString::number(index)});
 }

@@ -1,37 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "platform/PlatformText.h"
 
-// Text-table entries of the platform's messages. They are numbered here,
-// where the messages are made, since this layer cannot see the table's own
-// list (texts/TextEntry.h, which leaves these numbers to them).
-enum PlatformText : int
-{
-    DiskFullText = 239,
-    CannotOpenFileText = 240, // the file, the reason
-    CannotCreateFileText = 241, // the file, the reason
-    NotARegularFileText = 242,
-    LargerThanText = 243, // the limit in bytes
-    UnableToWriteText = 244, // the file
-    NotAnIntegerText = 245, // the text
-    ListIndexText = 246, // the index
-    FolderInUseByText = 247, // the folder, the program, the lock file
-    ProgramOnComputerText = 248, // the program, its process, the computer
-    AnotherProgramText = 249,
-    ThisComputerText = 250,
-    // The lock file cannot be used: it is not a file (the file, one of the
-    // kinds), a step failed (the file, one of the steps, the system's
-    // reason), or it keeps being replaced (the file).
-    LockNotAFileText = 223,
-    LockFileKindsText = 224, // folder|link|FIFO|socket|device|other, separated by "|"
-    LockCannotUseText = 225,
-    LockStepsText = 226, // opened|created|read|locked, separated by "|"
-    LockKeepsChangingText = 227,
-};
+#include <QString>
 
 // The wording of the errors that operators have always seen from this
 // program, so that error boxes and log lines keep reading the same: from the
-// installed text table (Wording), or the platform's own English words.
+// installed text table (Wording).
 class PlatformMessages
 {
 public:

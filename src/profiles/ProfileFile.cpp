@@ -163,6 +163,8 @@ Result<void> readInto(const LineReader &reader, Profile &profile)
 
 Result<void> ProfileFile::write(const QString &path, const Profile &profile)
 {
+    if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
+        return inside;
     if (const QFileInfo existing(path); existing.isFile() && existing.size() > kMaxFileBytes)
         return RegularFile::tooLarge(path, kMaxFileBytes);
     return TextFile::write(path, profile.toLines(), TextEncoding::Ansi);

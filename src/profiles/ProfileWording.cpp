@@ -14,22 +14,10 @@ constexpr int kRowNumberWidth = 3;
 constexpr int kTenthsPerSecond = 10;
 constexpr qsizetype kOffsetLength = 5; // sign, two-digit hour, minutes
 
-// Each label: its text-table entry and its built-in words.
-struct Label
-{
-    int entry;
-    const char *builtIn;
-};
-
-QString word(Label label)
-{
-    return Wording::text(label.entry, QLatin1String(label.builtIn));
-}
-
-constexpr std::array<Label, ProfileWording::kSirenPatterns> kPatternNames {
-    Label {ShowSirenBreakStart, "siren, break start:"},
-    Label {ShowSirenBreakEnd, "siren, break end:"},
-    Label {ShowSirenShiftChange, "siren, shift change:"},
+constexpr std::array<int, ProfileWording::kSirenPatterns> kPatternNames {
+    ShowSirenBreakStart,
+    ShowSirenBreakEnd,
+    ShowSirenShiftChange,
 };
 
 QString rowLine(int row, const QString &what)
@@ -47,22 +35,20 @@ bool allDigits(QStringView text)
 
 QString ProfileWording::scheduleHeading()
 {
-    return word({ShowSchedule, "schedule:"});
+    return Wording::text(ShowSchedule);
 }
 
 QString ProfileWording::scheduleEntry(int row, const QString &time, int breakLength)
 {
     if (breakLength == 0)
-        return rowLine(row, time + QStringLiteral("  ") + word({ShowShiftChange, "shift change"}));
-    return rowLine(
-        row,
-        time + QStringLiteral("  ") +
-            Wording::format(ShowBreak, QStringLiteral("break %1"), {QString::number(breakLength)}));
+        return rowLine(row, time + QStringLiteral("  ") + Wording::text(ShowShiftChange));
+    return rowLine(row,
+                   time + QStringLiteral("  ") + Wording::format(ShowBreak, {QString::number(breakLength)}));
 }
 
 QString ProfileWording::emptyEntry(int row)
 {
-    return rowLine(row, QStringLiteral("--:--  ") + word({ShowEmpty, "empty"}));
+    return rowLine(row, QStringLiteral("--:--  ") + Wording::text(ShowEmpty));
 }
 
 QString ProfileWording::sirenPattern(int pattern, const QList<int> &tenths)
@@ -70,48 +56,48 @@ QString ProfileWording::sirenPattern(int pattern, const QList<int> &tenths)
     QStringList durations;
     for (qsizetype d = 0; d < tenths.size() && d < kSirenDurations; ++d)
         durations << seconds(tenths.at(d));
-    return word(kPatternNames.at(pattern)) + u' ' +
-        Wording::format(ShowSirenDurations, QStringLiteral("on %1, off %2, on %3, off %4, on %5"), durations);
+    return Wording::text(kPatternNames.at(pattern)) + u' ' + Wording::format(ShowSirenDurations, durations);
 }
 
 QString ProfileWording::volume(const QString &volume)
 {
-    return word({ShowVolume, "volume:"}) + u' ' + volume;
+    return Wording::text(ShowVolume) + u' ' + volume;
 }
 
 QString ProfileWording::brightness(int percent)
 {
-    return word({ShowBrightness, "brightness:"}) + u' ' + QString::number(percent);
+    return Wording::text(ShowBrightness) + u' ' + QString::number(percent);
 }
 
 QString ProfileWording::timeServer(const QString &server)
 {
-    return word({ShowTimeServer, "time server:"}) + u' ' + server;
+    return Wording::text(ShowTimeServer) + u' ' + server;
 }
 
 QString ProfileWording::daylightSaving(const QString &flag)
 {
-    const QString label = word({ShowDaylightSaving, "daylight saving:"}) + u' ';
+    const QString label = Wording::text(ShowDaylightSaving) + u' ';
     if (flag == QLatin1String("1"))
-        return label + word({ShowOn, "on"});
+        return label + Wording::text(ShowOn);
     if (flag == QLatin1String("0"))
-        return label + word({ShowOff, "off"});
-    return label + word({ShowUnreadable, "unreadable"}) + QStringLiteral(" \"%1\"").arg(flag);
+        return label + Wording::text(ShowOff);
+    return label + Wording::text(ShowUnreadable) + QStringLiteral(" \"%1\"").arg(flag);
 }
 
 QString ProfileWording::timeZone(const QString &label)
 {
-    return word({ShowTimeZone, "time zone:"}) + u' ' + (label.isEmpty() ? word({ShowNone, "none"}) : label);
+    return Wording::text(ShowTimeZone) + u' ' + (label.isEmpty() ? Wording::text(ShowNone) : label);
 }
 
 QString ProfileWording::zoneOffset(const QString &offset)
 {
+    const QString label = Wording::text(ShowZoneOffset) + u' ';
     if (offset.isEmpty())
-        return QStringLiteral("zone offset: none");
+        return label + Wording::text(ShowNone);
     const bool signed_ = offset.at(0) == u'+' || offset.at(0) == u'-';
     if (offset.size() != kOffsetLength || !signed_ || !allDigits(QStringView(offset).sliced(1)))
-        return QStringLiteral("zone offset: unreadable \"%1\"").arg(offset);
-    return QStringLiteral("zone offset: %1%2:%3").arg(offset.at(0)).arg(offset.mid(1, 2), offset.mid(3, 2));
+        return label + Wording::text(ShowUnreadable) + QStringLiteral(" \"%1\"").arg(offset);
+    return label + QStringLiteral("%1%2:%3").arg(offset.at(0)).arg(offset.mid(1, 2), offset.mid(3, 2));
 }
 
 QString ProfileWording::seconds(int tenths)

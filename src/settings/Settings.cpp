@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "platform/FolderFiles.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
 
@@ -7,6 +8,8 @@ namespace {
 
 Result<void> writeKey(const QString &iniPath, Settings::Key key, qint32 value)
 {
+    if (auto inside = FolderFiles::refuseLinkOut(iniPath); !inside)
+        return inside;
     return IniFile::writeString(iniPath, QLatin1String(Settings::kSection),
                                 QLatin1String(Settings::keyName(key)), QString::number(value));
 }
@@ -102,6 +105,8 @@ std::optional<Settings::Key> Settings::invalidKey() const
 
 Result<void> Settings::save(const QString &iniPath) const
 {
+    if (auto inside = FolderFiles::refuseLinkOut(iniPath); !inside)
+        return inside;
     IniFile::KeyValues values;
     for (const Key key : kKeys)
         values.append({QLatin1String(keyName(key)), QString::number(value(key))});

@@ -6,13 +6,7 @@
 QString Finding::text(const TextTable &texts) const
 {
     QString result;
-    if (subject != 0) {
-        const QString &name = texts.entry(subject);
-        result = (name.isEmpty() ? TextTable::keyOf(subject) : name) + QStringLiteral(": ");
-    }
-    const QString &wording = texts.entry(entry);
-    if (wording.isEmpty())
-        return result + TextTable::keyOf(entry) + QLatin1Char(' ') + values.join(QStringLiteral(", "));
-
-    return result + Wording::fill(wording, values);
+    if (subject != 0)
+        result = texts.entry(subject) + QStringLiteral(": ");
+    return result + Wording::fill(texts.entry(entry), values);
 }

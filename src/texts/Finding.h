@@ -19,8 +19,8 @@ struct Finding
 
     // The entry with its values filled in, in one pass, so a value that
     // itself holds "%1" stays as it is, after the subject's name and ": "
-    // when there is one. A text file that lacks the entry still gives the
-    // entry's key and the values.
+    // when there is one. Findings are worded by entries of the program's
+    // own, which a text file that lacks them takes compiled in.
     [[nodiscard]] QString text(const TextTable &texts) const;
 
     friend bool operator==(const Finding &, const Finding &) = default;

@@ -4,6 +4,14 @@
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
+TextTable::TextTable(Filled) { }
+
+TextTable::TextTable()
+{
+    for (int k = 0; k < kEntryCount; ++k)
+        m_entries.at(k) = Wording::choose(k, QString(), false);
+}
+
 TextTable TextTable::load(const QString &iniPath)
 {
     auto table = read(iniPath);
@@ -15,10 +23,11 @@ Result<TextTable> TextTable::read(const QString &iniPath)
     const auto ini = IniFile::load(iniPath);
     if (!ini)
         return ini.error();
-    TextTable table;
     const QString section = QLatin1String(kSection);
+    const bool original = isOriginalFile(ini->keys(section));
+    TextTable table(Filled::Empty);
     for (int k = 0; k < kEntryCount; ++k)
-        table.m_entries.at(k) = ini->readString(section, keyOf(k));
+        table.m_entries.at(k) = Wording::choose(k, ini->readString(section, keyOf(k)), original);
     return table;
 }
 
@@ -32,6 +41,20 @@ QString TextTable::keyOf(int entry)
     return QStringLiteral("T%1").arg(entry);
 }
 
+bool TextTable::isOriginalFile(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (key.size() < 4 || key.at(0).toUpper() != u'T' || key.at(1) == u'0')
+            continue;
+        bool number = false;
+        const int k = key.mid(1).toInt(&number);
+        if (number && k >= kOriginalTextEntryCount && k < kEntryCount &&
+            keyOf(k).compare(key, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 const QString &TextTable::entry(int k) const
 {
     static const QString empty;
@@ -40,31 +63,12 @@ const QString &TextTable::entry(int k) const
     return m_entries.at(k);
 }
 
-QString TextTable::entryOr(int k, const QString &fallback) const
-{
-    const QString &text = entry(k);
-    return text.isEmpty() ? fallback : text;
-}
-
-QString TextTable::entryOrBuiltIn(int k) const
-{
-    return k >= FirstEntryWithBuiltIn ? entryOr(k, builtIn().entry(k)) : entry(k);
-}
-
 const TextTable &TextTable::builtIn()
 {
-    struct Entry
-    {
-        int k;
-        const char *text;
-    };
-    static constexpr Entry kEntries[] = {
-#include "texts/BuiltInTexts.inc"
-    };
     static const TextTable table = [] {
-        TextTable built;
-        for (const Entry &entry : kEntries)
-            built.m_entries.at(entry.k) = QString::fromUtf8(entry.text);
+        TextTable built(Filled::Empty);
+        for (int k = 0; k < kEntryCount; ++k)
+            built.m_entries.at(k) = Wording::builtIn(k);
         return built;
     }();
     return table;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderFiles.h"
+#include "platform/PlatformText.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -9,23 +10,29 @@
 #include <array>
 
 // The interface texts, read once from TikvoraText.ini (section "MAIN", keys
-// T0 to T399; an older file has only T0 to T99, and the newer entries then
-// stay empty) and never changed afterwards, so the transfer thread may
-// read them while the main thread shows them. Rewording or translating the
+// T0 to T399) and never changed afterwards, so the transfer thread may read
+// them while the main thread shows them. Rewording or translating the
 // program means editing that file alone.
+//
+// Each entry is worded by one rule (Wording::choose): the file's text; for
+// an entry of the program's own (T83 on) that the file lacks, the Slovak
+// wording compiled in. An original program's file holds T0 to T99 only, its
+// T83 to T99 unused placeholders; it is told from a newer one by holding no
+// key from T100 on, and its T83 to T99 are not used.
 class TextTable
 {
 public:
-    static constexpr int kEntryCount = 400;
+    static constexpr int kEntryCount = kTextEntryCount;
     static constexpr const char *kFileName = FolderFiles::kTextsName;
     static constexpr const char *kSection = "MAIN";
     static constexpr int kProfileCount = FolderFiles::kProfileCount;
 
-    // Every entry empty, as before the file is read.
-    TextTable() = default;
+    // The table of a folder without a text file: the original program's
+    // entries empty, the program's own in their compiled-in wording.
+    TextTable();
 
     // Never fails: a file, section or key that is missing or cannot be read
-    // leaves its entries empty, and the program goes on without texts.
+    // is worded as missing, and the program goes on.
     static TextTable load(const QString &iniPath);
     // The same, except that a file that exists but cannot be read (too
     // large, not a regular file, a read error) is an error naming the file:
@@ -39,23 +46,18 @@ public:
 
     // The key of entry k: "T" and k without leading zeros.
     static QString keyOf(int entry);
+    // Whether a text file with these keys of section MAIN is an original
+    // program's: it holds none from T100 on (a key with an empty value
+    // counts as held).
+    static bool isOriginalFile(const QStringList &keys);
 
-    // The empty text outside 0 to kEntryCount - 1.
+    // Entry k, as the rule above words it: every text the program shows is
+    // read here. The empty text outside 0 to kEntryCount - 1.
     const QString &entry(int k) const;
 
-    // The entry, or the fallback when it is empty: for the texts added after
-    // the original hundred, which an older text file leaves empty.
-    QString entryOr(int k, const QString &fallback) const;
-    // The entry; for an entry of this program's own (from
-    // FirstEntryWithBuiltIn on) that is empty, the built-in wording. The
-    // original program's entries stay as the file has them: a missing key
-    // shows no text.
-    QString entryOrBuiltIn(int k) const;
-
     // The Slovak table that the program delivers as TikvoraText.ini,
-    // compiled in (BuiltInTexts.inc, written with the delivered files by
-    // scripts/make-text-files.py): the windows' design texts until the text
-    // file is read, and the wording of an entry an older file lacks.
+    // compiled in (Wording::builtIn): the windows' design texts until the
+    // text file is read.
     static const TextTable &builtIn();
 
     // The display name of profile 1 to 10 (entry 48 + number); empty for any
@@ -69,5 +71,11 @@ public:
     int profileNumber(const QString &name) const;
 
 private:
+    enum class Filled
+    {
+        Empty
+    };
+    explicit TextTable(Filled);
+
     std::array<QString, kEntryCount> m_entries;
 };

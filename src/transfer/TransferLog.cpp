@@ -77,6 +77,8 @@ Result<void> TransferLog::writeLine(const QString &text)
 
 Result<void> TransferLog::prepend(const QByteArray &lines)
 {
+    if (auto inside = FolderFiles::refuseLinkOut(m_path); !inside)
+        return inside;
     std::unique_ptr<QFile> old;
     if (QFileInfo::exists(m_path)) {
         auto opened = RegularFile::open(m_path);

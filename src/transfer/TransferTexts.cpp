@@ -4,7 +4,7 @@
 
 QString TransferTexts::text(const TextTable &table, int entry)
 {
-    return table.entryOrBuiltIn(entry);
+    return table.entry(entry);
 }
 
 QString TransferTexts::withDetail(const TextTable &table, int entry, const QString &detail)

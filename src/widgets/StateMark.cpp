@@ -79,14 +79,14 @@ QIcon StateMark::icon(ClockState state)
 
 QString StateMark::word(ClockState state, const TextTable &texts)
 {
-    return texts.entryOrBuiltIn(lookOf(state).wordEntry);
+    return texts.entry(lookOf(state).wordEntry);
 }
 
 QString StateMark::toolTip(const RowStates::Row &row, const TextTable &texts)
 {
     if (row.total() <= 1)
         return word(row.worst(), texts);
-    QString tip = texts.entryOrBuiltIn(StateCountsHeading);
+    QString tip = texts.entry(StateCountsHeading);
     for (const Look &look : kLooks) {
         if (const int count = row.count(look.state); count > 0)
             tip += u'\n' + word(look.state, texts) + QStringLiteral(": ") + QString::number(count);

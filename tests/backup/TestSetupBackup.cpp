@@ -6,6 +6,7 @@
 #include "ledger/Ledger.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
+#include "support/EnglishTexts.h"
 #include "transfer/TransferLog.h"
 
 #include "../support/EarlierLedger.h"
@@ -197,6 +198,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void backupThenRestoreReproducesEveryFile_data()
     {
         QTest::addColumn<bool>("withLog");

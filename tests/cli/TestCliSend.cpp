@@ -3,6 +3,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "profiles/ProfileWording.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
@@ -172,11 +173,12 @@ private slots:
             QCOMPARE(clock->exitCode(), 0);
             printed += QString::fromUtf8(clock->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         }
-        QCOMPARE(printed.count("brightness: 20"), 3);
-        QCOMPARE(printed.count("brightness: 70"), 1);
-        QCOMPARE(printed.count("schedule:"), 4);
-        QCOMPARE(printed.count(" 20. --:--  empty"), 4);
-        QCOMPARE(printed.count("zone offset: +00:00"), 4);
+        // The simulator installs no text table: the compiled-in wording.
+        QCOMPARE(printed.count(ProfileWording::brightness(20)), 3);
+        QCOMPARE(printed.count(ProfileWording::brightness(70)), 1);
+        QCOMPARE(printed.count(ProfileWording::scheduleHeading()), 4);
+        QCOMPARE(printed.count(ProfileWording::emptyEntry(20)), 4);
+        QCOMPARE(printed.count(ProfileWording::zoneOffset("+0000")), 4);
         QVERIFY(!printed.join('\n').contains("cannot read"));
 
         DeviceList list;

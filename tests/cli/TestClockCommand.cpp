@@ -1,3 +1,5 @@
+#include "profiles/ProfileWording.h"
+
 #include "../support/LoopbackPeer.h"
 
 #include <QElapsedTimer>
@@ -14,6 +16,12 @@
 
 namespace {
 const QString kCli = QStringLiteral(PORTABLE_DIR "/tikvora-cli");
+
+// The simulator installs no text table: its labels are the compiled-in ones.
+QByteArray brightnessLine(int percent)
+{
+    return (ProfileWording::brightness(percent) + u'\n').toUtf8();
+}
 
 QByteArray frame(const QByteArray &payload)
 {
@@ -117,14 +125,14 @@ private slots:
             QString::fromUtf8(output + clock.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 1 + 20 + 7 + 1 + 1 + 5);
         QVERIFY(lines.at(0).startsWith("connection 1 from 127.0.0.1:"));
-        QCOMPARE(lines.at(1), "schedule:");
-        QCOMPARE(lines.at(2), "  1. 07:00  break 10");
-        QCOMPARE(lines.at(21), " 20. --:--  empty");
-        QCOMPARE(lines.at(22), "volume: 5");
-        QCOMPARE(lines.at(26), "time server: 0.0.0.0");
-        QCOMPARE(lines.at(27), "daylight saving: on");
-        QCOMPARE(lines.at(28), "zone offset: +00:00");
-        QCOMPARE(lines.at(29), "brightness: 50");
+        QCOMPARE(lines.at(1), ProfileWording::scheduleHeading());
+        QCOMPARE(lines.at(2), ProfileWording::scheduleEntry(1, "07:00", 10));
+        QCOMPARE(lines.at(21), ProfileWording::emptyEntry(20));
+        QCOMPARE(lines.at(22), ProfileWording::volume("5"));
+        QCOMPARE(lines.at(26), ProfileWording::timeServer("0.0.0.0"));
+        QCOMPARE(lines.at(27), ProfileWording::daylightSaving("1"));
+        QCOMPARE(lines.at(28), ProfileWording::zoneOffset("+0000"));
+        QCOMPARE(lines.at(29), ProfileWording::brightness(50));
         QCOMPARE(lines.at(30), "connection 1 closed after 186 bytes");
         QVERIFY(lines.at(31).startsWith("connection 2 from 127.0.0.1:"));
         QCOMPARE(lines.mid(32),
@@ -146,7 +154,7 @@ private slots:
         socket.write(kGoodBrightness + QByteArray("\x02\xFF$X", 4));
         QVERIFY(socket.waitForBytesWritten(5000));
         QByteArray output;
-        QVERIFY(waitForOutput(clock, output, "brightness: 50\n"));
+        QVERIFY(waitForOutput(clock, output, brightnessLine(50)));
         QVERIFY(output.startsWith("connection 1 from 127.0.0.1:"));
         QVERIFY(!output.contains("closed"));
         socket.disconnectFromHost();
@@ -176,9 +184,9 @@ private slots:
             QVERIFY(socket.waitForBytesWritten(5000));
             QVERIFY(waitForOutput(clock, output, heard));
         };
-        say(first, kGoodBrightness, "brightness: 50\n");
+        say(first, kGoodBrightness, brightnessLine(50));
         say(second, kBadBrightness, "lacks bit 7\n");
-        say(first, frame("B1\x81"), "brightness: 1\n");
+        say(first, frame("B1\x81"), brightnessLine(1));
         first.disconnectFromHost();
         QVERIFY(waitForOutput(clock, output, "connection 1 closed"));
         second.disconnectFromHost();
@@ -190,10 +198,10 @@ private slots:
         QVERIFY(lines.at(0).startsWith("connection 1 from "));
         QVERIFY(lines.at(1).startsWith("connection 2 from "));
         QCOMPARE(lines.mid(2),
-                 (QStringList {"connection 1:", "brightness: 50",
+                 (QStringList {"connection 1:", ProfileWording::brightness(50),
                                "connection 2:", "cannot read brightness frame: byte <01> lacks bit 7",
-                               "connection 1:", "brightness: 1", "connection 1 closed after 14 bytes",
-                               "connection 2 closed after 7 bytes"}));
+                               "connection 1:", ProfileWording::brightness(1),
+                               "connection 1 closed after 14 bytes", "connection 2 closed after 7 bytes"}));
     }
 
     // Peers that send without end: the simulator's memory stays bounded
@@ -320,7 +328,7 @@ private slots:
             waitForOutput(clock, output, QStringLiteral("connection %1 closed").arg(kHeld + 1).toLatin1()),
             (output + clock.readAllStandardError()).right(3000).constData());
         visit(port, kGoodBrightness);
-        QVERIFY(waitForOutput(clock, output, "brightness: 50\n"));
+        QVERIFY(waitForOutput(clock, output, brightnessLine(50)));
         clock.terminate();
         QVERIFY(clock.waitForFinished(5000));
     }

@@ -1,4 +1,5 @@
 #include "devices/AddressRange.h"
+#include "support/EnglishTexts.h"
 
 #include <QTest>
 
@@ -17,6 +18,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void addresses_data()
     {
         QTest::addColumn<QString>("cell");

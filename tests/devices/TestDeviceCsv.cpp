@@ -1,6 +1,7 @@
 #include "devices/DeviceCsv.h"
 #include "devices/DeviceList.h"
 #include "platform/TextFile.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -60,6 +61,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         QStringList texts {
             "[MAIN]",        "T29=IP adresa",       "T30=Popis",         "T31=Profil",

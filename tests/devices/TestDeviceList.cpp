@@ -1,5 +1,6 @@
 #include "devices/DeviceList.h"
 #include "platform/TextCodec.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextTable.h"
 
 #include "TestFiles.h"
@@ -58,6 +59,7 @@ private:
 private slots:
     void initTestCase()
     {
+        installEnglishTexts();
         QVERIFY(m_dir.isValid());
         const QString path = m_dir.filePath("texts.ini");
         QVERIFY(writeBytes(path, "[MAIN]\r\nT29=IP adresa\r\nT30=Popis\r\nT31=Profil\r\nT32=Stav\r\n"));

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/TextFile.h"
+#include "support/EnglishTexts.h"
 #include "transfer/TransferLog.h"
 
 #include "support/FailingDevice.h"
@@ -50,6 +51,8 @@ private:
     static QByteArray oldLog() { return QByteArrayLiteral("01.01.2025 08:00:00 -> old\r\n"); }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void failingDevices_data()
     {
         QTest::addColumn<Operation>("operation");

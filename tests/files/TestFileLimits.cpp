@@ -2,8 +2,10 @@
 #include "ledger/Ledger.h"
 #include "platform/IniFile.h"
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "settings/Settings.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
@@ -131,6 +133,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void everyReaderRefusesWhatIsNotItsFile_data()
     {
         QTest::addColumn<Reader>("reader");
@@ -160,8 +164,12 @@ private slots:
 
         const Result<void> read = readWith(reader, path);
         QVERIFY(!read.ok());
+        // The log, which every run rewrites, is not even read through a link
+        // that leads out of the folder.
         const QString reason = shape == JustAboveLimit || shape == ThreeGigabytes
             ? RegularFile::tooLarge(path, limit(reader)).message
+            : reader == LogReader && shape == LinkToZero
+            ? Wording::format(LinkLeadsOutText, {path, QStringLiteral("/dev/zero")})
             : QStringLiteral("Cannot open file \"%1\". It is not a regular file.").arg(path);
         QCOMPARE(read.error().message, reason);
         // Nothing was put in its place.

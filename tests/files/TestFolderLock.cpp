@@ -1,4 +1,6 @@
 #include "ProgramRuns.h"
+#include "platform/Wording.h"
+#include "support/EnglishTexts.h"
 
 #include "devices/DeviceList.h"
 #include "platform/FolderLock.h"
@@ -34,6 +36,8 @@ class TestFolderLock : public QObject
     static QString writer() { return QStringLiteral(FILE_WRITER); }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void secondTakeIsRefusedUntilTheFirstEnds()
     {
         QTemporaryDir dir;
@@ -53,19 +57,21 @@ private slots:
         QVERIFY(FolderLock::take(dir.path()).ok());
     }
 
-    // The refusal leads with the interface text when the table has it.
+    // The refusal leads with the interface text: the table's, or without a
+    // text file the compiled-in one.
     void refusalIsWordedByTheTextTable()
     {
         QTemporaryDir dir;
         const auto held = ProgramFolder::take(dir.path(), TextTable());
         QVERIFY(held.ok());
-        const QString bare = ProgramFolder::take(dir.path(), TextTable()).error().message;
-        QVERIFY(bare.startsWith(QStringLiteral("The folder \"")));
+        const QString noFile = ProgramFolder::take(dir.path(), TextTable()).error().message;
+        const QString heading = TextTable::builtIn().entry(FolderInUse) + QStringLiteral(": ");
+        QVERIFY2(noFile.startsWith(heading + QStringLiteral("The folder \"")), qPrintable(noFile));
 
         const TextTable texts = TransferFixture::texts();
         QVERIFY(!texts.entry(FolderInUse).isEmpty());
         const QString worded = ProgramFolder::take(dir.path(), texts).error().message;
-        QCOMPARE(worded, texts.entry(FolderInUse) + ": " + bare);
+        QCOMPARE(worded, texts.entry(FolderInUse) + ": " + noFile.mid(heading.size()));
     }
 
     void lockOfAKilledProgramIsTakenOver()
@@ -170,22 +176,17 @@ private slots:
     void lockPathThatIsNotAFileIsRefusedAtOnce_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("folder") << "folder"
-                                << "a folder";
-        QTest::newRow("dangling link") << "dangling link"
-                                       << "a link";
-        QTest::newRow("link to a file") << "link to a file"
-                                        << "a link";
-        QTest::newRow("link to /dev/zero") << "link to /dev/zero"
-                                           << "a link";
-        QTest::newRow("fifo") << "fifo"
-                              << "a named pipe";
+        QTest::addColumn<int>("said"); // which of the kinds the message names
+        QTest::newRow("folder") << "folder" << 0;
+        QTest::newRow("dangling link") << "dangling link" << 1;
+        QTest::newRow("link to a file") << "link to a file" << 1;
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero" << 1;
+        QTest::newRow("fifo") << "fifo" << 2;
     }
     void lockPathThatIsNotAFileIsRefusedAtOnce()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, said);
+        QFETCH(int, said);
         QTemporaryDir dir;
         const QString path = dir.filePath(FolderLock::kFileName);
         if (kind == "folder")
@@ -210,9 +211,13 @@ private slots:
         QVERIFY2(ended, "the start hung on the lock path");
         QCOMPARE(start.exitCode(), 2);
         const QString message = QString::fromUtf8(start.readAllStandardError());
-        QVERIFY2(message.contains("\"" + path + "\" is " + said), qPrintable(message));
-        QVERIFY2(message.contains("Remove or rename"), qPrintable(message));
-        QVERIFY2(!message.contains("in use"), qPrintable(message));
+        // The writer's folder has no text file: the compiled-in wording.
+        const QString kindWord = TextTable::builtIn().entry(LockFileKindsText).split(u'|').value(said);
+        QVERIFY(!kindWord.isEmpty());
+        QVERIFY2(
+            message.contains(Wording::fill(TextTable::builtIn().entry(LockNotAFileText), {path, kindWord})),
+            qPrintable(message));
+        QVERIFY2(!message.contains(TextTable::builtIn().entry(FolderInUse)), qPrintable(message));
 
         FolderLock::Refusal refusal = FolderLock::Refusal::InUse;
         QVERIFY(!FolderLock::take(dir.path(), &refusal).ok());

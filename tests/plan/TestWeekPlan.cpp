@@ -278,6 +278,22 @@ private slots:
         QTest::newRow("section twice") << "[Saturday]\n1=9\n[saturday]\n2=9\n"
                                        << 3 << "section [saturday] is given twice";
         QTest::newRow("key twice") << "[Saturday]\n1=9\n1=8\n" << 3 << "key 1 is given twice";
+        // The later one used to win.
+        QTest::newRow("profile twice, once zero-padded")
+            << "[Saturday]\n1=9\n01=8\n"
+            << 3 << "profile 1 is given twice in [Saturday] (line 2)";
+        QTest::newRow("profile twice in a period") << "[Period1]\nFrom=2026-02-01\nTo=2026-02-02\n02=3\n2=4\n"
+                                                   << 5 << "profile 2 is given twice";
+        // Lines the INI reader passes over used to be dropped unseen.
+        QTest::newRow("line without =") << "[Saturday]\n1=9\nHolidays\n" << 3 << "is no key=value";
+        QTest::newRow("section without ]") << "[Plan\nHolidays=1\n" << 1 << "is no key=value";
+        QTest::newRow("key before any section") << "Holidays=1\n[Plan]\n" << 1 << "before any section";
+        // A CR inside a line used to split Name= into two lines, the second
+        // dropped.
+        QTest::newRow("CR inside a value")
+            << "[Period1]\nName=Vianoce\rzimne\nFrom=2026-12-23\nTo=2027-01-07\n"
+            << 2 << "carriage return";
+        QTest::newRow("CR alone at a line's end") << "[Plan]\r\nHolidays=1\r\r\n" << 2 << "carriage return";
         QTest::newRow("holidays neither 0 nor 1") << "[Plan]\nHolidays=yes\n" << 2 << "Holidays is 0 or 1";
         QTest::newRow("bad time") << "[Plan]\nAutoSend=24:05\n" << 2 << "AutoSend is a time HH:MM";
     }

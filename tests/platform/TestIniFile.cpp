@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/EnglishTexts.h"
 
 #include "TestFiles.h"
 #include <QDir>
@@ -17,6 +18,8 @@ private:
     static QByteArray handWritten() { return readBytes(QStringLiteral(FIXTURES_DIR "/hand-written.ini")); }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void readingRules_data()
     {
         QTest::addColumn<QByteArray>("content");

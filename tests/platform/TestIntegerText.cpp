@@ -1,4 +1,5 @@
 #include "platform/IntegerText.h"
+#include "support/EnglishTexts.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestIntegerText : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void parse_data()
     {
         QTest::addColumn<Mode>("mode");

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "support/EnglishTexts.h"
 
 #include "TestFiles.h"
 #include <QFile>
@@ -17,6 +18,8 @@ class TestTextFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void codePageIsAvailable()
     {
         auto check = TextCodec::checkAnsiCodePage();

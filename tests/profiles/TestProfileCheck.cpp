@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/TimeZones.h"
 #include "texts/TextEntry.h"
@@ -258,7 +259,10 @@ private slots:
         QTest::newRow("value holding a placeholder")
             << "„%1“ and %2" << QStringList {"%2", "x"} << "„%2“ and x";
         QTest::newRow("placeholder without a value") << "%1 %2 100%" << QStringList {"a"} << "a %2 100%";
-        QTest::newRow("entry missing") << "" << QStringList {"1", "%2"} << "T101 1, %2";
+        // Not the key and the bare values: the compiled-in wording.
+        QTest::newRow("entry missing")
+            << "" << QStringList {"1", "%2"}
+            << Wording::fill(TextTable::builtIn().entry(RowsSameTime), {"1", "%2"});
     }
     void wording()
     {
@@ -279,12 +283,12 @@ private slots:
     // number alone left the operator to count the file's lines.
     void subjectNamesTheField_data()
     {
-        QTest::addColumn<QString>("subject"); // empty: the key stands in
+        QTest::addColumn<QString>("subject"); // empty: the compiled-in name stands in
         QTest::addColumn<QString>("text");
         QTest::newRow("named") << "brightness"
                                << "brightness: 100 for 150 (101)";
-        QTest::newRow("name missing") << ""
-                                      << "T300: 100 for 150 (101)";
+        QTest::newRow("name missing")
+            << "" << TextTable::builtIn().entry(BrightnessField) + ": 100 for 150 (101)";
     }
     void subjectNamesTheField()
     {

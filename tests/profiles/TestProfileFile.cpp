@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TimeZones.h"
+#include "support/EnglishTexts.h"
 
 #include "TestFiles.h"
 #include <QDir>
@@ -55,6 +56,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void fileNames()
     {
         QCOMPARE(FolderFiles::profileName(1), QStringLiteral("Profile1.txt"));

@@ -17,7 +17,7 @@ inline QMap<int, QString> testTextEntries()
     QMap<int, QString> entries;
     for (int k = 0; k < TextTable::kEntryCount; ++k)
         entries.insert(k, QStringLiteral("T%1 text").arg(k));
-    const TextTable delivered = TextTable::load(QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini"));
+    const TextTable delivered = TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"));
     // 292 and 297 are formats whose values the tests compare.
     for (int k : {34, 36, 37, 38, 59, 60, 61, 63, 292, 297}) {
         entries[k] = delivered.entry(k);

@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "support/EnglishTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void readPort_data()
     {
         QTest::addColumn<QByteArray>("content");

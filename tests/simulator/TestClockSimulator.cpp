@@ -1,4 +1,5 @@
 #include "simulator/ClockSimulator.h"
+#include "support/EnglishTexts.h"
 
 #include "../support/LoopbackPeer.h"
 
@@ -52,6 +53,8 @@ class TestClockSimulator : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     // 200 clients at once, each sending the three messages: every one is
     // served and told, and none is left open.
     void twoHundredConnectionsAtOnce()

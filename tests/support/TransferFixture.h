@@ -63,7 +63,7 @@ inline QString summaryLine(const TextTable &texts, qint64 attempts, qint64 failu
 // The line after a stopped run's summary: the clocks it did not reach.
 inline QString notReachedLine(const TextTable &texts, qint64 count)
 {
-    return texts.entryOrBuiltIn(NotReachedSummary) + QLatin1Char(' ') + QString::number(count);
+    return texts.entry(NotReachedSummary) + QLatin1Char(' ') + QString::number(count);
 }
 
 inline bool copyTexts(const QString &folder)

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -23,24 +24,9 @@ private:
     static QString slovakPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"); }
     static QString englishPath() { return QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"); }
 
-    // Entries that must say something: every one used by a window or a
-    // report (35 too: an empty title would show the program's name); 39 and
-    // the unused rest stay empty.
-    static bool mustHaveText(int k)
-    {
-        return k <= 38 || (k >= 40 && k <= ConnectionsOutOfRange) ||
-            (k >= RowsOutOfOrder && k <= AddressTwice) || (k >= ProbeCaption && k <= ProbeStopped) ||
-            (k >= ExportCaption && k <= SafetyBackupNote) || k == FolderInUse ||
-            (k >= LedgerMovedAside && k <= HistoryExportDone) || (k >= PlanCaption && k <= NewPeriodName) ||
-            (k >= LockNotAFileText && k <= LockKeepsChangingText) ||
-            (k >= ImportChoiceQuestion && k <= ImportAppended) ||
-            (k >= DiskFullText && k <= ThisComputerText) || (k >= NoProgramToShow && k <= FolderNotUsable) ||
-            (k >= ConsoleProgress && k <= ShowNone) || (k >= NoClockPort && k <= SecondsFormat) ||
-            (k >= BrightnessField && k <= TimeZoneField) ||
-            (k >= FolderCannotBeLocked && k <= OwnFileChosen) || (k >= CsvBadMark && k <= LogCutNote) ||
-            (k >= AddressOfThisComputer && k <= RangeEndTooHigh) || k == LedgerNotOurs ||
-            (k >= InitWrote && k <= InitNothingToDo) || (k >= ListSaveFailed && k <= ImportChoiceCounts);
-    }
+    // Entries that must say something: every one the catalogue words (each
+    // of its named entries but the unused T39 has a wording).
+    static bool mustHaveText(int k) { return !Wording::builtIn(k).isEmpty(); }
 
 private slots:
     void fileShape_data()

@@ -1,7 +1,9 @@
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,33 +37,79 @@ private slots:
         QCOMPARE(edgeTexts().entry(entry), text);
     }
 
-    // An entry left empty (missing, or empty in the file) gives the fallback;
-    // one with text gives its text.
-    void entryOrFallback()
+    // The one rule for every entry: the original program's entries (T0 to
+    // T82) as the file has them, empty when it lacks them; the program's own
+    // from the file when it words them, else compiled in. An original
+    // program's file (no key from T100 on) holds T83 to T99 as unused
+    // placeholders, which are never shown.
+    void wordingRule_data()
     {
-        const TextTable texts = edgeTexts();
-        QCOMPARE(texts.entryOr(0, "fallback"), QStringLiteral("Zelkor - Tikvora"));
-        QCOMPARE(texts.entryOr(5, "fallback"), QStringLiteral("fallback"));
-        QCOMPARE(texts.entryOr(34, "fallback"), QStringLiteral("fallback"));
-        QCOMPARE(texts.entryOr(400, "fallback"), QStringLiteral("fallback"));
-        QCOMPARE(texts.entryOr(33, "fallback"), QStringLiteral("  Naozaj? "));
+        QTest::addColumn<QByteArray>("file"); // empty: no file at all
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("text");
+        const QString own84 = TextTable::builtIn().entry(ProfileUnreadable);
+        const QString own83 = TextTable::builtIn().entry(UnknownProfile);
+        const QString own104 = TextTable::builtIn().entry(TimeNotReadable);
+        const QByteArray original =
+            "[MAIN]\r\nT0=Hodiny\r\nT5=\r\nT83=\r\nT84=(nepou\xBEit\xE9 84)\r\nT99=(nepou\xBEit\xE9 99)\r\n";
+        QTest::newRow("original: its own entry") << original << 0 << "Hodiny";
+        QTest::newRow("original: its empty entry stays empty") << original << 5 << "";
+        QTest::newRow("original: its missing entry stays empty") << original << int(Sent) << "";
+        QTest::newRow("original: T83 empty") << original << int(UnknownProfile) << own83;
+        QTest::newRow("original: T84 placeholder") << original << int(ProfileUnreadable) << own84;
+        QTest::newRow("original: lacks T104") << original << int(TimeNotReadable) << own104;
+        const QByteArray newer = "[MAIN]\r\nT0=Clocks\r\nT84=Profile unreadable\r\nT150=\r\n";
+        QTest::newRow("newer: T84 its own") << newer << int(ProfileUnreadable) << "Profile unreadable";
+        QTest::newRow("newer: T150 empty")
+            << newer << int(FolderInUse) << TextTable::builtIn().entry(FolderInUse);
+        QTest::newRow("newer: lacks T83") << newer << int(UnknownProfile) << own83;
+        QTest::newRow("newer: lacks T1") << newer << 1 << "";
+        QTest::newRow("newer by a small letter key")
+            << QByteArray("[main]\r\nt84=Mine\r\nt300=x\r\n") << int(ProfileUnreadable) << "Mine";
+        QTest::newRow("a zero-padded key is not newer")
+            << QByteArray("[MAIN]\r\nT84=(nepou\xBEit\xE9 84)\r\nT0300=x\r\n") << int(ProfileUnreadable)
+            << own84;
+        QTest::newRow("a key past T399 is not newer")
+            << QByteArray("[MAIN]\r\nT84=(nepou\xBEit\xE9 84)\r\nT400=x\r\n") << int(ProfileUnreadable)
+            << own84;
+        QTest::newRow("no file: T0") << QByteArray() << 0 << "";
+        QTest::newRow("no file: T83") << QByteArray() << int(UnknownProfile) << own83;
+        QTest::newRow("outside the table") << newer << int(TextTable::kEntryCount) << "";
+    }
+    void wordingRule()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, entry);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("TikvoraText.ini"));
+        if (!file.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        QCOMPARE(TextTable::load(path).entry(entry), text);
+        if (file.isEmpty())
+            QCOMPARE(TextTable().entry(entry), text);
     }
 
-    // An older text file lacks the program's own entries: each takes the
-    // built-in wording, so no label of a newer window is empty. The original
-    // program's entries stay as the file has them, empty ones too, and an
-    // entry the file words keeps its wording.
-    void olderFileTakesTheBuiltInWording()
+    // Every entry of the program's own says something whatever the file
+    // (those the catalogue words); the original program's say nothing
+    // without a file.
+    void noEntryOfItsOwnIsEverEmpty()
     {
-        const TextTable texts = edgeTexts();
-        QVERIFY(!TextTable::builtIn().entry(ConnectionsLabel).isEmpty());
-        QCOMPARE(texts.entryOrBuiltIn(ConnectionsLabel), TextTable::builtIn().entry(ConnectionsLabel));
-        QCOMPARE(texts.entryOrBuiltIn(UnknownProfile), TextTable::builtIn().entry(UnknownProfile));
-        QCOMPARE(texts.entryOrBuiltIn(100), QStringLiteral("beyond"));
-        QCOMPARE(texts.entryOrBuiltIn(QuestionTitle), QString());
-        QCOMPARE(texts.entryOrBuiltIn(Sent), QString());
-        QCOMPARE(texts.entryOrBuiltIn(FirstEntryWithBuiltIn - 1), QString());
-        QCOMPARE(texts.entryOrBuiltIn(TextTable::kEntryCount), QString());
+        const TextTable texts = TextTable::load(QStringLiteral(FIXTURES_DIR "/edge-texts.ini"));
+        const TextTable none;
+        for (int k = 0; k < TextTable::kEntryCount; ++k) {
+            const bool worded = !TextTable::builtIn().entry(k).isEmpty();
+            if (Wording::isOriginal(k)) {
+                QVERIFY2(none.entry(k).isEmpty(), qPrintable(TextTable::keyOf(k)));
+                continue;
+            }
+            QVERIFY2(texts.entry(k).isEmpty() != worded || k == 99 || k == 100,
+                     qPrintable(TextTable::keyOf(k)));
+            QCOMPARE(none.entry(k), TextTable::builtIn().entry(k));
+        }
     }
 
     void profileNames()
@@ -81,16 +129,21 @@ private slots:
         QCOMPARE(texts.profileNumber(QStringLiteral("Profil B")), 0);
     }
 
-    void missingOrUnreadableFileGivesEmptyTexts()
+    // As without a file: the original program's entries empty, the
+    // program's own compiled in.
+    void missingOrUnreadableFileGivesNoFilesTexts()
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
+        const TextTable none;
         for (const QString &name : {QStringLiteral("none.ini"), QStringLiteral("folder.ini")}) {
             const TextTable texts = TextTable::load(dir.filePath(name));
             for (int k = 0; k < TextTable::kEntryCount; ++k)
-                QVERIFY(texts.entry(k).isEmpty());
+                QCOMPARE(texts.entry(k), none.entry(k));
             QCOMPARE(texts.profileNames(), QStringList(TextTable::kProfileCount, QString()));
         }
+        QVERIFY(none.entry(MainTitle).isEmpty());
+        QVERIFY(!none.entry(UnknownProfile).isEmpty());
     }
 
     void keyOfHasNoLeadingZero()

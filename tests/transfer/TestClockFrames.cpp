@@ -1,5 +1,6 @@
 #include "simulator/ClockFrameReader.h"
 #include "simulator/ClockFrameText.h"
+#include "support/EnglishTexts.h"
 
 #include <QTest>
 
@@ -35,6 +36,8 @@ class TestClockFrames : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     void splitsTheStream_data()
     {
         QTest::addColumn<QByteArray>("stream");

@@ -45,10 +45,11 @@ public:
             informations << title + u'|' + message;
         });
         FileDialogs::setHandler([this](QWidget *, FileDialogs::Purpose purpose, const QString &title,
-                                       const QString &filter, const QString &) {
+                                       const QString &filter, const QString &suggested) {
             fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|")
                                                                    : QStringLiteral("save|")) +
                     title + u'|' + filter;
+            fileSuggestions << suggested;
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         });
     }
@@ -83,7 +84,7 @@ public:
         for (int k = 2; k <= 24; k += 2)
             entries[k] = QStringLiteral("Krátky %1|Dlhý %1").arg(k);
         entries[0] = QStringLiteral("Zelkor - Tikvora šťž");
-        const TextTable delivered = TextTable::load(QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini"));
+        const TextTable delivered = TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"));
         for (int k : {2, 29, 31, 32, 34, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58}) {
             entries[k] = delivered.entry(k);
             if (entries[k].isEmpty())
@@ -94,11 +95,14 @@ public:
         return entries;
     }
 
+    // A text file of this program's (it holds a key from T100 on, here an
+    // empty T399), so that its T83 to T99 are worded, not placeholders.
     void writeTexts(const QStringList &entries = textEntries())
     {
         QStringList lines {QStringLiteral("[MAIN]")};
         for (int k = 0; k < entries.size(); ++k)
             lines << QStringLiteral("T%1=%2").arg(k).arg(entries.at(k));
+        lines << QStringLiteral("T399=");
         QVERIFY(TextFile::write(file(QStringLiteral("TikvoraText.ini")), lines).ok());
     }
 
@@ -192,6 +196,8 @@ public:
     // each takes the next answer (none left: cancelled).
     QStringList fileRequests;
     QStringList fileAnswers;
+    // The file each chooser offered.
+    QStringList fileSuggestions;
     bool answerYes = true;
     bool handled = false;
 

@@ -4,6 +4,7 @@
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
 #include "settings/Settings.h"
+#include "support/EnglishTexts.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "widgets/Prompts.h"
@@ -37,6 +38,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { installEnglishTexts(); }
+
     // A question with buttons of its own: Enter takes the first, Esc and
     // the close box the last, the way out; nothing else is chosen for the
     // operator.

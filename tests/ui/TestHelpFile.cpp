@@ -48,7 +48,7 @@ private slots:
     void everyMenuCommandIsInTheHelp_data()
     {
         QTest::addColumn<QString>("textFile");
-        QTest::newRow("delivered Slovak texts") << QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini");
+        QTest::newRow("delivered Slovak texts") << QStringLiteral(PORTABLE_DIR "/TikvoraText.ini");
     }
     void everyMenuCommandIsInTheHelp()
     {
@@ -91,7 +91,7 @@ private slots:
     void settingsAndWarningsAreInTheHelp()
     {
         QFETCH(int, entry);
-        const TextTable texts = TextTable::load(QStringLiteral(SOURCE_DIR "/data/TikvoraText.ini"));
+        const TextTable texts = TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"));
         const QString wanted = plain(texts.entry(entry)).remove(QRegularExpression(QStringLiteral(":$")));
         QVERIFY(!wanted.isEmpty());
         QVERIFY2(helpText().contains(wanted), qPrintable(wanted));

@@ -12,10 +12,12 @@
 #include "transfer/TransferLog.h"
 #include "widgets/StateMark.h"
 
+#include "support/ClippedTexts.h"
 #include "support/HeldPause.h"
 #include "support/LoopbackClocks.h"
 #include "support/TransferFixture.h"
 
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
@@ -341,6 +343,52 @@ private slots:
     // menu on that row: its addresses with their states, the chosen
     // address's attempts newest first, and the export of them, which may not
     // replace a file of the folder.
+    // A clock never sent: the attempts pane says so, and there is nothing
+    // to export. At its design size the window shows each state and result
+    // whole.
+    void historyWindowOfAClockNeverSent()
+    {
+        using R = LedgerAttempt::Result;
+        using K = LedgerAttempt::Kind;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), 1,
+            {{"", "127.0.0.3-4", "hala", "Profil 1", ""}, {"", "127.0.0.8", "", "Profil 1", ""}}));
+        writeLedger(
+            h, {K::Send},
+            {{1, "127.0.0.3", R::Failed, 1, 1, "Nedostupné: hodiny neodpovedali včas, skúste neskôr"}});
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+        for (const int row : {1, 2}) {
+            h.main()->grid()->setCurrentRowQuietly(row);
+            QStringList clipped;
+            bool exportEnabled = true;
+            QString neverSent;
+            h.onNextDialog([&](QDialog *dialog) {
+                const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
+                auto *form = qobject_cast<HistoryForm *>(dialog);
+                QVERIFY(form);
+                if (row == 1)
+                    form->addressTable()->setCurrentCell(1, 0); // 127.0.0.4: never sent
+                clipped = ClippedTexts::find(form);
+                exportEnabled = form->exportButton()->isEnabled();
+                neverSent =
+                    form->noAttemptsLabel()->isVisibleTo(form) ? form->noAttemptsLabel()->text() : QString();
+                if (row == 1) {
+                    form->addressTable()->setCurrentCell(0, 0); // 127.0.0.3: its failure
+                    clipped += ClippedTexts::find(form);
+                    QVERIFY(form->exportButton()->isEnabled());
+                    QVERIFY(!form->noAttemptsLabel()->isVisibleTo(form));
+                }
+            });
+            h.main()->findChild<QAction *>("ActHistoria")->trigger();
+            QVERIFY(h.handled);
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
+            QVERIFY(!exportEnabled);
+            QCOMPARE(neverSent, t.entry(StateNeverSent));
+        }
+    }
+
     void historyWindow()
     {
         using R = LedgerAttempt::Result;
@@ -427,14 +475,16 @@ private slots:
         QVERIFY(h.informations.first().contains(QDir::toNativeSeparators(exported)));
         const QString fingerprint =
             QString::fromLatin1(ClockStates::profileFingerprints(t, h.folder()).at(0).toHex());
+        // Named and headed in the operator's words.
+        QCOMPARE(QFileInfo(h.fileSuggestions.last()).fileName(), "História-127.0.0.3.csv");
         QFile file(exported);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(
             file.readAll(),
             "\xEF\xBB\xBF" +
                 QString(
-                    "time;run;kind;address;row_address;description;profile_number;profile;fingerprint;result;"
-                    "failure_kind;failure\r\n"
+                    t.entry(HistoryExportHeader) +
+                    "\r\n"
                     "2025-03-01T10:01:00Z;3;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;failed;connect;"
                     "\"Nedostupné; \"\"spojenie\"\" odmietnuté\"\r\n"
                     "2025-03-01T09:01:00Z;2;probe;127.0.0.3;127.0.0.3-4;hala;;;;delivered;;\r\n"

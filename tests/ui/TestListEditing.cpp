@@ -93,6 +93,30 @@ private slots:
         QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), QStringLiteral("stav 2"));
     }
 
+    // Rows selected with a Shift-click all go with one removal, marks
+    // untouched.
+    void removeTakesEverySelectedRow()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(6, "1");
+        QVERIFY(h.start());
+        clickCell(h, DeviceList::AddressColumn, 2);
+        clickCell(h, DeviceList::AddressColumn, 4, Qt::ShiftModifier);
+        clickToolButton(h, "ActPrec");
+        QCOMPARE(h.questions.size(), 1);
+        QStringList addresses;
+        QStringList marks;
+        for (int row = 1; row < h.list().rows(); ++row) {
+            addresses << h.list().cell(DeviceList::AddressColumn, row);
+            marks << h.list().cell(DeviceList::MarkColumn, row);
+        }
+        QCOMPARE(addresses, (QStringList {"10.0.0.1", "10.0.0.5", "10.0.0.6"}));
+        QCOMPARE(marks, (QStringList {"1", "1", "1"}));
+        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+        QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
+    }
+
     // Each edit reaches List.txt at once, not only when the window closes:
     // a crash or a power cut loses nothing, and the command line reads
     // what the window shows.

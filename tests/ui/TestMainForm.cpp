@@ -1,4 +1,6 @@
 #include "MainFormHarness.h"
+#include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
 
 #include "app/NastavForm.h"
 #include "app/Tabb.h"
@@ -235,7 +237,8 @@ private slots:
         QVERIFY(QDir(h.folder()).mkdir("List.txt"));
         QVERIFY(!h.create());
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY2(h.errors.first().startsWith("Cannot open file"), qPrintable(h.errors.first()));
+        QCOMPARE(h.errors.first(),
+                 PlatformMessages::cannotOpenFile(h.file("List.txt"), PlatformMessages::notARegularFile()));
     }
 
     void textsReachEveryWindow()
@@ -726,8 +729,11 @@ private slots:
         QTest::newRow("highest") << "64" << 64 << "";
         QTest::newRow("above 64") << "65" << 8 << "Text 95: 65";
         QTest::newRow("zero") << "0" << 8 << "Text 95: 0";
-        QTest::newRow("not a number") << "x" << 8 << "'x' is not a valid integer value";
-        QTest::newRow("empty") << "" << 8 << "'' is not a valid integer value";
+        // The harness's text file lacks the platform's entries: their
+        // compiled-in wording.
+        const QString notANumber = TextTable::builtIn().entry(NotAnIntegerText);
+        QTest::newRow("not a number") << "x" << 8 << Wording::fill(notANumber, {"x"});
+        QTest::newRow("empty") << "" << 8 << Wording::fill(notANumber, {""});
     }
     void connectionsInTheDialog()
     {
@@ -771,7 +777,7 @@ private slots:
         });
         h.main()->ActKomunikaciaExecute();
         QCOMPARE(h.main()->port(), 4000);
-        QCOMPARE(h.errors, QStringList {QStringLiteral("Unable to write to %1").arg(h.file("Tikvora.INI"))});
+        QCOMPARE(h.errors, QStringList {PlatformMessages::unableToWrite(h.file("Tikvora.INI"))});
     }
 
     void logBeforeAnyTransferIsAnErrorAndNoWindow()
@@ -781,8 +787,8 @@ private slots:
         QVERIFY(h.start());
         h.main()->ActLogExecute();
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY(h.errors.first().startsWith(
-            QStringLiteral("Cannot open file \"%1\".").arg(h.file("Tikvora.Log"))));
+        QVERIFY(
+            h.errors.first().startsWith(PlatformMessages::cannotOpenFile(h.file("Tikvora.Log"), QString())));
         QCOMPARE(h.windows->viewForm()->windowTitle(), QString("Text 43"));
         QVERIFY(!h.windows->viewForm()->isVisible());
     }
@@ -816,7 +822,7 @@ private slots:
         if (h.main()->helpPath() == path) {
             h.main()->ActObsahExecute();
             QCOMPARE(h.errors.size(), 1);
-            QVERIFY(h.errors.first().startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)));
+            QVERIFY(h.errors.first().startsWith(PlatformMessages::cannotOpenFile(path, QString())));
             QVERIFY(h.openedHelp.isEmpty());
         }
         h.errors.clear();
@@ -934,9 +940,9 @@ private slots:
         QCOMPARE(h.main()->close(), closeAnyway);
         QCOMPARE(h.main()->isVisible(), !closeAnyway);
         QCOMPARE(h.questions.size(), 1);
-        QVERIFY2(h.questions.first().contains(
-                     QStringLiteral("Cannot create file \"%1\". ").arg(h.file("List.txt"))),
-                 qPrintable(h.questions.first()));
+        QVERIFY2(
+            h.questions.first().contains(PlatformMessages::cannotCreateFile(h.file("List.txt"), QString())),
+            qPrintable(h.questions.first()));
         QCOMPARE(readBytes(h.file("List.txt")), before);
         if (closeAnyway)
             return;

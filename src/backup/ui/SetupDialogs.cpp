@@ -28,7 +28,7 @@ void SetupDialogs::backup(const ActionContext &context, const Window &window)
     }
     Prompts::showInformation(
         context.parent, context.title(BackupCaption),
-        Wording::fill(context.texts.entryOrBuiltIn(BackupDone), {QDir::toNativeSeparators(path)}));
+        Wording::fill(context.texts.entry(BackupDone), {QDir::toNativeSeparators(path)}));
 }
 
 void SetupDialogs::restore(const ActionContext &context, const Window &window)
@@ -45,7 +45,7 @@ void SetupDialogs::restore(const ActionContext &context, const Window &window)
     // It replaces the list, the profiles and the settings: only when asked.
     if (!Prompts::askYesNo(
             context.parent, context.texts.entry(QuestionTitle),
-            Wording::fill(context.texts.entryOrBuiltIn(RestoreQuestion), {QDir::toNativeSeparators(path)})))
+            Wording::fill(context.texts.entry(RestoreQuestion), {QDir::toNativeSeparators(path)})))
         return;
     // The list as the window shows it belongs to the set-up that the safety
     // copy keeps.
@@ -67,6 +67,5 @@ void SetupDialogs::restore(const ActionContext &context, const Window &window)
     window.showStatus(note);
     Prompts::showInformation(
         context.parent, context.title(RestoreCaption),
-        Wording::fill(context.texts.entryOrBuiltIn(RestoreDone), {QDir::toNativeSeparators(path)}) + u'\n' +
-            note);
+        Wording::fill(context.texts.entry(RestoreDone), {QDir::toNativeSeparators(path)}) + u'\n' + note);
 }

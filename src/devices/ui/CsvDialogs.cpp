@@ -24,7 +24,7 @@ void CsvDialogs::exportList(const ActionContext &context, const DeviceList &list
     }
     Prompts::showInformation(
         context.parent, context.title(ExportCaption),
-        Wording::fill(context.texts.entryOrBuiltIn(ExportDone),
+        Wording::fill(context.texts.entry(ExportDone),
                       {QDir::toNativeSeparators(path), QString::number(list.clockCount())}));
 }
 
@@ -63,13 +63,12 @@ void CsvDialogs::importList(const ActionContext &context, DeviceList &list, Devi
         const qint64 now = list.clockCount();
         const qint64 imported = DeviceList::clockCount(import->records);
         const QString counts =
-            Wording::fill(texts.entryOrBuiltIn(ImportChoiceCounts),
+            Wording::fill(texts.entry(ImportChoiceCounts),
                           {QString::number(now + imported), QString::number(imported), QString::number(now)});
         const int answer = Prompts::askChoice(
             context.parent, texts.entry(QuestionTitle),
-            texts.entryOrBuiltIn(ImportChoiceQuestion) + QStringLiteral("\n\n") + counts,
-            {texts.entryOrBuiltIn(ImportAppendButton), texts.entryOrBuiltIn(ImportReplaceButton),
-             texts.entryOrBuiltIn(CancelCaption)});
+            texts.entry(ImportChoiceQuestion) + QStringLiteral("\n\n") + counts,
+            {texts.entry(ImportAppendButton), texts.entry(ImportReplaceButton), texts.entry(CancelCaption)});
         if (answer != Replace && answer != Append)
             return;
         replace = answer == Replace;

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -52,28 +54,32 @@ QTableWidgetItem *cellOf(const QString &text)
 HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     : QDialog(parent), m_texts(std::move(texts)), m_files(std::move(files)), m_caption(new QLabel),
       m_addresses(newTable(QStringLiteral("Adresy"), 2)), m_attempts(newTable(QStringLiteral("Pokusy"), 4)),
-      m_export(new QPushButton), m_close(new QPushButton)
+      m_noAttempts(new QLabel), m_export(new QPushButton), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("HistoryForm"));
-    setWindowTitle(PlainText::windowTitle(m_texts.entryOrBuiltIn(HistoryCaption)));
+    setWindowTitle(PlainText::windowTitle(m_texts.entry(HistoryCaption)));
     m_caption->setTextFormat(Qt::PlainText);
     m_addresses->setHorizontalHeaderLabels(
-        {m_texts.entryOrBuiltIn(HistoryAddressColumn), m_texts.entryOrBuiltIn(HistoryStateColumn)});
-    m_addresses->setColumnWidth(0, 160);
-    m_attempts->setHorizontalHeaderLabels(
-        {m_texts.entryOrBuiltIn(HistoryTimeColumn), m_texts.entryOrBuiltIn(HistoryKindColumn),
-         m_texts.entryOrBuiltIn(HistoryProfileColumn), m_texts.entryOrBuiltIn(HistoryResultColumn)});
-    m_attempts->setColumnWidth(0, 150);
-    m_attempts->setColumnWidth(1, 110);
-    m_attempts->setColumnWidth(2, 150);
+        {m_texts.entry(HistoryAddressColumn), m_texts.entry(HistoryStateColumn)});
+    m_addresses->horizontalHeader()->setStretchLastSection(false);
+    m_addresses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noAttempts->setObjectName(QStringLiteral("NoAttempts"));
+    m_noAttempts->setTextFormat(Qt::PlainText);
+    m_noAttempts->hide();
+    m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
+                                           m_texts.entry(HistoryProfileColumn),
+                                           m_texts.entry(HistoryResultColumn)});
     m_export->setObjectName(QStringLiteral("Export"));
-    m_export->setText(m_texts.entryOrBuiltIn(HistoryExport));
+    m_export->setText(m_texts.entry(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
-    m_close->setText(m_texts.entryOrBuiltIn(HistoryClose));
+    m_close->setText(m_texts.entry(HistoryClose));
 
+    auto *attempts = new QVBoxLayout;
+    attempts->addWidget(m_noAttempts);
+    attempts->addWidget(m_attempts);
     auto *tables = new QHBoxLayout;
-    tables->addWidget(m_addresses, 2);
-    tables->addWidget(m_attempts, 5);
+    tables->addWidget(m_addresses);
+    tables->addLayout(attempts, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_export);
     buttons->addStretch();
@@ -120,7 +126,27 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
         showAttempts(-1);
     else
         m_addresses->setCurrentCell(0, 0);
+    fitColumns();
     return {};
+}
+
+void HistoryForm::fitColumns()
+{
+    m_addresses->resizeColumnsToContents();
+    const int frame = 2 * m_addresses->frameWidth();
+    const int addressWidth = m_addresses->columnWidth(0) + m_addresses->columnWidth(1) + frame +
+        m_addresses->verticalScrollBar()->sizeHint().width();
+    m_addresses->setFixedWidth(addressWidth);
+    m_attempts->resizeColumnsToContents();
+    int attemptsWidth = 2 * m_attempts->frameWidth() + m_attempts->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_attempts->columnCount(); ++column)
+        attemptsWidth += m_attempts->columnWidth(column);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = margins.left() + addressWidth + layout()->spacing() + attemptsWidth + margins.right();
+    const QScreen *shown = screen();
+    const int most = shown != nullptr ? shown->availableGeometry().width() : wanted;
+    if (width() < wanted)
+        resize(std::min(wanted, most), height());
 }
 
 QString HistoryForm::chosenAddress() const
@@ -133,12 +159,16 @@ void HistoryForm::showAttempts(int addressRow)
 {
     m_shown.clear();
     m_attempts->setRowCount(0);
+    // Nothing to export, and a word instead of an empty pane, until there
+    // are attempts.
+    m_export->setEnabled(false);
+    m_noAttempts->setText(StateMark::word(ClockState::NeverSent, m_texts));
+    m_noAttempts->show();
     if (addressRow < 0 || addressRow >= m_states.size() || !m_ledger)
         return;
     auto attempts = m_ledger->attempts(m_states.at(addressRow).address);
     if (!attempts) {
-        Prompts::showError(this,
-                           m_texts.entryOrBuiltIn(HistoryUnreadable) + u'\n' + attempts.error().message);
+        Prompts::showError(this, m_texts.entry(HistoryUnreadable) + u'\n' + attempts.error().message);
         return;
     }
     m_shown = std::move(*attempts);
@@ -150,13 +180,16 @@ void HistoryForm::showAttempts(int addressRow)
         m_attempts->setItem(row, 2, cellOf(attempt.profileName));
         m_attempts->setItem(row, 3, cellOf(resultText(attempt)));
     }
+    m_noAttempts->setVisible(m_shown.isEmpty());
+    m_export->setEnabled(!m_shown.isEmpty());
+    fitColumns();
 }
 
 QString HistoryForm::kindWord(LedgerAttempt::Kind kind) const
 {
     if (kind == LedgerAttempt::Kind::Probe)
-        return m_texts.entryOrBuiltIn(KindProbe);
-    return m_texts.entryOrBuiltIn(KindSend);
+        return m_texts.entry(KindProbe);
+    return m_texts.entry(KindSend);
 }
 
 QString HistoryForm::resultText(const LedgerAttempt &attempt) const
@@ -164,12 +197,12 @@ QString HistoryForm::resultText(const LedgerAttempt &attempt) const
     QString word;
     switch (attempt.result) {
     case LedgerAttempt::Result::Delivered:
-        return m_texts.entryOrBuiltIn(ResultDelivered);
+        return m_texts.entry(ResultDelivered);
     case LedgerAttempt::Result::Failed:
-        word = m_texts.entryOrBuiltIn(ResultFailed);
+        word = m_texts.entry(ResultFailed);
         break;
     case LedgerAttempt::Result::NotTried:
-        word = m_texts.entryOrBuiltIn(ResultNotTried);
+        word = m_texts.entry(ResultNotTried);
         break;
     }
     return attempt.failureText.isEmpty() ? word : word + QStringLiteral(": ") + attempt.failureText;
@@ -179,8 +212,11 @@ void HistoryForm::exportChosen()
 {
     const QString address = chosenAddress();
     const QString title = PlainText::withoutAccessKey(m_export->text());
-    QString suggested = QStringLiteral("History-%1.csv").arg(address);
-    suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    // The address as a file name's part: an IPv6 address's colons, or a
+    // host name's odd letters, would not do on every file system.
+    QString safeAddress = address;
+    safeAddress.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    const QString suggested = Wording::fill(m_texts.entry(HistoryExportFileName), {safeAddress});
     const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Save, title,
                                              m_texts.entry(CsvFileFilter), m_files.inFolder(suggested));
     if (path.isEmpty())
@@ -189,19 +225,23 @@ void HistoryForm::exportChosen()
         Prompts::showError(this, m_texts.entry(OwnFileChosen) + u'\n' + own.error().message);
         return;
     }
-    QString text = DeviceCsv::line(AttemptFields::header()) + QStringLiteral("\r\n");
+    // The columns of the command line's history, named in the operator's
+    // language; a text table without enough names keeps the command line's.
+    QStringList header = m_texts.entry(HistoryExportHeader).split(u';');
+    if (header.size() != AttemptFields::header().size())
+        header = AttemptFields::header();
+    QString text = DeviceCsv::line(header) + QStringLiteral("\r\n");
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
         text += DeviceCsv::line(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))) +
             QStringLiteral("\r\n");
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
-        Prompts::showError(this,
-                           m_texts.entryOrBuiltIn(HistoryExportFailed) + u'\n' + written.error().message);
+        Prompts::showError(this, m_texts.entry(HistoryExportFailed) + u'\n' + written.error().message);
         return;
     }
     Prompts::showInformation(
         this, title,
-        Wording::fill(m_texts.entryOrBuiltIn(HistoryExportDone),
+        Wording::fill(m_texts.entry(HistoryExportDone),
                       {QDir::toNativeSeparators(path), QString::number(m_shown.size())}));
 }

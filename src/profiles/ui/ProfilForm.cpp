@@ -412,7 +412,7 @@ void TProfilForm::applyTexts()
     while (m_tabControl->count() > 0)
         m_tabControl->removeTab(0);
     for (int k = 1; k <= kTabCount; ++k)
-        m_tabControl->addTab(m_texts ? m_texts->profileName(k) : QString());
+        m_tabControl->addTab(table().profileName(k));
     m_tabControl->setCurrentIndex(0);
     m_quietTabs = false;
 
@@ -561,11 +561,10 @@ void TProfilForm::refreshSchedule()
     const QList<Finding> found = warningsFor(profile);
     QSet<int> marked;
     QStringList texts;
-    static const TextTable noTexts;
     for (const Finding &finding : found) {
         for (int row : finding.rows)
             marked.insert(row);
-        texts << finding.text(m_texts ? *m_texts : noTexts);
+        texts << finding.text(table());
     }
 
     QList<DayTimeline::Entry> entries;
@@ -593,10 +592,8 @@ void TProfilForm::refreshSchedule()
     m_warningIcon->setVisible(!texts.isEmpty());
     m_warningListButton->setVisible(!texts.isEmpty());
     // The count first: a long warning would hide how many there are.
-    const QString line = texts.isEmpty()
-        ? QString()
-        : (m_texts ? m_texts->entryOrBuiltIn(TextEntry::WarningCount) : QStringLiteral("%1"))
-                .arg(texts.size()) +
+    const QString line = texts.isEmpty() ? QString()
+                                         : entry(TextEntry::WarningCount).arg(texts.size()) +
             kWarningSeparator + texts.join(kWarningSeparator);
     m_warningLine->setText(
         m_warningLine->fontMetrics().elidedText(line, Qt::ElideRight, m_warningLine->width()));
@@ -644,8 +641,7 @@ void TProfilForm::refreshSiren()
     }
     // One scale for all fifteen bars, so that they compare; the seconds in
     // the text table's format (a decimal comma in Slovak).
-    const QString format =
-        m_texts ? m_texts->entryOrBuiltIn(TextEntry::SecondsFormat) : QStringLiteral("%1.%2 s");
+    const QString format = entry(TextEntry::SecondsFormat);
     for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
         SirenStrip *strip = m_sirenStrips.at(pattern);
         strip->setScale(longest);
@@ -675,9 +671,17 @@ Profile TProfilForm::profileFromControls() const
     return profile;
 }
 
+const TextTable &TProfilForm::table() const
+{
+    // Before the main window gives its table: the texts of a folder without
+    // a text file.
+    static const TextTable noFile;
+    return m_texts ? *m_texts : noFile;
+}
+
 QString TProfilForm::entry(int k) const
 {
-    return m_texts ? m_texts->entry(k) : QString();
+    return table().entry(k);
 }
 
 QString TProfilForm::profilePath(int position) const

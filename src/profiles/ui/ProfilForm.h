@@ -120,6 +120,7 @@ private:
     void showProfile(const Profile &profile);
     [[nodiscard]] Profile profileFromControls() const;
     [[nodiscard]] QList<Finding> warningsFor(const Profile &profile) const;
+    [[nodiscard]] const TextTable &table() const;
     [[nodiscard]] QString entry(int k) const;
     [[nodiscard]] QString profilePath(int position) const;
 
