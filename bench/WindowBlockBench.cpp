@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     double worst = 0;
     const auto report = [&](const char *what, double ms) {
         worst = std::max(worst, ms);
-        out << QString::fromLatin1(what).leftJustified(44) << QString::number(ms, 'f', 1) << " ms\n";
+        out << QString::fromUtf8(what).leftJustified(44) << QString::number(ms, 'f', 1) << " ms\n";
         out.flush();
     };
     out << "clocks: " << clocks << "; the longest block of the window's thread:\n";

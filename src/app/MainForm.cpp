@@ -878,14 +878,15 @@ void TMainForm::ActPrecExecute()
 
 void TMainForm::ActVsetkoExecute()
 {
+    QList<int> rows;
     for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString::fromLatin1(kMarked));
+        rows << row;
+    m_list.setMarked(rows, true);
 }
 
 void TMainForm::ActZrusExecute()
 {
-    for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString());
+    m_list.clearMarks();
 }
 
 void TMainForm::ActChybneExecute()
@@ -913,10 +914,7 @@ void TMainForm::ActFindExecute()
 
 void TMainForm::setMarks(const QList<int> &rows, bool marked)
 {
-    for (int row : rows) {
-        if (m_list.isMarked(row) != marked)
-            m_list.setCell(DeviceList::MarkColumn, row, marked ? QString::fromLatin1(kMarked) : QString());
-    }
+    m_list.setMarked(rows, marked);
 }
 
 void TMainForm::ZaznamMarksToggled(const QList<int> &rows, int currentRow)
