@@ -936,11 +936,7 @@ void TMainForm::assignProfile(int number)
 {
     if (!m_list.hasRecords())
         return;
-    const QString name = m_texts.profileName(number);
-    for (int row : m_zaznam->selectedListRows()) {
-        if (m_list.cell(DeviceList::ProfileColumn, row) != name)
-            m_list.setCell(DeviceList::ProfileColumn, row, name);
-    }
+    m_list.setCells(m_zaznam->selectedListRows(), DeviceList::ProfileColumn, m_texts.profileName(number));
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)

@@ -331,6 +331,23 @@ void DeviceList::markExactly(const QSet<quint64> &ids)
     setMarked(unmarked, false);
 }
 
+void DeviceList::setCells(const QList<int> &rows, int column, const QString &text)
+{
+    if (!validColumn(column))
+        return;
+    int top = this->rows();
+    int bottom = 0;
+    for (int row : rows) {
+        if (row < 1 || row >= this->rows() || m_rows.at(row).cells.at(column) == text)
+            continue;
+        m_rows[row].cells.at(column) = text;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, column), index(bottom - 1, column));
+}
+
 void DeviceList::clearMarks()
 {
     int top = rows();

@@ -166,6 +166,8 @@ public:
     void setMarked(const QList<int> &rows, bool marked);
     // Empties every record row's mark cell, whatever it holds, as one change.
     void clearMarks();
+    // One column of these record rows gets the text, as one change.
+    void setCells(const QList<int> &rows, int column, const QString &text);
 
     // Reads List.txt: five lines a row. A last row that lacks some of its
     // lines is kept with those cells empty, unless all its lines are blank.
