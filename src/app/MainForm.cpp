@@ -11,6 +11,7 @@
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "texts/TextEntry.h"
+#include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
 #include "transfer/RunProfiles.h"
@@ -1080,18 +1081,24 @@ bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
                              Prompts::Default::No);
 }
 
-void TMainForm::ActHistoriaExecute()
+HistoryForm *TMainForm::openHistoryForm()
 {
     if (!m_list.hasRecords())
-        return;
+        return nullptr;
     auto *dialog = new HistoryForm(m_texts, m_files, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (auto loaded = dialog->load(m_list.record(m_zaznam->currentListRow())); !loaded) {
         delete dialog;
         showErrorUnder(HistoryUnreadable, loaded.error().message);
-        return;
+        return nullptr;
     }
-    dialog->exec();
+    return dialog;
+}
+
+void TMainForm::ActHistoriaExecute()
+{
+    if (HistoryForm *dialog = openHistoryForm())
+        dialog->exec();
 }
 
 PlanForm *TMainForm::openPlanForm()
@@ -1191,6 +1198,7 @@ void TMainForm::applySettings(const Settings &settings)
     m_transferHost->setPort(m_settings.port);
     m_transferHost->setConnections(m_settings.connections);
     m_transferHost->setHistoryDays(m_settings.historyDays);
+    m_transferHost->setMetricsFile(FleetMetrics::fileFromSettings(m_files.settings(), m_files.folder()));
 }
 
 void TMainForm::reloadSetup()

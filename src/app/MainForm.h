@@ -23,6 +23,7 @@
 struct ActionContext;
 class DeviceGrid;
 class FolderLock;
+class HistoryForm;
 class ListSummary;
 class QComboBox;
 class QDialog;
@@ -171,6 +172,9 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
+    // The history window of the current row, not shown yet; none when the
+    // list is empty or the ledger cannot be read (which is said).
+    HistoryForm *openHistoryForm();
     // Whether to send when marked clocks would get the untouched default
     // profile (asked, No the default); true when none would.
     bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);

@@ -4,6 +4,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -472,6 +473,17 @@ Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding 
             return noRoom(path);
     }
     return {};
+}
+
+Result<void> DeviceList::checkWhole(const QStringList &lines, const QString &path)
+{
+    const bool dropped = lines.size() < kColumns &&
+        std::any_of(lines.cbegin(), lines.cend(),
+                    [](const QString &line) { return !line.trimmed().isEmpty(); });
+    if (!dropped)
+        return {};
+    return Error {PlatformMessages::cannotOpenFile(
+        path, Wording::format(ListTooShort, {QString::number(lines.size())}))};
 }
 
 Error DeviceList::noRoom(const QString &path)

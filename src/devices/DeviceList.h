@@ -86,6 +86,11 @@ public:
     // record row) within kMaxFileBytes; the error is the platform's "Cannot
     // open file" text naming `path`. Restore checks an archive's list by it.
     static Result<void> checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path);
+    // Whether loadLines() takes every clock the lines hold: a file too short
+    // for one row (five lines) with text in it reads as no clock at all,
+    // which a restore refuses rather than put in place. `path` names the
+    // file in the error.
+    static Result<void> checkWhole(const QStringList &lines, const QString &path);
     // The reason of that refusal.
     static QString noRoomToSave();
 

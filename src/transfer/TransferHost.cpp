@@ -105,6 +105,9 @@ void TransferHost::dispatch()
     if (!m_folder.isEmpty())
         order.ledgerPath = FolderFiles(m_folder).ledger();
     order.historyDays = m_historyDays;
+    order.metricsPath = m_metricsPath;
+    if (!m_metricsPath.isEmpty())
+        order.fleet = m_list.allRecords();
     const bool posted =
         m_link->postToWorker([order = std::move(order)](TransferWorker &worker) { worker.perform(order); });
     if (posted) {

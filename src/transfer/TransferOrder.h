@@ -42,4 +42,8 @@ struct TransferOrder
     // run's first rewrite of the log (the command line's send by the plan
     // prints each row's reason before the run).
     QStringList logNotes {};
+    // The metrics file for monitoring (FleetMetrics), written when the run
+    // ends from the states of every row of the list (`fleet`); empty: none.
+    QString metricsPath {};
+    QList<DeviceRecord> fleet {};
 };
