@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(markOf(h, 2), ClockState::NeverSent);
 
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        QTRY_COMPARE(marks(h), (QStringList {"", "1"}));
         runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
         QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
         QCOMPARE(clocks.count("127.0.0.2"), 1);
