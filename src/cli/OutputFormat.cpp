@@ -228,9 +228,8 @@ void OutputFormat::Table::writeJsonObject(const QStringList &row)
     // Indented as Qt's JSON writer indents, one field a line. Each field's
     // start ("name": ) is made once for the table.
     if (m_jsonKeys.isEmpty()) {
-        for (qsizetype c = 0; c < m_columns.size(); ++c)
-            m_jsonKeys.append(QLatin1String("        ") + jsonString(m_columns.at(c).name) +
-                              QLatin1String(": "));
+        for (const Column &column : std::as_const(m_columns))
+            m_jsonKeys.append(QLatin1String("        ") + jsonString(column.name) + QLatin1String(": "));
     }
     m_line.clear();
     m_line += m_rows == 0 ? QLatin1String("\n    {\n") : QLatin1String(",\n    {\n");
