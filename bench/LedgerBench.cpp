@@ -36,6 +36,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -241,6 +242,9 @@ int main(int argc, char *argv[])
         err << "cannot make the ledgers\n";
         return 1;
     }
+    // The file's pages on the disk, so that the first send does not wait
+    // for the making's own writes.
+    ::sync();
     out << "ledger of " << attempts << " attempts made in " << making.elapsed() << " ms, "
         << QFileInfo(FolderFiles(largeFolder).ledger()).size() / (1024 * 1024) << " MiB\n"
         << Qt::flush;

@@ -116,6 +116,10 @@ the ledger of every attempt of every send and connection test (SQLite).
 held while a program changes the folder; another program then leaves it
 alone.
 .TP
+.I Tikvora.restore
+the journal of a restore under way, which the next program to take the
+folder finishes; gone once the restore is done.
+.TP
 .I Backups/
 the set-ups that a restore replaced.
 .TP

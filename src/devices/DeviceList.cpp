@@ -158,6 +158,33 @@ std::optional<int> DeviceList::removeRow(int row)
     return wasLast ? row - 1 : row;
 }
 
+int DeviceList::removeRows(const QList<int> &rows)
+{
+    QSet<int> gone;
+    int first = this->rows();
+    for (int row : rows) {
+        if (row >= 1 && row < this->rows()) {
+            gone.insert(row);
+            first = std::min(first, row);
+        }
+    }
+    if (gone.isEmpty())
+        return 1;
+    if (gone.size() == 1)
+        return removeRow(first).value_or(1);
+    QList<Row> kept;
+    kept.reserve(m_rows.size() - gone.size());
+    for (int row = 0; row < this->rows(); ++row) {
+        if (!gone.contains(row))
+            kept.append(m_rows.at(row));
+    }
+    const bool hasRecords = kept.size() >= kMinRows;
+    if (!hasRecords)
+        kept.append(newRow());
+    resetTo(std::move(kept), hasRecords && m_hasRecords, m_encoding);
+    return std::min(first, this->rows() - 1);
+}
+
 qint64 DeviceList::clockCount() const
 {
     if (!m_hasRecords)

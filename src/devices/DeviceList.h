@@ -112,6 +112,11 @@ public:
     // blanked into the placeholder row (with a new id, and hasRecords()
     // false); that, and a row outside the records, returns nothing.
     std::optional<int> removeRow(int row);
+    // Removes several record rows at once, as one change of the model; the
+    // others keep their ids. When none is left, the placeholder row stays.
+    // Returns the record row that is current afterwards: the first of those
+    // removed, or the last row when none is below it.
+    int removeRows(const QList<int> &rows);
 
     // The operator's add: on a list with records, the clock goes into a new
     // row below `currentRow`; an empty list's placeholder row (`currentRow`)

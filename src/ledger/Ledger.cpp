@@ -92,8 +92,9 @@ int latestVersion()
 // The page cache of the purge, in KiB: every page a slice changes.
 constexpr int kPurgeCacheKiB = 64 * 1024;
 
-// SQLite's primary result codes that tell a file that is not a database, or
-// one damaged.
+// SQLite's primary result codes: a statement refused (for a migration step,
+// tables of another program's making), a file damaged or not a database.
+constexpr int kSqliteError = 1;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
@@ -383,7 +384,7 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
         rollback();
         // A step that SQLite refuses for the file's tables (a column or an
         // index of another program's): a foreign layout.
-        if (connection.lastCode() == 1)
+        if (connection.lastCode() == kSqliteError)
             failed.fault = Fault::Unsound;
         return failed;
     }
@@ -468,6 +469,15 @@ Ledger::~Ledger()
     // Closed cleanly: the next open needs no check.
     if (marked)
         QFile::remove(m_path + QLatin1String(kUnclosedSuffix));
+}
+
+void Ledger::keepMarkOfDamage()
+{
+    // Damage found on the way: the mark of an unclean end stays, so the
+    // next open checks the whole file (and moves it aside).
+    const int code = m_connection->lastCode();
+    if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
+        m_markedUnclosed = false;
 }
 
 void Ledger::setBusyTimeout(int milliseconds)
@@ -612,6 +622,7 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     const auto fail = [&](const QSqlQuery &query) -> Result<void> {
         auto error = m_connection->failure(query.lastError());
         db.rollback();
+        keepMarkOfDamage();
         return error;
     };
     auto insert = m_connection->prepare(kInsertAttempt);
@@ -650,6 +661,7 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     if (!db.commit()) {
         auto error = m_connection->failure(db.lastError());
         db.rollback();
+        keepMarkOfDamage();
         return error;
     }
     return {};

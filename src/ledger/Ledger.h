@@ -177,6 +177,8 @@ private:
     // A writer's set-up, done at open or, when it could not be then, before
     // the next write.
     Result<void> ensureReady();
+    // After a failed write.
+    void keepMarkOfDamage();
 
     std::unique_ptr<Connection> m_connection;
     QString m_path;

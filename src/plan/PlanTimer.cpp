@@ -252,6 +252,8 @@ QString PlanTimer::serviceText(const QString &folder, const QString &cliPath)
                           "PrivateMounts=yes\n"
                           "PrivateUsers=yes\n"
                           "NoNewPrivileges=yes\n"
+                          // In the service's own user namespace
+                          // (PrivateUsers=), where it may drop them.
                           "CapabilityBoundingSet=\n"
                           "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
                           "RestrictNamespaces=yes\n"
@@ -263,7 +265,6 @@ QString PlanTimer::serviceText(const QString &folder, const QString &cliPath)
                           "ProtectKernelModules=yes\n"
                           "ProtectKernelLogs=yes\n"
                           "ProtectControlGroups=yes\n"
-                          "ProtectClock=yes\n"
                           "ProtectHostname=yes\n"
                           "ProtectProc=invisible\n"
                           "ProcSubset=pid\n"

@@ -5,6 +5,8 @@
 #include "platform/ReplacementJournal.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
+#include "transfer/TransferLog.h"
+#include "transfer/TransferLogBatch.h"
 
 #include <QFileInfo>
 
@@ -71,6 +73,12 @@ Result<std::unique_ptr<FolderLock>> ProgramFolder::take(const FolderFiles &files
         }
     }
     (*lock)->removeLeftovers(written);
+    if ((*lock)->isHeld()) {
+        // The log lines a killed run left in the log journal go into the log
+        // now. One that cannot be written stops nothing: the next run tries
+        // again and says why.
+        (void)TransferLogBatch::recoverJournal(TransferLog(files.log()));
+    }
     return lock;
 }
 

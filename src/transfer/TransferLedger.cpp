@@ -49,7 +49,13 @@ TransferLedger::TransferLedger(const QString &path, int historyDays, LedgerAttem
 
 TransferLedger::~TransferLedger()
 {
-    finish();
+    // Nothing may leave a destructor; what could (an allocation that
+    // fails) would end the program anyway.
+    try {
+        finish();
+    } catch (...) {
+        return;
+    }
 }
 
 void TransferLedger::add(LedgerAttempt attempt)
@@ -74,18 +80,19 @@ void TransferLedger::flush()
     write();
 }
 
-void TransferLedger::finish()
+void TransferLedger::finish(bool waitForLock)
 {
     if (m_finished || !m_ledger)
         return;
     m_finished = true;
     m_timer.stop();
-    m_ledger->setBusyTimeout(Ledger::kLongBusyTimeoutMs);
+    if (waitForLock)
+        m_ledger->setBusyTimeout(Ledger::kLongBusyTimeoutMs);
     write();
     if (m_pending.empty())
         return;
     const QString detail =
-        QStringLiteral("%1 records not written: %2").arg(m_pending.size()).arg(m_lastFailure);
+        QStringLiteral("%1 of the run's records not written: %2").arg(m_pending.size()).arg(m_lastFailure);
     m_note(LedgerUnwritable, detail);
     if (m_lossReport)
         m_lossReport(LedgerUnwritable, detail);

@@ -46,9 +46,11 @@ public:
     // Writes everything collected so far.
     void flush();
 
-    // The run's last write: waits longer for a lock, and what it cannot
-    // write goes to `note` and to the loss report with the reason.
-    void finish();
+    // The run's last write: waits longer for a lock (unless `waitForLock` is
+    // false: the program is closing, and its window waits on the run), and
+    // what it cannot write goes to `note` and to the loss report with the
+    // reason.
+    void finish(bool waitForLock = true);
 
     // Where the attempts that could not be written at the end are told
     // besides the log (the command line's standard error).

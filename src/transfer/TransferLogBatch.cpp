@@ -182,11 +182,16 @@ Result<qint64> TransferLogBatch::recoverJournal(const TransferLog &log)
         return qint64 {0};
     if (!journal.open(QIODevice::ReadOnly))
         return Error {QStringLiteral("%1: %2").arg(path, journal.errorString())};
-    const QByteArrayList lines = journalLines(journal.read(TransferLog::kMaxBytes));
+    // A run of a hundred thousand clocks writes some 20 MB of lines; of
+    // them only the newest that fit in the log can survive its cut.
+    constexpr qint64 kMaxJournalBytes = 8 * TransferLog::kMaxBytes;
+    QByteArrayList lines = journalLines(journal.read(kMaxJournalBytes));
     journal.close();
     qsizetype journalBytes = 0;
-    for (const QByteArray &line : lines)
-        journalBytes += line.size();
+    qsizetype oldestKept = lines.size();
+    while (oldestKept > 0 && journalBytes + lines.at(oldestKept - 1).size() <= TransferLog::kMaxBytes)
+        journalBytes += lines.at(--oldestKept).size();
+    lines.remove(0, oldestKept);
     QByteArray head;
     if (QFile file(log.path()); file.open(QIODevice::ReadOnly))
         head = file.read(journalBytes);

@@ -32,9 +32,10 @@
 //
 // Every line is also appended to the log journal beside the log
 // (Tikvora.Log.journal) as it comes, and the journal goes when the log holds
-// them all. A run that was killed leaves it behind; the next run's batch
-// puts the lines that the log lacks in front of it before its own, so a kill
-// loses no line (one being appended at the very moment aside).
+// them all. A run that was killed leaves it behind; the next holder of the
+// folder's lock (ProgramFolder), and failing that the next run's batch, puts
+// the lines that the log lacks in front of it, so a kill loses no line (one
+// being appended at the very moment aside).
 //
 // Lives on the run's thread, whose event loop must run.
 class TransferLogBatch : public QObject

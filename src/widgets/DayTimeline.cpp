@@ -200,6 +200,16 @@ void DayTimeline::paintEvent(QPaintEvent * /*event*/)
     }
 }
 
+QRect DayTimeline::legendSwatch(int item) const
+{
+    const QFontMetrics metrics(font());
+    const int top = height() - kLegendBand + 2;
+    int x = kMargin;
+    for (int before = 0; before < item && before < m_legend.size(); ++before)
+        x += kSwatchWidth + kSwatchGap + metrics.horizontalAdvance(m_legend.at(before)) + kLegendGap;
+    return {x, top + 2, kSwatchWidth, kLegendBand - 6};
+}
+
 void DayTimeline::paintLegend(QPainter &painter) const
 {
     if (legendHeight() == 0)
@@ -207,20 +217,22 @@ void DayTimeline::paintLegend(QPainter &painter) const
     const QPalette &colors = palette();
     const QFontMetrics metrics(font());
     const int top = height() - kLegendBand + 2;
-    const int swatchHeight = kLegendBand - 6;
-    int x = kMargin;
     for (int item = 0; item < LegendCount; ++item) {
-        const QRect swatch(x, top + 2, kSwatchWidth, swatchHeight);
+        const QRect swatch = legendSwatch(item);
         switch (item) {
         case LegendBreak:
             painter.fillRect(swatch, colors.color(QPalette::Highlight));
             break;
-        case LegendBreakEnd:
-            painter.fillRect(swatch.adjusted(0, 0, -kEndMarkWidth, 0), colors.color(QPalette::Highlight));
-            painter.fillRect(
-                QRect(swatch.right() - kEndMarkWidth + 1, swatch.top(), kEndMarkWidth, swatch.height()),
-                colors.color(QPalette::Dark));
+        case LegendBreakEnd: {
+            // The end alone: the last sliver of a break and the wide dark
+            // mark where the siren sounds again, on the window's ground.
+            const int mark = swatch.width() / 2;
+            painter.fillRect(swatch.adjusted(0, 0, -mark, 0).adjusted(swatch.width() / 4, 0, 0, 0),
+                             colors.color(QPalette::Highlight));
+            painter.fillRect(QRect(swatch.right() - mark + 1, swatch.top(), mark, swatch.height()),
+                             colors.color(QPalette::Dark));
             break;
+        }
         case LegendShiftChange:
             painter.fillRect(QRect(swatch.center().x(), swatch.top(), kTickWidth, swatch.height()),
                              colors.color(QPalette::WindowText));
@@ -235,11 +247,10 @@ void DayTimeline::paintLegend(QPainter &painter) const
             painter.fillRect(swatch, kWarningColor);
             break;
         }
-        x += kSwatchWidth + kSwatchGap;
         const QString &word = m_legend.at(item);
         painter.setPen(colors.color(QPalette::WindowText));
-        painter.drawText(QRect(x, top, metrics.horizontalAdvance(word) + 2, kLegendBand - 2),
-                         Qt::AlignLeft | Qt::AlignVCenter, word);
-        x += metrics.horizontalAdvance(word) + kLegendGap;
+        painter.drawText(
+            QRect(swatch.right() + 1 + kSwatchGap, top, metrics.horizontalAdvance(word) + 2, kLegendBand - 2),
+            Qt::AlignLeft | Qt::AlignVCenter, word);
     }
 }

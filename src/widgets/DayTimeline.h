@@ -58,6 +58,8 @@ public:
     // The legend's words, LegendCount of them; none draws no legend.
     void setLegend(const QStringList &words);
     [[nodiscard]] const QStringList &legend() const { return m_legend; }
+    // Where the legend draws the square of `item`.
+    [[nodiscard]] QRect legendSwatch(int item) const;
 
     [[nodiscard]] QSize sizeHint() const override;
 

@@ -307,6 +307,36 @@ private slots:
         QVERIFY2(steps.contains("SEARCH r USING INTEGER PRIMARY KEY"), qPrintable(steps));
     }
 
+    // The text format reads the attempts twice (the columns' widths, then
+    // the lines): both passes see the ledger as it was at the first, though
+    // a run commits attempts in between.
+    void twoPassesSeeOneLedger()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeFolder(dir.path()));
+        const auto reader = Ledger::openForReading(FolderFiles(dir.path()).ledger());
+        QVERIFY(reader && *reader);
+        QList<int> counts;
+        const auto read = (*reader)->readAtOnce([&]() -> Result<void> {
+            for (int pass = 0; pass < 2; ++pass) {
+                int count = 0;
+                if (auto each =
+                        (*reader)->forEachAttempt({}, {}, [&](const LedgerAttempt &) { return ++count > 0; });
+                    !each)
+                    return each;
+                counts << count;
+                if (pass == 0 && !addHostileAttempt(dir.path()))
+                    return Error {QStringLiteral("the run's write failed")};
+            }
+            return {};
+        });
+        QVERIFY(read);
+        QCOMPARE(counts, (QList<int> {5, 5}));
+        const auto after = (*reader)->attempts();
+        QVERIFY(after);
+        QCOMPARE(after->size(), 6);
+    }
+
     // Text and CSV show control characters as "<1B>", so that nothing in a
     // description reaches the terminal as a command and a line stays one
     // line; JSON carries the text itself, escaped as JSON escapes.

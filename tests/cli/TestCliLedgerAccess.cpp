@@ -123,22 +123,49 @@ private slots:
     }
 
     // A disk without room: the ledger stays whole with what it held, and
-    // the records of the run that could not be written are said.
+    // the records of the run that could not be written are said. The room
+    // runs out on a small file system of its own (root only), or at a
+    // limit of the size any file of the process may grow to (anywhere).
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("smallDisk");
+        QTest::newRow("small file system filled") << true;
+        QTest::newRow("file size limit") << false;
+    }
     void fullDisk()
     {
+        QFETCH(bool, smallDisk);
         QTemporaryDir dir;
         SmallDisk disk(dir.path(), qint64 {16} * 1024 * 1024);
-        if (!disk.works())
+        if (smallDisk && !disk.works())
             QSKIP("no small file system can be mounted here");
-        QVERIFY(makeFolder(disk.path()));
-        QVERIFY(disk.fill());
-        const auto run = CliProcess::run({"probe", "--dir", disk.path()});
+        const QString folder = smallDisk ? disk.path() : dir.path();
+        QVERIFY(makeFolder(folder));
+        if (smallDisk)
+            QVERIFY(disk.fill());
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (smallDisk) {
+            process.start(CliProcess::path(), {"probe", "--dir", folder});
+        } else {
+            // Past the limit a write fails (EFBIG) rather than end the
+            // process, the signal being ignored; the log and the list stay
+            // below it, the ledger's files do not.
+            const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+            QVERIFY(!prlimit.isEmpty());
+            process.start(QStringLiteral("/bin/sh"),
+                          {"-c", "trap '' XFSZ; exec \"$0\" --fsize=8192 \"$@\"", prlimit, CliProcess::path(),
+                           "probe", "--dir", folder});
+        }
+        const auto run =
+            CliProcess::finished(process, process.waitForStarted() && process.waitForFinished(60000));
         QVERIFY(run.exitCode > 0);
         QVERIFY2(run.err.contains(notWritten()), qPrintable(run.err));
-        QVERIFY(disk.empty());
-        QVERIFY(movedAside(disk.path()).isEmpty());
-        QCOMPARE(attemptsIn(disk.path()), kAttempts);
-        QVERIFY(Ledger::checkIntegrity(FolderFiles(disk.path()).ledger()).ok());
+        if (smallDisk)
+            QVERIFY(disk.empty());
+        QVERIFY(movedAside(folder).isEmpty());
+        QCOMPARE(attemptsIn(folder), kAttempts);
+        QVERIFY(Ledger::checkIntegrity(FolderFiles(folder).ledger()).ok());
     }
 
     // A monitoring user who may read the folder and nothing more: status
@@ -156,11 +183,17 @@ private slots:
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (::geteuid() != 0 || setpriv.isEmpty())
             QSKIP("another user takes root and setpriv");
+        const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path()));
-        QVERIFY(QFile::setPermissions(dir.path(),
-                                      QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther |
-                                          QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(dir.path(), open));
+        // A copy of the tool that the other user may run wherever the build
+        // is (a checkout in root's home, say).
+        QTemporaryDir bin;
+        const QString cli = bin.filePath(QStringLiteral("tikvora-cli"));
+        QVERIFY(QFile::copy(CliProcess::path(), cli));
+        QVERIFY(QFile::setPermissions(bin.path(), open) && QFile::setPermissions(cli, open));
         std::unique_ptr<Ledger> writer;
         if (writerOpen) {
             auto opened = Ledger::openForWriting(FolderFiles(dir.path()).ledger());
@@ -174,8 +207,8 @@ private slots:
             QProcess process;
             process.setStandardInputFile(QProcess::nullDevice());
             process.start(setpriv,
-                          {"--reuid=65534", "--regid=65534", "--clear-groups", CliProcess::path(), command,
-                           "--dir", dir.path(), "--format", "csv"});
+                          {"--reuid=65534", "--regid=65534", "--clear-groups", cli, command, "--dir",
+                           dir.path(), "--format", "csv"});
             const auto run =
                 CliProcess::finished(process, process.waitForStarted() && process.waitForFinished(30000));
             QVERIFY2(run.exitCode == 0 || run.exitCode == 1, qPrintable(command + (": " + run.err)));

@@ -516,14 +516,19 @@ private slots:
                                              {"1", "127.0.0.1 x", "store", texts.profileName(2), ""}}));
         QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", dir.path()}).exitCode,
                  0);
+        // The next send as worked out before and after the command, which
+        // differ only when 23:40 passes while it runs.
+        const QDateTime before = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
         Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        const QDateTime after = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
         QCOMPARE(status.exitCode, 0);
         QVERIFY2(status.out.contains(QStringLiteral("last send in the ledger: none (no ledger)\n")),
                  qPrintable(status.out));
-        const QDateTime next = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
-        QVERIFY2(status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
-                                         .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm")))),
-                 qPrintable(status.out));
+        const auto says = [&](const QDateTime &next) {
+            return status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
+                                           .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        };
+        QVERIFY2(says(before) || says(after), qPrintable(status.out));
         const QString user = PlanTimer::userName();
         QVERIFY2(status.out.contains(QStringLiteral("loginctl enable-linger %1\n").arg(user)),
                  qPrintable(status.out));

@@ -1,5 +1,6 @@
 """Fails when a relative link or picture of README.md, CONTRIBUTING.md or a
-page of docs/ leads to no file, or to a heading that its page lacks.
+page of docs/ leads to no file, or to a heading that its page lacks, and
+when a page of docs/ is missing from the index, docs/README.md.
 
     check_doc_links.py SOURCE_DIR
 """
@@ -46,6 +47,11 @@ def main():
                     problems.append(f"{page.relative_to(root)}:{number}: no such file: {target}")
                 elif part and linked.suffix == ".md" and part not in anchors(linked):
                     problems.append(f"{page.relative_to(root)}:{number}: no such heading: {target}")
+    index = root / "docs" / "README.md"
+    listed = {target.split("#", 1)[0] for target in LINK.findall(index.read_text(encoding="utf-8"))}
+    for page in pages:
+        if page.parent == index.parent and page != index and page.name not in listed:
+            problems.append(f"{index.relative_to(root)}: the index lacks {page.name}")
     for problem in problems:
         print(problem)
     if problems:

@@ -31,7 +31,7 @@ for page in tikvora-cli Tikvora; do
     grep -qx "$section" <<<"$text" || fail "$page: no section $section"
   done
   for file_name in TikvoraText.ini Tikvora.INI List.txt Profile1.txt Plan.ini Tikvora.Log Tikvora.db \
-    Tikvora.lock Backups/ XDG_DATA_HOME XDG_CONFIG_HOME TMPDIR; do
+    Tikvora.lock Tikvora.restore Backups/ XDG_DATA_HOME XDG_CONFIG_HOME TMPDIR; do
     grep -q -- "$file_name" <<<"$text" || fail "$page: FILES or ENVIRONMENT does not name $file_name"
   done
   if command -v mandoc >/dev/null; then

@@ -8,11 +8,13 @@
 #include "widgets/Prompts.h"
 
 #include "../TestFiles.h"
+#include "../support/ClippedTexts.h"
 #include "../support/TypeText.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -125,6 +127,66 @@ private slots:
         setCell(form.weekdayTable(), 2, 3, QStringLiteral("5")); // Wednesday, profile 4
         QCOMPARE(calendar->shadeOf(QDate(2027, 1, 6)), PlanCalendar::Shade::Changed);
         QCOMPARE(calendar->dayAt(calendar->centreOf(QDate(2027, 1, 6))), QDate(2027, 1, 6));
+    }
+
+    // The arrows over the calendar show the month before or after: six
+    // weeks from the Monday of the week that holds its first day, the
+    // month named between them.
+    void calendarMovesByMonth()
+    {
+        PlanForm form(m_folder.path(), QString());
+        form.setTexts(texts());
+        QVERIFY(form.load());
+        form.setToday(QDate(2026, 12, 14));
+        showActive(form);
+        const QString january = texts().entry(MonthNames).section(u'|', 0, 0);
+        const QString november = texts().entry(MonthNames).section(u'|', 10, 10);
+        QTest::mouseClick(form.nextMonthButton(), Qt::LeftButton);
+        QCOMPARE(form.calendar()->firstDay(), QDate(2026, 12, 28));
+        QCOMPARE(form.monthLabel()->text(), january + " 2027");
+        QCOMPARE(form.calendar()->shadeOf(QDate(2027, 1, 6)), PlanCalendar::Shade::Period);
+        QTest::mouseClick(form.previousMonthButton(), Qt::LeftButton);
+        QTest::mouseClick(form.previousMonthButton(), Qt::LeftButton);
+        QCOMPARE(form.calendar()->firstDay(), QDate(2026, 10, 26));
+        QCOMPARE(form.monthLabel()->text(), november + " 2026");
+        QVERIFY(!form.calendar()->toolTipOf(QDate(2026, 11, 30)).isEmpty());
+    }
+
+    // The window can be resized; at its design size and larger, the whole
+    // calendar shows, each holiday's name whole, and nothing is cut.
+    void windowShowsItAll_data()
+    {
+        QTest::addColumn<QSize>("size"); // empty: as it opens
+        QTest::newRow("as it opens") << QSize();
+        QTest::newRow("larger") << QSize(1400, 900);
+    }
+    void windowShowsItAll()
+    {
+        QFETCH(QSize, size);
+        PlanForm form(m_folder.path(), QString());
+        form.setTexts(texts());
+        QVERIFY(form.load());
+        form.setToday(QDate(2026, 12, 14));
+        showActive(form);
+        QVERIFY(form.minimumSize() != form.maximumSize());
+        if (size.isValid()) {
+            form.resize(size);
+            QTRY_COMPARE(form.size(), size);
+        }
+        const PlanCalendar *calendar = form.calendar();
+        QVERIFY(calendar->isVisible());
+        QVERIFY2(calendar->width() >= calendar->sizeHint().width() &&
+                     calendar->height() >= calendar->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(calendar->width()).arg(calendar->height())));
+        QVERIFY(form.rect().contains(QRect(calendar->mapTo(&form, QPoint(0, 0)), calendar->size())));
+        const QListWidget *holidays = form.holidayList();
+        for (int i = 0; i < holidays->count(); ++i) {
+            const QString text = holidays->item(i)->text();
+            QVERIFY2(holidays->fontMetrics().horizontalAdvance(text) <= holidays->viewport()->width(),
+                     qPrintable(text));
+        }
+        const QStringList clipped = ClippedTexts::find(&form);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
     void okSavesTheEdits()

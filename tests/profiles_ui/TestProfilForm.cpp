@@ -557,6 +557,33 @@ private slots:
         QCOMPARE(timeline->hoveredRow(), 2);
     }
 
+    // The legend's squares for a break and for its end must not look alike:
+    // most of their pixels differ.
+    void legendTellsABreakFromItsEnd()
+    {
+        Editor editor;
+        editor.writeDefaults();
+        QVERIFY(editor.show());
+        DayTimeline *timeline = editor.timeline();
+        const QImage picture = timeline->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const auto square = [&](int item) {
+            const QRect logical = timeline->legendSwatch(item);
+            return picture.copy(QRect(logical.topLeft() * ratio, logical.size() * ratio));
+        };
+        const QImage breakSquare = square(DayTimeline::LegendBreak);
+        const QImage endSquare = square(DayTimeline::LegendBreakEnd);
+        QCOMPARE(breakSquare.size(), endSquare.size());
+        QVERIFY(!breakSquare.isNull());
+        int differing = 0;
+        for (int y = 0; y < breakSquare.height(); ++y) {
+            for (int x = 0; x < breakSquare.width(); ++x)
+                differing += breakSquare.pixel(x, y) != endSquare.pixel(x, y) ? 1 : 0;
+        }
+        const int pixels = breakSquare.width() * breakSquare.height();
+        QVERIFY2(differing * 2 > pixels, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(pixels)));
+    }
+
     void textsFromTheTable_data()
     {
         QTest::addColumn<QString>("name");

@@ -327,6 +327,14 @@ private slots:
             << earlier << entry(a) + entry(b) + QByteArray("25:01.02") << b + a + earlier;
         QTest::newRow("a line repeated") << a + earlier << entry(a) + entry(a) << a + a + earlier;
         QTest::newRow("no log yet") << QByteArray() << all << c + b + a;
+        // Only the newest lines can survive the log's cut: the journal's
+        // oldest beyond that are not read into it.
+        QByteArray long1(TransferLog::kMaxBytes / 2, 'x');
+        QByteArray long2(TransferLog::kMaxBytes / 2, 'y');
+        long1.replace(long1.size() - 2, 2, "\r\n");
+        long2.replace(long2.size() - 2, 2, "\r\n");
+        QTest::newRow("a journal larger than the log")
+            << earlier << entry(a) + entry(long1) + entry(long2) + entry(b) << b + long2 + earlier;
     }
     void batchRecoversWhatAKillLeftInTheJournal()
     {

@@ -45,10 +45,11 @@ public:
             informations << title + u'|' + message;
         });
         FileDialogs::setHandler([this](QWidget *, FileDialogs::Purpose purpose, const QString &title,
-                                       const QString &filter, const QString &) {
+                                       const QString &filter, const QString &suggested) {
             fileRequests << (purpose == FileDialogs::Purpose::Open ? QStringLiteral("open|")
                                                                    : QStringLiteral("save|")) +
                     title + u'|' + filter;
+            fileSuggestions << suggested;
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         });
     }
@@ -195,6 +196,8 @@ public:
     // each takes the next answer (none left: cancelled).
     QStringList fileRequests;
     QStringList fileAnswers;
+    // The file each chooser offered.
+    QStringList fileSuggestions;
     bool answerYes = true;
     bool handled = false;
 

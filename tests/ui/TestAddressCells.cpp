@@ -114,14 +114,21 @@ private slots:
     }
 
     // The dialog names the reason, worded from the text table, and forgets
-    // it once the address is mended.
+    // it once the address is mended. A new record's 0.0.0.0 is a place to
+    // type, not a mistake: no warning until the operator types.
     void dialogWarnsWhileTyping()
     {
         TVlozForm dialog;
         dialog.setAddressWarningText(m_texts.entry(RecordAddressRefused));
         dialog.presetNew();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.addressWarning()->text(), QString());
         const auto refused = AddressRange::parse(QStringLiteral("0.0.0.0"));
         QVERIFY(!refused);
+        QTest::keyClick(dialog.addressEdit(), Qt::Key_End);
+        QTest::keyClick(dialog.addressEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(dialog.addressEdit(), QStringLiteral("0"));
         QCOMPARE(dialog.addressWarning()->text(),
                  m_texts.entry(RecordAddressRefused).arg(refused.error().message));
         dialog.addressEdit()->selectAll();
@@ -131,6 +138,10 @@ private slots:
         QTest::keyClick(dialog.addressEdit(), Qt::Key_Backspace);
         QTest::keyClick(dialog.addressEdit(), Qt::Key_Backspace);
         QTest::keyClicks(dialog.addressEdit(), QStringLiteral("10"));
+        QCOMPARE(dialog.addressWarning()->text(), QString());
+
+        // The next new record starts without a warning again.
+        dialog.presetNew();
         QCOMPARE(dialog.addressWarning()->text(), QString());
     }
 };

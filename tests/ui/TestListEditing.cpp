@@ -7,7 +7,10 @@
 #include "TestFiles.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -93,6 +96,30 @@ private slots:
         QCOMPARE(h.list().cell(DeviceList::StatusColumn, 2), QStringLiteral("stav 2"));
     }
 
+    // Rows selected with a Shift-click all go with one removal, marks
+    // untouched.
+    void removeTakesEverySelectedRow()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(6, "1");
+        QVERIFY(h.start());
+        clickCell(h, DeviceList::AddressColumn, 2);
+        clickCell(h, DeviceList::AddressColumn, 4, Qt::ShiftModifier);
+        clickToolButton(h, "ActPrec");
+        QCOMPARE(h.questions.size(), 1);
+        QStringList addresses;
+        QStringList marks;
+        for (int row = 1; row < h.list().rows(); ++row) {
+            addresses << h.list().cell(DeviceList::AddressColumn, row);
+            marks << h.list().cell(DeviceList::MarkColumn, row);
+        }
+        QCOMPARE(addresses, (QStringList {"10.0.0.1", "10.0.0.5", "10.0.0.6"}));
+        QCOMPARE(marks, (QStringList {"1", "1", "1"}));
+        QCOMPARE(h.main()->grid()->currentListRow(), 2);
+        QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
+    }
+
     // Each edit reaches List.txt at once, not only when the window closes:
     // a crash or a power cut loses nothing, and the command line reads
     // what the window shows.
@@ -131,6 +158,25 @@ private slots:
         QVERIFY(rowsOf(h.list()) != before);
         QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
         QVERIFY(h.errors.isEmpty());
+    }
+
+    // A list that cannot be written is said in the status bar, with the
+    // reason; the edit stays in the window, and no box interrupts the work.
+    void aSaveThatFailsIsSaidInTheStatusBar()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(3);
+        QVERIFY(h.start());
+        QVERIFY(QFile::remove(h.file("List.txt")));
+        QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        clickCell(h, DeviceList::MarkColumn, 2);
+        QCOMPARE(h.list().cell(DeviceList::MarkColumn, 2), QStringLiteral("1"));
+        const QString failed = TextTable::builtIn().entry(ListSaveFailed);
+        QTRY_VERIFY2(h.main()->statusPanel(0)->text().startsWith(failed + u' '),
+                     qPrintable(h.main()->statusPanel(0)->text()));
+        QVERIFY(h.errors.isEmpty());
+        QVERIFY(QDir(h.folder()).rmdir("List.txt"));
     }
 };
 

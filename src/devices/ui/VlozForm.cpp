@@ -79,6 +79,7 @@ TVlozForm::TVlozForm(QWidget *parent)
     }
     connect(m_button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_button2, &QPushButton::clicked, this, &QDialog::accept);
+    setDefaultButtons(m_button2, m_button1);
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(16);
@@ -144,6 +145,10 @@ void TVlozForm::setProfileNames(const QStringList &names)
 void TVlozForm::presetNew()
 {
     m_simEdit->setText(QString::fromLatin1(kNewAddress));
+    // 0.0.0.0 is where the new address is to be typed, not a mistake of
+    // the operator's: the reason shows once the field is edited.
+    m_addressWarning->clear();
+    m_addressWarning->setToolTip(QString());
     m_popisEdit->clear();
     m_profilBox->setCurrentIndex(0);
     // With ten equal names the index stays, but the field may hold a typed text.

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -52,28 +54,32 @@ QTableWidgetItem *cellOf(const QString &text)
 HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     : QDialog(parent), m_texts(std::move(texts)), m_files(std::move(files)), m_caption(new QLabel),
       m_addresses(newTable(QStringLiteral("Adresy"), 2)), m_attempts(newTable(QStringLiteral("Pokusy"), 4)),
-      m_export(new QPushButton), m_close(new QPushButton)
+      m_noAttempts(new QLabel), m_export(new QPushButton), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(PlainText::windowTitle(m_texts.entry(HistoryCaption)));
     m_caption->setTextFormat(Qt::PlainText);
     m_addresses->setHorizontalHeaderLabels(
         {m_texts.entry(HistoryAddressColumn), m_texts.entry(HistoryStateColumn)});
-    m_addresses->setColumnWidth(0, 160);
+    m_addresses->horizontalHeader()->setStretchLastSection(false);
+    m_addresses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noAttempts->setObjectName(QStringLiteral("NoAttempts"));
+    m_noAttempts->setTextFormat(Qt::PlainText);
+    m_noAttempts->hide();
     m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
                                            m_texts.entry(HistoryProfileColumn),
                                            m_texts.entry(HistoryResultColumn)});
-    m_attempts->setColumnWidth(0, 150);
-    m_attempts->setColumnWidth(1, 110);
-    m_attempts->setColumnWidth(2, 150);
     m_export->setObjectName(QStringLiteral("Export"));
     m_export->setText(m_texts.entry(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
     m_close->setText(m_texts.entry(HistoryClose));
 
+    auto *attempts = new QVBoxLayout;
+    attempts->addWidget(m_noAttempts);
+    attempts->addWidget(m_attempts);
     auto *tables = new QHBoxLayout;
-    tables->addWidget(m_addresses, 2);
-    tables->addWidget(m_attempts, 5);
+    tables->addWidget(m_addresses);
+    tables->addLayout(attempts, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_export);
     buttons->addStretch();
@@ -120,7 +126,27 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
         showAttempts(-1);
     else
         m_addresses->setCurrentCell(0, 0);
+    fitColumns();
     return {};
+}
+
+void HistoryForm::fitColumns()
+{
+    m_addresses->resizeColumnsToContents();
+    const int frame = 2 * m_addresses->frameWidth();
+    const int addressWidth = m_addresses->columnWidth(0) + m_addresses->columnWidth(1) + frame +
+        m_addresses->verticalScrollBar()->sizeHint().width();
+    m_addresses->setFixedWidth(addressWidth);
+    m_attempts->resizeColumnsToContents();
+    int attemptsWidth = 2 * m_attempts->frameWidth() + m_attempts->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_attempts->columnCount(); ++column)
+        attemptsWidth += m_attempts->columnWidth(column);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = margins.left() + addressWidth + layout()->spacing() + attemptsWidth + margins.right();
+    const QScreen *shown = screen();
+    const int most = shown != nullptr ? shown->availableGeometry().width() : wanted;
+    if (width() < wanted)
+        resize(std::min(wanted, most), height());
 }
 
 QString HistoryForm::chosenAddress() const
@@ -133,6 +159,11 @@ void HistoryForm::showAttempts(int addressRow)
 {
     m_shown.clear();
     m_attempts->setRowCount(0);
+    // Nothing to export, and a word instead of an empty pane, until there
+    // are attempts.
+    m_export->setEnabled(false);
+    m_noAttempts->setText(StateMark::word(ClockState::NeverSent, m_texts));
+    m_noAttempts->show();
     if (addressRow < 0 || addressRow >= m_states.size() || !m_ledger)
         return;
     auto attempts = m_ledger->attempts(m_states.at(addressRow).address);
@@ -149,6 +180,9 @@ void HistoryForm::showAttempts(int addressRow)
         m_attempts->setItem(row, 2, cellOf(attempt.profileName));
         m_attempts->setItem(row, 3, cellOf(resultText(attempt)));
     }
+    m_noAttempts->setVisible(m_shown.isEmpty());
+    m_export->setEnabled(!m_shown.isEmpty());
+    fitColumns();
 }
 
 QString HistoryForm::kindWord(LedgerAttempt::Kind kind) const
@@ -178,8 +212,11 @@ void HistoryForm::exportChosen()
 {
     const QString address = chosenAddress();
     const QString title = PlainText::withoutAccessKey(m_export->text());
-    QString suggested = QStringLiteral("History-%1.csv").arg(address);
-    suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    // The address as a file name's part: an IPv6 address's colons, or a
+    // host name's odd letters, would not do on every file system.
+    QString safeAddress = address;
+    safeAddress.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    const QString suggested = Wording::fill(m_texts.entry(HistoryExportFileName), {safeAddress});
     const QString path = FileDialogs::choose(this, FileDialogs::Purpose::Save, title,
                                              m_texts.entry(CsvFileFilter), m_files.inFolder(suggested));
     if (path.isEmpty())
@@ -188,7 +225,12 @@ void HistoryForm::exportChosen()
         Prompts::showError(this, m_texts.entry(OwnFileChosen) + u'\n' + own.error().message);
         return;
     }
-    QString text = CsvText::row(AttemptFields::header());
+    // The columns of the command line's history, named in the operator's
+    // language; a text table without enough names keeps the command line's.
+    QStringList header = m_texts.entry(HistoryExportHeader).split(u';');
+    if (header.size() != AttemptFields::header().size())
+        header = AttemptFields::header();
+    QString text = CsvText::row(header);
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
         text += CsvText::row(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at)));
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] QTableWidget *attemptTable() const { return m_attempts; }
     [[nodiscard]] QPushButton *exportButton() const { return m_export; }
     [[nodiscard]] QPushButton *closeButton() const { return m_close; }
+    // Shown instead of attempts for an address that has none.
+    [[nodiscard]] QLabel *noAttemptsLabel() const { return m_noAttempts; }
     // The address whose attempts are shown; empty when there is none.
     [[nodiscard]] QString chosenAddress() const;
 
@@ -49,6 +51,10 @@ public:
 
 private:
     void showAttempts(int addressRow);
+    // Each table's columns as wide as what they show, the address pane as
+    // wide as its columns, and the window as wide as both need (within the
+    // screen), so that nothing is cut at any size the window starts at.
+    void fitColumns();
     [[nodiscard]] QString kindWord(LedgerAttempt::Kind kind) const;
     [[nodiscard]] QString resultText(const LedgerAttempt &attempt) const;
 
@@ -60,6 +66,7 @@ private:
     QLabel *m_caption;
     QTableWidget *m_addresses;
     QTableWidget *m_attempts;
+    QLabel *m_noAttempts;
     QPushButton *m_export;
     QPushButton *m_close;
 };

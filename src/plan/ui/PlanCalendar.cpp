@@ -31,6 +31,13 @@ void PlanCalendar::setTexts(const TextTable &texts)
 void PlanCalendar::setToday(const QDate &today)
 {
     m_today = today;
+    m_first = QDate();
+    update();
+}
+
+void PlanCalendar::showMonth(const QDate &firstOfMonth)
+{
+    m_first = firstOfMonth.addDays(1 - firstOfMonth.dayOfWeek());
     update();
 }
 
@@ -42,7 +49,7 @@ void PlanCalendar::setPlan(const WeekPlan &plan)
 
 QDate PlanCalendar::firstDay() const
 {
-    return m_today.addDays(1 - m_today.dayOfWeek());
+    return m_first.isValid() ? m_first : m_today.addDays(1 - m_today.dayOfWeek());
 }
 
 PlanCalendar::Shade PlanCalendar::shadeOf(const QDate &date) const
@@ -97,12 +104,24 @@ int PlanCalendar::headerHeight() const
     return fontMetrics().height() + kGap;
 }
 
+int PlanCalendar::legendHeight() const
+{
+    return kGap + kLegendRows * (fontMetrics().height() + kGap);
+}
+
+QSize PlanCalendar::cellSize() const
+{
+    const int rows = height() - headerHeight() - legendHeight();
+    return {std::max(kCell.width(), width() / WeekPlan::kDaysInWeek),
+            std::max(kCell.height(), rows / kWeeks)};
+}
+
 QRect PlanCalendar::cellRect(int index) const
 {
     const int column = index % WeekPlan::kDaysInWeek;
     const int row = index / WeekPlan::kDaysInWeek;
-    return {column * kCell.width(), headerHeight() + row * kCell.height(), kCell.width() - 2,
-            kCell.height() - 2};
+    const QSize cell = cellSize();
+    return {column * cell.width(), headerHeight() + row * cell.height(), cell.width() - 2, cell.height() - 2};
 }
 
 QDate PlanCalendar::dayAt(const QPoint &point) const
@@ -136,8 +155,12 @@ QString PlanCalendar::legendText(Shade shade) const
 
 QSize PlanCalendar::sizeHint() const
 {
-    const int legend = kLegendRows * (fontMetrics().height() + kGap);
-    return {WeekPlan::kDaysInWeek * kCell.width(), headerHeight() + kWeeks * kCell.height() + kGap + legend};
+    return {WeekPlan::kDaysInWeek * kCell.width(), headerHeight() + kWeeks * kCell.height() + legendHeight()};
+}
+
+QSize PlanCalendar::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 bool PlanCalendar::event(QEvent *event)
@@ -158,23 +181,24 @@ void PlanCalendar::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
+    const QSize cell = cellSize();
     for (int day = 1; day <= WeekPlan::kDaysInWeek; ++day) {
-        const QRect header((day - 1) * kCell.width(), 0, kCell.width() - 2, headerHeight());
+        const QRect header((day - 1) * cell.width(), 0, cell.width() - 2, headerHeight());
         painter.drawText(header, Qt::AlignCenter, PlanWording::weekdayName(day, m_texts).left(2));
     }
     const QDate first = firstDay();
     for (int i = 0; i < kWeeks * WeekPlan::kDaysInWeek; ++i) {
         const QDate date = first.addDays(i);
-        const QRect cell = cellRect(i);
-        painter.fillRect(cell, colourOf(shadeOf(date)));
+        const QRect box = cellRect(i);
+        painter.fillRect(box, colourOf(shadeOf(date)));
         painter.setPen(date == m_today ? QPen(Qt::black, 2) : QPen(Qt::gray));
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);
         const bool newMonth = date.day() == 1 || i == 0;
-        painter.drawText(cell, Qt::AlignCenter,
+        painter.drawText(box, Qt::AlignCenter,
                          newMonth ? date.toString(QStringLiteral("d.M.")) : QString::number(date.day()));
     }
-    int y = headerHeight() + kWeeks * kCell.height() + kGap;
+    int y = headerHeight() + kWeeks * cell.height() + kGap;
     const int line = fontMetrics().height() + kGap;
     for (const Shade shade : {Shade::Plain, Shade::Changed, Shade::Holiday, Shade::Period}) {
         const QRect swatch(0, y + (line - kLegendSwatch) / 2, kLegendSwatch, kLegendSwatch);

@@ -29,8 +29,11 @@ public:
     explicit PlanCalendar(QWidget *parent = nullptr);
 
     void setTexts(const TextTable &texts);
-    // The weeks shown start on the Monday of the week of `today`.
+    // The weeks shown start on the Monday of the week of `today`, until
+    // another month is chosen.
     void setToday(const QDate &today);
+    // Six weeks from the Monday of the week that holds the month's first day.
+    void showMonth(const QDate &firstOfMonth);
     void setPlan(const WeekPlan &plan);
 
     [[nodiscard]] QDate firstDay() const;
@@ -44,6 +47,8 @@ public:
     [[nodiscard]] QPoint centreOf(const QDate &date) const;
 
     [[nodiscard]] QSize sizeHint() const override;
+    // The cells never get smaller than the design's; they grow with the widget.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;
@@ -51,10 +56,13 @@ protected:
 
 private:
     [[nodiscard]] QRect cellRect(int index) const;
+    [[nodiscard]] QSize cellSize() const;
+    [[nodiscard]] int legendHeight() const;
     [[nodiscard]] int headerHeight() const;
     [[nodiscard]] QString legendText(Shade shade) const;
 
     TextTable m_texts;
     WeekPlan m_plan;
     QDate m_today;
+    QDate m_first; // invalid: the week of today
 };

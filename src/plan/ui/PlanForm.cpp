@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -41,6 +42,9 @@ constexpr int kHolidayRow = WeekPlan::kDaysInWeek;
 constexpr int kProfileColumnWidth = 34;
 constexpr int kMinYear = 1900;
 constexpr int kMaxYear = 9999;
+constexpr QSize kDesignSize(1000, 640);
+// A list item's text sits inside the item's own margins.
+constexpr int kListPadding = 12;
 const QString kDateFormat = QStringLiteral("d.M.yyyy");
 
 // A cell takes a profile number and nothing else.
@@ -116,7 +120,8 @@ QDateEdit *newDateEdit(const QDate &date)
 
 PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     : FixedDialog(parent), m_folder(std::move(folder)), m_cliPath(std::move(cliPath)),
-      m_today(QDate::currentDate()), m_weekdayGroup(new QGroupBox(this)),
+      m_today(QDate::currentDate()), m_shownMonth(m_today.year(), m_today.month(), 1),
+      m_weekdayGroup(new QGroupBox(this)),
       m_weekdays(new QTableWidget(kHolidayRow + 1, kMappingColumns, this)), m_holidays(new QCheckBox(this)),
       m_yearLabel(new QLabel(this)), m_year(new QSpinBox(this)), m_holidayList(new QListWidget(this)),
       m_periodGroup(new QGroupBox(this)),
@@ -125,6 +130,8 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
       m_autoSend(new QCheckBox(this)),
       m_autoSendTime(new QTimeEdit(QTime(PlanTimer::kDefaultHour, PlanTimer::kDefaultMinute), this)),
       m_calendarLabel(new QLabel(this)), m_calendar(new PlanCalendar(this)),
+      m_previousMonth(new QPushButton(QStringLiteral("<"), this)), m_monthLabel(new QLabel(this)),
+      m_nextMonth(new QPushButton(QStringLiteral(">"), this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)), m_cancel(new QPushButton(this))
 {
     setObjectName(QStringLiteral("PlanForm"));
@@ -136,6 +143,16 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     m_autoSend->setObjectName(QStringLiteral("AutoSend"));
     m_autoSendTime->setObjectName(QStringLiteral("AutoSendTime"));
     m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_previousMonth->setObjectName(QStringLiteral("PreviousMonth"));
+    m_nextMonth->setObjectName(QStringLiteral("NextMonth"));
+    m_monthLabel->setObjectName(QStringLiteral("MonthLabel"));
+    m_monthLabel->setAlignment(Qt::AlignCenter);
+    for (QPushButton *arrow : {m_previousMonth, m_nextMonth}) {
+        arrow->setAutoDefault(false);
+        arrow->setFixedWidth(arrow->fontMetrics().height() * 2);
+    }
+    connect(m_previousMonth, &QPushButton::clicked, this, [this] { moveMonth(-1); });
+    connect(m_nextMonth, &QPushButton::clicked, this, [this] { moveMonth(1); });
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
 
     // Only the mapping's cells take profile numbers; a period's name is free text.
@@ -206,7 +223,12 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     right->addLayout(year);
     right->addWidget(m_holidayList);
     right->addWidget(m_calendarLabel);
-    right->addWidget(m_calendar);
+    auto *months = new QHBoxLayout;
+    months->addWidget(m_previousMonth);
+    months->addWidget(m_monthLabel, 1);
+    months->addWidget(m_nextMonth);
+    right->addLayout(months);
+    right->addWidget(m_calendar, 1);
 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 3);
@@ -221,7 +243,27 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
 
     setTexts(m_texts);
     m_autoSendTime->setEnabled(false);
-    setFixedSize(1000, 640);
+    // The window can be resized: the tables and the calendar grow with it,
+    // and it opens at its design size, or larger when its contents need more.
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    resize(layout->sizeHint().expandedTo(kDesignSize));
+}
+
+void PlanForm::moveMonth(int months)
+{
+    m_shownMonth = m_shownMonth.addMonths(months);
+    m_calendar->showMonth(m_shownMonth);
+    showMonthName();
+}
+
+void PlanForm::showMonthName()
+{
+    const QStringList names = m_texts.entry(MonthNames).split(u'|');
+    const int month = m_shownMonth.month();
+    const QString name = month <= names.size() ? names.at(month - 1).trimmed() : QString::number(month);
+    m_monthLabel->setText(name + u' ' + QString::number(m_shownMonth.year()));
 }
 
 void PlanForm::applyHeadings()
@@ -248,6 +290,13 @@ void PlanForm::applyHeadings()
     rows.append(m_texts.entry(HolidayKind));
     m_weekdays->setVerticalHeaderLabels(rows);
     m_weekdays->resizeColumnToContents(kProfiles);
+    m_periods->resizeColumnToContents(kPeriodMapping + kProfiles);
+    // Every column of a period shows without scrolling sideways.
+    int periodsWidth = 2 * m_periods->frameWidth() + m_periods->verticalHeader()->sizeHint().width() +
+        m_periods->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_periods->columnCount(); ++column)
+        periodsWidth += m_periods->columnWidth(column);
+    m_periods->setMinimumWidth(periodsWidth);
 }
 
 void PlanForm::setTexts(const TextTable &texts)
@@ -264,8 +313,11 @@ void PlanForm::setTexts(const TextTable &texts)
     m_calendarLabel->setText(m_texts.entry(CalendarLabel));
     m_cancel->setText(m_texts.entry(CancelCaption));
     m_calendar->setTexts(m_texts);
+    m_previousMonth->setToolTip(m_texts.entry(PreviousMonthHint));
+    m_nextMonth->setToolTip(m_texts.entry(NextMonthHint));
     applyHeadings();
     fillHolidayList();
+    showMonthName();
 }
 
 Result<void> PlanForm::load()
@@ -282,8 +334,10 @@ Result<void> PlanForm::load()
 void PlanForm::setToday(const QDate &today)
 {
     m_today = today;
+    m_shownMonth = QDate(today.year(), today.month(), 1);
     m_year->setValue(today.year());
     m_calendar->setToday(today);
+    showMonthName();
     fillHolidayList();
 }
 
@@ -364,9 +418,16 @@ Result<WeekPlan> PlanForm::planFromControls() const
 void PlanForm::fillHolidayList()
 {
     m_holidayList->clear();
-    for (const SlovakHolidays::Holiday &holiday : SlovakHolidays::inYear(m_year->value()))
-        m_holidayList->addItem(holiday.date.toString(kDateFormat) + QStringLiteral("  ") +
-                               PlanWording::holidayName(holiday.index, m_texts));
+    int widest = 0;
+    for (const SlovakHolidays::Holiday &holiday : SlovakHolidays::inYear(m_year->value())) {
+        const QString text = holiday.date.toString(kDateFormat) + QStringLiteral("  ") +
+            PlanWording::holidayName(holiday.index, m_texts);
+        m_holidayList->addItem(text);
+        widest = std::max(widest, m_holidayList->fontMetrics().horizontalAdvance(text));
+    }
+    // Each name whole, beside the scroll bar.
+    m_holidayList->setMinimumWidth(widest + 2 * m_holidayList->frameWidth() +
+                                   m_holidayList->verticalScrollBar()->sizeHint().width() + kListPadding);
 }
 
 void PlanForm::refreshCalendar()

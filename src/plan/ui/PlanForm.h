@@ -60,6 +60,9 @@ public:
     QPushButton *removePeriodButton() const { return m_removePeriod; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *previousMonthButton() const { return m_previousMonth; }
+    QPushButton *nextMonthButton() const { return m_nextMonth; }
+    QLabel *monthLabel() const { return m_monthLabel; }
     QDateEdit *periodDate(int row, bool end) const;
 
 private:
@@ -71,6 +74,9 @@ private:
     void refreshCalendar();
     void save();
     void applyHeadings();
+    // The calendar moves by `months` from the month it shows.
+    void moveMonth(int months);
+    void showMonthName();
 
     QString m_folder;
     QString m_cliPath;
@@ -79,6 +85,7 @@ private:
     bool m_timerInstalled = false;
     QString m_note;
     QDate m_today;
+    QDate m_shownMonth; // the first day of the month the calendar is at
 
     QGroupBox *m_weekdayGroup;
     QTableWidget *m_weekdays;
@@ -94,6 +101,9 @@ private:
     QTimeEdit *m_autoSendTime;
     QLabel *m_calendarLabel;
     PlanCalendar *m_calendar;
+    QPushButton *m_previousMonth;
+    QLabel *m_monthLabel;
+    QPushButton *m_nextMonth;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };
