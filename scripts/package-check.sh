@@ -118,7 +118,11 @@ as_user tikvora-cli init
 # One clock in the user's folder, which the tool finds without --dir, and
 # the simulator as that clock.
 printf '\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n1\r\n127.0.0.1\r\nhala\r\nProfil 1\r\n\r\n' >"$folder/List.txt"
-as_user tikvora-cli check
+# The new folder's profiles are still the defaults, which check points out
+# (exit 1); a folder it cannot read would be exit 2.
+check_status=0
+as_user tikvora-cli check || check_status=$?
+[ "$check_status" -le 1 ] || fail "check on the user's folder: exit status $check_status"
 coproc clock { exec tikvora-cli clock --listen 127.0.0.1:0 --count 1; }
 clock_pid=$clock_PID
 read -r -t 30 listening <&"${clock[0]}" || fail "the simulator did not start"

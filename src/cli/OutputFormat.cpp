@@ -1,7 +1,7 @@
 #include "cli/OutputFormat.h"
 
 #include "cli/ConsoleText.h"
-#include "devices/DeviceCsv.h"
+#include "platform/CsvText.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -188,7 +188,7 @@ void OutputFormat::Table::begin()
         names << column.name;
     switch (m_kind) {
     case Kind::Csv:
-        m_out << DeviceCsv::line(names) << '\n';
+        m_out << CsvText::row(names);
         return;
     case Kind::Json:
         m_out << '[';
@@ -204,7 +204,7 @@ void OutputFormat::Table::add(const QStringList &row)
 {
     switch (m_kind) {
     case Kind::Csv:
-        m_out << DeviceCsv::line(escapedCells(row)) << '\n';
+        m_out << CsvText::row(escapedCells(row));
         break;
     case Kind::Json:
         writeJsonObject(row);

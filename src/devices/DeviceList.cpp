@@ -4,6 +4,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -155,6 +156,33 @@ std::optional<int> DeviceList::removeRow(int row)
     forgetRowIds();
     endRemoveRows();
     return wasLast ? row - 1 : row;
+}
+
+int DeviceList::removeRows(const QList<int> &rows)
+{
+    QSet<int> gone;
+    int first = this->rows();
+    for (int row : rows) {
+        if (row >= 1 && row < this->rows()) {
+            gone.insert(row);
+            first = std::min(first, row);
+        }
+    }
+    if (gone.isEmpty())
+        return 1;
+    if (gone.size() == 1)
+        return removeRow(first).value_or(1);
+    QList<Row> kept;
+    kept.reserve(m_rows.size() - gone.size());
+    for (int row = 0; row < this->rows(); ++row) {
+        if (!gone.contains(row))
+            kept.append(m_rows.at(row));
+    }
+    const bool hasRecords = kept.size() >= kMinRows;
+    if (!hasRecords)
+        kept.append(newRow());
+    resetTo(std::move(kept), hasRecords && m_hasRecords, m_encoding);
+    return std::min(first, this->rows() - 1);
 }
 
 qint64 DeviceList::clockCount() const
@@ -397,6 +425,17 @@ Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding 
             return noRoom(path);
     }
     return {};
+}
+
+Result<void> DeviceList::checkWhole(const QStringList &lines, const QString &path)
+{
+    const bool dropped = lines.size() < kColumns &&
+        std::any_of(lines.cbegin(), lines.cend(),
+                    [](const QString &line) { return !line.trimmed().isEmpty(); });
+    if (!dropped)
+        return {};
+    return Error {PlatformMessages::cannotOpenFile(
+        path, Wording::format(ListTooShort, {QString::number(lines.size())}))};
 }
 
 Error DeviceList::noRoom(const QString &path)

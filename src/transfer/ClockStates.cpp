@@ -8,6 +8,7 @@
 #include "transfer/RunProfiles.h"
 
 #include <algorithm>
+#include <utility>
 
 QString ClockStates::word(ClockState state)
 {
@@ -127,4 +128,23 @@ ClockStates::Choice ClockStates::choose(const QList<DeviceRecord> &records, cons
             choice.records.append(record);
     }
     return choice;
+}
+
+QString ClockStates::restrictToNotUpToDate(TransferOrder &order)
+{
+    const QList<DeviceRecord> candidates = std::exchange(order.records, {});
+    const auto states = read(candidates, order.texts, order.folder);
+    if (!states)
+        return states.error().message;
+    Choice chosen = choose(candidates, *states, &needsSending);
+    order.records = std::move(chosen.records);
+    order.addresses = std::move(chosen.addresses);
+    // The run takes the marked rows of its order: these are chosen whatever
+    // their marks in the list, which stay as they are.
+    for (DeviceRecord &record : order.records) {
+        record.mark = QLatin1String(kMarked);
+        if (const auto note = order.rowNotes.constFind(record.id); note != order.rowNotes.constEnd())
+            order.notes.append(*note);
+    }
+    return {};
 }

@@ -95,4 +95,11 @@ public:
     };
     static Choice choose(const QList<DeviceRecord> &records, const QList<AddressState> &states,
                          bool (*wanted)(ClockState));
+
+    // Narrows an order's records to the addresses that are not up to date,
+    // read from its folder's ledger and profiles now; each row taken is
+    // marked (the run takes marked rows) and adds its line of rowNotes.
+    // Returns why the states could not be read (the order then has no
+    // records), or nothing.
+    static QString restrictToNotUpToDate(TransferOrder &order);
 };

@@ -114,9 +114,10 @@ private:
         return opened->ledger->append({a}).ok();
     }
 
+    // CSV rows end with CR LF, the other formats' lines with LF.
     static QStringList lines(const QString &out)
     {
-        QStringList lines = out.split('\n');
+        QStringList lines = QString(out).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n');
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
@@ -355,8 +356,10 @@ private slots:
         const auto run =
             CliProcess::run({"history", "--dir", dir.path(), "--format", format, "--address", "127.0.0.7"});
         QCOMPARE(run.exitCode, 0);
+        // Line ends only (CR LF in CSV), no other control character.
         for (const QChar c : run.out)
-            QVERIFY2(c == '\n' || c.category() != QChar::Other_Control, qPrintable(run.out));
+            QVERIFY2(c == '\n' || (c == '\r' && format == "csv") || c.category() != QChar::Other_Control,
+                     qPrintable(run.out));
         if (format == "json") {
             const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
             QCOMPARE(array.size(), 1);

@@ -358,6 +358,58 @@ private slots:
         QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", folder}).exitCode, 0);
     }
 
+    // The plan's AutoSend and the installed timer disagree after a kill
+    // between the plan's save and the timer's install, or a hand edit:
+    // status says so and what makes them agree. A temporary unit file that
+    // a killed install left is gone after the next timer command.
+    void timerStatusSaysWhenThePlanDisagrees_data()
+    {
+        QTest::addColumn<QString>("autoSend"); // empty: none in the plan
+        QTest::addColumn<QString>("installAt"); // empty: no timer
+        QTest::addColumn<QString>("warning"); // empty: none
+        QTest::newRow("agree") << "23:40"
+                               << "23:40"
+                               << "";
+        QTest::newRow("another time") << "01:15"
+                                      << "23:40"
+                                      << "the plan's AutoSend is 01:15, but the timer sends at 23:40";
+        QTest::newRow("no timer") << "01:15"
+                                  << ""
+                                  << "the plan's AutoSend is 01:15, but no timer is installed";
+        QTest::newRow("no AutoSend") << ""
+                                     << "23:40"
+                                     << "the plan has no AutoSend, but the timer sends daily at 23:40";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
+    }
+    void timerStatusSaysWhenThePlanDisagrees()
+    {
+        QFETCH(QString, autoSend);
+        QFETCH(QString, installAt);
+        QFETCH(QString, warning);
+        const QTemporaryDir dir;
+        QVERIFY(writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=0\r\n")));
+        if (!installAt.isEmpty())
+            QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", installAt, "--dir", dir.path()})
+                         .exitCode,
+                     0);
+        QVERIFY(
+            writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=0\r\nAutoSend=%1\r\n").arg(autoSend)));
+        const QString leftover = PlanTimer::timerPath(dir.path()) + QStringLiteral(".~tikvora-0a1b2c3d");
+        QVERIFY(QDir().mkpath(PlanTimer::unitFolder()));
+        QVERIFY(TestFiles::writeBytes(leftover, "[Timer]\n"));
+
+        const Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        QCOMPARE(status.exitCode, installAt.isEmpty() ? 1 : 0);
+        if (warning.isEmpty())
+            QVERIFY2(!status.out.contains(QStringLiteral("AutoSend")), qPrintable(status.out));
+        else
+            QVERIFY2(status.out.contains(QStringLiteral("warning: ") + warning), qPrintable(status.out));
+        QVERIFY(!QFileInfo::exists(leftover));
+        QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", dir.path()}).exitCode, 0);
+    }
+
     // The service's command line names the folder in systemd's quoting
     // (escapes, "%%" and "$$"), which systemd-analyze takes.
     void serviceNamesTheFolderExactly()
@@ -464,14 +516,19 @@ private slots:
                                              {"1", "127.0.0.1 x", "store", texts.profileName(2), ""}}));
         QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", dir.path()}).exitCode,
                  0);
+        // The next send as worked out before and after the command, which
+        // differ only when 23:40 passes while it runs.
+        const QDateTime before = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
         Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        const QDateTime after = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
         QCOMPARE(status.exitCode, 0);
         QVERIFY2(status.out.contains(QStringLiteral("last send in the ledger: none (no ledger)\n")),
                  qPrintable(status.out));
-        const QDateTime next = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
-        QVERIFY2(status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
-                                         .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm")))),
-                 qPrintable(status.out));
+        const auto says = [&](const QDateTime &next) {
+            return status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
+                                           .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        };
+        QVERIFY2(says(before) || says(after), qPrintable(status.out));
         const QString user = PlanTimer::userName();
         QVERIFY2(status.out.contains(QStringLiteral("loginctl enable-linger %1\n").arg(user)),
                  qPrintable(status.out));

@@ -590,8 +590,9 @@ private slots:
               << "Profil 1" << stamp + "Neznámy profil: \"x\"";
         QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
         QVERIFY(h.start());
+        // Marked once the states being read at the start are in.
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"1", "1", "1", "1", "1"}));
+        QTRY_COMPARE(marks(h), (QStringList {"1", "1", "1", "1", "1"}));
     }
 
     void afterAFailedSaveSendingStillWorks()

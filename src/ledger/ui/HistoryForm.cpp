@@ -1,9 +1,9 @@
 #include "ledger/ui/HistoryForm.h"
 
-#include "devices/DeviceCsv.h"
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
 #include "platform/AtomicFile.h"
+#include "platform/CsvText.h"
 #include "platform/TextCodec.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
@@ -230,10 +230,9 @@ void HistoryForm::exportChosen()
     QStringList header = m_texts.entry(HistoryExportHeader).split(u';');
     if (header.size() != AttemptFields::header().size())
         header = AttemptFields::header();
-    QString text = DeviceCsv::line(header) + QStringLiteral("\r\n");
+    QString text = CsvText::row(header);
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
-        text += DeviceCsv::line(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))) +
-            QStringLiteral("\r\n");
+        text += CsvText::row(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at)));
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
