@@ -25,9 +25,11 @@ QString nameOf(OutputFormat::Kind kind)
     case OutputFormat::Kind::Prometheus:
         return QStringLiteral("prometheus");
     case OutputFormat::Kind::Nagios:
+        return QStringLiteral("nagios");
+    case OutputFormat::Kind::Ics:
         break;
     }
-    return QStringLiteral("nagios");
+    return QStringLiteral("ics");
 }
 
 QList<OutputFormat::Kind> kindsWith(const QList<OutputFormat::Kind> &extra)
