@@ -2,6 +2,7 @@
 
 #include "cli/ConsoleText.h"
 #include "devices/DeviceCsv.h"
+#include "platform/ControlCharacters.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -51,15 +52,6 @@ QString either(const QStringList &names)
     if (names.size() < 2)
         return names.join(QString());
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + names.last();
-}
-
-QStringList escapedCells(const QStringList &row)
-{
-    QStringList cells;
-    cells.reserve(row.size());
-    for (const QString &cell : row)
-        cells << ConsoleText::escaped(cell);
-    return cells;
 }
 
 // What JSON takes as a number as it stands: digits, a minus before them.
@@ -202,14 +194,14 @@ void OutputFormat::Table::add(const QStringList &row)
 {
     switch (m_kind) {
     case Kind::Csv:
-        m_out << DeviceCsv::line(escapedCells(row)) << '\n';
+        m_out << DeviceCsv::line(ControlCharacters::escaped(row)) << '\n';
         break;
     case Kind::Json:
         writeJsonObject(row);
         break;
     default: {
         // Columns as wide as their widest cell, the last one as it is.
-        const QStringList cells = escapedCells(row);
+        const QStringList cells = ControlCharacters::escaped(row);
         QString line;
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c + 1 < cells.size())
