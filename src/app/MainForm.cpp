@@ -922,14 +922,15 @@ void TMainForm::ActPrecExecute()
 
 void TMainForm::ActVsetkoExecute()
 {
+    QList<int> rows;
     for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString::fromLatin1(kMarked));
+        rows << row;
+    m_list.setMarked(rows, true);
 }
 
 void TMainForm::ActZrusExecute()
 {
-    for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString());
+    m_list.clearMarks();
 }
 
 void TMainForm::ActChybneExecute()
@@ -957,10 +958,7 @@ void TMainForm::ActFindExecute()
 
 void TMainForm::setMarks(const QList<int> &rows, bool marked)
 {
-    for (int row : rows) {
-        if (m_list.isMarked(row) != marked)
-            m_list.setCell(DeviceList::MarkColumn, row, marked ? QString::fromLatin1(kMarked) : QString());
-    }
+    m_list.setMarked(rows, marked);
 }
 
 void TMainForm::ZaznamMarksToggled(const QList<int> &rows, int currentRow)
@@ -982,11 +980,7 @@ void TMainForm::assignProfile(int number)
 {
     if (!m_list.hasRecords())
         return;
-    const QString name = m_texts.profileName(number);
-    for (int row : m_zaznam->selectedListRows()) {
-        if (m_list.cell(DeviceList::ProfileColumn, row) != name)
-            m_list.setCell(DeviceList::ProfileColumn, row, name);
-    }
+    m_list.setCells(m_zaznam->selectedListRows(), DeviceList::ProfileColumn, m_texts.profileName(number));
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)
