@@ -439,9 +439,7 @@ Result<void> DeviceList::loadExisting(const QString &path, const TextTable &text
 
 QString DeviceList::noRoomToSave()
 {
-    return QStringLiteral("Saved with a status for every clock it would be larger than %1 bytes, the limit "
-                          "for this file.")
-        .arg(PlatformMessages::groupedNumber(kMaxFileBytes));
+    return Wording::format(ListNoRoomToSave, {PlatformMessages::groupedNumber(kMaxFileBytes)});
 }
 
 Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path)
