@@ -12,7 +12,9 @@
 #include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPair>
 
 #include <array>
 #include <functional>
@@ -21,8 +23,14 @@
 struct ActionContext;
 class DeviceGrid;
 class FolderLock;
+class HistoryForm;
+class ListSummary;
+class QComboBox;
 class QDialog;
+class QFileSystemWatcher;
 class QLabel;
+class QLineEdit;
+class QVBoxLayout;
 class QMenu;
 class QToolBar;
 class PlanForm;
@@ -106,6 +114,10 @@ public:
     // No reading of the states is asked for or under way.
     bool rowStatesSettled() const;
     QMenu *gridMenu() const { return m_gridMenu; }
+    // The search box, the state filter and the summary in the status bar.
+    QLineEdit *searchBox() const { return m_searchBox; }
+    QComboBox *stateFilter() const { return m_stateFilter; }
+    ListSummary *summary() const { return m_summary; }
 
     // The transfer's side on the main thread: the send request, the hand-off
     // and the reports.
@@ -129,6 +141,12 @@ public:
     void ActVsetkoExecute();
     void ActZrusExecute();
     void ActChybneExecute();
+    // The search box takes the keyboard, its text selected.
+    void ActFindExecute();
+    // The marks and the profile of the selected rows (several at once).
+    void ActMarkSelectedExecute();
+    void ActUnmarkSelectedExecute();
+    void assignProfile(int number);
     void ActLogExecute();
     void ActObsahExecute();
     void ActAboutExecute();
@@ -154,13 +172,16 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
-    // Whether any of the rows' clocks needs a send (a failed ledger is said,
-    // under the heading of captionEntry's action, and needs none).
-    bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
+    // The history window of the current row, not shown yet; none when the
+    // list is empty or the ledger cannot be read (which is said).
+    HistoryForm *openHistoryForm();
     // Whether to send when marked clocks would get the untouched default
     // profile (asked, No the default); true when none would.
     bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
     void ZaznamSelectCell(int column, int row);
+    // Space in the grid: the rows' marks become the opposite of the
+    // current row's.
+    void ZaznamMarksToggled(const QList<int> &rows, int currentRow);
 
 protected:
     bool event(QEvent *event) override;
@@ -178,6 +199,22 @@ private:
     void createToolBar();
     void createStatusBar();
     void createGridMenu();
+    // The search box and the state filter above the grid.
+    void createFindBar(QVBoxLayout *layout);
+    // The commands' shortcuts and the menus' access keys.
+    void createShortcuts();
+    void giveAccessKeys();
+    // The summary, worked out again once the events going on are done.
+    void updateSummary();
+    // Runs `act` once the row states are read for the list as it is: at
+    // once when they are, else when the reading under way ends. The
+    // window's thread never waits for them.
+    void afterRowStates(std::function<void()> act);
+    // The profiles and the ledger changed on disk (another program, a
+    // nightly send): the states are read again.
+    void watchFolderFiles();
+    void folderFilesChanged();
+    void setMarks(const QList<int> &rows, bool marked);
     // The status cells' marks from the row states, and what makes the
     // states be read again.
     void watchRowStates();
@@ -230,6 +267,15 @@ private:
     DeviceGrid *m_zaznam = nullptr;
     RowStates *m_rowStates = nullptr;
     bool m_rowStatesQueued = false;
+    QList<std::function<void()>> m_afterRowStates;
+    QFileSystemWatcher *m_folderWatcher = nullptr;
+    QHash<QString, QPair<qint64, qint64>> m_folderFileStamps; // path: modified (ms), size
+    QLineEdit *m_searchBox = nullptr;
+    QComboBox *m_stateFilter = nullptr;
+    QLabel *m_stateFilterLabel = nullptr;
+    ListSummary *m_summary = nullptr;
+    bool m_summaryQueued = false;
+    QMenu *m_profileMenu = nullptr;
     QMenu *m_gridMenu = nullptr;
     QToolBar *m_toolBar = nullptr;
     std::array<QMenu *, 4> m_menus {};

@@ -46,6 +46,10 @@ public:
         // Files beside it that belong to this one file (a database's
         // write-ahead log): they go whenever it is replaced or removed.
         QStringList companionPaths;
+        // The layout of the file this program writes (the ledger's schema
+        // version; 0 for the text files): an archive's file of a newer
+        // layout is refused, an earlier one taken and upgraded when opened.
+        int version = 0;
     };
 
     // The files of a folder as tikvora-cli and the portable program name them.
@@ -60,6 +64,13 @@ public:
     [[nodiscard]] const QList<Member> &members() const { return m_members; }
     // nullptr for a name that is not one of the set-up's.
     [[nodiscard]] const Member *find(const QString &entryName) const;
+    // The names inside an archive, in the members' order.
+    [[nodiscard]] QStringList entryNames() const;
+    // A name that an archive of a whole program folder holds beside the
+    // set-up, which a restore leaves alone: the lock, a restore's journal,
+    // the Backups folder, the ledger's companion files and moved-aside
+    // copies, temporary files of cut-short writes, the program's own files.
+    [[nodiscard]] bool leftAlone(const QString &entryName) const;
 
     // Reads a member's bytes (already within its size limit) the way the
     // program reads a file of this kind, and fails where the program could

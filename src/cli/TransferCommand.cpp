@@ -131,6 +131,11 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         order.historyDays = opened->settings.historyDays;
         order.addresses = addresses;
         order.logNotes = chosen->logNotes;
+        order.metricsPath = parser.isSet(kMetricsFileOption)
+            ? QDir(files.folder()).absoluteFilePath(parser.value(kMetricsFileOption))
+            : FleetMetrics::fileFromSettings(files.settings(), files.folder());
+        if (!order.metricsPath.isEmpty())
+            order.fleet = list.allRecords();
         TransferRun run(std::move(order), reporter);
         run.setTiming(*timing);
         run.setPortSource([setting] { return Settings::wirePort(setting); });
@@ -141,16 +146,7 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
         summary = run.run();
     }
 
-    int status = summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
     if (auto saved = list.save(files.list()); !saved)
-        status = CliExit::failure(command.name, saved.error().message);
-    // Monitoring learns how the run went once the ledger holds all of it.
-    const QString metrics = parser.isSet(kMetricsFileOption)
-        ? QDir(files.folder()).absoluteFilePath(parser.value(kMetricsFileOption))
-        : FleetMetrics::fileFromSettings(files.settings(), files.folder());
-    if (!metrics.isEmpty()) {
-        if (auto written = FleetMetrics::write(metrics, list.allRecords(), texts, files.folder()); !written)
-            status = CliExit::failure(command.name, written.error().message);
-    }
-    return status;
+        return CliExit::failure(command.name, saved.error().message);
+    return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
 }

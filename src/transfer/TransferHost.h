@@ -90,6 +90,9 @@ public:
     void setConnections(int connections) { m_connections = connections; }
     // Days of history the ledger keeps, from the next run on.
     void setHistoryDays(int days) { m_historyDays = days; }
+    // The metrics file every run writes when it ends (FleetMetrics); empty:
+    // none.
+    void setMetricsFile(const QString &path) { m_metricsPath = path; }
 
     // The rows whose last pass failed in the last send that ended in this
     // program; nullopt before the first. A connection test configures no
@@ -106,6 +109,7 @@ public:
     // whose row was removed meanwhile gets nothing.
     void deliverStatus(quint64 rowId, const QString &text) override;
     void deliverRunFinished(const TransferSummary &summary) override;
+    void deliverChoiceFailed(const QString &reason) override;
 
 signals:
     void runStarted();
@@ -131,6 +135,7 @@ private:
     QString m_logPath;
     int m_connections = 1;
     int m_historyDays = 0;
+    QString m_metricsPath;
     std::optional<TransferKind> m_requested;
     SendChoice m_requestedChoice = SendChoice::Marked;
     QList<DeviceRecord> m_planned;

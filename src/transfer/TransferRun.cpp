@@ -3,6 +3,7 @@
 #include "devices/AddressRange.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
+#include "transfer/FleetMetrics.h"
 #include "transfer/RunProfiles.h"
 #include "transfer/TransferLedger.h"
 #include "transfer/TransferLog.h"
@@ -371,6 +372,12 @@ void TransferRun::logEnd()
     // waits for this thread, so the last write does not wait long for a lock.
     if (m_ledger)
         m_ledger->finish(m_state != State::Ended);
+    // Monitoring learns how the run went once the ledger holds all of it.
+    if (!m_order.metricsPath.isEmpty()) {
+        if (auto written = FleetMetrics::write(m_order.metricsPath, m_order.fleet, texts, m_order.folder);
+            !written)
+            m_log->logLine(TransferTexts::withDetail(texts, MetricsUnwritable, written.error().message));
+    }
     m_log->flush();
 }
 

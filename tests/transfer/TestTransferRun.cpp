@@ -1,4 +1,5 @@
 #include "ledger/Ledger.h"
+#include "profiles/ProfileFile.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
 #include "support/EnglishTexts.h"
@@ -828,6 +829,50 @@ private slots:
             line.prepend(kStamp);
         QCOMPARE(file->lines, expected);
         QCOMPARE(recorder.lines().size(), 5);
+    }
+
+    // With a metrics file the run leaves the fleet's state in it once the
+    // ledger holds the run (every row of the list counts, not only the
+    // run's); one that cannot be written is said, and the run is whole.
+    void metricsFileWhenTheRunEnds_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("a folder that is not there") << false;
+    }
+    void metricsFileWhenTheRunEnds()
+    {
+        QFETCH(bool, writable);
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        QVERIFY(ProfileFile::ensureAll(folder.path()).ok());
+        const QString metrics = folder.filePath(writable ? "tikvora.prom" : "gone/tikvora.prom");
+        Recorder recorder;
+        TransferOrder ordered = order({record(1, "127.0.0.1")}, folder.filePath("Tikvora.Log"));
+        ordered.folder = folder.path();
+        ordered.ledgerPath = FolderFiles(folder.path()).ledger();
+        ordered.metricsPath = metrics;
+        ordered.fleet = {record(1, "127.0.0.1"), record(2, "127.0.0.2", 1, "0")};
+        TransferRun run(std::move(ordered), recorder);
+        prepare(run, clocks.port());
+        const auto result = run.run();
+        QCOMPARE(result.failures, 0);
+        const QStringList unwritable = recorder.lines().filter(t(MetricsUnwritable));
+        if (!writable) {
+            QCOMPARE(unwritable.size(), 1);
+            QVERIFY(!QFileInfo::exists(metrics));
+            return;
+        }
+        QVERIFY2(unwritable.isEmpty(), qPrintable(unwritable.join('\n')));
+        QFile file(metrics);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        for (const QByteArray &sample : {QByteArray("tikvora_clocks{state=\"up-to-date\"} 1\n"),
+                                         QByteArray("tikvora_clocks{state=\"never-sent\"} 1\n"),
+                                         QByteArray("tikvora_last_run_attempts{kind=\"send\"} 1\n"),
+                                         QByteArray("tikvora_last_run_failures{kind=\"send\"} 0\n")})
+            QVERIFY2(text.contains(sample), text.constData());
     }
 
     // A log above its limit, grown from elsewhere: the run's lines reach

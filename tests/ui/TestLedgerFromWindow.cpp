@@ -1,5 +1,6 @@
 #include "MainFormHarness.h"
 
+#include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "ledger/Ledger.h"
 #include "ledger/ui/HistoryForm.h"
@@ -17,12 +18,16 @@
 #include "support/LoopbackClocks.h"
 #include "support/TransferFixture.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolTip>
 
 // The ledger of transfers in the main window: each row's state mark and its
@@ -52,16 +57,25 @@ private:
     }
 
     // Runs the action and waits for the run it asks for to end, then closes
-    // the progress view.
+    // the progress view. The actions that go by the states wait for those
+    // being read, and a send by the plan reads its own first: the view opens
+    // when they are done.
     static void runToEnd(MainFormHarness &h, void (TMainForm::*act)(), const QVariantList &summary)
     {
-        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
-        h.onNextDialog([&](QDialog *dialog) {
-            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
-            dialog->close();
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        TViewForm *viewer = h.windows->viewForm();
+        TransferHost *host = h.main()->transferHost();
+        QSignalSpy finished(host, &TransferHost::runFinished);
+        bool shown = false;
+        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer, [viewer, &shown] {
+            shown = viewer->isVisible();
+            QTimer::singleShot(0, viewer, &QWidget::close);
         });
         (h.main()->*act)();
-        QVERIFY(h.handled);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        QTRY_VERIFY(!viewer->isVisible());
+        QObject::disconnect(closer);
+        QVERIFY(shown);
         QCOMPARE(finished.first(), summary);
         QTRY_VERIFY(h.main()->rowStatesSettled());
     }
@@ -72,6 +86,15 @@ private:
     {
         const auto mark = h.main()->grid()->statusMark(row);
         return mark ? std::optional(mark->state) : std::nullopt;
+    }
+
+    static QStringList addressesShown(MainFormHarness &h)
+    {
+        QStringList result;
+        const QAbstractItemModel *model = h.main()->grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            result << model->index(r, DeviceList::AddressColumn).data().toString();
+        return result;
     }
 
     static QStringList marks(MainFormHarness &h)
@@ -301,11 +324,103 @@ private slots:
 
         h.onNextDialog([](QDialog *dialog) { dialog->close(); });
         h.main()->findChild<QAction *>("ActPodlaPlanu")->trigger();
+        QTRY_COMPARE(h.informations.size(), 1);
         QVERIFY(!h.handled);
-        QCOMPARE(h.informations.size(), 1);
         QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
                  qPrintable(h.informations.first()));
         QCOMPARE(clocks.total(), 2);
+    }
+
+    // The state filter shows the rows with a clock in the state chosen, the
+    // summary counts the clocks by state, and both follow a profile edited
+    // on disk by another program.
+    void stateFilterAndSummary_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << 0 << QStringList {"127.0.0.2", "127.0.0.3-6", "127.0.0.7"};
+        QTest::newRow("not up to date") << 1 << QStringList {"127.0.0.3-6", "127.0.0.7"};
+        QTest::newRow("failed") << 2 << QStringList {"127.0.0.3-6"};
+        QTest::newRow("never sent") << 3 << QStringList {"127.0.0.3-6", "127.0.0.7"};
+    }
+    void stateFilterAndSummary()
+    {
+        QFETCH(int, downs);
+        QFETCH(QStringList, shown);
+        using R = LedgerAttempt::Result;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1,
+                                            {{"", "127.0.0.2", "", "Profil 1", "stav 1"},
+                                             {"", "127.0.0.3-6", "", "Profil 1", "stav 2"},
+                                             {"", "127.0.0.7", "", "Profil 2", ""}}));
+        writeLedger(h, {LedgerAttempt::Kind::Send},
+                    {{1, "127.0.0.2", R::Delivered, 1, 1},
+                     {1, "127.0.0.3", R::Delivered, 1, 2},
+                     {1, "127.0.0.4", R::Delivered, 2, 3},
+                     {1, "127.0.0.5", R::Failed, 1, 4}});
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        auto *filter = h.main()->findChild<QComboBox *>("StateFilter");
+        QVERIFY(filter);
+        filter->setFocus();
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(addressesShown(h), shown);
+
+        const auto counts = [&h] {
+            QStringList result;
+            for (const char *name :
+                 {"SummaryUpToDate", "SummaryOutOfDate", "SummaryFailed", "SummaryNeverSent"})
+                result << h.main()->findChild<QLabel *>(name)->text();
+            return result;
+        };
+        QTRY_COMPARE(counts(), (QStringList {"2", "1", "1", "2"}));
+        QCOMPARE(h.main()->findChild<QLabel *>("SummaryPanel")->text(),
+                 texts(h).entry(SummaryCounts).arg(3).arg(6).arg(0));
+
+        // Another program saves profile 1: its clocks are out of date now.
+        editProfile(h, 1, 33);
+        QTRY_COMPARE(counts(), (QStringList {"0", "3", "1", "2"}));
+        if (downs == 1)
+            QTRY_COMPARE(addressesShown(h), (QStringList {"127.0.0.2", "127.0.0.3-6", "127.0.0.7"}));
+    }
+
+    // "Označiť chybné" and "Odoslať neaktuálne" go by the states read ahead,
+    // off the window's thread: a ledger that cannot be read at the moment
+    // of the click holds up neither.
+    void actionsGoByTheStatesReadAhead()
+    {
+        using R = LedgerAttempt::Result;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), 1, {{"", "127.0.0.2", "", "Profil 1", ""}, {"", "127.0.0.3", "", "Profil 1", ""}}));
+        writeLedger(h, {LedgerAttempt::Kind::Send},
+                    {{1, "127.0.0.2", R::Delivered, 1, 1}, {1, "127.0.0.3", R::Failed, 1, 2}});
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        const QString ledger = FolderFiles(h.folder()).ledger();
+        QVERIFY(QFile::remove(ledger));
+        QVERIFY(QDir().mkdir(ledger));
+
+        auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+        QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActChybne")),
+                          Qt::LeftButton);
+        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        QVERIFY(h.errors.isEmpty());
+
+        QSignalSpy failed(h.main()->transferHost(), &TransferHost::choiceFailed);
+        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
+        h.onNextDialog([&](QDialog *dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+            dialog->close();
+        });
+        QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActNeaktualne")),
+                          Qt::LeftButton);
+        QVERIFY(h.handled);
+        QVERIFY(h.errors.isEmpty());
+        // The run's thread read the ledger, found it gone, and sent to nobody.
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(finished.first(), (QVariantList {0, 0}));
     }
 
     // A new row is retried: a row added with the record dialog after a send
@@ -331,7 +446,7 @@ private slots:
         QCOMPARE(markOf(h, 2), ClockState::NeverSent);
 
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        QTRY_COMPARE(marks(h), (QStringList {"", "1"}));
         runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
         QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
         QCOMPARE(clocks.count("127.0.0.2"), 1);
@@ -393,6 +508,9 @@ private slots:
     {
         using R = LedgerAttempt::Result;
         using K = LedgerAttempt::Kind;
+        // With control characters a clock may send back (a terminal's title
+        // and clearing), which the export shows as the command line does.
+        const QString failure = QStringLiteral("Nedostupné; \"spojenie\" odmietnuté\x1b]0;X\x07\x1b[2J");
         MainFormHarness h;
         QVERIFY(TransferFixture::makeFolder(
             h.folder(), 1,
@@ -401,7 +519,7 @@ private slots:
                     {{1, "127.0.0.3", R::Delivered, 1, 1},
                      {1, "127.0.0.4", R::Delivered, 1, 2},
                      {2, "127.0.0.3", R::Delivered, 0, 61},
-                     {3, "127.0.0.3", R::Failed, 1, 121, "Nedostupné; \"spojenie\" odmietnuté"}});
+                     {3, "127.0.0.3", R::Failed, 1, 121, failure}});
         QVERIFY(start(h));
         const TextTable t = texts(h);
 
@@ -461,8 +579,7 @@ private slots:
         };
         QCOMPARE(attemptsOf3,
                  (QList<QStringList> {
-                     {at(121), t.entry(KindSend), "Profil 1",
-                      t.entry(ResultFailed) + ": Nedostupné; \"spojenie\" odmietnuté"},
+                     {at(121), t.entry(KindSend), "Profil 1", t.entry(ResultFailed) + ": " + failure},
                      {at(61), t.entry(KindProbe), "", t.entry(ResultDelivered)},
                      {at(1), t.entry(KindSend), "Profil 1", t.entry(ResultDelivered)},
                  }));
@@ -486,7 +603,7 @@ private slots:
                     t.entry(HistoryExportHeader) +
                     "\r\n"
                     "2025-03-01T10:01:00Z;3;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;failed;connect;"
-                    "\"Nedostupné; \"\"spojenie\"\" odmietnuté\"\r\n"
+                    "\"Nedostupné; \"\"spojenie\"\" odmietnuté<1B>]0;X<07><1B>[2J\"\r\n"
                     "2025-03-01T09:01:00Z;2;probe;127.0.0.3;127.0.0.3-4;hala;;;;delivered;;\r\n"
                     "2025-03-01T08:01:00Z;1;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;delivered;;\r\n")
                     .arg(fingerprint)

@@ -545,8 +545,9 @@ private slots:
 
         // Row 5's clock took profile 1 and 3 from the other rows of its
         // address: out of date for its own profile, but not failed.
+        // It goes by the states read once the run has ended.
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1", "", "1", ""}));
+        QTRY_COMPARE(marks(h), (QStringList {"", "1", "", "1", ""}));
 
         h.onNextDialog([&](QDialog *dialog) {
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);
@@ -590,8 +591,9 @@ private slots:
               << "Profil 1" << stamp + "Neznámy profil: \"x\"";
         QVERIFY(TextFile::write(h.file("List.txt"), lines).ok());
         QVERIFY(h.start());
+        // Marked once the states being read at the start are in.
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"1", "1", "1", "1", "1"}));
+        QTRY_COMPARE(marks(h), (QStringList {"1", "1", "1", "1", "1"}));
     }
 
     void afterAFailedSaveSendingStillWorks()
