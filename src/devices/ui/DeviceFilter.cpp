@@ -62,27 +62,6 @@ void DeviceFilter::setList(const DeviceList *list)
     m_list = list;
 }
 
-void DeviceFilter::watchSource(QAbstractItemModel *model)
-{
-    for (QMetaObject::Connection &connection : m_watched)
-        disconnect(connection);
-    m_ranksValid = false;
-    if (!model)
-        return;
-    const auto forget = [this] {
-        m_ranksValid = false;
-    };
-    m_watched[0] = connect(model, &QAbstractItemModel::dataChanged, this,
-                           [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                               if (topLeft.column() <= m_keysColumn && bottomRight.column() >= m_keysColumn)
-                                   m_ranksValid = false;
-                           });
-    m_watched[1] = connect(model, &QAbstractItemModel::rowsInserted, this, forget);
-    m_watched[2] = connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
-    m_watched[3] = connect(model, &QAbstractItemModel::modelReset, this, forget);
-    m_watched[4] = connect(model, &QAbstractItemModel::layoutChanged, this, forget);
-}
-
 void DeviceFilter::prepareKeys(int column, int rows) const
 {
     if (column != m_keysColumn) {
@@ -91,26 +70,6 @@ void DeviceFilter::prepareKeys(int column, int rows) const
     }
     if (m_keys.size() < std::size_t(rows))
         m_keys.resize(std::size_t(rows));
-}
-
-void DeviceFilter::sort(int column, Qt::SortOrder order)
-{
-    QAbstractItemModel *source = sourceModel();
-    if (source && column >= 0) {
-        const int rows = source->rowCount();
-        prepareKeys(column, rows);
-        std::vector<int> byKey(static_cast<std::size_t>(rows));
-        for (int row = 0; row < rows; ++row)
-            byKey.at(std::size_t(row)) = row;
-        std::stable_sort(byKey.begin(), byKey.end(), [this, source, column](int a, int b) {
-            return keyLess(source->index(a, column), source->index(b, column));
-        });
-        m_ranks.assign(std::size_t(rows), 0);
-        for (int place = 0; place < rows; ++place)
-            m_ranks.at(std::size_t(byKey.at(std::size_t(place)))) = place;
-        m_ranksValid = true;
-    }
-    QSortFilterProxyModel::sort(column, order);
 }
 
 void DeviceFilter::setRowStates(RowStateOf states)
@@ -225,9 +184,6 @@ const DeviceFilter::SortKey &DeviceFilter::sortKey(const QModelIndex &index) con
 
 bool DeviceFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    if (m_ranksValid && left.column() == m_keysColumn && std::size_t(left.row()) < m_ranks.size() &&
-        std::size_t(right.row()) < m_ranks.size())
-        return m_ranks.at(std::size_t(left.row())) < m_ranks.at(std::size_t(right.row()));
     // Room for both keys first: the references in keyLess stay valid.
     prepareKeys(left.column(), std::max({left.row(), right.row(), sourceModel()->rowCount() - 1}) + 1);
     return keyLess(left, right);

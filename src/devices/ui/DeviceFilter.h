@@ -32,14 +32,8 @@ public:
 
     explicit DeviceFilter(QObject *parent = nullptr);
 
-    // The list shown; the filter reads its cells and row ids. Called before
-    // the model becomes the source, so that its changes reach the sorting
-    // here before they reach the proxy.
+    // The list shown; the filter reads its cells and row ids.
     void setList(const DeviceList *list);
-    void watchSource(QAbstractItemModel *model);
-
-    // Sorting by a column ranks every row once, then compares ranks.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // A row's counts by state, from the window's reading ahead; none while
     // it has not been read.
     using RowStateOf = std::function<std::optional<RowStates::Row>(quint64 rowId)>;
@@ -83,13 +77,8 @@ private:
     const SortKey &sortKey(const QModelIndex &index) const;
     mutable std::vector<SortKey> m_keys;
     mutable int m_keysColumn = -1;
-    // Each source row's place in the order of m_keysColumn, while no cell
-    // of it and no row has changed since; else the keys are compared.
     bool keyLess(const QModelIndex &left, const QModelIndex &right) const;
     void prepareKeys(int column, int rows) const;
-    std::vector<int> m_ranks;
-    bool m_ranksValid = false;
-    QMetaObject::Connection m_watched[5];
 
     const DeviceList *m_list = nullptr;
     RowStateOf m_rowStates;

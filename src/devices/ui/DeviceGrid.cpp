@@ -58,7 +58,6 @@ void DeviceGrid::setModel(QAbstractItemModel *model)
 {
     // The grid shows the model through its view.
     m_view->setList(qobject_cast<const DeviceList *>(model));
-    m_view->watchSource(model);
     m_view->setSourceModel(model);
     QTableView::setModel(model ? m_view : nullptr);
     if (!model)
