@@ -10,6 +10,8 @@
 #include "ledger/ui/HistoryForm.h"
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
+#include "platform/DayChange.h"
+#include "platform/ProgramClock.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
@@ -473,6 +475,8 @@ void TMainForm::watchRowStates()
             });
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
+    // At midnight the plan's day, and with it what each clock should hold, changes.
+    connect(new DayChange(this), &DayChange::changed, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
@@ -1085,7 +1089,7 @@ void TMainForm::ActNeaktualneExecute()
 
 void TMainForm::ActPodlaPlanuExecute()
 {
-    auto planned = PlanSend::of(m_list, m_texts, m_files, QDate::currentDate());
+    auto planned = PlanSend::of(m_list, m_texts, m_files, ProgramClock::today());
     if (!planned) {
         showErrorUnder(PlanReadFailed, planned.error().message);
         return;

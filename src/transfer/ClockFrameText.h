@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulator/ClockFrameReader.h"
+#include "transfer/ClockFrameReader.h"
 
 #include <QStringList>
 
@@ -14,9 +14,6 @@ public:
     ClockFrameText() = delete;
 
     static constexpr int kScheduleEntries = 20;
-    static constexpr qsizetype kScheduleBody = 120;
-    static constexpr qsizetype kSettingsBody = 49;
-    static constexpr qsizetype kSettingsBodyWithoutZone = 44;
 
     static QStringList describe(const ClockFrameReader::Item &item);
 
