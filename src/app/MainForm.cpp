@@ -45,6 +45,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -219,6 +220,7 @@ TMainForm::~TMainForm()
 {
     // A thread that still runs (the window was never closed) ends first.
     stopTransfer();
+    finishBackgroundSave();
     // The grid shows the list, which goes before the grid's parent does.
     m_zaznam->setModel(nullptr);
 }
@@ -751,8 +753,52 @@ void TMainForm::LoadTextTable()
     }
 }
 
+void TMainForm::saveListInBackground()
+{
+    if (m_saveThread) {
+        m_saveAgain = true;
+        return;
+    }
+    const QStringList lines = m_list.lines();
+    const QString path = m_files.list();
+    const TextEncoding encoding = m_list.encoding();
+    // A change from here on is saved again.
+    m_listChangedSinceSave = false;
+    auto outcome = std::make_shared<std::optional<Result<void>>>();
+    m_saveOutcome = outcome;
+    QThread *thread = QThread::create(
+        [lines, path, encoding, outcome] { *outcome = DeviceList::saveLines(path, lines, encoding); });
+    m_saveThread.reset(thread);
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] {
+            if (m_saveThread.get() != thread)
+                return; // a save that had to be done now took it in already
+            finishBackgroundSave();
+            if (std::exchange(m_saveAgain, false))
+                saveListSoon();
+        },
+        Qt::QueuedConnection);
+    thread->start();
+}
+
+void TMainForm::finishBackgroundSave()
+{
+    if (!m_saveThread)
+        return;
+    m_saveThread->wait();
+    m_saveThread.reset();
+    const auto outcome = std::exchange(m_saveOutcome, nullptr);
+    if (outcome && *outcome && !**outcome) {
+        // The list stays in memory, and the close tries again, and asks.
+        m_listChangedSinceSave = true;
+        showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + (*outcome)->error().message);
+    }
+}
+
 Result<void> TMainForm::saveList()
 {
+    finishBackgroundSave();
     auto saved = m_list.save(m_files.list());
     if (saved)
         m_listChangedSinceSave = false;
@@ -771,13 +817,13 @@ void TMainForm::saveListSoon()
             return;
         // A file that cannot be written is said in the status bar; the list
         // stays in memory and the close tries again, and asks.
-        if (auto saved = saveList(); !saved)
-            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
+        saveListInBackground();
     });
 }
 
 Result<void> TMainForm::saveListIfChanged()
 {
+    finishBackgroundSave();
     // A list file that went away meanwhile is written again, and one that
     // lacked the headings the list shows.
     if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
@@ -878,7 +924,7 @@ void TMainForm::ActPrecExecute()
         return;
     // The current row keeps its place; when the last rows went, the row
     // above them is current. No mark changes.
-    m_zaznam->setCurrentRowQuietly(m_list.removeRows(rows));
+    m_zaznam->setCurrentRowQuietly(m_list.removeRecordRows(rows));
 }
 
 void TMainForm::ActVsetkoExecute()

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ActionContext;
 class DeviceGrid;
@@ -28,6 +29,7 @@ class ListSummary;
 class QComboBox;
 class QDialog;
 class QFileSystemWatcher;
+class QThread;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -227,6 +229,11 @@ private:
     Result<void> saveList();
     // Saves the list once the events going on are done, unless a run is on.
     void saveListSoon();
+    // The save after a change writes on a thread of its own, from the lines
+    // taken as it starts; a change meanwhile is saved after it. A save that
+    // must be done now (closing, an import, a backup) waits for it first.
+    void saveListInBackground();
+    void finishBackgroundSave();
     // Closing: only a list that changed (or whose file is gone) is written.
     Result<void> saveListIfChanged();
     // A save at closing failed: whether to close all the same (asked, with
@@ -259,6 +266,9 @@ private:
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
     bool m_saveQueued = false;
+    std::unique_ptr<QThread> m_saveThread;
+    std::shared_ptr<std::optional<Result<void>>> m_saveOutcome;
+    bool m_saveAgain = false;
     // A termination signal asked for the close.
     bool m_terminating = false;
     Settings m_settings;
