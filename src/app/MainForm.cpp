@@ -11,6 +11,7 @@
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/DayChange.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
@@ -237,6 +238,7 @@ Result<void> TMainForm::construct()
         return opened.error();
     m_texts = std::move(opened->texts);
     m_folderLock = std::move(opened->lock);
+    takeNightlySends();
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
     // The list as read is no change: an unchanged list is not written at
@@ -244,6 +246,43 @@ Result<void> TMainForm::construct()
     m_listChangedSinceSave = false;
     refreshRowStates();
     return {};
+}
+
+void TMainForm::takeNightlySends()
+{
+    if (!m_folderLock || !m_folderLock->isHeld() || m_nightlySends)
+        return;
+    m_nightlySends = new FolderChannel(this);
+    // Without the channel the nightly send finds the folder held and says so.
+    if (!m_nightlySends->listen(m_files.folder()))
+        return;
+    connect(m_nightlySends, &FolderChannel::planSendAsked, this, &TMainForm::sendByThePlanAsked);
+}
+
+void TMainForm::sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request)
+{
+    auto planned = PlanSend::of(m_list, m_texts, m_files, request->date);
+    if (!planned) {
+        request->answer(QStringLiteral("2 ") + planned.error().message);
+        return;
+    }
+    TransferHost *host = m_transferHost.get();
+    // A run under way ends first; the send by the plan follows it.
+    auto runsLeft = std::make_shared<int>(host->isRunning() ? 2 : 1);
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(
+        host, &TransferHost::runFinished, this, [request, runsLeft, watch](int attempts, int failures) {
+            if (--*runsLeft > 0)
+                return;
+            QObject::disconnect(*watch);
+            request->answer(QStringLiteral("%1 sent by the window (process %2): %3 clocks, %4 failed")
+                                .arg(failures > 0 ? 1 : 0)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(attempts)
+                                .arg(failures));
+        });
+    host->setPlanned(std::move(planned->records), planned->logReasons());
+    host->requestSend(TransferHost::SendChoice::Planned);
 }
 
 void TMainForm::setWindows(const Windows &windows)

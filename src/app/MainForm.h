@@ -4,6 +4,7 @@
 #include "app/StartOptions.h"
 #include "backup/ui/SetupDialogs.h"
 #include "devices/DeviceList.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "settings/Settings.h"
@@ -220,6 +221,10 @@ private:
     // The status cells' marks from the row states, and what makes the
     // states be read again.
     void watchRowStates();
+    // Listens for the nightly send by the plan while the folder is held,
+    // and carries it out: once, after a run under way, answering when done.
+    void takeNightlySends();
+    void sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request);
     // Reads the row states again, off this thread, once the events going
     // on are done.
     void refreshRowStates();
@@ -260,6 +265,8 @@ private:
     // Declared first, so released last: after the list is saved and the
     // transfer thread has written its last log line.
     std::unique_ptr<FolderLock> m_folderLock;
+    // Where the nightly timer's send by the plan is handed to this window.
+    FolderChannel *m_nightlySends = nullptr;
     StartOptions m_options;
     FolderFiles m_files;
     TextTable m_texts;
