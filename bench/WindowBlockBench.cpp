@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     double worst = 0;
     const auto report = [&](const char *what, double ms) {
         worst = std::max(worst, ms);
-        out << QString::fromLatin1(what).leftJustified(44) << QString::number(ms, 'f', 1) << " ms\n";
+        out << QString::fromUtf8(what).leftJustified(44) << QString::number(ms, 'f', 1) << " ms\n";
         out.flush();
     };
     out << "clocks: " << clocks << "; the longest block of the window's thread:\n";
@@ -175,6 +175,17 @@ int main(int argc, char *argv[])
                },
                settled));
     out << "longest: " << QString::number(worst, 'f', 1) << " ms (goal 100 ms)\n";
+    // Parts of the above, timed alone.
+    QElapsedTimer part;
+    part.start();
+    (void)main->deviceList().save(dir.filePath(QStringLiteral("List.txt")));
+    out << "  of which the list's save after a change: " << QString::number(part.nsecsElapsed() / 1e6, 'f', 1)
+        << " ms\n";
+    grid->selectAll();
+    part.restart();
+    const qsizetype selected = grid->selectedListRows().size();
+    out << "  of which the selected rows (" << selected
+        << "): " << QString::number(part.nsecsElapsed() / 1e6, 'f', 1) << " ms\n";
     main->close();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "ledger/ui/HistoryForm.h"
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
+#include "platform/DayChange.h"
+#include "platform/ProgramClock.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
@@ -471,6 +473,8 @@ void TMainForm::watchRowStates()
             });
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
+    // At midnight the plan's day, and with it what each clock should hold, changes.
+    connect(new DayChange(this), &DayChange::changed, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
@@ -879,14 +883,15 @@ void TMainForm::ActPrecExecute()
 
 void TMainForm::ActVsetkoExecute()
 {
+    QList<int> rows;
     for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString::fromLatin1(kMarked));
+        rows << row;
+    m_list.setMarked(rows, true);
 }
 
 void TMainForm::ActZrusExecute()
 {
-    for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString());
+    m_list.clearMarks();
 }
 
 void TMainForm::ActChybneExecute()
@@ -914,10 +919,7 @@ void TMainForm::ActFindExecute()
 
 void TMainForm::setMarks(const QList<int> &rows, bool marked)
 {
-    for (int row : rows) {
-        if (m_list.isMarked(row) != marked)
-            m_list.setCell(DeviceList::MarkColumn, row, marked ? QString::fromLatin1(kMarked) : QString());
-    }
+    m_list.setMarked(rows, marked);
 }
 
 void TMainForm::ZaznamMarksToggled(const QList<int> &rows, int currentRow)
@@ -939,11 +941,7 @@ void TMainForm::assignProfile(int number)
 {
     if (!m_list.hasRecords())
         return;
-    const QString name = m_texts.profileName(number);
-    for (int row : m_zaznam->selectedListRows()) {
-        if (m_list.cell(DeviceList::ProfileColumn, row) != name)
-            m_list.setCell(DeviceList::ProfileColumn, row, name);
-    }
+    m_list.setCells(m_zaznam->selectedListRows(), DeviceList::ProfileColumn, m_texts.profileName(number));
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)
@@ -1045,7 +1043,7 @@ void TMainForm::ActNeaktualneExecute()
 
 void TMainForm::ActPodlaPlanuExecute()
 {
-    auto planned = PlanSend::of(m_list, m_texts, m_files, QDate::currentDate());
+    auto planned = PlanSend::of(m_list, m_texts, m_files, ProgramClock::today());
     if (!planned) {
         showErrorUnder(PlanReadFailed, planned.error().message);
         return;

@@ -2,11 +2,9 @@
 
 #include <QString>
 
-// Every line tikvora-cli prints passes through here. Text from files, from
-// the command line and from peers may hold control characters (ESC, BEL,
-// NUL, ...) that would drive the terminal or hide what follows them, so each
-// is shown as <XX>, its code in hexadecimal, the way the clock simulator
-// shows bytes that are not text.
+// Every line tikvora-cli prints passes through here, its control characters
+// shown as <XX> (platform/ControlCharacters), so that no text from a file,
+// the command line or a peer drives the terminal.
 class ConsoleText
 {
 public:

@@ -1,6 +1,7 @@
 #include "cli/OutputFormat.h"
 
 #include "cli/ConsoleText.h"
+#include "platform/ControlCharacters.h"
 #include "platform/CsvText.h"
 
 #include <QCommandLineParser>
@@ -53,15 +54,6 @@ QString either(const QStringList &names)
     if (names.size() < 2)
         return names.join(QString());
     return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + names.last();
-}
-
-QStringList escapedCells(const QStringList &row)
-{
-    QStringList cells;
-    cells.reserve(row.size());
-    for (const QString &cell : row)
-        cells << ConsoleText::escaped(cell);
-    return cells;
 }
 
 // What JSON takes as a number as it stands: digits, a minus before them.
@@ -204,14 +196,14 @@ void OutputFormat::Table::add(const QStringList &row)
 {
     switch (m_kind) {
     case Kind::Csv:
-        m_out << CsvText::row(escapedCells(row));
+        m_out << CsvText::row(ControlCharacters::escaped(row));
         break;
     case Kind::Json:
         writeJsonObject(row);
         break;
     default: {
         // Columns as wide as their widest cell, the last one as it is.
-        const QStringList cells = escapedCells(row);
+        const QStringList cells = ControlCharacters::escaped(row);
         QString line;
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c + 1 < cells.size())

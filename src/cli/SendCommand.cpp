@@ -8,6 +8,7 @@
 #include "plan/PlanFile.h"
 #include "plan/PlanSend.h"
 #include "platform/FolderFiles.h"
+#include "platform/ProgramClock.h"
 #include "transfer/ClockStates.h"
 #include "transfer/TransferLog.h"
 
@@ -34,19 +35,15 @@ int usageError(const QString &reason)
     return CliExit::usageError(SendCommand::kName, reason);
 }
 
-// The rows by the plan, and of them the clocks that do not already hold
-// their day's profile as it is now: a clock that holds it is not contacted.
-// Each row sent says which profile it gets and why, on standard output and
-// in the log, before the run's own reports.
-Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const TextTable &texts,
-                                              const QString &folder, const WeekPlan &plan, const QDate &date,
-                                              bool markedOnly)
+// Of the rows by the plan (each naming its day's profile), the clocks that
+// `wanted` passes; by default those that do not already hold their day's
+// profile as it is now: a clock that holds it is not contacted. Each row
+// sent says which profile it gets and why, on standard output and in the
+// log, before the run's own reports.
+TransferCommand::Chosen plannedChoice(const PlanSend &send, const QList<AddressState> &states,
+                                      bool (*wanted)(ClockState))
 {
-    const PlanSend send = PlanSend::of(list, plan, date, texts, markedOnly);
-    const auto states = ClockStates::read(send.records, texts, folder);
-    if (!states)
-        return states.error();
-    ClockStates::Choice choice = ClockStates::choose(send.records, *states, &ClockStates::needsSending);
+    ClockStates::Choice choice = ClockStates::choose(send.records, states, wanted);
 
     QTextStream out(stdout);
     const QHash<quint64, QString> logged = send.logReasons();
@@ -62,6 +59,17 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
     // The reasons go into the log with the run's first rewrite.
     return TransferCommand::Chosen {std::move(choice.records), std::move(choice.addresses),
                                     std::move(logNotes)};
+}
+
+Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const TextTable &texts,
+                                              const QString &folder, const WeekPlan &plan, const QDate &date,
+                                              bool markedOnly)
+{
+    const PlanSend send = PlanSend::of(list, plan, date, texts, markedOnly);
+    const auto states = ClockStates::readAsNamed(send.records, texts, folder);
+    if (!states)
+        return states.error();
+    return plannedChoice(send, *states, &ClockStates::needsSending);
 }
 
 } // namespace
@@ -81,9 +89,12 @@ QString SendCommand::usage()
         "      connections. --failed sends, of the marked rows, only the clocks\n"
         "      (inside a range, only the addresses) whose last send failed, that\n"
         "      a stopped or closed run did not reach, or that were never sent;\n"
-        "      --needed every one that does not hold its profile as it is now\n"
-        "      (see status). The ledger Tikvora.db records every attempt; the\n"
-        "      marks stay as they are.\n"
+        "      --needed every one that does not hold the profile it should hold\n"
+        "      today as it is now (see status). Where FOLDER has a Plan.ini,\n"
+        "      both send each clock that profile: the one the plan gives its\n"
+        "      row's usual profile today, each row's profile and why printed and\n"
+        "      logged as with --plan. The ledger Tikvora.db records every\n"
+        "      attempt; the marks stay as they are.\n"
         "      Ctrl-C, SIGTERM or SIGHUP (a closed terminal or ssh session) stops\n"
         "      the run: no further clock is started, the ones under way finish,\n"
         "      the rest are recorded as not tried, and List.txt and the log are\n"
@@ -136,7 +147,7 @@ int SendCommand::run(const QCommandLineParser &parser)
     if (parser.isSet(kPlanOption)) {
         if (wanted)
             return usageError(QStringLiteral("--failed and --needed do not go with --plan"));
-        QDate date = QDate::currentDate();
+        QDate date = ProgramClock::today();
         if (parser.isSet(kDateOption)) {
             date = QDate::fromString(parser.value(kDateOption), QStringLiteral("yyyy-MM-dd"));
             if (!date.isValid())
@@ -166,9 +177,20 @@ int SendCommand::run(const QCommandLineParser &parser)
              const QList<DeviceRecord> marked = list.markedSnapshot();
              if (!wanted)
                  return TransferCommand::Chosen {marked, {}};
+             // What each clock should hold today: where the folder has a
+             // plan, the rows go with their profiles of the day.
+             const auto today = PlanSend::forDay(marked, texts, FolderFiles(folder), ProgramClock::today());
+             if (!today)
+                 return today.error();
+             if (*today) {
+                 const auto states = ClockStates::readAsNamed((*today)->records, texts, folder);
+                 if (!states)
+                     return states.error();
+                 return plannedChoice(**today, *states, wanted);
+             }
              // Each clock's own state, not its row's status cell: a
              // range sends only its addresses that need it.
-             const auto states = ClockStates::read(marked, texts, folder);
+             const auto states = ClockStates::readAsNamed(marked, texts, folder);
              if (!states)
                  return states.error();
              auto choice = ClockStates::choose(marked, *states, wanted);

@@ -324,13 +324,61 @@ QList<DeviceRecord> DeviceList::allRecords() const
 
 void DeviceList::markExactly(const QSet<quint64> &ids)
 {
+    QList<int> marked;
+    QList<int> unmarked;
+    for (int row = 1; row < rows(); ++row)
+        (ids.contains(m_rows.at(row).id) ? marked : unmarked).append(row);
+    setMarked(marked, true);
+    setMarked(unmarked, false);
+}
+
+void DeviceList::setCells(const QList<int> &rows, int column, const QString &text)
+{
+    if (!validColumn(column))
+        return;
+    int top = this->rows();
+    int bottom = 0;
+    for (int row : rows) {
+        if (row < 1 || row >= this->rows() || m_rows.at(row).cells.at(column) == text)
+            continue;
+        m_rows[row].cells.at(column) = text;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, column), index(bottom - 1, column));
+}
+
+void DeviceList::clearMarks()
+{
+    int top = rows();
+    int bottom = 0;
+    for (int row = 1; row < rows(); ++row) {
+        if (m_rows.at(row).cells.at(MarkColumn).isEmpty())
+            continue;
+        m_rows[row].cells.at(MarkColumn).clear();
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, MarkColumn), index(bottom - 1, MarkColumn));
+}
+
+void DeviceList::setMarked(const QList<int> &rows, bool marked)
+{
     // Only rows whose state changes are written: an unmarked row keeps
     // whatever unmarked text it holds.
-    for (int row = 1; row < rows(); ++row) {
-        const bool wanted = ids.contains(m_rows.at(row).id);
-        if (wanted != isMarked(row))
-            setCell(MarkColumn, row, wanted ? QString::fromLatin1(kMarked) : QString());
+    int top = this->rows();
+    int bottom = 0;
+    for (int row : rows) {
+        if (row < 1 || row >= this->rows() || isMarked(row) == marked)
+            continue;
+        m_rows[row].cells.at(MarkColumn) = marked ? QString::fromLatin1(kMarked) : QString();
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
     }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, MarkColumn), index(bottom - 1, MarkColumn));
 }
 
 TextEncoding DeviceList::encoding() const

@@ -166,6 +166,13 @@ public:
 
     // Marks exactly the rows with these ids and unmarks all others.
     void markExactly(const QSet<quint64> &ids);
+    // Marks or unmarks these record rows; a row already so keeps its text.
+    // One change of the model for all of them, however many they are.
+    void setMarked(const QList<int> &rows, bool marked);
+    // Empties every record row's mark cell, whatever it holds, as one change.
+    void clearMarks();
+    // One column of these record rows gets the text, as one change.
+    void setCells(const QList<int> &rows, int column, const QString &text);
 
     // Reads List.txt: five lines a row. A last row that lacks some of its
     // lines is kept with those cells empty, unless all its lines are blank.

@@ -91,11 +91,11 @@ void removeLeftovers(const QString &folder)
 {
     QDir units(PlanTimer::unitFolder());
     for (const QString &unit : {PlanTimer::servicePath(folder), PlanTimer::timerPath(folder)}) {
-        const QString name = QFileInfo(unit).fileName();
-        for (const QString &left :
-             units.entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-            if (AtomicFile::isTemporaryOf(left, name))
-                units.remove(left);
+        const QString unitFile = QFileInfo(unit).fileName();
+        for (const QString &found :
+             units.entryList({unitFile + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+            if (AtomicFile::isTemporaryOf(found, unitFile))
+                units.remove(found);
         }
     }
 }

@@ -146,7 +146,7 @@ void RowStates::readApart(QList<DeviceRecord> records, TextTable texts, QString 
     auto outcome = std::make_shared<std::optional<Result<QList<AddressState>>>>();
     QThread *thread =
         QThread::create([records = std::move(records), texts = std::move(texts), folder = std::move(folder),
-                         outcome] { *outcome = ClockStates::read(records, texts, folder); });
+                         outcome] { *outcome = ClockStates::readAsNamed(records, texts, folder); });
     QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
         if (*outcome)
             done(**outcome);

@@ -71,7 +71,8 @@ public:
     [[nodiscard]] Row totals(const QList<quint64> &rowIds) const;
 
     // Reads the states of rows that the list does not hold as they are (a
-    // send by the week plan gives its rows the profile of the day) on a
+    // send by the week plan gives its rows the profile of the day), each
+    // against the profile it names (ClockStates::readAsNamed), on a
     // thread of its own, and hands them to `done` on the receiver's thread,
     // unless the receiver has gone by then.
     using StatesDone = std::function<void(const Result<QList<AddressState>> &)>;

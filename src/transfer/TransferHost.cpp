@@ -99,6 +99,9 @@ void TransferHost::dispatch()
         const bool planned = m_requestedChoice == SendChoice::Planned;
         order.records = planned ? m_planned : m_list.allRecords();
         order.onlyNotUpToDate = true;
+        // The plan's rows name their day's profile already; the others get
+        // what they should hold today, by the folder's plan.
+        order.profilesNamed = planned;
         if (planned)
             order.rowNotes = m_plannedReasons;
     }

@@ -38,6 +38,10 @@ struct TransferOrder
     // rowNotes to the notes.
     bool onlyNotUpToDate = false;
     QHash<quint64, QString> rowNotes {};
+    // With onlyNotUpToDate: the records name the profile their clocks
+    // should hold already (a send by the plan's). Else each row is sent what
+    // it should hold today (ExpectedProfile), and its reason is its note.
+    bool profilesNamed = false;
     // Lines for the log file alone, before the run's start line, in the
     // run's first rewrite of the log (the command line's send by the plan
     // prints each row's reason before the run).

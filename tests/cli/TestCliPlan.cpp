@@ -3,6 +3,7 @@
 #include "plan/PlanTimer.h"
 #include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
+#include "platform/ProgramClock.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -305,6 +307,100 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first(), qMakePair(QStringLiteral("127.0.0.1"), TransferFixture::bytesOf(9)));
+    }
+
+    // What a clock should hold today is one answer for the send by the
+    // plan, the states and the send of the clocks not up to date: a range
+    // that the plan gave its day's profile is up to date and left alone,
+    // and on the first day after the period it is sent its usual profile.
+    void stateAndNeededFollowThePlan()
+    {
+        const QStringList addresses {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        QList<QPair<QString, QByteArray>> received;
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 20 && clocks.size() < 3; ++attempt) {
+            clocks.clear();
+            port = 0;
+            for (const QString &address : addresses) {
+                auto clock = std::make_unique<ClockSimulator>();
+                if (!clock->listen(QHostAddress(address), port).ok())
+                    break;
+                port = clock->port();
+                connect(clock.get(), &ClockSimulator::connectionClosed, this,
+                        [&received, address](int, const QStringList &, const QByteArray &bytes) {
+                            received << qMakePair(address, bytes);
+                        });
+                clocks.push_back(std::move(clock));
+            }
+        }
+        QCOMPARE(clocks.size(), std::size_t(3));
+        const QTemporaryDir dir;
+        const TextTable texts = TransferFixture::texts();
+        QVERIFY(TransferFixture::makeFolder(dir.path(), port,
+                                            {{"1", "127.0.0.1-3", "hall", texts.profileName(3), ""}}));
+        QVERIFY(writePlan(dir.path(),
+                          QStringLiteral("[Period1]\r\nName=Vianoce\r\nFrom=2026-12-23\r\n"
+                                         "To=2027-01-07\r\n3=8\r\n")));
+        const auto sentEach = [&](int profile) {
+            QList<QPair<QString, QByteArray>> each;
+            for (const QString &address : addresses)
+                each << qMakePair(address, TransferFixture::bytesOf(profile));
+            return each;
+        };
+        const auto sorted = [](QList<QPair<QString, QByteArray>> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+
+        // A day of the period: the plan sends the range profile 8.
+        qputenv(ProgramClock::kTodayVariable, "2026-12-28");
+        Run run = CliProcess::runServing({"send", "--plan", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(sorted(received), sentEach(8));
+
+        // They hold what they should hold today: up to date, and why.
+        run = CliProcess::run({"status", "--dir", dir.path(), "--format", "csv"});
+        QCOMPARE(run.exitCode, 0);
+        const QString why = QStringLiteral("Vianoce: ") + texts.profileName(3) + QStringLiteral(" \u2192 ") +
+            texts.profileName(8);
+        const QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0),
+                 QStringLiteral("address;row;state;profile;delivered_at;last_result;expected;reason"));
+        for (int i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines.at(i).split(u';');
+            QCOMPARE(cells.size(), 8);
+            QCOMPARE(cells.at(0), addresses.at(i - 1));
+            QCOMPARE(cells.at(2), QStringLiteral("up-to-date"));
+            QCOMPARE(cells.at(3), texts.profileName(3));
+            QCOMPARE(cells.at(6), texts.profileName(8));
+            QCOMPARE(cells.at(7), why);
+        }
+
+        // Nothing is needed: no clock is contacted.
+        received.clear();
+        run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+        run = CliProcess::runServing({"send", "--failed", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+
+        // The first day after the period: they should hold profile 3 again.
+        qputenv(ProgramClock::kTodayVariable, "2027-01-08");
+        run = CliProcess::run({"status", "--dir", dir.path(), "--format", "csv"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("127.0.0.2;1;out-of-date;") + texts.profileName(3)),
+                 qPrintable(run.out));
+        run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
+        qunsetenv(ProgramClock::kTodayVariable);
+        QCOMPARE(run.exitCode, 0);
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(sorted(received), sentEach(3));
     }
 
     void timerWithoutManager()

@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(markOf(h, 2), ClockState::NeverSent);
 
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        QTRY_COMPARE(marks(h), (QStringList {"", "1"}));
         runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
         QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
         QCOMPARE(clocks.count("127.0.0.2"), 1);
@@ -508,6 +508,9 @@ private slots:
     {
         using R = LedgerAttempt::Result;
         using K = LedgerAttempt::Kind;
+        // With control characters a clock may send back (a terminal's title
+        // and clearing), which the export shows as the command line does.
+        const QString failure = QStringLiteral("Nedostupné; \"spojenie\" odmietnuté\x1b]0;X\x07\x1b[2J");
         MainFormHarness h;
         QVERIFY(TransferFixture::makeFolder(
             h.folder(), 1,
@@ -516,7 +519,7 @@ private slots:
                     {{1, "127.0.0.3", R::Delivered, 1, 1},
                      {1, "127.0.0.4", R::Delivered, 1, 2},
                      {2, "127.0.0.3", R::Delivered, 0, 61},
-                     {3, "127.0.0.3", R::Failed, 1, 121, "Nedostupné; \"spojenie\" odmietnuté"}});
+                     {3, "127.0.0.3", R::Failed, 1, 121, failure}});
         QVERIFY(start(h));
         const TextTable t = texts(h);
 
@@ -576,8 +579,7 @@ private slots:
         };
         QCOMPARE(attemptsOf3,
                  (QList<QStringList> {
-                     {at(121), t.entry(KindSend), "Profil 1",
-                      t.entry(ResultFailed) + ": Nedostupné; \"spojenie\" odmietnuté"},
+                     {at(121), t.entry(KindSend), "Profil 1", t.entry(ResultFailed) + ": " + failure},
                      {at(61), t.entry(KindProbe), "", t.entry(ResultDelivered)},
                      {at(1), t.entry(KindSend), "Profil 1", t.entry(ResultDelivered)},
                  }));
@@ -601,7 +603,7 @@ private slots:
                     t.entry(HistoryExportHeader) +
                     "\r\n"
                     "2025-03-01T10:01:00Z;3;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;failed;connect;"
-                    "\"Nedostupné; \"\"spojenie\"\" odmietnuté\"\r\n"
+                    "\"Nedostupné; \"\"spojenie\"\" odmietnuté<1B>]0;X<07><1B>[2J\"\r\n"
                     "2025-03-01T09:01:00Z;2;probe;127.0.0.3;127.0.0.3-4;hala;;;;delivered;;\r\n"
                     "2025-03-01T08:01:00Z;1;send;127.0.0.3;127.0.0.3-4;hala;1;Profil 1;%1;delivered;;\r\n")
                     .arg(fingerprint)

@@ -545,8 +545,9 @@ private slots:
 
         // Row 5's clock took profile 1 and 3 from the other rows of its
         // address: out of date for its own profile, but not failed.
+        // It goes by the states read once the run has ended.
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1", "", "1", ""}));
+        QTRY_COMPARE(marks(h), (QStringList {"", "1", "", "1", ""}));
 
         h.onNextDialog([&](QDialog *dialog) {
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kHangGuardMs);

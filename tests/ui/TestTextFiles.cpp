@@ -185,6 +185,13 @@ private:
         runCli(shown, dir, "import", {"list", "import", h.file("bad.csv"), "--dir", dir});
         runCli(shown, dir, "probe", {"probe", "--dir", dir});
         runCli(shown, dir, "send", {"send", "--dir", dir});
+        // A port the clocks cannot have: the send names why, not only the file.
+        const QString settings = h.file("Tikvora.INI");
+        if (!TestFiles::writeBytes(settings, "[PC]\r\nPort=65536\r\n"))
+            return {};
+        runCli(shown, dir, "send, port 0", {"send", "--dir", dir});
+        if (!TestFiles::writeBytes(settings, QStringLiteral("[PC]\r\nPort=%1\r\n").arg(port).toLatin1()))
+            return {};
 
         // The windows, their design texts replaced by the file's.
         if (!h.start())

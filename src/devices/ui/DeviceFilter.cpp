@@ -4,20 +4,40 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace {
 
 // An IPv4 address as one number, for sorting addresses by their value
 // (10.0.0.9 before 10.0.0.10); a range by its first address. Anything
 // else sorts after the addresses.
-std::optional<quint32> addressValue(const QString &cell)
+std::optional<quint32> addressValue(QStringView cell)
 {
-    QStringView text = QStringView(cell).trimmed();
-    const qsizetype dash = text.indexOf(u'-');
-    if (dash >= 0)
-        text = text.left(dash).trimmed();
-    bool ok = false;
-    const quint32 value = QHostAddress(text.toString()).toIPv4Address(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    cell = cell.trimmed();
+    quint32 value = 0;
+    int parts = 0;
+    int part = -1;
+    for (const QChar c : cell) {
+        if (c.isDigit()) {
+            part = (part < 0 ? 0 : part * 10) + c.digitValue();
+            if (part > 255)
+                return std::nullopt;
+        } else if (c == u'.' || c == u'-' || c.isSpace()) {
+            if (part < 0)
+                return std::nullopt;
+            value = value << 8 | quint32(part);
+            part = -1;
+            if (++parts == 4 || c != u'.')
+                break;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part >= 0 && parts < 4) {
+        value = value << 8 | quint32(part);
+        ++parts;
+    }
+    return parts == 4 ? std::optional(value) : std::nullopt;
 }
 
 bool isIpv4(const QString &text)
@@ -137,27 +157,46 @@ bool DeviceFilter::filterAcceptsRow(int sourceRow, const QModelIndex & /*sourceP
     return row && passes(*row, m_states);
 }
 
+const DeviceFilter::SortKey &DeviceFilter::sortKey(const QModelIndex &index) const
+{
+    SortKey &key = m_keys.at(std::size_t(index.row()));
+    const QString text = m_list ? m_list->cell(index.column(), index.row() + 1) : index.data().toString();
+    if (!key.known || key.text != text) {
+        key.text = text;
+        key.folded = text.toCaseFolded();
+        const auto value = index.column() == DeviceList::AddressColumn ? addressValue(text) : std::nullopt;
+        key.isNumber = value.has_value();
+        key.number = value.value_or(0);
+        key.known = true;
+    }
+    return key;
+}
+
 bool DeviceFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const QString a = left.data().toString();
-    const QString b = right.data().toString();
+    // Room for both keys first: the references below stay valid.
+    if (left.column() != m_keysColumn) {
+        m_keys.clear();
+        m_keysColumn = left.column();
+    }
+    const auto needed = std::size_t(std::max({left.row(), right.row(), sourceModel()->rowCount() - 1}) + 1);
+    if (m_keys.size() < needed)
+        m_keys.resize(needed);
+    const SortKey &a = sortKey(left);
+    const SortKey &b = sortKey(right);
     if (left.column() == DeviceList::MarkColumn) {
         // Marked rows first.
-        const bool markedA = a.compare(QLatin1String(kMarked), Qt::CaseInsensitive) == 0;
-        const bool markedB = b.compare(QLatin1String(kMarked), Qt::CaseInsensitive) == 0;
+        const bool markedA = a.text.compare(QLatin1String(kMarked), Qt::CaseInsensitive) == 0;
+        const bool markedB = b.text.compare(QLatin1String(kMarked), Qt::CaseInsensitive) == 0;
         if (markedA != markedB)
             return markedA;
         return left.row() < right.row();
     }
-    if (left.column() == DeviceList::AddressColumn) {
-        const auto valueA = addressValue(a);
-        const auto valueB = addressValue(b);
-        if (valueA && valueB && *valueA != *valueB)
-            return *valueA < *valueB;
-        if (valueA.has_value() != valueB.has_value())
-            return valueA.has_value();
-    }
-    const int order = a.compare(b, Qt::CaseInsensitive);
+    if (a.isNumber && b.isNumber && a.number != b.number)
+        return a.number < b.number;
+    if (a.isNumber != b.isNumber)
+        return a.isNumber;
+    const int order = a.folded.compare(b.folded);
     if (order != 0)
         return order < 0;
     // Equal cells keep the list's order.

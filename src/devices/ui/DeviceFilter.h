@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DeviceList;
 
@@ -62,6 +63,20 @@ protected:
 
 private:
     bool matchesSearch(int listRow) const;
+
+    // What a cell sorts by, worked out once per cell text: sorting 100,000
+    // rows compares each row some 17 times.
+    struct SortKey
+    {
+        QString text; // the cell the key is of
+        QString folded; // its letter case folded
+        quint32 number = 0; // an address cell's first address
+        bool isNumber = false;
+        bool known = false;
+    };
+    const SortKey &sortKey(const QModelIndex &index) const;
+    mutable std::vector<SortKey> m_keys;
+    mutable int m_keysColumn = -1;
 
     const DeviceList *m_list = nullptr;
     RowStateOf m_rowStates;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
@@ -117,10 +118,20 @@ int DeviceGrid::viewRowOf(int listRow) const
 
 QList<int> DeviceGrid::selectedListRows() const
 {
+    // By the selection's ranges: a selection of every row is one range,
+    // not 100,000 indexes.
     QList<int> rows;
     if (selectionModel()) {
-        for (const QModelIndex &index : selectionModel()->selectedRows())
-            rows << listRowAt(index.row());
+        QSet<int> seen;
+        for (const QItemSelectionRange &range : selectionModel()->selection()) {
+            for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
+                const int listRow = listRowAt(viewRow);
+                if (listRow > 0 && !seen.contains(listRow)) {
+                    seen.insert(listRow);
+                    rows << listRow;
+                }
+            }
+        }
     }
     std::sort(rows.begin(), rows.end());
     if (rows.isEmpty() && currentIndex().isValid())

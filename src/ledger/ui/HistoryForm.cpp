@@ -3,6 +3,7 @@
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
 #include "platform/AtomicFile.h"
+#include "platform/ControlCharacters.h"
 #include "platform/CsvText.h"
 #include "platform/TextCodec.h"
 #include "platform/Wording.h"
@@ -230,9 +231,13 @@ void HistoryForm::exportChosen()
     QStringList header = m_texts.entry(HistoryExportHeader).split(u';');
     if (header.size() != AttemptFields::header().size())
         header = AttemptFields::header();
-    QString text = CsvText::row(header);
+    // Control characters as the command line's CSV shows them: a program
+    // that reads the file, or a terminal that shows it, is not driven by
+    // what a clock or a list put into a field.
+    QString text = CsvText::row(ControlCharacters::escaped(header));
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
-        text += CsvText::row(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at)));
+        text += CsvText::row(
+            ControlCharacters::escaped(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))));
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {
