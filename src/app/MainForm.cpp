@@ -11,6 +11,7 @@
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/DayChange.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
@@ -46,6 +47,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -220,6 +222,7 @@ TMainForm::~TMainForm()
 {
     // A thread that still runs (the window was never closed) ends first.
     stopTransfer();
+    finishBackgroundSave();
     // The grid shows the list, which goes before the grid's parent does.
     m_zaznam->setModel(nullptr);
 }
@@ -236,6 +239,7 @@ Result<void> TMainForm::construct()
         return opened.error();
     m_texts = std::move(opened->texts);
     m_folderLock = std::move(opened->lock);
+    takeNightlySends();
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
     // The list as read is no change: an unchanged list is not written at
@@ -243,6 +247,43 @@ Result<void> TMainForm::construct()
     m_listChangedSinceSave = false;
     refreshRowStates();
     return {};
+}
+
+void TMainForm::takeNightlySends()
+{
+    if (!m_folderLock || !m_folderLock->isHeld() || m_nightlySends)
+        return;
+    m_nightlySends = new FolderChannel(this);
+    // Without the channel the nightly send finds the folder held and says so.
+    if (!m_nightlySends->listen(m_files.folder()))
+        return;
+    connect(m_nightlySends, &FolderChannel::planSendAsked, this, &TMainForm::sendByThePlanAsked);
+}
+
+void TMainForm::sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request)
+{
+    auto planned = PlanSend::of(m_list, m_texts, m_files, request->date);
+    if (!planned) {
+        request->answer(QStringLiteral("2 ") + planned.error().message);
+        return;
+    }
+    TransferHost *host = m_transferHost.get();
+    // A run under way ends first; the send by the plan follows it.
+    auto runsLeft = std::make_shared<int>(host->isRunning() ? 2 : 1);
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(
+        host, &TransferHost::runFinished, this, [request, runsLeft, watch](int attempts, int failures) {
+            if (--*runsLeft > 0)
+                return;
+            QObject::disconnect(*watch);
+            request->answer(QStringLiteral("%1 sent by the window (process %2): %3 clocks, %4 failed")
+                                .arg(failures > 0 ? 1 : 0)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(attempts)
+                                .arg(failures));
+        });
+    host->setPlanned(std::move(planned->records), planned->logReasons());
+    host->requestSend(TransferHost::SendChoice::Planned);
 }
 
 void TMainForm::setWindows(const Windows &windows)
@@ -752,8 +793,52 @@ void TMainForm::LoadTextTable()
     }
 }
 
+void TMainForm::saveListInBackground()
+{
+    if (m_saveThread) {
+        m_saveAgain = true;
+        return;
+    }
+    const QStringList lines = m_list.lines();
+    const QString path = m_files.list();
+    const TextEncoding encoding = m_list.encoding();
+    // A change from here on is saved again.
+    m_listChangedSinceSave = false;
+    auto outcome = std::make_shared<std::optional<Result<void>>>();
+    m_saveOutcome = outcome;
+    QThread *thread = QThread::create(
+        [lines, path, encoding, outcome] { *outcome = DeviceList::saveLines(path, lines, encoding); });
+    m_saveThread.reset(thread);
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] {
+            if (m_saveThread.get() != thread)
+                return; // a save that had to be done now took it in already
+            finishBackgroundSave();
+            if (std::exchange(m_saveAgain, false))
+                saveListSoon();
+        },
+        Qt::QueuedConnection);
+    thread->start();
+}
+
+void TMainForm::finishBackgroundSave()
+{
+    if (!m_saveThread)
+        return;
+    m_saveThread->wait();
+    m_saveThread.reset();
+    const auto outcome = std::exchange(m_saveOutcome, nullptr);
+    if (outcome && *outcome && !**outcome) {
+        // The list stays in memory, and the close tries again, and asks.
+        m_listChangedSinceSave = true;
+        showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + (*outcome)->error().message);
+    }
+}
+
 Result<void> TMainForm::saveList()
 {
+    finishBackgroundSave();
     auto saved = m_list.save(m_files.list());
     if (saved)
         m_listChangedSinceSave = false;
@@ -772,13 +857,13 @@ void TMainForm::saveListSoon()
             return;
         // A file that cannot be written is said in the status bar; the list
         // stays in memory and the close tries again, and asks.
-        if (auto saved = saveList(); !saved)
-            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
+        saveListInBackground();
     });
 }
 
 Result<void> TMainForm::saveListIfChanged()
 {
+    finishBackgroundSave();
     // A list file that went away meanwhile is written again, and one that
     // lacked the headings the list shows.
     if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
@@ -879,7 +964,7 @@ void TMainForm::ActPrecExecute()
         return;
     // The current row keeps its place; when the last rows went, the row
     // above them is current. No mark changes.
-    m_zaznam->setCurrentRowQuietly(m_list.removeRows(rows));
+    m_zaznam->setCurrentRowQuietly(m_list.removeRecordRows(rows));
 }
 
 void TMainForm::ActVsetkoExecute()
