@@ -42,10 +42,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -220,6 +222,7 @@ TMainForm::~TMainForm()
 {
     // A thread that still runs (the window was never closed) ends first.
     stopTransfer();
+    finishBackgroundSave();
     // The grid shows the list, which goes before the grid's parent does.
     m_zaznam->setModel(nullptr);
 }
@@ -790,8 +793,52 @@ void TMainForm::LoadTextTable()
     }
 }
 
+void TMainForm::saveListInBackground()
+{
+    if (m_saveThread) {
+        m_saveAgain = true;
+        return;
+    }
+    const QStringList lines = m_list.lines();
+    const QString path = m_files.list();
+    const TextEncoding encoding = m_list.encoding();
+    // A change from here on is saved again.
+    m_listChangedSinceSave = false;
+    auto outcome = std::make_shared<std::optional<Result<void>>>();
+    m_saveOutcome = outcome;
+    QThread *thread = QThread::create(
+        [lines, path, encoding, outcome] { *outcome = DeviceList::saveLines(path, lines, encoding); });
+    m_saveThread.reset(thread);
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] {
+            if (m_saveThread.get() != thread)
+                return; // a save that had to be done now took it in already
+            finishBackgroundSave();
+            if (std::exchange(m_saveAgain, false))
+                saveListSoon();
+        },
+        Qt::QueuedConnection);
+    thread->start();
+}
+
+void TMainForm::finishBackgroundSave()
+{
+    if (!m_saveThread)
+        return;
+    m_saveThread->wait();
+    m_saveThread.reset();
+    const auto outcome = std::exchange(m_saveOutcome, nullptr);
+    if (outcome && *outcome && !**outcome) {
+        // The list stays in memory, and the close tries again, and asks.
+        m_listChangedSinceSave = true;
+        showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + (*outcome)->error().message);
+    }
+}
+
 Result<void> TMainForm::saveList()
 {
+    finishBackgroundSave();
     auto saved = m_list.save(m_files.list());
     if (saved)
         m_listChangedSinceSave = false;
@@ -810,13 +857,13 @@ void TMainForm::saveListSoon()
             return;
         // A file that cannot be written is said in the status bar; the list
         // stays in memory and the close tries again, and asks.
-        if (auto saved = saveList(); !saved)
-            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
+        saveListInBackground();
     });
 }
 
 Result<void> TMainForm::saveListIfChanged()
 {
+    finishBackgroundSave();
     // A list file that went away meanwhile is written again, and one that
     // lacked the headings the list shows.
     if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
@@ -917,7 +964,7 @@ void TMainForm::ActPrecExecute()
         return;
     // The current row keeps its place; when the last rows went, the row
     // above them is current. No mark changes.
-    m_zaznam->setCurrentRowQuietly(m_list.removeRows(rows));
+    m_zaznam->setCurrentRowQuietly(m_list.removeRecordRows(rows));
 }
 
 void TMainForm::ActVsetkoExecute()
@@ -1076,6 +1123,14 @@ void TMainForm::ActNeaktualneExecute()
                                      m_texts.entry(NothingOutOfDate));
             return;
         }
+        // The rows this send takes, marked or not.
+        QList<DeviceRecord> needed;
+        for (const DeviceRecord &record : m_list.allRecords()) {
+            if (m_rowStates->anyWith({record.id}, &ClockStates::needsSending))
+                needed.append(record);
+        }
+        if (!sendUntouchedDefaults(needed, UntouchedRows::All))
+            return;
         runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
     });
 }
@@ -1095,24 +1150,41 @@ void TMainForm::ActPodlaPlanuExecute()
     // The rows with the day's profiles are not what the states read ahead
     // hold: they are read apart, off this thread, before the progress view
     // opens.
-    RowStates::readApart(
-        planned->records, m_texts, programFolder(), this, [this](const Result<QList<AddressState>> &states) {
-            if (!states) {
-                showErrorUnder(HistoryUnreadable, states.error().message);
-                return;
-            }
-            for (const AddressState &state : *states) {
-                if (ClockStates::needsSending(state.state)) {
-                    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
-                    return;
-                }
-            }
-            Prompts::showInformation(this, fileDialogTitle(SendPlanCaption), m_texts.entry(NothingOutOfDate));
-        });
+    RowStates::readApart(planned->records, m_texts, programFolder(), this,
+                         [this, records = planned->records](const Result<QList<AddressState>> &states) {
+                             if (!states) {
+                                 showErrorUnder(HistoryUnreadable, states.error().message);
+                                 return;
+                             }
+                             // The rows with the day's profiles that this send takes.
+                             QSet<quint64> rows;
+                             for (const AddressState &state : *states) {
+                                 if (ClockStates::needsSending(state.state))
+                                     rows.insert(state.rowId);
+                             }
+                             if (rows.isEmpty()) {
+                                 Prompts::showInformation(this, fileDialogTitle(SendPlanCaption),
+                                                          m_texts.entry(NothingOutOfDate));
+                                 return;
+                             }
+                             QList<DeviceRecord> needed;
+                             for (const DeviceRecord &record : records) {
+                                 if (rows.contains(record.id))
+                                     needed.append(record);
+                             }
+                             if (sendUntouchedDefaults(needed, UntouchedRows::All))
+                                 runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+                         });
 }
 
-bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+bool TMainForm::sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which)
 {
+    // The profiles are judged for the marked rows; a send that takes every
+    // row it is given counts them all as marked.
+    if (which == UntouchedRows::All) {
+        for (DeviceRecord &record : rows)
+            record.mark = QLatin1String(kMarked);
+    }
     const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
     if (untouched.isEmpty())
         return true;

@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ActionContext;
 class DeviceGrid;
@@ -29,6 +30,7 @@ class ListSummary;
 class QComboBox;
 class QDialog;
 class QFileSystemWatcher;
+class QThread;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -176,9 +178,15 @@ public:
     // The history window of the current row, not shown yet; none when the
     // list is empty or the ledger cannot be read (which is said).
     HistoryForm *openHistoryForm();
-    // Whether to send when marked clocks would get the untouched default
-    // profile (asked, No the default); true when none would.
-    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
+    // The rows a send's default-profile question looks at.
+    enum class UntouchedRows
+    {
+        Marked, // a send of the marked rows
+        All, // a send that takes every row it is given
+    };
+    // Whether to send when clocks would get the untouched default profile
+    // (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which = UntouchedRows::Marked);
     void ZaznamSelectCell(int column, int row);
     // Space in the grid: the rows' marks become the opposite of the
     // current row's.
@@ -232,6 +240,11 @@ private:
     Result<void> saveList();
     // Saves the list once the events going on are done, unless a run is on.
     void saveListSoon();
+    // The save after a change writes on a thread of its own, from the lines
+    // taken as it starts; a change meanwhile is saved after it. A save that
+    // must be done now (closing, an import, a backup) waits for it first.
+    void saveListInBackground();
+    void finishBackgroundSave();
     // Closing: only a list that changed (or whose file is gone) is written.
     Result<void> saveListIfChanged();
     // A save at closing failed: whether to close all the same (asked, with
@@ -266,6 +279,9 @@ private:
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
     bool m_saveQueued = false;
+    std::unique_ptr<QThread> m_saveThread;
+    std::shared_ptr<std::optional<Result<void>>> m_saveOutcome;
+    bool m_saveAgain = false;
     // A termination signal asked for the close.
     bool m_terminating = false;
     Settings m_settings;

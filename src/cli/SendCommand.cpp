@@ -25,6 +25,14 @@ const QString kNeededOption = QStringLiteral("needed");
 const QString kPlanOption = QStringLiteral("plan");
 const QString kDateOption = QStringLiteral("date");
 const QString kMarkedOption = QStringLiteral("marked");
+const QString kDryRunOption = QStringLiteral("dry-run");
+
+// The run, or with --dry-run what it would do.
+int transfer(const QCommandLineParser &parser, const TransferCommand::Command &command)
+{
+    return parser.isSet(kDryRunOption) ? TransferCommand::preview(parser, command)
+                                       : TransferCommand::run(parser, command);
+}
 
 int usageError(const QString &reason)
 {
@@ -95,6 +103,7 @@ QString SendCommand::usage()
         "  tikvora-cli send [--dir FOLDER] [--port P] [--connections K] [--failed | --needed]\n"
         "                   [--metrics-file FILE]\n"
         "  tikvora-cli send --plan [--date YYYY-MM-DD] [--marked] [--dir FOLDER] ...\n"
+        "  tikvora-cli send --dry-run [--failed | --needed | --plan [--marked]] ...\n"
         "      Sends every marked clock of FOLDER's List.txt its profile, as the\n"
         "      program's send does, printing each report as the log viewer shows\n"
         "      it; writes the log file and the status cells and saves List.txt.\n"
@@ -129,7 +138,14 @@ QString SendCommand::usage()
         "      why; the rows' profiles and marks stay as they are. When the\n"
         "      window holds FOLDER, the send is handed to it over a local socket:\n"
         "      the window sends (after a run under way), and this command prints\n"
-        "      its answer and exits 0 (1 when a clock failed).\n");
+        "      its answer and exits 0 (1 when a clock failed).\n"
+        "      --dry-run contacts no clock and changes no file: for each address\n"
+        "      the send would take, the profile it would get and what it holds by\n"
+        "      the ledger (\"held: nothing\", \"held: unknown content\" for a\n"
+        "      clock delivered before the ledger kept what it delivered, or the\n"
+        "      profile), then one line per change: schedule rows added, removed\n"
+        "      or moved, siren patterns, volume, time server, daylight saving,\n"
+        "      zone, brightness; at the end the number of clocks of each profile.\n");
 }
 
 void SendCommand::setUp(QCommandLineParser &parser)
@@ -141,6 +157,8 @@ void SendCommand::setUp(QCommandLineParser &parser)
     parser.addOption({kPlanOption, QStringLiteral("each row's profile of the day by the week plan")});
     parser.addOption({kDateOption, QStringLiteral("the plan's day"), QStringLiteral("YYYY-MM-DD")});
     parser.addOption({kMarkedOption, QStringLiteral("with --plan: only the marked rows")});
+    parser.addOption(
+        {kDryRunOption, QStringLiteral("show what would be sent; contact no clock, change no file")});
 }
 
 int SendCommand::run(const QCommandLineParser &parser)
@@ -169,7 +187,7 @@ int SendCommand::run(const QCommandLineParser &parser)
             return CliExit::unusable(kName, loaded.error().message);
         const WeekPlan plan = loaded->plan;
         const bool markedOnly = parser.isSet(kMarkedOption);
-        return TransferCommand::run(
+        return transfer(
             parser,
             {kName, TransferKind::Send,
              [plan, date, markedOnly](const DeviceList &list, const TextTable &texts,
@@ -179,7 +197,7 @@ int SendCommand::run(const QCommandLineParser &parser)
     }
     if (parser.isSet(kDateOption) || parser.isSet(kMarkedOption))
         return usageError(QStringLiteral("--date and --marked are for --plan"));
-    return TransferCommand::run(
+    return transfer(
         parser,
         {kName, TransferKind::Send,
          [wanted](const DeviceList &list, const TextTable &texts,

@@ -37,14 +37,12 @@ QStringList ClockFrameText::describe(const ClockFrameReader::Item &item)
                 .arg(item.byteCount)};
 }
 
-QStringList ClockFrameText::schedule(const QByteArray &body)
+QStringList
+ClockFrameText::scheduleLines(const std::array<ClockContent::Entry, ClockContent::kScheduleEntries> &entries)
 {
-    const auto entries = ClockContent::readSchedule(body);
-    if (!entries)
-        return {cannotRead("schedule", entries.error().message)};
-    QStringList lines {ProfileWording::scheduleHeading()};
+    QStringList lines;
     for (int entry = 0; entry < kScheduleEntries; ++entry) {
-        const ClockContent::Entry &taken = entries->at(entry);
+        const ClockContent::Entry &taken = entries.at(entry);
         if (taken.time.isEmpty())
             lines << ProfileWording::emptyEntry(entry + 1);
         else
@@ -53,22 +51,40 @@ QStringList ClockFrameText::schedule(const QByteArray &body)
     return lines;
 }
 
+QStringList ClockFrameText::settingsLines(const ClockContent::Settings &settings)
+{
+    QStringList lines {ProfileWording::volume(settings.volume)};
+    for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
+        QList<int> tenths;
+        for (int d = 0; d < kSirenDurations; ++d)
+            tenths << settings.siren.at(pattern * kSirenDurations + d);
+        lines << ProfileWording::sirenPattern(pattern, tenths);
+    }
+    lines << ProfileWording::timeServer(settings.timeServer);
+    lines << ProfileWording::daylightSaving(settings.daylightSaving);
+    lines << ProfileWording::zoneOffset(settings.zoneOffset);
+    return lines;
+}
+
+QString ClockFrameText::brightnessLine(int brightness)
+{
+    return ProfileWording::brightness(brightness);
+}
+
+QStringList ClockFrameText::schedule(const QByteArray &body)
+{
+    const auto entries = ClockContent::readSchedule(body);
+    if (!entries)
+        return {cannotRead("schedule", entries.error().message)};
+    return QStringList {ProfileWording::scheduleHeading()} + scheduleLines(*entries);
+}
+
 QStringList ClockFrameText::settings(const QByteArray &body)
 {
     const auto fields = ClockContent::readSettings(body);
     if (!fields)
         return {cannotRead("settings", fields.error().message)};
-    QStringList lines {ProfileWording::volume(fields->volume)};
-    for (int pattern = 0; pattern < kSirenPatterns; ++pattern) {
-        QList<int> tenths;
-        for (int d = 0; d < kSirenDurations; ++d)
-            tenths << fields->siren.at(pattern * kSirenDurations + d);
-        lines << ProfileWording::sirenPattern(pattern, tenths);
-    }
-    lines << ProfileWording::timeServer(fields->timeServer);
-    lines << ProfileWording::daylightSaving(fields->daylightSaving);
-    lines << ProfileWording::zoneOffset(fields->zoneOffset);
-    return lines;
+    return settingsLines(*fields);
 }
 
 QStringList ClockFrameText::brightness(const QByteArray &body)
@@ -76,5 +92,5 @@ QStringList ClockFrameText::brightness(const QByteArray &body)
     const auto level = ClockContent::readBrightness(body);
     if (!level)
         return {cannotRead("brightness", level.error().message)};
-    return {ProfileWording::brightness(*level)};
+    return {brightnessLine(*level)};
 }

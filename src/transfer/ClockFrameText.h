@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/ClockContent.h"
 #include "transfer/ClockFrameReader.h"
 
 #include <QStringList>
@@ -16,6 +17,14 @@ public:
     static constexpr int kScheduleEntries = 20;
 
     static QStringList describe(const ClockFrameReader::Item &item);
+
+    // The lines of what a clock holds: its 20 schedule entries (without the
+    // heading); volume, the three patterns, server, daylight saving and
+    // offset; the brightness.
+    static QStringList
+    scheduleLines(const std::array<ClockContent::Entry, ClockContent::kScheduleEntries> &entries);
+    static QStringList settingsLines(const ClockContent::Settings &settings);
+    static QString brightnessLine(int brightness);
 
 private:
     static QStringList schedule(const QByteArray &body);

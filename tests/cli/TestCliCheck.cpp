@@ -3,11 +3,11 @@
 #include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
-#include "transfer/ClockFrameReader.h"
-#include "transfer/ClockFrameText.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "transfer/ClockFrameReader.h"
+#include "transfer/ClockFrameText.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferTexts.h"
 
