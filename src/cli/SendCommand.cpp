@@ -180,7 +180,8 @@ int SendCommand::run(const QCommandLineParser &parser)
                 return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
         }
         const QString folder = CliFolder::from(parser);
-        if (const auto handed = handedToTheHolder(folder, date))
+        // A dry run contacts nobody, the window neither.
+        if (const auto handed = parser.isSet(kDryRunOption) ? std::nullopt : handedToTheHolder(folder, date))
             return *handed;
         const auto loaded = PlanFile::load(FolderFiles(folder).plan());
         if (!loaded)
