@@ -90,7 +90,7 @@ std::optional<int> handedToTheHolder(const QString &folder, const QDate &date)
         return std::nullopt;
     bool ok = false;
     const int status = answer->section(u' ', 0, 0).toInt(&ok);
-    QTextStream(stdout) << QLatin1String(SendCommand::kName) << ": "
+    QTextStream(stdout) << "tikvora-cli " << QLatin1String(SendCommand::kName) << ": "
                         << ConsoleText::escaped(answer->section(u' ', 1)) << '\n';
     return ok ? status : CliExit::kFailure;
 }
