@@ -95,7 +95,10 @@ constexpr int kPurgeCacheKiB = 64 * 1024;
 // SQLite's primary result codes: a statement refused (for a migration step,
 // tables of another program's making), a file damaged or not a database.
 constexpr int kSqliteError = 1;
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
 constexpr int kSqliteNotADatabase = 26;
 
 const char *const kInsertAttempt =
@@ -232,13 +235,19 @@ public:
     }
 
     // The error, naming the file; its SQLite result code is kept for
-    // lastCode().
+    // lastCode(). The reasons an operator can act on (another program's
+    // lock, a full disk) are worded by the text table, the rest as SQLite
+    // says them.
     Result<void> failure(const QSqlError &error) const
     {
         m_lastCode = error.nativeErrorCode().toInt() & 0xff;
-        QString text = error.databaseText();
-        if (text.isEmpty())
-            text = error.text();
+        QString text;
+        if (m_lastCode == kSqliteBusy || m_lastCode == kSqliteLocked)
+            text = Wording::text(LedgerLocked);
+        else if (m_lastCode == kSqliteFull)
+            text = PlatformMessages::diskFull();
+        else
+            text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
         return Error {QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + text};
     }
 
@@ -304,9 +313,10 @@ Result<void> checkIntegrityOf(auto &connection, const QString &path, bool quick 
     // Damage that stops SQLite before its first finding ends the check
     // without a row.
     if (findings.isEmpty())
-        findings.append(QStringLiteral("no result, the file is damaged"));
-    return Error {QDir::toNativeSeparators(path) + QStringLiteral(": integrity check: ") +
-                  findings.mid(0, kFindingsShown).join(QStringLiteral("; "))};
+        findings.append(Wording::text(LedgerCheckNoResult));
+    return Error {Wording::format(
+        LedgerCheckFindings,
+        {QDir::toNativeSeparators(path), findings.mid(0, kFindingsShown).join(QStringLiteral("; "))})};
 }
 
 // The layout number of an open database, -1 when it cannot be read.
@@ -356,7 +366,8 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
     if (!wal)
         return fromDatabase(connection, wal.error());
     if (!wal->next() || wal->value(0).toString() != QLatin1String("wal"))
-        return SetUpFailure {Fault::Passing, Error {QStringLiteral("cannot use write-ahead logging")}};
+        return SetUpFailure {
+            Fault::Passing, Error {Wording::format(LedgerNoWriteAheadLog, {QDir::toNativeSeparators(path)})}};
     wal->finish();
     // Committed batches survive a kill of the program; only a power cut
     // may take the last ones back.
@@ -369,15 +380,15 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
     };
     const int found = versionOf(connection);
     if (found < 0) {
-        auto failed =
-            fromDatabase(connection, Error {QDir::toNativeSeparators(path) + QStringLiteral(": no layout")});
+        auto failed = fromDatabase(connection,
+                                   Error {Wording::format(LedgerNoLayout, {QDir::toNativeSeparators(path)})});
         rollback();
         return failed;
     }
     if (found > latestVersion()) {
         rollback();
         return SetUpFailure {Fault::Unsound,
-                             Error {QStringLiteral("made by a newer program (layout %1)").arg(found)}};
+                             Error {Wording::format(LedgerNewerLayout, {QString::number(found)})}};
     }
     if (auto migrated = migrate(connection, found); !migrated) {
         auto failed = fromDatabase(connection, migrated.error());
@@ -404,8 +415,8 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
 Result<void> moveAside(const QString &path, const QString &to)
 {
     if (!QFile::rename(path, to))
-        return Error {QStringLiteral("%1: cannot be moved aside to %2")
-                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(to))};
+        return Error {Wording::format(LedgerCannotMoveAside,
+                                      {QDir::toNativeSeparators(path), QDir::toNativeSeparators(to)})};
     // Its write-ahead log belongs to it: it goes along, renamed as SQLite
     // would look for it beside the moved file.
     const QStringList from = Ledger::companionNames(path);
@@ -950,7 +961,7 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
     };
     const int found = versionOf(connection);
     if (found < 1 || found > latestVersion())
-        return notOurs(QStringLiteral("layout %1").arg(found));
+        return notOurs(Wording::format(LedgerLayoutNumber, {QString::number(found)}));
     const auto schema = schemaOf(connection);
     if (!schema)
         return schema.error();
@@ -973,6 +984,6 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
             return notOurs(object.section(u'|', 0, 0) + u' ' + object.section(u'|', 1, 1));
     }
     if (schema->size() != ours->size())
-        return notOurs(QStringLiteral("tables missing"));
+        return notOurs(Wording::text(LedgerTablesMissing));
     return {};
 }
