@@ -91,6 +91,13 @@ int latestVersion()
 
 // The page cache of the purge, in KiB: every page a slice changes.
 constexpr int kPurgeCacheKiB = 64 * 1024;
+// The pages of the write-ahead log after which the purge's commits copy it
+// into the ledger (SQLite's own default: 1000, the other writes keep it):
+// some slices' worth, so that the file is synced to the disk a few times
+// in a purge rather than after every slice. 64 MiB of log at most.
+constexpr int kPurgeCheckpointPages = 16384;
+constexpr int kCheckpointPages = 1000;
+constexpr int kPageBytes = 4096; // SQLite's default page, the ledger's
 
 // SQLite's primary result codes: a statement refused (for a migration step,
 // tables of another program's making), a file damaged or not a database.
@@ -694,11 +701,16 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
         return query;
     };
     Removed removed;
-    // The newest attempt to go: every one to go has an id up to it. By the
-    // time's index, which holds the ids: nothing to go is then no work at
-    // all (by the ids, SQLite would walk back through every attempt kept).
-    auto newest =
-        prepared("SELECT max(id) FROM attempts INDEXED BY attempts_by_time WHERE at < ?", {msecs(cutoff)});
+    // The attempts are appended in the order of their times, so the last
+    // one to go by the time's index has the highest id of those to go; one
+    // step down that index (a maximum of the ids would walk all of them).
+    // Only a clock set back while a run wrote makes a later id older: the
+    // slices by address keep the time's test, and what they leave old (id
+    // above this one) is removed at the end by the time's index, where by
+    // then nothing else is older than the cutoff.
+    auto newest = prepared("SELECT id FROM attempts INDEXED BY attempts_by_time WHERE at < ?"
+                           " ORDER BY at DESC, id DESC LIMIT 1",
+                           {msecs(cutoff)});
     if (!newest)
         return newest.error();
     const QVariant last = newest->next() ? newest->value(0) : QVariant();
@@ -709,8 +721,18 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
     // writes every freed page once more).
     (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPurgeCacheKiB));
     (void)m_connection->exec(QStringLiteral("PRAGMA secure_delete = FAST"));
-    const auto restore =
-        qScopeGuard([this] { (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -2000")); });
+    (void)m_connection->exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kPurgeCheckpointPages));
+    const auto restore = qScopeGuard([this] {
+        (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -2000"));
+        (void)m_connection->exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kCheckpointPages));
+        // The log, grown for the purge, shrinks back when it starts over.
+        (void)m_connection->exec(
+            QStringLiteral("PRAGMA journal_size_limit = %1").arg(qint64 {kCheckpointPages} * kPageBytes));
+    });
+    const auto stopAsked = [&] {
+        removed.stopped = stop && stop();
+        return removed.stopped;
+    };
     // Slices by address, each its own transaction: a clock's old attempts
     // lie side by side in the address index, and a run's attempts side by
     // side in the table, so a slice touches few pages of either (slices by
@@ -737,13 +759,22 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
         if (!removing)
             return removing.error();
         removed.attempts += removing->numRowsAffected();
-        if (to.isNull())
+        if (to.isNull() || stopAsked())
             break;
         from = to;
-        if (stop && stop()) {
-            removed.stopped = true;
+    }
+    // Those left older than the cutoff, a later id with an earlier time, by
+    // the time's index in slices of their own: usually none.
+    while (!last.isNull() && !removed.stopped) {
+        auto removing = prepared("DELETE FROM attempts WHERE id IN (SELECT id FROM attempts INDEXED BY"
+                                 " attempts_by_time WHERE at < ? LIMIT ?)",
+                                 {msecs(cutoff), std::max(slice, 1)});
+        if (!removing)
+            return removing.error();
+        const int count = removing->numRowsAffected();
+        removed.attempts += count;
+        if (count == 0 || stopAsked())
             break;
-        }
     }
     // The runs left without attempts, by the run's index.
     if (auto runs =
@@ -752,6 +783,11 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
                      {msecs(cutoff)});
         !runs)
         return runs.error();
+    // The log the slices left, into the ledger now rather than at the run's
+    // first batch; a stopped purge leaves it to the close. Passive: a
+    // reader is never waited for, and what it still reads stays in the log.
+    if (!removed.stopped && removed.attempts > 0)
+        (void)m_connection->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     return removed;
 }
 
