@@ -1,8 +1,8 @@
 #include "FuzzCheck.h"
 #include "FuzzTargets.h"
 
-#include "simulator/ClockFrameReader.h"
-#include "simulator/ClockFrameText.h"
+#include "transfer/ClockFrameReader.h"
+#include "transfer/ClockFrameText.h"
 
 #include <algorithm>
 

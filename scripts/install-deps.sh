@@ -17,9 +17,12 @@ packages=(
   qt6-translations-l10n     # Qt's own texts (Yes, No, file dialogs) in the desktop's language
   xvfb xauth                # a real X server for screenshots and manual checks
   unzip                     # a test extracts the backups with Info-ZIP's unzip
+  zip                       # a test restores archives that Info-ZIP's zip makes of a folder
   desktop-file-utils libglib2.0-bin  # a test validates the installed launcher and starts it with gio
   python3                   # scripts/make-text-files.py, which the build runs on the text catalogue
   python3-prometheus-client # an independent parser of the metrics in Prometheus' text format, for their test
+  libical-dev pkgconf       # libical: the rings' iCalendar files (tikvora-cli rings --format ics), found with pkg-config
+  python3-icalendar         # an independent parser of those iCalendar files, for their test
   sqlite3                   # bench/: the same history query through SQLite's own shell, to compare
   systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
   locales libc-l10n         # the Slovak locale and the C library's Slovak messages: errors in the user's language

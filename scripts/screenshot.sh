@@ -9,7 +9,9 @@
 # the clock cannot read; and a hand-edited brightness of 150), and
 # docs/profile-warnings.png, the list of those warnings; and
 # docs/plan-window.png, the week plan window with a plan of a Saturday shift,
-# silent Sundays and holidays and a break period in the coming weeks.
+# silent Sundays and holidays and a break period in the coming weeks; and
+# docs/history-window.png, the history window of the demo's first row after
+# the send.
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER [PICTURE_FOLDER]]
 #
@@ -47,6 +49,9 @@ done
 mkdir -p "$(dirname "$output")"
 "$portable/Tikvora" --dir "$work" --screenshot "$output"
 echo "screenshot: wrote $output"
+picture="$pictures/history-window.png"
+"$portable/Tikvora" --dir "$work" --screenshot "$picture" --window HistoryForm
+echo "screenshot: wrote $picture"
 
 for language in sk en; do
   texts="$portable/TikvoraText.ini"

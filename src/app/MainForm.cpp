@@ -5,15 +5,20 @@
 #include "app/ViewForm.h"
 #include "devices/ui/CsvDialogs.h"
 #include "devices/ui/DeviceGrid.h"
+#include "devices/ui/ListSummary.h"
 #include "devices/ui/VlozForm.h"
 #include "ledger/ui/HistoryForm.h"
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
+#include "platform/DayChange.h"
+#include "platform/FolderLock.h"
+#include "platform/ProgramClock.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
 #include "transfer/RowStates.h"
 #include "transfer/RunProfiles.h"
+#include "widgets/AccessKeys.h"
 #include "widgets/ActionContext.h"
 #include "widgets/Hint.h"
 #include "widgets/ImageList.h"
@@ -22,18 +27,27 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,11 +79,15 @@ constexpr int kGridMargin = 3;
 const char *const kMenuNames[4] = {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
 constexpr int kMenuEntries[4] = {ListMenu, EditMenu, SettingsMenu, HelpMenu};
 
+// Where a menu holds the submenu that gives the selected rows a profile.
+constexpr const char *kProfileMenuItem = "AssignProfileMenu";
+
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
-     nullptr, "ActLog"},
+     nullptr, "ActMarkSelected", "ActUnmarkSelected", kProfileMenuItem, nullptr, "ActFind", nullptr,
+     "ActLog"},
     {"ActKomunikacia", "ActProfil", "ActPlan", nullptr, "ActTest", "ActVysli", "ActNeaktualne",
      "ActPodlaPlanu"},
     {"ActObsah", "ActAbout"},
@@ -79,7 +97,9 @@ const std::initializer_list<const char *> kToolBarItems = {
     "ActTest",   "ActVysli", "ActNeaktualne", "ActChybne", nullptr,     "ActObsah",
 };
 // The grid's context menu: what is done to the row under the mouse.
-const std::initializer_list<const char *> kGridMenuItems = {"ActUpravit", "ActHistoria"};
+const std::initializer_list<const char *> kGridMenuItems = {
+    "ActUpravit",        "ActHistoria",    nullptr, "ActMarkSelected",
+    "ActUnmarkSelected", kProfileMenuItem, nullptr, "ActPrec"};
 
 // The property that holds an action's tooltip text, which may be empty:
 // QAction falls back to its caption for an empty tooltip.
@@ -112,7 +132,39 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActNeaktualne", "Nastavenie", ImageList::kSendNeeded, SendNeededAction,
      &TMainForm::ActNeaktualneExecute},
     {"ActPodlaPlanu", "Nastavenie", ImageList::kNone, SendPlanCaption, &TMainForm::ActPodlaPlanuExecute},
+    {"ActFind", "Upravy", ImageList::kNone, FindCaption, &TMainForm::ActFindExecute},
+    {"ActMarkSelected", "Upravy", ImageList::kNone, MarkSelectedCaption, &TMainForm::ActMarkSelectedExecute},
+    {"ActUnmarkSelected", "Upravy", ImageList::kNone, UnmarkSelectedCaption,
+     &TMainForm::ActUnmarkSelectedExecute},
 };
+
+namespace {
+
+// The commands' shortcuts, as the desktops' guidelines have them. The
+// list's own keys (Enter edits, Delete removes) are the grid's, so that a
+// field elsewhere keeps its Enter and Delete; their menu items show them.
+struct ActionShortcut
+{
+    const char *name;
+    QList<QKeySequence> keys;
+};
+
+QList<ActionShortcut> actionShortcuts()
+{
+    return {
+        {"ActEnd", {QKeySequence(QKeySequence::Quit)}},
+        {"ActPridat", {QKeySequence(Qt::Key_Insert), QKeySequence(QKeySequence::New)}},
+        {"ActHistoria", {QKeySequence(Qt::CTRL | Qt::Key_H)}},
+        {"ActFind", {QKeySequence(QKeySequence::Find)}},
+        {"ActObsah", {QKeySequence(QKeySequence::HelpContents)}},
+        {"ActVysli", {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}},
+        {"ActExport", {QKeySequence(Qt::CTRL | Qt::Key_E)}},
+        {"ActImport", {QKeySequence(Qt::CTRL | Qt::Key_I)}},
+        {"ActLog", {QKeySequence(Qt::CTRL | Qt::Key_L)}},
+    };
+}
+
+} // namespace
 
 TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     : QMainWindow(parent), m_options(options), m_files(options.files()), m_zaznam(new DeviceGrid),
@@ -132,11 +184,15 @@ TMainForm::TMainForm(const StartOptions &options, QWidget *parent)
     auto *centre = new QWidget(this);
     auto *layout = new QVBoxLayout(centre);
     layout->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
+    createFindBar(layout);
     layout->addWidget(m_zaznam);
     setCentralWidget(centre);
     connect(m_zaznam, &DeviceGrid::cellSelected, this, &TMainForm::ZaznamSelectCell);
+    connect(m_zaznam, &DeviceGrid::marksToggled, this, &TMainForm::ZaznamMarksToggled);
     createGridMenu();
+    createShortcuts();
     watchRowStates();
+    watchFolderFiles();
 
     // The run's reports reach the log viewer whether it is open or not.
     connect(m_transferHost.get(), &TransferHost::logLine, this, [this](const QString &text) {
@@ -166,6 +222,7 @@ TMainForm::~TMainForm()
 {
     // A thread that still runs (the window was never closed) ends first.
     stopTransfer();
+    finishBackgroundSave();
     // The grid shows the list, which goes before the grid's parent does.
     m_zaznam->setModel(nullptr);
 }
@@ -182,6 +239,7 @@ Result<void> TMainForm::construct()
         return opened.error();
     m_texts = std::move(opened->texts);
     m_folderLock = std::move(opened->lock);
+    takeNightlySends();
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
     // The list as read is no change: an unchanged list is not written at
@@ -189,6 +247,43 @@ Result<void> TMainForm::construct()
     m_listChangedSinceSave = false;
     refreshRowStates();
     return {};
+}
+
+void TMainForm::takeNightlySends()
+{
+    if (!m_folderLock || !m_folderLock->isHeld() || m_nightlySends)
+        return;
+    m_nightlySends = new FolderChannel(this);
+    // Without the channel the nightly send finds the folder held and says so.
+    if (!m_nightlySends->listen(m_files.folder()))
+        return;
+    connect(m_nightlySends, &FolderChannel::planSendAsked, this, &TMainForm::sendByThePlanAsked);
+}
+
+void TMainForm::sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request)
+{
+    auto planned = PlanSend::of(m_list, m_texts, m_files, request->date);
+    if (!planned) {
+        request->answer(QStringLiteral("2 ") + planned.error().message);
+        return;
+    }
+    TransferHost *host = m_transferHost.get();
+    // A run under way ends first; the send by the plan follows it.
+    auto runsLeft = std::make_shared<int>(host->isRunning() ? 2 : 1);
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(
+        host, &TransferHost::runFinished, this, [request, runsLeft, watch](int attempts, int failures) {
+            if (--*runsLeft > 0)
+                return;
+            QObject::disconnect(*watch);
+            request->answer(QStringLiteral("%1 sent by the window (process %2): %3 clocks, %4 failed")
+                                .arg(failures > 0 ? 1 : 0)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(attempts)
+                                .arg(failures));
+        });
+    host->setPlanned(std::move(planned->records), planned->logReasons());
+    host->requestSend(TransferHost::SendChoice::Planned);
 }
 
 void TMainForm::setWindows(const Windows &windows)
@@ -235,16 +330,108 @@ void TMainForm::createActions()
 
 void TMainForm::createMenus()
 {
+    m_profileMenu = new QMenu(this);
+    m_profileMenu->setObjectName(QLatin1String(kProfileMenuItem));
+    for (int number = 1; number <= 10; ++number) {
+        QAction *give = m_profileMenu->addAction(TextTable::builtIn().profileName(number));
+        give->setObjectName(QStringLiteral("AssignProfile%1").arg(number));
+        connect(give, &QAction::triggered, this, [this, number] { assignProfile(number); });
+    }
     for (int m = 0; m < 4; ++m) {
         QMenu *menu = menuBar()->addMenu(TextTable::builtIn().entry(kMenuEntries[m]));
         menu->setObjectName(QLatin1String(kMenuNames[m]));
         for (const char *item : kMenuItems[m]) {
-            if (item)
-                menu->addAction(action(item));
-            else
+            if (!item)
                 menu->addSeparator();
+            else if (item == kProfileMenuItem)
+                menu->addMenu(m_profileMenu);
+            else
+                menu->addAction(action(item));
         }
         m_menus[m] = menu;
+    }
+}
+
+void TMainForm::createFindBar(QVBoxLayout *layout)
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, kGridMargin);
+    m_searchBox = new QLineEdit(this);
+    m_searchBox->setObjectName(QStringLiteral("SearchBox"));
+    m_searchBox->setClearButtonEnabled(true);
+    m_stateFilterLabel = new QLabel(this);
+    m_stateFilterLabel->setObjectName(QStringLiteral("StateFilterLabel"));
+    m_stateFilter = new QComboBox(this);
+    m_stateFilter->setObjectName(QStringLiteral("StateFilter"));
+    m_stateFilterLabel->setBuddy(m_stateFilter);
+    for (int entry = FilterAll; entry <= FilterNeverSent; ++entry)
+        m_stateFilter->addItem(TextTable::builtIn().entry(entry));
+    m_stateFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bar->addWidget(m_searchBox, 1);
+    bar->addSpacing(12);
+    bar->addWidget(m_stateFilterLabel);
+    bar->addWidget(m_stateFilter);
+    layout->addLayout(bar);
+
+    DeviceFilter *view = m_zaznam->view();
+    connect(m_searchBox, &QLineEdit::textChanged, this, [this, view](const QString &text) {
+        view->setSearch(text);
+        updateSummary();
+    });
+    // Esc in the search box shows the whole list again (eventFilter).
+    m_searchBox->installEventFilter(this);
+    connect(m_searchBox, &QLineEdit::returnPressed, m_zaznam, [this] { m_zaznam->setFocus(); });
+    connect(m_stateFilter, &QComboBox::currentIndexChanged, this, [this, view](int index) {
+        view->setStates(static_cast<DeviceFilter::States>(std::max(index, 0)));
+        updateSummary();
+    });
+    view->setRowStates([this](quint64 rowId) { return m_rowStates->of(rowId); });
+    // The current row stays in sight when the rows around it change.
+    connect(view, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (m_zaznam->currentIndex().isValid())
+            m_zaznam->scrollTo(m_zaznam->currentIndex());
+    });
+}
+
+void TMainForm::createShortcuts()
+{
+    for (const ActionShortcut &shortcut : actionShortcuts())
+        action(shortcut.name)->setShortcuts(shortcut.keys);
+    connect(m_zaznam, &DeviceGrid::editRequested, this, [this] { action("ActUpravit")->trigger(); });
+    connect(m_zaznam, &DeviceGrid::removeRequested, this, [this] { action("ActPrec")->trigger(); });
+    // F10 opens the first menu, as on the other desktops' programs.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::MenuBarFocusReason);
+        menuBar()->setActiveAction(m_menus[0]->menuAction());
+    });
+}
+
+void TMainForm::giveAccessKeys()
+{
+    QStringList titles;
+    for (QMenu *menu : m_menus)
+        titles << menu->title();
+    titles = AccessKeys::given(titles);
+    for (int m = 0; m < 4; ++m)
+        m_menus[m]->setTitle(titles.at(m));
+    // Each menu's items among themselves, the submenus' too.
+    QList<QMenu *> menus(m_menus.begin(), m_menus.end());
+    menus << m_profileMenu;
+    for (QMenu *menu : menus) {
+        QList<QAction *> items;
+        QStringList captions;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            items << item;
+            captions << item->text();
+        }
+        captions = AccessKeys::given(captions);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i)->text() != captions.at(i))
+                items.at(i)->setText(captions.at(i));
+        }
     }
 }
 
@@ -277,15 +464,21 @@ void TMainForm::createGridMenu()
 {
     m_gridMenu = new QMenu(m_zaznam);
     m_gridMenu->setObjectName(QStringLiteral("ZaznamMenu"));
-    for (const char *item : kGridMenuItems)
-        m_gridMenu->addAction(action(item));
+    for (const char *item : kGridMenuItems) {
+        if (!item)
+            m_gridMenu->addSeparator();
+        else if (item == kProfileMenuItem)
+            m_gridMenu->addMenu(m_profileMenu);
+        else
+            m_gridMenu->addAction(action(item));
+    }
     m_zaznam->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_zaznam, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        // The menu acts on the row under the mouse; moving there leaves its
-        // mark as it is.
+        // The menu acts on the row under the mouse, or on the selected rows
+        // when it is one of them; moving there leaves its mark as it is.
         const QModelIndex index = m_zaznam->indexAt(pos);
-        if (index.isValid())
-            m_zaznam->setCurrentRowQuietly(index.row() + 1);
+        if (index.isValid() && !m_zaznam->selectionModel()->isRowSelected(index.row()))
+            m_zaznam->setCurrentRowQuietly(m_zaznam->listRowAt(index.row()));
         m_gridMenu->popup(m_zaznam->viewport()->mapToGlobal(pos));
     });
 }
@@ -296,8 +489,22 @@ void TMainForm::watchRowStates()
     connect(m_rowStates, &RowStates::updated, this, [this] {
         if (!m_rowStates->failure().isEmpty())
             showStatusHint(m_texts.entry(HistoryUnreadable) + u' ' + m_rowStates->failure());
+        m_zaznam->view()->rowStatesChanged();
         m_zaznam->viewport()->update();
+        updateSummary();
+        if (rowStatesSettled()) {
+            for (const auto &act : std::exchange(m_afterRowStates, {}))
+                act();
+        }
     });
+    // The summary counts the rows and the marks as they change.
+    connect(&m_list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.column() <= DeviceList::MarkColumn &&
+                    bottomRight.column() >= DeviceList::MarkColumn)
+                    updateSummary();
+            });
+    connect(&m_list, &QAbstractItemModel::rowsRemoved, this, &TMainForm::updateSummary);
     // The states follow what a row sends to (its address and profile) and
     // which rows there are; the marks and the status texts do not count.
     connect(&m_list, &QAbstractItemModel::dataChanged, this,
@@ -308,6 +515,8 @@ void TMainForm::watchRowStates()
             });
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &TMainForm::refreshRowStates);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &TMainForm::refreshRowStates);
+    // At midnight the plan's day, and with it what each clock should hold, changes.
+    connect(new DayChange(this), &DayChange::changed, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::refreshRowStates);
     connect(m_transferHost.get(), &TransferHost::runFinished, this, &TMainForm::saveListSoon);
     connect(m_transferHost.get(), &TransferHost::choiceFailed, this, [this](const QString &reason) {
@@ -333,6 +542,86 @@ bool TMainForm::rowStatesSettled() const
     return !m_rowStatesQueued && !m_rowStates->isReading();
 }
 
+void TMainForm::afterRowStates(std::function<void()> act)
+{
+    if (rowStatesSettled()) {
+        act();
+        return;
+    }
+    m_afterRowStates.append(std::move(act));
+}
+
+void TMainForm::updateSummary()
+{
+    // Asked for by every cell of an edit: counted once they are all done.
+    if (m_summaryQueued)
+        return;
+    m_summaryQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_summaryQueued = false;
+        QList<quint64> ids;
+        int marked = 0;
+        if (m_list.hasRecords()) {
+            ids.reserve(m_list.rows() - 1);
+            for (int row = 1; row < m_list.rows(); ++row) {
+                ids << m_list.rowId(row);
+                if (m_list.isMarked(row))
+                    ++marked;
+            }
+        }
+        std::optional<RowStates::Row> states;
+        if (rowStatesSettled() && m_rowStates->failure().isEmpty())
+            states = m_rowStates->totals(ids);
+        m_summary->setCounts(int(ids.size()), marked, states);
+    });
+}
+
+void TMainForm::watchFolderFiles()
+{
+    m_folderWatcher = new QFileSystemWatcher(this);
+    const auto rewatch = [this] {
+        QStringList paths {m_files.folder(), m_files.ledger(), m_files.ledger() + QStringLiteral("-wal")};
+        for (int k = 1; k <= 10; ++k)
+            paths << m_files.profile(k);
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            m_folderFileStamps.insert(path,
+                                      {info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1,
+                                       info.exists() ? info.size() : -1});
+        }
+        // A file replaced whole (as this program saves) is watched anew.
+        QStringList missing;
+        for (const QString &path : paths) {
+            if (QFileInfo::exists(path) && !m_folderWatcher->files().contains(path) &&
+                !m_folderWatcher->directories().contains(path))
+                missing << path;
+        }
+        if (!missing.isEmpty())
+            m_folderWatcher->addPaths(missing);
+    };
+    rewatch();
+    const auto changed = [this, rewatch] {
+        const auto before = m_folderFileStamps;
+        rewatch();
+        // The list's own saves change the folder too: only the profiles and
+        // the ledger count. This program's runs refresh the states as they end.
+        bool profiles = false;
+        bool ledger = false;
+        for (auto it = m_folderFileStamps.cbegin(); it != m_folderFileStamps.cend(); ++it) {
+            if (it.key() == m_files.folder() || before.value(it.key()) == it.value())
+                continue;
+            if (it.key().startsWith(m_files.ledger()))
+                ledger = true;
+            else
+                profiles = true;
+        }
+        if (profiles || (ledger && !m_transferHost->isRunning()))
+            refreshRowStates();
+    };
+    connect(m_folderWatcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
 void TMainForm::createStatusBar()
 {
     QStatusBar *bar = statusBar();
@@ -347,6 +636,8 @@ void TMainForm::createStatusBar()
         bar->addWidget(panel);
         m_statusPanels[i] = panel;
     }
+    m_summary = new ListSummary(bar);
+    bar->addPermanentWidget(m_summary);
 }
 
 QAction *TMainForm::action(const char *name) const
@@ -385,6 +676,14 @@ bool TMainForm::event(QEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Esc in the search box shows the whole list again, and the list takes
+    // the keyboard.
+    if (watched == m_searchBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_searchBox->clear();
+        m_zaznam->setFocus();
+        return true;
+    }
     // A tool button's tooltip is the short part of its action's hint, and
     // an empty short part shows none (Qt would show the caption instead).
     if (event->type() == QEvent::ToolTip) {
@@ -423,6 +722,8 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     LoadTextTable();
+    // The list has the keyboard first: the arrow keys move through it.
+    m_zaznam->setFocus();
     const Result<void> created = m_profileEditor.createProfiles ? m_profileEditor.createProfiles()
                                                                 : ProgramFolder::createProfiles(m_files);
     // A profile file that cannot be written must not keep every other clock
@@ -450,8 +751,29 @@ void TMainForm::LoadTextTable()
         act->setText(m_texts.entry(design.captionEntry));
         setHint(act, m_texts.entry(design.captionEntry + 1));
     }
+    // The list's keys, in the menus' column of shortcuts.
+    for (const auto &[name, key] :
+         {std::pair {"ActUpravit", Qt::Key_Return}, std::pair {"ActPrec", Qt::Key_Delete}}) {
+        QAction *act = action(name);
+        if (!act->text().isEmpty())
+            act->setText(act->text() + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
+    }
     for (int m = 0; m < 4; ++m)
         m_menus[m]->setTitle(m_texts.entry(kMenuEntries[m]));
+    m_profileMenu->setTitle(m_texts.entry(AssignProfileCaption));
+    m_profileMenu->menuAction()->setStatusTip(Hint::longPart(m_texts.entry(AssignProfileHint)));
+    const QStringList profiles = m_texts.profileNames();
+    for (int number = 1; number <= profiles.size() && number <= 10; ++number)
+        m_profileMenu->actions()
+            .at(number - 1)
+            ->setText(QString(profiles.at(number - 1)).replace(u'&', "&&"));
+    m_searchBox->setPlaceholderText(m_texts.entry(SearchPlaceholder));
+    m_searchBox->setToolTip(Hint::longPart(m_texts.entry(FindHint)));
+    m_stateFilterLabel->setText(m_texts.entry(FilterLabel));
+    for (int entry = FilterAll; entry <= FilterNeverSent; ++entry)
+        m_stateFilter->setItemText(entry - FilterAll, m_texts.entry(entry));
+    m_summary->setTexts(m_texts);
+    giveAccessKeys();
 
     if (m_profileEditor.applyTexts)
         m_profileEditor.applyTexts(m_texts);
@@ -471,8 +793,52 @@ void TMainForm::LoadTextTable()
     }
 }
 
+void TMainForm::saveListInBackground()
+{
+    if (m_saveThread) {
+        m_saveAgain = true;
+        return;
+    }
+    const QStringList lines = m_list.lines();
+    const QString path = m_files.list();
+    const TextEncoding encoding = m_list.encoding();
+    // A change from here on is saved again.
+    m_listChangedSinceSave = false;
+    auto outcome = std::make_shared<std::optional<Result<void>>>();
+    m_saveOutcome = outcome;
+    QThread *thread = QThread::create(
+        [lines, path, encoding, outcome] { *outcome = DeviceList::saveLines(path, lines, encoding); });
+    m_saveThread.reset(thread);
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] {
+            if (m_saveThread.get() != thread)
+                return; // a save that had to be done now took it in already
+            finishBackgroundSave();
+            if (std::exchange(m_saveAgain, false))
+                saveListSoon();
+        },
+        Qt::QueuedConnection);
+    thread->start();
+}
+
+void TMainForm::finishBackgroundSave()
+{
+    if (!m_saveThread)
+        return;
+    m_saveThread->wait();
+    m_saveThread.reset();
+    const auto outcome = std::exchange(m_saveOutcome, nullptr);
+    if (outcome && *outcome && !**outcome) {
+        // The list stays in memory, and the close tries again, and asks.
+        m_listChangedSinceSave = true;
+        showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + (*outcome)->error().message);
+    }
+}
+
 Result<void> TMainForm::saveList()
 {
+    finishBackgroundSave();
     auto saved = m_list.save(m_files.list());
     if (saved)
         m_listChangedSinceSave = false;
@@ -491,13 +857,13 @@ void TMainForm::saveListSoon()
             return;
         // A file that cannot be written is said in the status bar; the list
         // stays in memory and the close tries again, and asks.
-        if (auto saved = saveList(); !saved)
-            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
+        saveListInBackground();
     });
 }
 
 Result<void> TMainForm::saveListIfChanged()
 {
+    finishBackgroundSave();
     // A list file that went away meanwhile is written again, and one that
     // lacked the headings the list shows.
     if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
@@ -568,10 +934,7 @@ void TMainForm::ActPridatExecute()
     const TVlozForm::Record record = dialog->record();
     const int current = m_zaznam->currentListRow();
     const int row = m_list.addClock(current, {record.address, record.description, record.profileName});
-    // Onto the new clock without a report: a report would toggle its mark,
-    // which starts empty.
-    if (row != current)
-        m_zaznam->setCurrentRowQuietly(row);
+    m_zaznam->setCurrentRowQuietly(row);
 }
 
 void TMainForm::ActUpravitExecute()
@@ -591,56 +954,80 @@ void TMainForm::ActUpravitExecute()
 
 void TMainForm::ActPrecExecute()
 {
-    if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), m_texts.entry(RemoveQuestion)))
+    // The selected rows, after one question that says how many there are.
+    const QList<int> rows = m_zaznam->selectedListRows();
+    if (rows.isEmpty())
         return;
-    // Rows selected together (a Shift-click, a drag) all go, bottom up, and
-    // the grid stays where the first of them was, no mark touched.
-    QList<int> selected;
-    for (const QModelIndex &index : m_zaznam->selectionModel()->selectedRows())
-        selected.append(index.row() + 1);
-    if (selected.size() > 1) {
-        std::sort(selected.begin(), selected.end(), std::greater<>());
-        m_zaznam->withoutReports([&] {
-            for (const int row : std::as_const(selected))
-                m_list.removeRow(row);
-        });
-        m_zaznam->setCurrentRowQuietly(std::min(selected.last(), m_list.rows() - 1));
+    const QString question = rows.size() == 1 ? m_texts.entry(RemoveQuestion)
+                                              : m_texts.entry(RemoveSelectedQuestion).arg(rows.size());
+    if (!Prompts::askYesNo(this, m_texts.entry(QuestionTitle), question))
         return;
-    }
-    const int row = m_zaznam->currentListRow();
-    std::optional<int> current;
-    m_zaznam->withoutReports([&] { current = m_list.removeRow(row); });
-    if (!current)
-        return; // the only clock was blanked into the placeholder row
-    if (*current != row)
-        m_zaznam->moveCurrentRow(*current); // toggles the mark of the row above, as moving there does
-    else
-        m_zaznam->setCurrentRowQuietly(row);
+    // The current row keeps its place; when the last rows went, the row
+    // above them is current. No mark changes.
+    m_zaznam->setCurrentRowQuietly(m_list.removeRecordRows(rows));
 }
 
 void TMainForm::ActVsetkoExecute()
 {
+    QList<int> rows;
     for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString::fromLatin1(kMarked));
+        rows << row;
+    m_list.setMarked(rows, true);
 }
 
 void TMainForm::ActZrusExecute()
 {
-    for (int row = 1; row < m_list.rows(); ++row)
-        m_list.setCell(DeviceList::MarkColumn, row, QString());
+    m_list.clearMarks();
 }
 
 void TMainForm::ActChybneExecute()
 {
     // Each clock's own state from the ledger, not its row's status cell: a
     // range row is marked when any of its clocks failed or was not reached,
-    // and a row never sent is marked too.
-    const auto rows = RowStates::rowsToRetry(m_list.allRecords(), m_texts, programFolder());
-    if (!rows) {
-        Prompts::showError(this, rows.error().message);
+    // and a row never sent is marked too. The states are those read ahead.
+    afterRowStates([this] {
+        if (!m_rowStates->failure().isEmpty()) {
+            Prompts::showError(this, m_rowStates->failure());
+            return;
+        }
+        QList<quint64> ids;
+        for (int row = 1; row < m_list.rows(); ++row)
+            ids << m_list.rowId(row);
+        m_list.markExactly(m_rowStates->rowsWith(ids, &ClockStates::isUnconfigured));
+    });
+}
+
+void TMainForm::ActFindExecute()
+{
+    m_searchBox->setFocus(Qt::ShortcutFocusReason);
+    m_searchBox->selectAll();
+}
+
+void TMainForm::setMarks(const QList<int> &rows, bool marked)
+{
+    m_list.setMarked(rows, marked);
+}
+
+void TMainForm::ZaznamMarksToggled(const QList<int> &rows, int currentRow)
+{
+    setMarks(rows, !m_list.isMarked(currentRow));
+}
+
+void TMainForm::ActMarkSelectedExecute()
+{
+    setMarks(m_zaznam->selectedListRows(), true);
+}
+
+void TMainForm::ActUnmarkSelectedExecute()
+{
+    setMarks(m_zaznam->selectedListRows(), false);
+}
+
+void TMainForm::assignProfile(int number)
+{
+    if (!m_list.hasRecords())
         return;
-    }
-    m_list.markExactly(*rows);
+    m_list.setCells(m_zaznam->selectedListRows(), DeviceList::ProfileColumn, m_texts.profileName(number));
 }
 
 void TMainForm::ZaznamSelectCell(int column, int row)
@@ -714,26 +1101,90 @@ void TMainForm::ActVysliExecute()
 
 void TMainForm::ActNeaktualneExecute()
 {
-    if (!anythingToSend(m_list.allRecords(), SendNeededAction))
+    // Asked before the progress view opens, so that a list that needs
+    // nothing says so rather than show an empty run; the states are those
+    // read ahead. The run's thread makes the choice again as the run starts.
+    if (m_transferHost->isRunning()) {
+        runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
         return;
-    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
+    }
+    afterRowStates([this] {
+        if (!m_rowStates->failure().isEmpty()) {
+            showErrorUnder(HistoryUnreadable, m_rowStates->failure());
+            return;
+        }
+        QList<quint64> ids;
+        if (m_list.hasRecords()) {
+            for (int row = 1; row < m_list.rows(); ++row)
+                ids << m_list.rowId(row);
+        }
+        if (!m_rowStates->anyWith(ids, &ClockStates::needsSending)) {
+            Prompts::showInformation(this, fileDialogTitle(SendNeededAction),
+                                     m_texts.entry(NothingOutOfDate));
+            return;
+        }
+        // The rows this send takes, marked or not.
+        QList<DeviceRecord> needed;
+        for (const DeviceRecord &record : m_list.allRecords()) {
+            if (m_rowStates->anyWith({record.id}, &ClockStates::needsSending))
+                needed.append(record);
+        }
+        if (!sendUntouchedDefaults(needed, UntouchedRows::All))
+            return;
+        runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
+    });
 }
 
 void TMainForm::ActPodlaPlanuExecute()
 {
-    auto planned = PlanSend::of(m_list, m_texts, m_files, QDate::currentDate());
+    auto planned = PlanSend::of(m_list, m_texts, m_files, ProgramClock::today());
     if (!planned) {
         showErrorUnder(PlanReadFailed, planned.error().message);
         return;
     }
-    if (!anythingToSend(planned->records, SendPlanCaption))
+    m_transferHost->setPlanned(planned->records, planned->logReasons());
+    if (m_transferHost->isRunning()) {
+        runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
         return;
-    m_transferHost->setPlanned(std::move(planned->records), planned->logReasons());
-    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+    }
+    // The rows with the day's profiles are not what the states read ahead
+    // hold: they are read apart, off this thread, before the progress view
+    // opens.
+    RowStates::readApart(planned->records, m_texts, programFolder(), this,
+                         [this, records = planned->records](const Result<QList<AddressState>> &states) {
+                             if (!states) {
+                                 showErrorUnder(HistoryUnreadable, states.error().message);
+                                 return;
+                             }
+                             // The rows with the day's profiles that this send takes.
+                             QSet<quint64> rows;
+                             for (const AddressState &state : *states) {
+                                 if (ClockStates::needsSending(state.state))
+                                     rows.insert(state.rowId);
+                             }
+                             if (rows.isEmpty()) {
+                                 Prompts::showInformation(this, fileDialogTitle(SendPlanCaption),
+                                                          m_texts.entry(NothingOutOfDate));
+                                 return;
+                             }
+                             QList<DeviceRecord> needed;
+                             for (const DeviceRecord &record : records) {
+                                 if (rows.contains(record.id))
+                                     needed.append(record);
+                             }
+                             if (sendUntouchedDefaults(needed, UntouchedRows::All))
+                                 runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+                         });
 }
 
-bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+bool TMainForm::sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which)
 {
+    // The profiles are judged for the marked rows; a send that takes every
+    // row it is given counts them all as marked.
+    if (which == UntouchedRows::All) {
+        for (DeviceRecord &record : rows)
+            record.mark = QLatin1String(kMarked);
+    }
     const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
     if (untouched.isEmpty())
         return true;
@@ -745,36 +1196,24 @@ bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
                              Prompts::Default::No);
 }
 
-bool TMainForm::anythingToSend(const QList<DeviceRecord> &rows, int captionEntry)
-{
-    // Asked before the progress view opens, so that a list that needs
-    // nothing says so rather than show an empty run. During a run the
-    // choice is made again as the next run starts.
-    if (m_transferHost->isRunning())
-        return true;
-    const auto needed = RowStates::anyNeedsSending(rows, m_texts, programFolder());
-    if (!needed) {
-        showErrorUnder(HistoryUnreadable, needed.error().message);
-        return false;
-    }
-    if (*needed)
-        return true;
-    Prompts::showInformation(this, fileDialogTitle(captionEntry), m_texts.entry(NothingOutOfDate));
-    return false;
-}
-
-void TMainForm::ActHistoriaExecute()
+HistoryForm *TMainForm::openHistoryForm()
 {
     if (!m_list.hasRecords())
-        return;
+        return nullptr;
     auto *dialog = new HistoryForm(m_texts, m_files, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (auto loaded = dialog->load(m_list.record(m_zaznam->currentListRow())); !loaded) {
         delete dialog;
         showErrorUnder(HistoryUnreadable, loaded.error().message);
-        return;
+        return nullptr;
     }
-    dialog->exec();
+    return dialog;
+}
+
+void TMainForm::ActHistoriaExecute()
+{
+    if (HistoryForm *dialog = openHistoryForm())
+        dialog->exec();
 }
 
 PlanForm *TMainForm::openPlanForm()
@@ -815,6 +1254,7 @@ void TMainForm::runWithProgressView(TransferKind kind, TransferHost::SendChoice 
     if (viewer) {
         viewer->clearLines();
         viewer->setProgressVisible(true);
+        viewer->expectRun();
     }
     if (kind == TransferKind::Probe)
         m_transferHost->requestProbe();
@@ -879,8 +1319,7 @@ void TMainForm::applySettings(const Settings &settings)
 void TMainForm::reloadSetup()
 {
     applySettings(Settings::loadOrDefaults(m_files.settings()));
-    Result<void> loaded;
-    m_zaznam->withoutReports([&] { loaded = m_list.load(m_files.list(), m_texts); });
+    const Result<void> loaded = m_list.load(m_files.list(), m_texts);
     m_zaznam->setCurrentRowQuietly(1);
     if (!loaded) {
         Prompts::showError(this, loaded.error().message);

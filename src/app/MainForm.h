@@ -4,6 +4,7 @@
 #include "app/StartOptions.h"
 #include "backup/ui/SetupDialogs.h"
 #include "devices/DeviceList.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "settings/Settings.h"
@@ -12,17 +13,27 @@
 #include "transfer/TransferKind.h"
 #include "transfer/TransferTiming.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPair>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ActionContext;
 class DeviceGrid;
 class FolderLock;
+class HistoryForm;
+class ListSummary;
+class QComboBox;
 class QDialog;
+class QFileSystemWatcher;
+class QThread;
 class QLabel;
+class QLineEdit;
+class QVBoxLayout;
 class QMenu;
 class QToolBar;
 class PlanForm;
@@ -106,6 +117,10 @@ public:
     // No reading of the states is asked for or under way.
     bool rowStatesSettled() const;
     QMenu *gridMenu() const { return m_gridMenu; }
+    // The search box, the state filter and the summary in the status bar.
+    QLineEdit *searchBox() const { return m_searchBox; }
+    QComboBox *stateFilter() const { return m_stateFilter; }
+    ListSummary *summary() const { return m_summary; }
 
     // The transfer's side on the main thread: the send request, the hand-off
     // and the reports.
@@ -129,6 +144,12 @@ public:
     void ActVsetkoExecute();
     void ActZrusExecute();
     void ActChybneExecute();
+    // The search box takes the keyboard, its text selected.
+    void ActFindExecute();
+    // The marks and the profile of the selected rows (several at once).
+    void ActMarkSelectedExecute();
+    void ActUnmarkSelectedExecute();
+    void assignProfile(int number);
     void ActLogExecute();
     void ActObsahExecute();
     void ActAboutExecute();
@@ -154,13 +175,22 @@ public:
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
-    // Whether any of the rows' clocks needs a send (a failed ledger is said,
-    // under the heading of captionEntry's action, and needs none).
-    bool anythingToSend(const QList<DeviceRecord> &rows, int captionEntry);
-    // Whether to send when marked clocks would get the untouched default
-    // profile (asked, No the default); true when none would.
-    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
+    // The history window of the current row, not shown yet; none when the
+    // list is empty or the ledger cannot be read (which is said).
+    HistoryForm *openHistoryForm();
+    // The rows a send's default-profile question looks at.
+    enum class UntouchedRows
+    {
+        Marked, // a send of the marked rows
+        All, // a send that takes every row it is given
+    };
+    // Whether to send when clocks would get the untouched default profile
+    // (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which = UntouchedRows::Marked);
     void ZaznamSelectCell(int column, int row);
+    // Space in the grid: the rows' marks become the opposite of the
+    // current row's.
+    void ZaznamMarksToggled(const QList<int> &rows, int currentRow);
 
 protected:
     bool event(QEvent *event) override;
@@ -178,9 +208,29 @@ private:
     void createToolBar();
     void createStatusBar();
     void createGridMenu();
+    // The search box and the state filter above the grid.
+    void createFindBar(QVBoxLayout *layout);
+    // The commands' shortcuts and the menus' access keys.
+    void createShortcuts();
+    void giveAccessKeys();
+    // The summary, worked out again once the events going on are done.
+    void updateSummary();
+    // Runs `act` once the row states are read for the list as it is: at
+    // once when they are, else when the reading under way ends. The
+    // window's thread never waits for them.
+    void afterRowStates(std::function<void()> act);
+    // The profiles and the ledger changed on disk (another program, a
+    // nightly send): the states are read again.
+    void watchFolderFiles();
+    void folderFilesChanged();
+    void setMarks(const QList<int> &rows, bool marked);
     // The status cells' marks from the row states, and what makes the
     // states be read again.
     void watchRowStates();
+    // Listens for the nightly send by the plan while the folder is held,
+    // and carries it out: once, after a run under way, answering when done.
+    void takeNightlySends();
+    void sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request);
     // Reads the row states again, off this thread, once the events going
     // on are done.
     void refreshRowStates();
@@ -190,6 +240,11 @@ private:
     Result<void> saveList();
     // Saves the list once the events going on are done, unless a run is on.
     void saveListSoon();
+    // The save after a change writes on a thread of its own, from the lines
+    // taken as it starts; a change meanwhile is saved after it. A save that
+    // must be done now (closing, an import, a backup) waits for it first.
+    void saveListInBackground();
+    void finishBackgroundSave();
     // Closing: only a list that changed (or whose file is gone) is written.
     Result<void> saveListIfChanged();
     // A save at closing failed: whether to close all the same (asked, with
@@ -216,12 +271,17 @@ private:
     // Declared first, so released last: after the list is saved and the
     // transfer thread has written its last log line.
     std::unique_ptr<FolderLock> m_folderLock;
+    // Where the nightly timer's send by the plan is handed to this window.
+    FolderChannel *m_nightlySends = nullptr;
     StartOptions m_options;
     FolderFiles m_files;
     TextTable m_texts;
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
     bool m_saveQueued = false;
+    std::unique_ptr<QThread> m_saveThread;
+    std::shared_ptr<std::optional<Result<void>>> m_saveOutcome;
+    bool m_saveAgain = false;
     // A termination signal asked for the close.
     bool m_terminating = false;
     Settings m_settings;
@@ -230,6 +290,15 @@ private:
     DeviceGrid *m_zaznam = nullptr;
     RowStates *m_rowStates = nullptr;
     bool m_rowStatesQueued = false;
+    QList<std::function<void()>> m_afterRowStates;
+    QFileSystemWatcher *m_folderWatcher = nullptr;
+    QHash<QString, QPair<qint64, qint64>> m_folderFileStamps; // path: modified (ms), size
+    QLineEdit *m_searchBox = nullptr;
+    QComboBox *m_stateFilter = nullptr;
+    QLabel *m_stateFilterLabel = nullptr;
+    ListSummary *m_summary = nullptr;
+    bool m_summaryQueued = false;
+    QMenu *m_profileMenu = nullptr;
     QMenu *m_gridMenu = nullptr;
     QToolBar *m_toolBar = nullptr;
     std::array<QMenu *, 4> m_menus {};

@@ -68,6 +68,7 @@ TNastavForm::TNastavForm(QWidget *parent)
     m_button3->setObjectName(QStringLiteral("Button3"));
     connect(m_button2, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_button3, &QPushButton::clicked, this, &QDialog::reject);
+    setDefaultButtons(m_button2, m_button3);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_button3);

@@ -123,10 +123,11 @@ void StartOptions::locate(const QString &applicationFilePath)
 
 const QStringList &StartOptions::windowNames()
 {
-    static const QStringList names {
-        QStringLiteral("MainForm"), QStringLiteral("ProfilForm"),      QStringLiteral("NastavForm"),
-        QStringLiteral("VlozForm"), QStringLiteral("ViewForm"),        QStringLiteral("CasForm"),
-        QStringLiteral("abb"),      QLatin1String(kWarningListWindow), QStringLiteral("PlanForm")};
+    static const QStringList names {QStringLiteral("MainForm"),   QStringLiteral("ProfilForm"),
+                                    QStringLiteral("NastavForm"), QStringLiteral("VlozForm"),
+                                    QStringLiteral("ViewForm"),   QStringLiteral("CasForm"),
+                                    QStringLiteral("abb"),        QLatin1String(kWarningListWindow),
+                                    QStringLiteral("PlanForm"),   QStringLiteral("HistoryForm")};
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/PlainText.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -105,8 +106,24 @@ void TViewForm::setProgressVisible(bool visible)
     m_progressPanel->setVisible(visible);
 }
 
+void TViewForm::expectRun()
+{
+    m_runOpen = true;
+}
+
+void TViewForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_runOpen) {
+        event->accept();
+        close();
+        return;
+    }
+    FixedDialog::keyPressEvent(event);
+}
+
 void TViewForm::runStarted()
 {
+    m_runOpen = true;
     m_doneCount = 0;
     m_failedCount = 0;
     m_total = 0;
@@ -124,6 +141,7 @@ void TViewForm::setProgress(qint64 done, qint64 failed, qint64 total)
 
 void TViewForm::runFinished()
 {
+    m_runOpen = false;
     m_stop->setEnabled(false);
 }
 

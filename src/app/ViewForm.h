@@ -12,7 +12,8 @@ class QWidget;
 // The log viewer: shows the log file on request and, during a send, the
 // run's reports as they come. As the progress view of a send it also shows,
 // above the memo, how many of the run's addresses are done and failed, and a
-// Stop button. Only its title bar's close box closes it.
+// Stop button. Its title bar's close box closes it, and Esc when no run is
+// awaited or going on.
 class TViewForm : public FixedDialog
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
 
     // Shown while the window is the progress view of a send.
     void setProgressVisible(bool visible);
+    // A run is asked for: Esc leaves the view open until it has ended.
+    void expectRun();
     // A run has started: counts at zero, Stop enabled until it ends.
     void runStarted();
     void setProgress(qint64 done, qint64 failed, qint64 total);
@@ -54,8 +57,12 @@ signals:
     // The operator pressed Stop.
     void stopRequested();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void showCounts();
+    bool m_runOpen = false;
 
     QPlainTextEdit *m_zapisnik;
     QWidget *m_progressPanel;

@@ -2,6 +2,7 @@
 #include "app/MainWindows.h"
 #include "app/QtTranslations.h"
 #include "app/StartOptions.h"
+#include "ledger/ui/HistoryForm.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/BaseFolders.h"
 #include "platform/TerminationSignals.h"
@@ -67,6 +68,9 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
         // The week plan's window is made when it is opened.
         if (!window && windowName == QLatin1String("PlanForm"))
             window = mainForm->openPlanForm();
+        // So is the history window, of the first row.
+        if (!window && windowName == QLatin1String("HistoryForm"))
+            window = mainForm->openHistoryForm();
         // A dialog shows without its modal loop, so that the program's runs on.
         if (window)
             window->show();

@@ -2,9 +2,11 @@
 
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
+#include "plan/PlanFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
 #include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
@@ -48,7 +50,7 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             break;
         case FolderFiles::File::Plan:
             member.kind = Kind::Plan;
-            member.maxBytes = IniFile::kMaxFileBytes;
+            member.maxBytes = PlanFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Ledger:
             member.kind = Kind::Ledger;
@@ -97,7 +99,13 @@ const SetupFiles::Member *SetupFiles::find(const QString &entryName) const
 
 Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const QString &name)
 {
-    if (kind == Kind::Settings || kind == Kind::Texts || kind == Kind::Plan) {
+    // The plan through the plan's own reader, as strict as a send by it.
+    if (kind == Kind::Plan) {
+        if (auto plan = PlanFile::fromBytes(bytes, name); !plan)
+            return plan.error();
+        return {};
+    }
+    if (kind == Kind::Settings || kind == Kind::Texts) {
         const auto ini = IniFile::fromBytes(bytes);
         if (!ini)
             return ini.error();
@@ -107,7 +115,10 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
         return {};
     }
     if (kind == Kind::Ledger) {
-        // SQLite checks a file, not bytes: a private copy outside the folder.
+        // The ledger's own check, which knows its layouts: a newer one than
+        // Ledger::schemaVersion() is refused, an earlier one taken, to be
+        // upgraded when the ledger is next opened. SQLite checks a file, not
+        // bytes: a private copy outside the folder.
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("ledger.db"));
         if (!scratch.isValid())
@@ -126,6 +137,8 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
     if (kind == Kind::DeviceList) {
         if (auto room = DeviceList::checkRoomToSave(lines->lines, lines->encoding, name); !room)
             return room;
+        if (auto whole = DeviceList::checkWhole(lines->lines, name); !whole)
+            return whole;
     }
     if (kind == Kind::Profile) {
         const auto outcome = ProfileFile::fromLines(name, lines->lines, Profile::defaults());
@@ -133,4 +146,47 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return *outcome.error;
     }
     return {};
+}
+
+QStringList SetupFiles::entryNames() const
+{
+    QStringList names;
+    for (const Member &member : m_members)
+        names.append(member.entryName);
+    return names;
+}
+
+bool SetupFiles::leftAlone(const QString &entryName) const
+{
+    // What else a program folder holds: the lock, a restore's journal, the
+    // safety copies, the ledger's companions (its write-ahead log is taken
+    // with it), a moved-aside ledger, the mark of one in use, cut-short
+    // writes, and the program's
+    // own files of a portable folder.
+    static const QStringList kProgramFiles {
+        QStringLiteral("Tikvora"),
+        QStringLiteral("tikvora-cli"),
+        QStringLiteral("Tikvora.html"),
+        QStringLiteral("TikvoraText.en.ini"),
+        QStringLiteral("tikvora.png"),
+        QLatin1String(FolderFiles::kLockName),
+        QLatin1String(FolderFiles::kJournalName),
+    };
+    if (kProgramFiles.contains(entryName) || entryName.startsWith(QStringLiteral("Backups/")))
+        return true;
+    for (const Member &member : m_members) {
+        if (AtomicFile::isTemporaryOf(entryName, member.entryName) ||
+            entryName == ReplacementJournal::stagedName(member.entryName))
+            return true;
+        if (member.kind != Kind::Ledger)
+            continue;
+        if (entryName.startsWith(member.entryName + QLatin1String(Ledger::kBrokenSuffix)) ||
+            entryName == member.entryName + QLatin1String(Ledger::kUnclosedSuffix))
+            return true;
+        for (const QString &companion : Ledger::companionNames(member.entryName)) {
+            if (entryName == companion)
+                return true;
+        }
+    }
+    return false;
 }

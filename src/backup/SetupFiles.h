@@ -60,6 +60,13 @@ public:
     [[nodiscard]] const QList<Member> &members() const { return m_members; }
     // nullptr for a name that is not one of the set-up's.
     [[nodiscard]] const Member *find(const QString &entryName) const;
+    // The names inside an archive, in the members' order.
+    [[nodiscard]] QStringList entryNames() const;
+    // A name that an archive of a whole program folder holds beside the
+    // set-up, which a restore leaves alone: the lock, a restore's journal,
+    // the Backups folder, the ledger's companion files and moved-aside
+    // copies, temporary files of cut-short writes, the program's own files.
+    [[nodiscard]] bool leftAlone(const QString &entryName) const;
 
     // Reads a member's bytes (already within its size limit) the way the
     // program reads a file of this kind, and fails where the program could

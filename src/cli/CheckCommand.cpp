@@ -7,6 +7,7 @@
 #include "devices/DeviceList.h"
 #include "devices/DeviceListCheck.h"
 #include "plan/PlanFile.h"
+#include "platform/TextFile.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
@@ -65,6 +66,18 @@ void CheckCommand::setUp(QCommandLineParser &parser)
     CliFolder::setUp(parser);
 }
 
+namespace {
+
+Result<void> wholeList(const QString &path)
+{
+    const auto lines = TextFile::read(path, DeviceList::kMaxFileBytes);
+    if (!lines)
+        return lines.error();
+    return DeviceList::checkWhole(lines->lines, path);
+}
+
+} // namespace
+
 int CheckCommand::run(const QCommandLineParser &parser)
 {
     const auto folder = CliFolder::toRead(parser);
@@ -92,6 +105,9 @@ int CheckCommand::run(const QCommandLineParser &parser)
     // A missing list would load as a new, empty one; for a send it is missing.
     if (auto loaded = list.loadExisting(files.list(), *texts); !loaded) {
         printer.print(listName, loaded.error().message);
+    } else if (const auto whole = wholeList(files.list()); !whole) {
+        // Too short for one row: it reads as no clock, and a restore refuses it.
+        printer.print(listName, whole.error().message);
     } else {
         // A first start's profile that marked clocks would get as it is.
         for (const int number : RunProfiles::untouchedDefaults(list.markedSnapshot(), *texts, files.folder()))

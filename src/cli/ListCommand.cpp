@@ -42,8 +42,8 @@ int exportList(const DeviceList &list, const QString &file, QChar separator)
 {
     if (auto written = DeviceCsv::write(file, list, separator); !written)
         return failure(written.error().message);
-    const int clocks = list.hasRecords() ? list.rows() - 1 : 0;
-    QTextStream(stdout) << ConsoleText::escaped(Wording::format(ExportDone, {file, QString::number(clocks)}))
+    QTextStream(stdout) << ConsoleText::escaped(
+                               Wording::format(ExportDone, {file, QString::number(list.clockCount())}))
                         << '\n';
     return CliExit::kSuccess;
 }
@@ -66,7 +66,7 @@ int importList(DeviceList &list, const FolderFiles &files, const TextTable &text
         list.replaceRecords(import->records);
     if (auto saved = list.save(files.list()); !saved)
         return failure(saved.error().message);
-    const QStringList values {file, QString::number(import->records.size())};
+    const QStringList values {file, QString::number(DeviceList::clockCount(import->records))};
     QTextStream(stdout) << ConsoleText::escaped(append ? Wording::format(ImportAppended, values)
                                                        : Wording::format(ImportReplaced, values))
                         << '\n';

@@ -1,8 +1,8 @@
 #include "cli/OutputFormat.h"
 
 #include "cli/ConsoleText.h"
-#include "devices/DeviceCsv.h"
 #include "platform/ControlCharacters.h"
+#include "platform/CsvText.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -26,9 +26,11 @@ QString nameOf(OutputFormat::Kind kind)
     case OutputFormat::Kind::Prometheus:
         return QStringLiteral("prometheus");
     case OutputFormat::Kind::Nagios:
+        return QStringLiteral("nagios");
+    case OutputFormat::Kind::Ics:
         break;
     }
-    return QStringLiteral("nagios");
+    return QStringLiteral("ics");
 }
 
 QList<OutputFormat::Kind> kindsWith(const QList<OutputFormat::Kind> &extra)
@@ -178,7 +180,7 @@ void OutputFormat::Table::begin()
         names << column.name;
     switch (m_kind) {
     case Kind::Csv:
-        m_out << DeviceCsv::line(names) << '\n';
+        m_out << CsvText::row(names);
         return;
     case Kind::Json:
         m_out << '[';
@@ -194,7 +196,7 @@ void OutputFormat::Table::add(const QStringList &row)
 {
     switch (m_kind) {
     case Kind::Csv:
-        m_out << DeviceCsv::line(ControlCharacters::escaped(row)) << '\n';
+        m_out << CsvText::row(ControlCharacters::escaped(row));
         break;
     case Kind::Json:
         writeJsonObject(row);

@@ -31,6 +31,7 @@ public:
         Json,
         Prometheus,
         Nagios,
+        Ics, // an iCalendar file, by the commands that list times
     };
 
     struct Column

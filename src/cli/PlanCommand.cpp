@@ -214,11 +214,39 @@ int removeTimer(const QString &folder)
     return CliExit::kSuccess;
 }
 
+// What the plan's AutoSend asks of the timer and what is installed can
+// disagree (a kill between the plan's save and the timer's install, a plan
+// edited by hand): says so, and how to make them agree.
+void warnOfDisagreement(const QString &folder, const PlanTimer::Status &state)
+{
+    const auto plan = PlanFile::load(FolderFiles(folder).plan());
+    if (!plan) {
+        print(QStringLiteral("warning: %1").arg(plan.error().message));
+        return;
+    }
+    const std::optional<QTime> &wanted = plan->plan.autoSend;
+    const bool timer = state.installed && state.enabled;
+    const QString hhmm = QStringLiteral("HH:mm");
+    if (wanted && !timer)
+        print(QStringLiteral("warning: the plan's AutoSend is %1, but no timer is installed and enabled; "
+                             "tikvora-cli plan timer install installs it")
+                  .arg(wanted->toString(hhmm)));
+    else if (!wanted && timer)
+        print(QStringLiteral("warning: the plan has no AutoSend, but the timer sends daily at %1; "
+                             "tikvora-cli plan timer remove removes it")
+                  .arg(state.at ? state.at->toString(hhmm) : QStringLiteral("?")));
+    else if (wanted && state.at && *wanted != *state.at)
+        print(QStringLiteral("warning: the plan's AutoSend is %1, but the timer sends at %2; "
+                             "tikvora-cli plan timer install sets it to %1")
+                  .arg(wanted->toString(hhmm), state.at->toString(hhmm)));
+}
+
 int timerStatus(const QString &folder)
 {
     const PlanTimer::Status state = PlanTimer::status(folder);
     if (!state.installed) {
         print(QStringLiteral("no timer for %1").arg(QDir::toNativeSeparators(folder)));
+        warnOfDisagreement(folder, state);
         return CliExit::kFailure;
     }
     print(QStringLiteral("timer: %1").arg(QDir::toNativeSeparators(PlanTimer::timerPath(folder))));
@@ -239,6 +267,7 @@ int timerStatus(const QString &folder)
                        state.lastExitStatus.isEmpty() ? QStringLiteral("?") : state.lastExitStatus));
     }
     print(QStringLiteral("last send in the ledger: %1").arg(lastSendInLedger(folder)));
+    warnOfDisagreement(folder, state);
     warnUnlessLingering();
     return CliExit::kSuccess;
 }

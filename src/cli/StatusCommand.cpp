@@ -123,14 +123,20 @@ QString StatusCommand::usage()
         "  tikvora-cli status [--dir FOLDER] [--marked] --format nagios [--warning N] [--critical N]\n"
         "      One line per clock of FOLDER's List.txt (every address of a range;\n"
         "      --marked: of the marked rows only): its state from the ledger\n"
-        "      Tikvora.db and the profiles as they are now: up-to-date,\n"
-        "      out-of-date (its profile or the row's profile name changed since\n"
-        "      it was delivered), failed, not-tried (a stopped or closed run did\n"
-        "      not reach it) or never-sent; then its row's number in the list\n"
-        "      (row), the row's profile, when it last took a profile and the\n"
-        "      result of its last send. CSV has the header\n"
-        "      address;row;state;profile;delivered_at;last_result; in JSON the row\n"
-        "      is a number and a missing time or result is null.\n"
+        "      Tikvora.db, the profiles as they are now and the profile it should\n"
+        "      hold today (its row's, or the one FOLDER's Plan.ini gives the row's\n"
+        "      profile today): up-to-date (it holds exactly that), out-of-date\n"
+        "      (it holds something else: its profile, the row's or the day's\n"
+        "      changed since it was delivered), failed, not-tried (a stopped or\n"
+        "      closed run did not reach it) or never-sent; then its row's number\n"
+        "      in the list (row), the row's profile, when it last took a profile,\n"
+        "      the result of its last send, the profile it should hold (expected)\n"
+        "      and, with a plan, why (reason: the day and what it makes of the\n"
+        "      row's profile).\n"
+        "      CSV has the header\n"
+        "      address;row;state;profile;delivered_at;last_result;expected;reason;\n"
+        "      in JSON the row is a number and a missing time, result or reason is\n"
+        "      null.\n"
         "      Reads only and takes no lock: it answers during a send. Exit\n"
         "      status 0 when every clock shown is up-to-date, 1 otherwise, 2 for\n"
         "      a usage error or a file that cannot be read.\n"
@@ -240,7 +246,10 @@ int StatusCommand::run(const QCommandLineParser &parser)
         rows.append({state.address, QString::number(rowOf.value(state.rowId)), ClockStates::word(state.state),
                      profileOf.value(state.rowId),
                      known ? ledgerTime(state.known->deliveredAt, *format) : QString(),
-                     known ? LedgerAttempt::resultWord(state.known->lastResult) : QString()});
+                     known ? LedgerAttempt::resultWord(state.known->lastResult) : QString(),
+                     state.profileNumberNow != 0 ? texts.profileName(state.profileNumberNow)
+                                                 : profileOf.value(state.rowId),
+                     state.reason});
     }
     using Type = OutputFormat::Column::Type;
     const QList<OutputFormat::Column> columns {{QStringLiteral("address")},
@@ -248,7 +257,9 @@ int StatusCommand::run(const QCommandLineParser &parser)
                                                {QStringLiteral("state")},
                                                {QStringLiteral("profile")},
                                                {QStringLiteral("delivered_at"), Type::Optional},
-                                               {QStringLiteral("last_result"), Type::Optional}};
+                                               {QStringLiteral("last_result"), Type::Optional},
+                                               {QStringLiteral("expected")},
+                                               {QStringLiteral("reason"), Type::Optional}};
     OutputFormat::write(out, *format, columns, rows);
     return allUpToDate ? CliExit::kSuccess : CliExit::kFailure;
 }

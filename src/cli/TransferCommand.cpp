@@ -14,6 +14,7 @@
 #include "texts/TextTable.h"
 #include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
+#include "transfer/SendPreview.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferRun.h"
 
@@ -149,4 +150,62 @@ int TransferCommand::run(const QCommandLineParser &parser, const Command &comman
     if (auto saved = list.save(files.list()); !saved)
         return CliExit::failure(command.name, saved.error().message);
     return summary.failures == 0 && !summary.stopped ? CliExit::kSuccess : CliExit::kFailure;
+}
+
+int TransferCommand::preview(const QCommandLineParser &parser, const Command &command)
+{
+    const auto found = CliFolder::toRead(parser);
+    if (!found)
+        return unreadable(command.name, found.error().message);
+    const FolderFiles files(*found);
+    const auto read =
+        ProgramFolder::readTexts(files, ProgramFolder::Texts::MustRead, FolderTexts::delivered());
+    if (!read)
+        return unreadable(command.name, read.error().message);
+    const TextTable &texts = *read;
+    DeviceList list;
+    if (auto loaded = list.loadExisting(files.list(), texts); !loaded)
+        return unreadable(command.name, loaded.error().message);
+    const auto chosen = command.choose(list, texts, files.folder());
+    if (!chosen)
+        return unreadable(command.name, chosen.error().message);
+    const auto preview = SendPreview::of(chosen->records, chosen->addresses, texts, files.folder());
+    if (!preview)
+        return unreadable(command.name, preview.error().message);
+
+    QTextStream out(stdout);
+    QStringList profileOrder;
+    QHash<QString, int> counts;
+    for (const SendPreview::Clock &clock : preview->clocks) {
+        QString line = clock.address + QStringLiteral("  ") + clock.profileName + QStringLiteral("  ");
+        if (!clock.problem.isEmpty()) {
+            line += QStringLiteral("not sent: ") + clock.problem;
+        } else {
+            switch (clock.held) {
+            case SendPreview::Held::Nothing:
+                line += QStringLiteral("held: nothing");
+                break;
+            case SendPreview::Held::Unknown:
+                line += QStringLiteral("held: unknown content (%1)").arg(clock.heldProfileName);
+                break;
+            case SendPreview::Held::Known:
+                line += QStringLiteral("held: %1").arg(clock.heldProfileName);
+                if (clock.changes.isEmpty())
+                    line += QStringLiteral(", no change");
+                break;
+            }
+            if (!counts.contains(clock.profileName))
+                profileOrder << clock.profileName;
+            ++counts[clock.profileName];
+        }
+        out << ConsoleText::escaped(line) << '\n';
+        for (const QString &change : clock.changes)
+            out << QStringLiteral("    ") << ConsoleText::escaped(change) << '\n';
+    }
+    for (const QString &profile : std::as_const(profileOrder))
+        out << ConsoleText::escaped(profile) << QStringLiteral(": ") << counts.value(profile)
+            << (counts.value(profile) == 1 ? " clock\n" : " clocks\n");
+    if (profileOrder.isEmpty())
+        out << "no clock would be sent\n";
+    return CliExit::kSuccess;
 }

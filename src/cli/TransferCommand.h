@@ -59,6 +59,13 @@ public:
     // (nothing is then changed).
     static int run(const QCommandLineParser &parser, const Command &command);
 
+    // What run() would do, done without contacting a clock or changing a
+    // file (no lock either): for each address the run would take, the
+    // profile it would get and what that changes against what it holds,
+    // then the number of clocks of each profile. Exit 0 when printed, 2
+    // for a file that cannot be read.
+    static int preview(const QCommandLineParser &parser, const Command &command);
+
     // The timing with kPausesVariable applied; nullopt when it is malformed.
     static std::optional<TransferTiming> timingFrom(const QByteArray &variable);
 };

@@ -12,6 +12,7 @@
 #include "cli/PlanCommand.h"
 #include "cli/ProbeCommand.h"
 #include "cli/RestoreCommand.h"
+#include "cli/RingsCommand.h"
 #include "cli/SendCommand.h"
 #include "cli/ShowCommand.h"
 #include "cli/StatusCommand.h"
@@ -68,6 +69,7 @@ const std::array kCommands {
     entry<StatusCommand>(), // each clock's state from the ledger
     entry<HistoryCommand>(), // the ledger's attempts
     entry<InitCommand>(), // a new folder made ready
+    entry<RingsCommand>(), // when the clocks ring
 };
 
 const QCommandLineOption kHelpOption({QStringLiteral("h"), QStringLiteral("help")},

@@ -1,5 +1,7 @@
 #include "devices/DeviceCsv.h"
 
+#include "platform/CsvText.h"
+
 #include "devices/AddressRange.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
@@ -19,8 +21,6 @@ constexpr char16_t kQuote = u'"';
 constexpr char16_t kImportSeparators[] = {u';', u',', u'\t'};
 // What a spreadsheet reads as the start of a formula, and the mark that
 // makes it show a cell as text instead.
-constexpr char16_t kFormulaStarts[] = {u'=', u'+', u'-', u'@', u'\t', u'\r'};
-constexpr char16_t kTextMark = u'\'';
 // A first line that names the separator, as spreadsheets write it.
 const QString kSeparatorLine = QStringLiteral("sep=");
 constexpr int kCodePointDigits = 4;
@@ -37,19 +37,6 @@ bool isImportSeparator(QChar c)
         std::end(kImportSeparators);
 }
 
-// After any text marks, a character that starts a formula. A cell like that
-// is written with one more mark, and read back without it: exactly the
-// inverse, whatever marks the cell itself begins with.
-bool looksLikeFormula(QStringView cell)
-{
-    qsizetype i = 0;
-    while (i < cell.size() && cell.at(i) == kTextMark)
-        ++i;
-    return i < cell.size() &&
-        std::find(std::begin(kFormulaStarts), std::end(kFormulaStarts), cell.at(i).unicode()) !=
-        std::end(kFormulaStarts);
-}
-
 // "1" marks a clock, empty or "0" leaves it unmarked; a spreadsheet's "x"
 // or "TRUE" could mean either, so it is refused rather than guessed.
 bool isMarkText(const QString &mark)
@@ -57,38 +44,7 @@ bool isMarkText(const QString &mark)
     return mark.isEmpty() || mark == QLatin1String("0") || mark == QLatin1String("1");
 }
 
-QString asText(const QString &cell)
-{
-    return looksLikeFormula(cell) ? kTextMark + cell : cell;
-}
-
-QString fromText(const QString &cell)
-{
-    return cell.startsWith(kTextMark) && looksLikeFormula(cell) ? cell.mid(1) : cell;
-}
-
 } // namespace
-
-QString DeviceCsv::quoted(const QString &field, QChar separator)
-{
-    const bool needsQuotes =
-        field.contains(separator) || field.contains(kQuote) || field.contains(u'\r') || field.contains(u'\n');
-    if (!needsQuotes)
-        return field;
-    QString text = field;
-    text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return kQuote + text + kQuote;
-}
-
-QString DeviceCsv::line(const QStringList &fields, QChar separator)
-{
-    QStringList quotedFields;
-    quotedFields.reserve(fields.size());
-    // A cell that a spreadsheet would run as a formula is shown as text.
-    for (const QString &field : fields)
-        quotedFields.append(quoted(asText(field), separator));
-    return quotedFields.join(separator);
-}
 
 namespace {
 
@@ -326,26 +282,22 @@ bool DeviceCsv::isExportSeparator(QChar separator)
 
 Result<QByteArray> DeviceCsv::toBytes(const DeviceList &list, QChar separator)
 {
-    QString text;
-    for (int c = 0; c < DeviceList::kColumns; ++c) {
-        if (c > 0)
-            text += separator;
-        text += QLatin1String(kHeader[c]);
-    }
-    text += QLatin1String("\r\n");
+    QStringList header;
+    for (const char *name : kHeader)
+        header.append(QLatin1String(name));
+    QString text = CsvText::row(header, separator);
     if (list.hasRecords()) {
         for (int row = 1; row < list.rows(); ++row) {
+            QStringList cells;
             for (int c = 0; c < DeviceList::kColumns; ++c) {
-                if (c > 0)
-                    text += separator;
                 QString cell = list.cell(c, row);
                 // Any other mark text means unmarked, as the list reads it,
                 // and would not be taken back.
                 if (c == DeviceList::MarkColumn && !isMarkText(cell))
                     cell.clear();
-                text += quoted(asText(cell), separator);
+                cells.append(cell);
             }
-            text += QLatin1String("\r\n");
+            text += CsvText::row(cells, separator);
         }
     }
     return TextCodec::encode(text, TextEncoding::Utf8);
@@ -422,7 +374,7 @@ DeviceCsv::Import DeviceCsv::parse(const QByteArray &bytes, const TextTable &tex
         }
         DeviceList::Cells cells;
         for (int c = 0; c < DeviceList::kColumns; ++c)
-            cells.at(c) = fromText(row.fields.at(c));
+            cells.at(c) = CsvText::fromText(row.fields.at(c));
 
         const QString &mark = cells.at(DeviceList::MarkColumn);
         if (!isMarkText(mark))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/DeviceList.h"
+#include "platform/CsvText.h"
 #include "platform/Result.h"
 #include "platform/TextEncoding.h"
 
@@ -13,15 +14,12 @@
 class TextTable;
 
 // The device list as a CSV file for spreadsheets: UTF-8 with a byte-order
-// mark, CR LF, one header row "mark;address;description;profile;status" and
-// then one row per clock with its five cells in list order (a mark other
-// than "1" or "0" as empty: it means unmarked). A field is put in
-// double quotes when it holds the separator, a quote or a line break (a quote
-// inside doubled), so that exporting and importing again changes nothing.
-// A cell that a spreadsheet would take for a formula (one beginning with
-// "=", "+", "-", "@", a tab or a CR) is written after a single quote, the
-// mark that makes a spreadsheet show it as text; an import takes the quote
-// off again.
+// mark, one header row "mark;address;description;profile;status" and then
+// one row per clock with its five cells in list order (a mark other than
+// "1" or "0" as empty: it means unmarked), written as every CSV of the
+// program is (CsvText: quotes, the formula mark, CR LF), so that exporting
+// and importing again changes nothing; an import takes the formula mark off
+// again.
 //
 // ";" is the separator that spreadsheets in Central European locales expect;
 // "," is accepted as well, and an import takes the one its header uses, or
@@ -31,7 +29,7 @@ class DeviceCsv
 public:
     DeviceCsv() = delete;
 
-    static constexpr char16_t kDefaultSeparator = u';';
+    static constexpr char16_t kDefaultSeparator = CsvText::kDefaultSeparator;
     static constexpr const char *kHeader[DeviceList::kColumns] = {"mark", "address", "description", "profile",
                                                                   "status"};
 
@@ -42,12 +40,6 @@ public:
 
     // ";" and ",": what an export may be asked to write.
     static bool isExportSeparator(QChar separator);
-
-    // A field as the file holds it: in quotes when it needs them. And a
-    // row's fields so, between separators (no line break): the one quoting
-    // rule of every CSV file the program writes.
-    static QString quoted(const QString &field, QChar separator = kDefaultSeparator);
-    static QString line(const QStringList &fields, QChar separator = kDefaultSeparator);
 
     // The clocks of the list (none for a list holding only the placeholder
     // row), with the header row, ready to be written.

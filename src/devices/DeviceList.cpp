@@ -4,6 +4,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -157,6 +158,33 @@ std::optional<int> DeviceList::removeRow(int row)
     return wasLast ? row - 1 : row;
 }
 
+int DeviceList::removeRecordRows(const QList<int> &rows)
+{
+    QSet<int> gone;
+    int first = this->rows();
+    for (int row : rows) {
+        if (row >= 1 && row < this->rows()) {
+            gone.insert(row);
+            first = std::min(first, row);
+        }
+    }
+    if (gone.isEmpty())
+        return 1;
+    if (gone.size() == 1)
+        return removeRow(first).value_or(1);
+    QList<Row> kept;
+    kept.reserve(m_rows.size() - gone.size());
+    for (int row = 0; row < this->rows(); ++row) {
+        if (!gone.contains(row))
+            kept.append(m_rows.at(row));
+    }
+    const bool hasRecords = kept.size() >= kMinRows;
+    if (!hasRecords)
+        kept.append(newRow());
+    resetTo(std::move(kept), hasRecords && m_hasRecords, m_encoding);
+    return std::min(first, this->rows() - 1);
+}
+
 qint64 DeviceList::clockCount() const
 {
     if (!m_hasRecords)
@@ -296,13 +324,61 @@ QList<DeviceRecord> DeviceList::allRecords() const
 
 void DeviceList::markExactly(const QSet<quint64> &ids)
 {
+    QList<int> marked;
+    QList<int> unmarked;
+    for (int row = 1; row < rows(); ++row)
+        (ids.contains(m_rows.at(row).id) ? marked : unmarked).append(row);
+    setMarked(marked, true);
+    setMarked(unmarked, false);
+}
+
+void DeviceList::setCells(const QList<int> &rows, int column, const QString &text)
+{
+    if (!validColumn(column))
+        return;
+    int top = this->rows();
+    int bottom = 0;
+    for (int row : rows) {
+        if (row < 1 || row >= this->rows() || m_rows.at(row).cells.at(column) == text)
+            continue;
+        m_rows[row].cells.at(column) = text;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, column), index(bottom - 1, column));
+}
+
+void DeviceList::clearMarks()
+{
+    int top = rows();
+    int bottom = 0;
+    for (int row = 1; row < rows(); ++row) {
+        if (m_rows.at(row).cells.at(MarkColumn).isEmpty())
+            continue;
+        m_rows[row].cells.at(MarkColumn).clear();
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, MarkColumn), index(bottom - 1, MarkColumn));
+}
+
+void DeviceList::setMarked(const QList<int> &rows, bool marked)
+{
     // Only rows whose state changes are written: an unmarked row keeps
     // whatever unmarked text it holds.
-    for (int row = 1; row < rows(); ++row) {
-        const bool wanted = ids.contains(m_rows.at(row).id);
-        if (wanted != isMarked(row))
-            setCell(MarkColumn, row, wanted ? QString::fromLatin1(kMarked) : QString());
+    int top = this->rows();
+    int bottom = 0;
+    for (int row : rows) {
+        if (row < 1 || row >= this->rows() || isMarked(row) == marked)
+            continue;
+        m_rows[row].cells.at(MarkColumn) = marked ? QString::fromLatin1(kMarked) : QString();
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
     }
+    if (top <= bottom)
+        emit dataChanged(index(top - 1, MarkColumn), index(bottom - 1, MarkColumn));
 }
 
 TextEncoding DeviceList::encoding() const
@@ -363,9 +439,7 @@ Result<void> DeviceList::loadExisting(const QString &path, const TextTable &text
 
 QString DeviceList::noRoomToSave()
 {
-    return QStringLiteral("Saved with a status for every clock it would be larger than %1 bytes, the limit "
-                          "for this file.")
-        .arg(PlatformMessages::groupedNumber(kMaxFileBytes));
+    return Wording::format(ListNoRoomToSave, {PlatformMessages::groupedNumber(kMaxFileBytes)});
 }
 
 Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path)
@@ -397,6 +471,17 @@ Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding 
             return noRoom(path);
     }
     return {};
+}
+
+Result<void> DeviceList::checkWhole(const QStringList &lines, const QString &path)
+{
+    const bool dropped = lines.size() < kColumns &&
+        std::any_of(lines.cbegin(), lines.cend(),
+                    [](const QString &line) { return !line.trimmed().isEmpty(); });
+    if (!dropped)
+        return {};
+    return Error {PlatformMessages::cannotOpenFile(
+        path, Wording::format(ListTooShort, {QString::number(lines.size())}))};
 }
 
 Error DeviceList::noRoom(const QString &path)
@@ -505,9 +590,14 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
 
 Result<void> DeviceList::save(const QString &path) const
 {
+    return saveLines(path, lines(), m_encoding);
+}
+
+Result<void> DeviceList::saveLines(const QString &path, const QStringList &lines, TextEncoding encoding)
+{
     if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
         return inside;
-    return TextFile::write(path, lines(), m_encoding, kMaxFileBytes);
+    return TextFile::write(path, lines, encoding, kMaxFileBytes);
 }
 
 QStringList DeviceList::lines() const

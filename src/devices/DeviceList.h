@@ -86,6 +86,11 @@ public:
     // record row) within kMaxFileBytes; the error is the platform's "Cannot
     // open file" text naming `path`. Restore checks an archive's list by it.
     static Result<void> checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path);
+    // Whether loadLines() takes every clock the lines hold: a file too short
+    // for one row (five lines) with text in it reads as no clock at all,
+    // which a restore refuses rather than put in place. `path` names the
+    // file in the error.
+    static Result<void> checkWhole(const QStringList &lines, const QString &path);
     // The reason of that refusal.
     static QString noRoomToSave();
 
@@ -107,6 +112,11 @@ public:
     // blanked into the placeholder row (with a new id, and hasRecords()
     // false); that, and a row outside the records, returns nothing.
     std::optional<int> removeRow(int row);
+    // Removes several record rows at once, as one change of the model; the
+    // others keep their ids. When none is left, the placeholder row stays.
+    // Returns the record row that is current afterwards: the first of those
+    // removed, or the last row when none is below it.
+    int removeRecordRows(const QList<int> &rows);
 
     // The operator's add: on a list with records, the clock goes into a new
     // row below `currentRow`; an empty list's placeholder row (`currentRow`)
@@ -156,6 +166,13 @@ public:
 
     // Marks exactly the rows with these ids and unmarks all others.
     void markExactly(const QSet<quint64> &ids);
+    // Marks or unmarks these record rows; a row already so keeps its text.
+    // One change of the model for all of them, however many they are.
+    void setMarked(const QList<int> &rows, bool marked);
+    // Empties every record row's mark cell, whatever it holds, as one change.
+    void clearMarks();
+    // One column of these record rows gets the text, as one change.
+    void setCells(const QList<int> &rows, int column, const QString &text);
 
     // Reads List.txt: five lines a row. A last row that lacks some of its
     // lines is kept with those cells empty, unless all its lines are blank.
@@ -185,6 +202,9 @@ public:
     Result<void> save(const QString &path) const;
     // The lines that save() writes.
     QStringList lines() const;
+    // What save() does with lines taken from a list before: for a thread
+    // that writes while the list goes on changing.
+    static Result<void> saveLines(const QString &path, const QStringList &lines, TextEncoding encoding);
 
     // The encoding that save() writes.
     TextEncoding encoding() const;

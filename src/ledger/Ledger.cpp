@@ -80,6 +80,13 @@ const std::vector<Migration> &migrations()
             " strftime('%Y-%m-%dT%H:%M:%S', delivered_at / 1000, 'unixepoch', 'localtime') AS delivered_at,"
             " delivered_profile_number, delivered_profile_name FROM clocks",
         }},
+        // 3: what was delivered: the bytes of each distinct delivery once,
+        // by its fingerprint, so that what a clock holds can be read back.
+        // Clocks delivered before it have a fingerprint without content
+        // until their next delivery.
+        {{
+            "CREATE TABLE deliveries (fingerprint BLOB PRIMARY KEY, content BLOB NOT NULL) WITHOUT ROWID",
+        }},
     };
     return steps;
 }
@@ -115,6 +122,7 @@ const char *const kClockTried =
     "INSERT INTO clocks (address, last_result, last_at, last_run) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (address) DO UPDATE SET last_result = excluded.last_result,"
     " last_at = excluded.last_at, last_run = excluded.last_run";
+const char *const kDelivery = "INSERT OR IGNORE INTO deliveries (fingerprint, content) VALUES (?, ?)";
 const char *const kClockDelivered =
     "INSERT INTO clocks (address, last_result, last_at, last_run, delivered_fingerprint, delivered_at,"
     " delivered_profile_number, delivered_profile_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
@@ -646,7 +654,8 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
     auto insert = m_connection->prepare(kInsertAttempt);
     auto tried = m_connection->prepare(kClockTried);
     auto delivered = m_connection->prepare(kClockDelivered);
-    for (auto *query : {&insert, &tried, &delivered}) {
+    auto delivery = m_connection->prepare(kDelivery);
+    for (auto *query : {&insert, &tried, &delivered, &delivery}) {
         if (!*query) {
             db.rollback();
             return query->error();
@@ -675,6 +684,11 @@ Result<void> Ledger::append(const std::vector<LedgerAttempt> &attempts)
             bind(clock, {attempt.address, static_cast<int>(attempt.result), at, attempt.runId});
         if (!clock.exec())
             return fail(clock);
+        if (wasDelivered && !attempt.content.isEmpty() && !attempt.fingerprint.isEmpty()) {
+            bind(*delivery, {attempt.fingerprint, attempt.content});
+            if (!delivery->exec())
+                return fail(*delivery);
+        }
     }
     if (!db.commit()) {
         auto error = m_connection->failure(db.lastError());
@@ -815,6 +829,24 @@ Result<QHash<QString, LedgerClock>> Ledger::clocks() const
         clocks.insert(clock.address, clock);
     }
     return clocks;
+}
+
+Result<QHash<QByteArray, QByteArray>> Ledger::deliveries() const
+{
+    QHash<QByteArray, QByteArray> contents;
+    // A ledger of an earlier layout read without upgrading it holds none.
+    auto table = m_connection->exec(
+        QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'deliveries'"));
+    if (!table)
+        return table.error();
+    if (!table->next() || table->value(0).toInt() == 0)
+        return contents;
+    auto query = m_connection->exec(QStringLiteral("SELECT fingerprint, content FROM deliveries"));
+    if (!query)
+        return query.error();
+    while (query->next())
+        contents.insert(query->value(0).toByteArray(), query->value(1).toByteArray());
+    return contents;
 }
 
 namespace {

@@ -128,6 +128,10 @@ public:
 
     // Every address the sends have reached or tried, by address.
     [[nodiscard]] Result<QHash<QString, LedgerClock>> clocks() const;
+    // The bytes of every distinct delivery, by fingerprint: what a clock
+    // holds is the content of its delivered fingerprint; a clock delivered
+    // before the ledger kept contents has none here.
+    [[nodiscard]] Result<QHash<QByteArray, QByteArray>> deliveries() const;
 
     // The attempts, newest first: of one address (empty: all), from `since`
     // on (invalid: all), at most `limit` (negative: all).

@@ -29,6 +29,7 @@ struct LedgerAttempt
     int profileNumber = 0; // 0: none (a probe, or a name no profile has)
     QString profileName;
     QByteArray fingerprint; // SHA-256 of the three messages; empty for a probe or when none were built
+    QByteArray content; // a delivered send: the three messages as sent, kept once per fingerprint
     Result result = Result::Delivered;
     QString failureKind; // a short word (LedgerAttempt::kFailure...); empty when delivered
     QString failureText; // the report text of the failure

@@ -29,4 +29,7 @@ public:
 
     static QList<Planned> records(const DeviceList &list, const WeekPlan &plan, const QDate &date,
                                   const TextTable &texts, bool markedOnly);
+    // The same of rows taken already, each of them.
+    static QList<Planned> records(const QList<DeviceRecord> &rows, const WeekPlan &plan, const QDate &date,
+                                  const TextTable &texts);
 };

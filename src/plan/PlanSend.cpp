@@ -7,10 +7,10 @@
 
 #include <utility>
 
-PlanSend PlanSend::of(const DeviceList &list, const WeekPlan &plan, const QDate &date, const TextTable &texts,
-                      bool markedOnly)
+namespace {
+
+PlanSend sendOf(QList<PlanChoice::Planned> planned)
 {
-    QList<PlanChoice::Planned> planned = PlanChoice::records(list, plan, date, texts, markedOnly);
     PlanSend send;
     send.records.reserve(planned.size());
     for (PlanChoice::Planned &entry : planned) {
@@ -19,6 +19,25 @@ PlanSend PlanSend::of(const DeviceList &list, const WeekPlan &plan, const QDate 
         send.records.append(std::move(entry.record));
     }
     return send;
+}
+
+} // namespace
+
+PlanSend PlanSend::of(const DeviceList &list, const WeekPlan &plan, const QDate &date, const TextTable &texts,
+                      bool markedOnly)
+{
+    return sendOf(PlanChoice::records(list, plan, date, texts, markedOnly));
+}
+
+Result<std::optional<PlanSend>> PlanSend::forDay(const QList<DeviceRecord> &rows, const TextTable &texts,
+                                                 const FolderFiles &files, const QDate &date)
+{
+    const auto loaded = PlanFile::load(files.plan());
+    if (!loaded)
+        return loaded.error();
+    if (!loaded->exists)
+        return std::optional<PlanSend>();
+    return std::optional<PlanSend>(sendOf(PlanChoice::records(rows, loaded->plan, date, texts)));
 }
 
 Result<PlanSend> PlanSend::of(const DeviceList &list, const TextTable &texts, const FolderFiles &files,

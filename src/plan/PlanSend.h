@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class DeviceList;
 class FolderFiles;
 class TextTable;
@@ -31,6 +33,11 @@ struct PlanSend
     // file; the plan file that cannot be read is the error.
     static Result<PlanSend> of(const DeviceList &list, const TextTable &texts, const FolderFiles &files,
                                const QDate &date);
+    // These rows as they should be sent on the date (ExpectedProfile), by
+    // the folder's plan file; none where the folder has no plan, so that
+    // its rows go by their own profiles as they always have.
+    static Result<std::optional<PlanSend>> forDay(const QList<DeviceRecord> &rows, const TextTable &texts,
+                                                  const FolderFiles &files, const QDate &date);
 
     // The reasons in the log's words (its 8-bit code page has no arrow), for
     // a run to log as it takes each row.

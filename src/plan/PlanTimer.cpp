@@ -84,6 +84,22 @@ bool managerRuns(QString &note)
     return reload.ok;
 }
 
+// Temporary files of the folder's unit files that a killed install or
+// removal left beside them (a kill cannot be caught): systemd would never
+// read them, and nothing else would ever remove them.
+void removeLeftovers(const QString &folder)
+{
+    QDir units(PlanTimer::unitFolder());
+    for (const QString &unit : {PlanTimer::servicePath(folder), PlanTimer::timerPath(folder)}) {
+        const QString unitFile = QFileInfo(unit).fileName();
+        for (const QString &found :
+             units.entryList({unitFile + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+            if (AtomicFile::isTemporaryOf(found, unitFile))
+                units.remove(found);
+        }
+    }
+}
+
 Result<void> writeText(const QString &path, const QString &text)
 {
     // Unit files are UTF-8; a path in any script stays as it is.
@@ -284,6 +300,7 @@ QString PlanTimer::timerText(const QString &folder, const QTime &at)
 
 Result<PlanTimer::Outcome> PlanTimer::install(const QString &folder, const QString &cliPath, const QTime &at)
 {
+    removeLeftovers(folder);
     const QString units = unitFolder();
     if (!QDir().mkpath(QDir(units).filePath(QStringLiteral("timers.target.wants"))))
         return Error {QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(units))};
@@ -312,6 +329,7 @@ Result<PlanTimer::Outcome> PlanTimer::install(const QString &folder, const QStri
 
 Result<PlanTimer::Outcome> PlanTimer::remove(const QString &folder)
 {
+    removeLeftovers(folder);
     Outcome outcome;
     const bool running = managerRuns(outcome.managerNote);
     if (running)
@@ -331,6 +349,7 @@ Result<PlanTimer::Outcome> PlanTimer::remove(const QString &folder)
 
 PlanTimer::Status PlanTimer::status(const QString &folder)
 {
+    removeLeftovers(folder);
     Status status;
     status.installed = QFileInfo::exists(servicePath(folder)) && QFileInfo::exists(timerPath(folder));
     status.enabled = QFileInfo(wantsLink(folder)).isSymLink();

@@ -182,10 +182,9 @@ Result<void> FolderFiles::refuseAsOutput(const QString &outputPath) const
     const QString output = resolved(outputPath);
     for (const Member &member : members()) {
         if (resolved(member.path) == output) {
-            return Error {
-                QStringLiteral("\"%1\" is the program's own file %2 in \"%3\"; choose another file.")
-                    .arg(QDir::toNativeSeparators(outputPath), member.name,
-                         QDir::toNativeSeparators(m_folder))};
+            return Error {Wording::format(
+                OwnFileAsOutputText,
+                {QDir::toNativeSeparators(outputPath), member.name, QDir::toNativeSeparators(m_folder)})};
         }
     }
     return {};

@@ -526,3 +526,11 @@ QString TimeZones::item(int index)
     const QStringList &list = items();
     return index >= 0 && index < list.size() ? list.at(index) : QString();
 }
+
+QString TimeZones::zoneName(const QString &item)
+{
+    const qsizetype close = item.indexOf(QLatin1String(") "));
+    if (!item.startsWith(QLatin1String("(GMT")) || close < 0)
+        return {};
+    return item.mid(close + 2).trimmed();
+}

@@ -20,4 +20,9 @@ public:
 
     // The item at `index`, or an empty text outside 0 .. kCount - 1.
     static QString item(int index);
+
+    // The zone name of an item's text, the time-zone database's name:
+    // "Europe/Bratislava" of "(GMT+1:00) Europe/Bratislava"; empty for a
+    // text that is no item's form.
+    static QString zoneName(const QString &item);
 };

@@ -1,7 +1,7 @@
 #include "simulator/ClockSimulator.h"
 
-#include "simulator/ClockFrameReader.h"
-#include "simulator/ClockFrameText.h"
+#include "transfer/ClockFrameReader.h"
+#include "transfer/ClockFrameText.h"
 
 #include <QEvent>
 #include <QSocketNotifier>

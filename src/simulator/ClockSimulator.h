@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Result.h"
-#include "simulator/ClockFrameReader.h"
+#include "transfer/ClockFrameReader.h"
 
 #include <QByteArray>
 #include <QHostAddress>

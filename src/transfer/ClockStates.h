@@ -15,16 +15,19 @@
 #include <vector>
 
 class TextTable;
+struct WeekPlan;
+class QDate;
 
-// What each clock holds compared with what its row would send it now,
-// worked out from the ledger and the profile files as they are now, for
-// every address of every row (a range row has one per address).
+// What each clock holds compared with what it should hold today (its row's
+// usual profile, or what the folder's week plan makes of it today:
+// ExpectedProfile), worked out from the ledger and the profile files as they
+// are now, for every address of every row (a range row has one per address).
 //
 // The order is the severity: a row shows the worst state of its addresses.
 enum class ClockState
 {
-    UpToDate, // its last delivery is exactly what its row's profile would send now
-    OutOfDate, // delivered, but the profile (its file, or the row's profile name) has changed since
+    UpToDate, // its last delivery is exactly what the profile it should hold would send now
+    OutOfDate, // delivered, but not that: the profile (its file, the row's, or the day's) has changed since
     NeverSent, // no send attempt at all
     NotTried, // its last send attempt: a run stopped or closed before reaching it
     Failed, // its last send attempt failed
@@ -36,7 +39,11 @@ struct AddressState
     quint64 rowId = 0;
     QString address;
     ClockState state = ClockState::NeverSent;
-    int profileNumberNow = 0; // 0: the row's profile name matches no profile
+    int profileNumberNow = 0; // the profile it should hold; 0: the row's profile name matches no profile
+    // Why: the plan's day and what it makes of the row's profile ("Sobota:
+    // Profil 1 → Profil 9"); empty where the folder has no plan, the row's
+    // profile is none of the ten, or the profile was given.
+    QString reason;
     // SHA-256 of the three messages the row's profile would send now; empty
     // when its file gives no messages.
     QByteArray fingerprintNow;
@@ -72,12 +79,27 @@ public:
                                   const std::vector<QByteArray> &fingerprints,
                                   const QHash<QString, LedgerClock> &known,
                                   std::optional<int> profileNumber = std::nullopt);
+    // The same, each row measured against what `plan` gives it on `date`.
+    static QList<AddressState> of(const QList<DeviceRecord> &records, const TextTable &texts,
+                                  const std::vector<QByteArray> &fingerprints,
+                                  const QHash<QString, LedgerClock> &known, const WeekPlan &plan,
+                                  const QDate &date);
 
-    // The same, reading the profile files of `folder` and its ledger (read
-    // only; no ledger yet: every address is never-sent).
+    // The states today (ProgramClock), reading the profile files of
+    // `folder`, its week plan and its ledger (read only; no ledger yet:
+    // every address is never-sent). With `profileNumber`, every row is
+    // measured against that profile instead. A plan file that cannot be
+    // read is the error: what the clocks should hold is then unknown.
     static Result<QList<AddressState>> read(const QList<DeviceRecord> &records, const TextTable &texts,
                                             const QString &folder,
                                             std::optional<int> profileNumber = std::nullopt);
+    // The same on another day of the plan.
+    static Result<QList<AddressState>> readOn(const QList<DeviceRecord> &records, const TextTable &texts,
+                                              const QString &folder, const QDate &date);
+    // Rows that name the profile they should hold already (a send by the
+    // plan's, PlanSend): measured against their own names, the plan unread.
+    static Result<QList<AddressState>> readAsNamed(const QList<DeviceRecord> &records, const TextTable &texts,
+                                                   const QString &folder);
 
     // failed, not-tried or never-sent: the clocks a send of the failed ones
     // takes.
@@ -95,4 +117,11 @@ public:
     };
     static Choice choose(const QList<DeviceRecord> &records, const QList<AddressState> &states,
                          bool (*wanted)(ClockState));
+
+    // Narrows an order's records to the addresses that are not up to date,
+    // read from its folder's ledger and profiles now; each row taken is
+    // marked (the run takes marked rows) and adds its line of rowNotes.
+    // Returns why the states could not be read (the order then has no
+    // records), or nothing.
+    static QString restrictToNotUpToDate(TransferOrder &order);
 };

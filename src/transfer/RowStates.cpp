@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <utility>
 
 int RowStates::Row::total() const
@@ -88,32 +90,67 @@ void RowStates::finished()
 
 namespace {
 
-// The states read now, and the clocks of the rows among them that `wanted` passes.
-Result<ClockStates::Choice> chooseNow(const QList<DeviceRecord> &records, const TextTable &texts,
-                                      const QString &folder, bool (*wanted)(ClockState))
+// A row that the last reading did not have: its clocks are not known to
+// have been sent.
+bool passesUnread(bool (*wanted)(ClockState))
 {
-    const auto states = ClockStates::read(records, texts, folder);
-    if (!states)
-        return states.error();
-    return ClockStates::choose(records, *states, wanted);
+    return wanted(ClockState::NeverSent);
+}
+
+bool rowPasses(const RowStates::Row &row, bool (*wanted)(ClockState))
+{
+    for (int s = 0; s < RowStates::kStateCount; ++s) {
+        if (row.counts.at(static_cast<std::size_t>(s)) > 0 && wanted(static_cast<ClockState>(s)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
-Result<QSet<quint64>> RowStates::rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
-                                             const QString &folder)
+QSet<quint64> RowStates::rowsWith(const QList<quint64> &rowIds, bool (*wanted)(ClockState)) const
 {
-    const auto failed = chooseNow(records, texts, folder, &ClockStates::isUnconfigured);
-    if (!failed)
-        return failed.error();
-    return QSet<quint64>(failed->addresses.keyBegin(), failed->addresses.keyEnd());
+    QSet<quint64> ids;
+    for (quint64 id : rowIds) {
+        const auto found = m_rows.constFind(id);
+        if (found == m_rows.constEnd() ? passesUnread(wanted) : rowPasses(*found, wanted))
+            ids.insert(id);
+    }
+    return ids;
 }
 
-Result<bool> RowStates::anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
-                                        const QString &folder)
+bool RowStates::anyWith(const QList<quint64> &rowIds, bool (*wanted)(ClockState)) const
 {
-    const auto needed = chooseNow(records, texts, folder, &ClockStates::needsSending);
-    if (!needed)
-        return needed.error();
-    return !needed->records.isEmpty();
+    return std::ranges::any_of(rowIds, [this, wanted](quint64 id) {
+        const auto found = m_rows.constFind(id);
+        return found == m_rows.constEnd() ? passesUnread(wanted) : rowPasses(*found, wanted);
+    });
+}
+
+RowStates::Row RowStates::totals(const QList<quint64> &rowIds) const
+{
+    Row sum;
+    for (quint64 id : rowIds) {
+        const auto found = m_rows.constFind(id);
+        if (found == m_rows.constEnd())
+            continue;
+        for (std::size_t s = 0; s < sum.counts.size(); ++s)
+            sum.counts.at(s) += found->counts.at(s);
+    }
+    return sum;
+}
+
+void RowStates::readApart(QList<DeviceRecord> records, TextTable texts, QString folder, QObject *receiver,
+                          StatesDone done)
+{
+    auto outcome = std::make_shared<std::optional<Result<QList<AddressState>>>>();
+    QThread *thread =
+        QThread::create([records = std::move(records), texts = std::move(texts), folder = std::move(folder),
+                         outcome] { *outcome = ClockStates::readAsNamed(records, texts, folder); });
+    QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
+        if (*outcome)
+            done(**outcome);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }

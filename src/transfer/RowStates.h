@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,13 +60,24 @@ public:
     // Counts each row's addresses by state.
     static QHash<quint64, Row> summarise(const QList<AddressState> &states);
 
-    // Read at once, for an action that goes by them: the ids of the rows
-    // that hold a clock that is failed, not tried or never sent (the rows
-    // a retry marks), and whether any clock of the rows is not up to date.
-    static Result<QSet<quint64>> rowsToRetry(const QList<DeviceRecord> &records, const TextTable &texts,
-                                             const QString &folder);
-    static Result<bool> anyNeedsSending(const QList<DeviceRecord> &records, const TextTable &texts,
-                                        const QString &folder);
+    // From the last reading, for an action that goes by the states: the
+    // ids of the rows that hold a clock whose state passes `wanted` (a
+    // retry marks those that are failed, not tried or never sent), and
+    // whether any row does. Rows the reading did not have count as never
+    // sent.
+    [[nodiscard]] QSet<quint64> rowsWith(const QList<quint64> &rowIds, bool (*wanted)(ClockState)) const;
+    [[nodiscard]] bool anyWith(const QList<quint64> &rowIds, bool (*wanted)(ClockState)) const;
+    // The rows' clocks counted by state; rows not read yet are left out.
+    [[nodiscard]] Row totals(const QList<quint64> &rowIds) const;
+
+    // Reads the states of rows that the list does not hold as they are (a
+    // send by the week plan gives its rows the profile of the day), each
+    // against the profile it names (ClockStates::readAsNamed), on a
+    // thread of its own, and hands them to `done` on the receiver's thread,
+    // unless the receiver has gone by then.
+    using StatesDone = std::function<void(const Result<QList<AddressState>> &)>;
+    static void readApart(QList<DeviceRecord> records, TextTable texts, QString folder, QObject *receiver,
+                          StatesDone done);
 
 signals:
     // A reading has ended: its rows are in, or failure() says why not.

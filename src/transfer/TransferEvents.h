@@ -23,6 +23,9 @@ public:
     // The new status cell of the clock with this row id.
     virtual void deliverStatus(quint64 rowId, const QString &text) = 0;
     virtual void deliverRunFinished(const TransferSummary &summary) = 0;
+    // The clocks that are not up to date could not be worked out: the run
+    // takes none.
+    virtual void deliverChoiceFailed(const QString &reason) = 0;
 
 protected:
     TransferEvents() = default;

@@ -4,7 +4,6 @@
 #include "ledger/Ledger.h"
 #include "platform/FolderFiles.h"
 #include "texts/TextTable.h"
-#include "transfer/ClockStates.h"
 #include "transfer/PrenosTcp.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferWorker.h"
@@ -95,26 +94,16 @@ void TransferHost::dispatch()
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
     if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked) {
-        // Worked out now, after the run before this one has written its
-        // attempts: a clock it configured is not sent again.
+        // The run's thread works out which of them need a send: the
+        // window's thread never waits on the ledger.
         const bool planned = m_requestedChoice == SendChoice::Planned;
-        const QList<DeviceRecord> all = planned ? m_planned : m_list.allRecords();
-        const auto states = ClockStates::read(all, m_texts, m_folder);
-        order.records.clear();
-        if (states) {
-            auto chosen = ClockStates::choose(all, *states, &ClockStates::needsSending);
-            order.records = std::move(chosen.records);
-            order.addresses = std::move(chosen.addresses);
-            // The run takes the marked rows of its order: these are chosen
-            // whatever their marks in the list, which stay as they are.
-            for (DeviceRecord &record : order.records) {
-                record.mark = QLatin1String(kMarked);
-                if (planned && m_plannedReasons.contains(record.id))
-                    order.notes.append(m_plannedReasons.value(record.id));
-            }
-        } else {
-            emit choiceFailed(states.error().message);
-        }
+        order.records = planned ? m_planned : m_list.allRecords();
+        order.onlyNotUpToDate = true;
+        // The plan's rows name their day's profile already; the others get
+        // what they should hold today, by the folder's plan.
+        order.profilesNamed = planned;
+        if (planned)
+            order.rowNotes = m_plannedReasons;
     }
     if (!m_folder.isEmpty())
         order.ledgerPath = FolderFiles(m_folder).ledger();
@@ -167,6 +156,11 @@ void TransferHost::deliverStatus(quint64 rowId, const QString &text)
         return;
     m_list.setStatus(row, text);
     emit statusChanged(row, m_list.cell(DeviceList::StatusColumn, row));
+}
+
+void TransferHost::deliverChoiceFailed(const QString &reason)
+{
+    emit choiceFailed(reason);
 }
 
 void TransferHost::deliverRunFinished(const TransferSummary &summary)

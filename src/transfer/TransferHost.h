@@ -109,6 +109,7 @@ public:
     // whose row was removed meanwhile gets nothing.
     void deliverStatus(quint64 rowId, const QString &text) override;
     void deliverRunFinished(const TransferSummary &summary) override;
+    void deliverChoiceFailed(const QString &reason) override;
 
 signals:
     void runStarted();

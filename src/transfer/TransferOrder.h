@@ -32,6 +32,16 @@ struct TransferOrder
     // Lines the run reports and logs right after its start line (a send by
     // the week plan: each row's profile of the day and why).
     QStringList notes {};
+    // The records are candidates: the run's thread reads their clocks'
+    // states as the run starts and takes only the addresses that are not up
+    // to date, whatever their marks; a row it takes adds its line of
+    // rowNotes to the notes.
+    bool onlyNotUpToDate = false;
+    QHash<quint64, QString> rowNotes {};
+    // With onlyNotUpToDate: the records name the profile their clocks
+    // should hold already (a send by the plan's). Else each row is sent what
+    // it should hold today (ExpectedProfile), and its reason is its note.
+    bool profilesNamed = false;
     // Lines for the log file alone, before the run's start line, in the
     // run's first rewrite of the log (the command line's send by the plan
     // prints each row's reason before the run).

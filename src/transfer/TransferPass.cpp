@@ -110,6 +110,11 @@ QByteArray TransferPass::fingerprint() const
     return m_messages ? m_messages->fingerprint() : QByteArray();
 }
 
+QByteArray TransferPass::content() const
+{
+    return m_messages ? m_messages->schedule + m_messages->settings + m_messages->brightness : QByteArray();
+}
+
 const TextTable &TransferPass::texts() const
 {
     return *m_context.texts;

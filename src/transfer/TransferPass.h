@@ -69,6 +69,8 @@ public:
     // SHA-256 of the messages this pass sends; empty for a probe, or before
     // (or without) the profile's messages.
     [[nodiscard]] QByteArray fingerprint() const;
+    // The three messages this pass sends, one after the other; empty as above.
+    [[nodiscard]] QByteArray content() const;
     // Why it failed, once reported: a LedgerAttempt failure kind and the
     // report text. Empty when it did not.
     [[nodiscard]] const QString &failureKind() const { return m_failureKind; }

@@ -408,6 +408,7 @@ void TransferRun::record(const TransferPass &pass, TransferPass::Outcome outcome
     attempt.fingerprint = pass.fingerprint();
     if (outcome == TransferPass::Outcome::Sent) {
         attempt.result = LedgerAttempt::Result::Delivered;
+        attempt.content = pass.content();
     } else {
         attempt.result = LedgerAttempt::Result::Failed;
         attempt.failureKind = pass.failureKind();

@@ -1,6 +1,7 @@
 #include "transfer/TransferWorker.h"
 
 #include "settings/Settings.h"
+#include "transfer/ClockStates.h"
 #include "transfer/TransferEvents.h"
 #include "transfer/TransferLink.h"
 #include "transfer/TransferOrder.h"
@@ -50,7 +51,15 @@ void TransferWorker::perform(const TransferOrder &order)
 {
     if (m_run)
         return;
-    m_run = new TransferRun(order, *m_reporter, this);
+    TransferOrder chosen = order;
+    if (chosen.onlyNotUpToDate) {
+        // Read here, after the run before this one has written its
+        // attempts (a clock it configured is not sent again), and off the
+        // window's thread.
+        if (auto failed = ClockStates::restrictToNotUpToDate(chosen); !failed.isEmpty())
+            m_link->post([failed](TransferEvents &host) { host.deliverChoiceFailed(failed); });
+    }
+    m_run = new TransferRun(chosen, *m_reporter, this);
     m_run->setTiming(m_timing);
     m_run->setPause(m_pause);
     const std::shared_ptr<TransferLink> link = m_link;

@@ -91,16 +91,26 @@ QMargins FixedDialog::expectedFrame() const
     return isPlausible(ownerFrame) ? ownerFrame : QMargins();
 }
 
+void FixedDialog::setDefaultButtons(QPushButton *accept, QPushButton *cancel)
+{
+    m_acceptButton = accept;
+    m_cancelButton = cancel;
+}
+
 void FixedDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
+        if (m_cancelButton && m_cancelButton->isEnabled())
+            m_cancelButton->click();
         event->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled())
             button->click();
+        else if (m_acceptButton && m_acceptButton->isEnabled())
+            m_acceptButton->click();
         event->accept();
         return;
     default:

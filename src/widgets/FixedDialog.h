@@ -3,11 +3,14 @@
 #include <QDialog>
 #include <QMargins>
 
+class QPushButton;
+
 // A dialog of fixed size, centred on the desktop, that only its buttons end.
-// Enter presses the button that has the focus and nothing else, Esc does
-// nothing, and the title bar's close box counts as Cancel. None of the
-// program's dialogs has a default button, so a stray Enter in a field must
-// not accept half-typed input.
+// Enter presses the button that has the focus, Esc does nothing, and the
+// title bar's close box counts as Cancel; so a stray Enter in a field does
+// not accept half-typed input. A dialog whose fields are read as a whole
+// when it is confirmed names its buttons instead: Enter in a field then
+// presses OK, and Esc Cancel, as on the desktops' other dialogs.
 class FixedDialog : public QDialog
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ public:
     static QPoint centredClientPosition(const QRect &frame, const QRect &client, const QRect &area);
 
 protected:
+    void setDefaultButtons(QPushButton *accept, QPushButton *cancel);
+
     // Runs each time the dialog is shown by the program (not when the window
     // system merely re-exposes it), after it has been centred.
     virtual void FormShow() { }
@@ -37,4 +42,7 @@ private:
     // frame seen around one of these dialogs stands in, or before any was
     // seen, the frame of the window that owns this one.
     [[nodiscard]] QMargins expectedFrame() const;
+
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };

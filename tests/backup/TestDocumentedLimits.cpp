@@ -61,15 +61,14 @@ private slots:
                           Kind::Ledger})
             QVERIFY(limit.count(kind) == 1);
         QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
-        QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Plan));
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("restore")
             << QStringLiteral("backup.md")
             << QStringLiteral(
-                   "(list %1, profile %2, settings, plan and text table %3 each, log %4, ledger %5;")
+                   "(list %1, profile %2, settings and text table %3 each, plan %4, log %5, ledger %6;")
                    .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile), limit.at(Kind::Settings),
-                        limit.at(Kind::Log), limit.at(Kind::Ledger));
+                        limit.at(Kind::Plan), limit.at(Kind::Log), limit.at(Kind::Ledger));
         QTest::newRow("readers")
             << QStringLiteral("device-list.md")
             << QStringLiteral("(a profile %1, an INI file %2, the log %3, `List.txt` %4 as it will be saved:")

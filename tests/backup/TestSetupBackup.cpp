@@ -4,9 +4,12 @@
 #include "backup/ZipReader.h"
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
+#include "platform/PlatformMessages.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "support/EnglishTexts.h"
+#include "texts/TextEntry.h"
 #include "transfer/TransferLog.h"
 
 #include "../support/EarlierLedger.h"
@@ -439,11 +442,26 @@ private slots:
         QTest::newRow("absolute path") << zipOf(with(good, {"/tmp/List.txt", "x"})) << "leads outside";
         QTest::newRow("backslashes") << zipOf(with(good, {"..\\Profile1.txt", "x"})) << "leads outside";
         QTest::newRow("drive letter") << zipOf(with(good, {"C:List.txt", "x"})) << "leads outside";
-        QTest::newRow("a name of no set-up") << zipOf(with(good,
-                                                           {"Tikvora",
-                                                            "\x7F"
-                                                            "ELF"}))
-                                             << "\"Tikvora\" is not a file of the set-up";
+        QTest::newRow("a name of no set-up")
+            << zipOf(with(good, {"notes.txt", "x"})) << "\"notes.txt\" is not a file of the set-up";
+        // A refusal of a name says which names a backup holds.
+        QTest::newRow("a name of no set-up, the names it takes")
+            << zipOf(with(good, {"notes.txt", "x"}))
+            << "List.txt, Profile1.txt, Profile2.txt, Profile3.txt, Profile4.txt, Profile5.txt, "
+               "Profile6.txt, "
+               "Profile7.txt, Profile8.txt, Profile9.txt, Profile10.txt, Tikvora.INI, TikvoraText.ini, "
+               "Tikvora.Log, Plan.ini, Tikvora.db.";
+        // The plan and the list through their own readers: a plan the plan's
+        // reader refuses used to restore, and fail every nightly send after.
+        QTest::newRow("a plan of an unknown section")
+            << zipOf(with(good, {"Plan.ini", "[Bogus]\r\n"}))
+            << "\"Plan.ini\" cannot be used: File \"Plan.ini\", line 1: unknown section [Bogus]";
+        QTest::newRow("a plan above the plan's limit")
+            << zipOf(with(good, {"Plan.ini", "[Plan]\r\n" + QByteArray(628796 - 8, ';')}))
+            << "\"Plan.ini\" declares 628796 bytes; at most 262144 are allowed";
+        QTest::newRow("a list too short for a row") << zipOf(with(good, {"List.txt", "1\r\n2\r\n3"}))
+                                                    << "\"List.txt\" cannot be used: " +
+                PlatformMessages::cannotOpenFile("List.txt", Wording::format(ListTooShort, {"3"}));
         QTest::newRow("a subfolder") << zipOf(with(good, {"sub/List.txt", "x"}))
                                      << "is not a file of the set-up";
         QTest::newRow("name in other letters")
@@ -541,6 +559,58 @@ private slots:
         QVERIFY2(checked.error().message.contains(reason), qPrintable(checked.error().message));
         QVERIFY(tree(dir.path()) == before);
         QVERIFY(!QFile::exists(dir.filePath("x")) && !QFile::exists(dir.filePath("../x")));
+    }
+
+    // Archives an administrator's zip tool makes of a program folder: of its
+    // contents or of the folder itself, taken while the program ran (the
+    // ledger's write-ahead log and its index, the lock) and after a restore
+    // (Backups/). The set-up is restored; the rest is left alone, and the
+    // ledger's transactions still in its log come with it.
+    void archivesOfAZipTool_data()
+    {
+        QTest::addColumn<bool>("leadingFolder");
+        QTest::newRow("zip -r of the folder's contents") << false;
+        QTest::newRow("zip -r of the folder") << true;
+    }
+    void archivesOfAZipTool()
+    {
+        QFETCH(bool, leadingFolder);
+        QTemporaryDir source;
+        const QString folder = source.filePath("Hodiny");
+        QVERIFY(QDir().mkpath(folder + "/Backups"));
+        QVERIFY(makeSetup(folder, 7));
+        QVERIFY(writeBytes(folder + "/Backups/Tikvora-20260101-000000.zip", zipOf(goodEntries(folder))));
+        QVERIFY(writeBytes(folder + "/Tikvora.lock", "4242\nTikvora\nhala\n"));
+        QString archive = source.filePath("a.zip");
+        {
+            // The ledger open, its last attempts still in its write-ahead log.
+            auto opened = Ledger::openForWriting(FolderFiles(folder).ledger());
+            QVERIFY(opened);
+            QVERIFY(LedgerFixture::appendDeliveries(*opened->ledger, 1, 0, 5));
+            QVERIFY(QFileInfo(folder + "/Tikvora.db-wal").size() > 0);
+            QProcess zip;
+            zip.setWorkingDirectory(leadingFolder ? source.path() : folder);
+            zip.start("zip",
+                      leadingFolder ? QStringList {"-q", "-r", archive, "Hodiny"}
+                                    : QStringList {"-q", "-r", archive, "."});
+            QVERIFY(zip.waitForFinished(10000));
+            QCOMPARE(zip.exitCode(), 0);
+        }
+        QVERIFY(QFile::exists(archive));
+
+        QTemporaryDir dir;
+        QVERIFY(makeSetup(dir.path(), 8));
+        const SetupFiles files = SetupFiles::inFolder(dir.path());
+        const auto checked = SetupRestore::check(archive, files);
+        QVERIFY2(checked.ok(), reasonOf(checked).constData());
+        QVERIFY(!checked->files().contains("Tikvora.lock"));
+        const auto safetyCopy = SetupRestore::apply(*checked, files, m_now);
+        QVERIFY2(safetyCopy.ok(), reasonOf(safetyCopy).constData());
+        for (const char *name : {"List.txt", "Profile3.txt", "TikvoraText.ini", "Tikvora.INI"})
+            QCOMPARE(readBytes(dir.filePath(name)), readBytes(QDir(folder).filePath(name)));
+        QCOMPARE(LedgerFixture::attemptsIn(FolderFiles(dir.path()).ledger()), 5);
+        QVERIFY(!QFile::exists(dir.filePath("Tikvora.lock")));
+        QVERIFY(!QFile::exists(dir.filePath("Tikvora.db-wal")));
     }
 
     void archiveThatCannotBeOpenedIsThePlatformError()

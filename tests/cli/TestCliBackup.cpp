@@ -1,7 +1,9 @@
 #include "backup/ZipReader.h"
 #include "backup/ZipWriter.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformText.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
@@ -175,9 +177,9 @@ private slots:
 
         const auto run = CliProcess::run(command + QStringList {target, "--dir", dir.path()});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("\"" + target + "\" is the program's own file " + ownFile),
+        // The folder's texts are the delivered Slovak ones.
+        QVERIFY2(run.err.contains(Wording::format(OwnFileAsOutputText, {target, ownFile, dir.path()})),
                  qPrintable(run.err));
-        QVERIFY2(run.err.contains("choose another file"), qPrintable(run.err));
         QCOMPARE(run.out, QString());
         QVERIFY(tree(dir.path()) == before);
     }

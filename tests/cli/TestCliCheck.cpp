@@ -3,11 +3,11 @@
 #include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
-#include "simulator/ClockFrameReader.h"
-#include "simulator/ClockFrameText.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "transfer/ClockFrameReader.h"
+#include "transfer/ClockFrameText.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferTexts.h"
 
@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "TestFiles.h"
 
 // tikvora-cli show and check, run as a technician runs them: the built
 // executable on a program folder.
@@ -256,6 +258,22 @@ private slots:
         const QString cannotOpen = TransferFixture::texts().entry(CannotOpenFileText).section("%1", 0, 0);
         QVERIFY2(lines.first().startsWith("Profile1.txt: " + cannotOpen), qPrintable(lines.first()));
         QVERIFY2(lines.last().startsWith("List.txt: " + cannotOpen), qPrintable(lines.last()));
+    }
+
+    // A list too short for one row reads as no clock: check says so, as a
+    // restore refuses it, rather than pass a list that a send finds empty.
+    void listTooShortForARowIsFound()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TransferFixture::writeProfiles(dir.path()));
+        QVERIFY(TransferFixture::copyTexts(dir.path()));
+        const QString list = QDir(dir.path()).filePath("List.txt");
+        QVERIFY(TestFiles::writeBytes(list, "1\r\n2\r\n3"));
+        const Run check = run({"check", "--dir", dir.path()});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(
+            check.out.contains(PlatformMessages::cannotOpenFile(list, Wording::format(ListTooShort, {"3"}))),
+            qPrintable(check.out));
     }
 
     // check judges a folder as a send from it does. In a folder without a

@@ -114,9 +114,10 @@ private:
         return opened->ledger->append({a}).ok();
     }
 
+    // CSV rows end with CR LF, the other formats' lines with LF.
     static QStringList lines(const QString &out)
     {
-        QStringList lines = out.split('\n');
+        QStringList lines = QString(out).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n');
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
@@ -130,11 +131,11 @@ private slots:
         const auto run = CliProcess::run({"status", "--dir", dir.path(), "--format", "csv"});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(lines(run.out),
-                 (QStringList {"address;row;state;profile;delivered_at;last_result",
-                               "127.0.0.2;1;up-to-date;Profil 1;2026-03-02T08:01:00Z;delivered",
-                               "127.0.0.3;1;failed;Profil 1;2026-03-02T08:02:00Z;failed",
-                               "127.0.0.4;1;never-sent;Profil 1;;",
-                               "127.0.0.9;2;out-of-date;Profil 2;2026-03-02T08:03:00Z;delivered"}));
+                 (QStringList {"address;row;state;profile;delivered_at;last_result;expected;reason",
+                               "127.0.0.2;1;up-to-date;Profil 1;2026-03-02T08:01:00Z;delivered;Profil 1;",
+                               "127.0.0.3;1;failed;Profil 1;2026-03-02T08:02:00Z;failed;Profil 1;",
+                               "127.0.0.4;1;never-sent;Profil 1;;;Profil 1;",
+                               "127.0.0.9;2;out-of-date;Profil 2;2026-03-02T08:03:00Z;delivered;Profil 2;"}));
         QVERIFY(run.err.isEmpty());
     }
 
@@ -189,7 +190,8 @@ private slots:
         const auto run = CliProcess::run({"status", "--dir", dir.path(), "--format", "csv"});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(lines(run.out).mid(1),
-                 (QStringList {"127.0.0.2;1;never-sent;Profil 1;;", "127.0.0.3;1;never-sent;Profil 1;;"}));
+                 (QStringList {"127.0.0.2;1;never-sent;Profil 1;;;Profil 1;",
+                               "127.0.0.3;1;never-sent;Profil 1;;;Profil 1;"}));
         QVERIFY(!QFileInfo::exists(FolderFiles(dir.path()).ledger()));
     }
 
@@ -355,8 +357,10 @@ private slots:
         const auto run =
             CliProcess::run({"history", "--dir", dir.path(), "--format", format, "--address", "127.0.0.7"});
         QCOMPARE(run.exitCode, 0);
+        // Line ends only (CR LF in CSV), no other control character.
         for (const QChar c : run.out)
-            QVERIFY2(c == '\n' || c.category() != QChar::Other_Control, qPrintable(run.out));
+            QVERIFY2(c == '\n' || (c == '\r' && format == "csv") || c.category() != QChar::Other_Control,
+                     qPrintable(run.out));
         if (format == "json") {
             const QJsonArray array = QJsonDocument::fromJson(run.out.toUtf8()).array();
             QCOMPARE(array.size(), 1);

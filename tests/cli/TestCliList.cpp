@@ -71,7 +71,8 @@ private slots:
             CliProcess::run(QStringList {"list", "export", csv, "--dir", m_dir.path()} + separatorOption);
         QCOMPARE(exported.exitCode, 0);
         const TextTable texts = TransferFixture::texts();
-        QCOMPARE(exported.out, (Finding {ExportDone, {csv, "3"}, {}, 0}.text(texts)) + '\n');
+        // Three rows, five clocks: a range row counts each of its addresses.
+        QCOMPARE(exported.out, (Finding {ExportDone, {csv, "5"}, {}, 0}.text(texts)) + '\n');
         const QByteArray bytes = readBytes(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF" + firstLine));
         QCOMPARE(bytes.count("\r\n"), 4);
@@ -79,26 +80,28 @@ private slots:
         const auto imported = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
         QCOMPARE(imported.err, QString());
         QCOMPARE(imported.exitCode, 0);
-        QCOMPARE(imported.out, (Finding {ImportReplaced, {csv, "3"}, {}, 0}.text(texts)) + '\n');
+        QCOMPARE(imported.out, (Finding {ImportReplaced, {csv, "5"}, {}, 0}.text(texts)) + '\n');
         QCOMPARE(readBytes(listPath()), before);
         QCOMPARE(CliProcess::run({"list", "export", csv, "--dir", m_dir.path()}).exitCode, 0);
     }
 
+    // The reports count clocks: a range row as each of its addresses.
     void importReplacesOrAppends()
     {
         const QString csv = file("two.csv");
-        QVERIFY(writeBytes(csv, header() + "1;10.1.0.1;A;Profil 3;\r\n;10.1.0.2;B;Profil 4;ok\r\n"));
+        QVERIFY(writeBytes(csv, header() + "1;10.1.0.1;A;Profil 3;\r\n;10.1.0.2-4;B;Profil 4;ok\r\n"));
 
         const auto appended = CliProcess::run({"list", "import", csv, "--dir", m_dir.path(), "--append"});
         QCOMPARE(appended.exitCode, 0);
         QCOMPARE(appended.out,
-                 (Finding {ImportAppended, {csv, "2"}, {}, 0}.text(TransferFixture::texts())) + '\n');
+                 (Finding {ImportAppended, {csv, "4"}, {}, 0}.text(TransferFixture::texts())) + '\n');
         auto lines = TextFile::read(listPath());
         QVERIFY(lines.ok());
         QCOMPARE(lines->lines.size(), 6 * 5);
         QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.0.0.1"}));
-        QCOMPARE(lines->lines.mid(20),
-                 (QStringList {"1", "10.1.0.1", "A", "Profil 3", "", "", "10.1.0.2", "B", "Profil 4", "ok"}));
+        QCOMPARE(
+            lines->lines.mid(20),
+            (QStringList {"1", "10.1.0.1", "A", "Profil 3", "", "", "10.1.0.2-4", "B", "Profil 4", "ok"}));
         QCOMPARE(lines->encoding, TextEncoding::Utf8);
 
         const auto replaced = CliProcess::run({"list", "import", csv, "--dir", m_dir.path()});
@@ -108,6 +111,10 @@ private slots:
         QCOMPARE(lines->lines.first(5),
                  (QStringList {"", "IP adresa", "Popis - umiestnenie", "Profil", "Stav"}));
         QCOMPARE(lines->lines.mid(5, 2), (QStringList {"1", "10.1.0.1"}));
+        const auto exported = CliProcess::run({"list", "export", file("again.csv"), "--dir", m_dir.path()});
+        QCOMPARE(exported.out,
+                 (Finding {ExportDone, {file("again.csv"), "4"}, {}, 0}.text(TransferFixture::texts())) +
+                     '\n');
     }
 
     // A problem quotes the file, control characters and line breaks in a

@@ -3,6 +3,7 @@
 #include "plan/PlanTimer.h"
 #include "platform/FolderFiles.h"
 #include "platform/FolderLock.h"
+#include "platform/ProgramClock.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "simulator/ClockSimulator.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -307,6 +309,100 @@ private slots:
         QCOMPARE(received.first(), qMakePair(QStringLiteral("127.0.0.1"), TransferFixture::bytesOf(9)));
     }
 
+    // What a clock should hold today is one answer for the send by the
+    // plan, the states and the send of the clocks not up to date: a range
+    // that the plan gave its day's profile is up to date and left alone,
+    // and on the first day after the period it is sent its usual profile.
+    void stateAndNeededFollowThePlan()
+    {
+        const QStringList addresses {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+        std::vector<std::unique_ptr<ClockSimulator>> clocks;
+        QList<QPair<QString, QByteArray>> received;
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 20 && clocks.size() < 3; ++attempt) {
+            clocks.clear();
+            port = 0;
+            for (const QString &address : addresses) {
+                auto clock = std::make_unique<ClockSimulator>();
+                if (!clock->listen(QHostAddress(address), port).ok())
+                    break;
+                port = clock->port();
+                connect(clock.get(), &ClockSimulator::connectionClosed, this,
+                        [&received, address](int, const QStringList &, const QByteArray &bytes) {
+                            received << qMakePair(address, bytes);
+                        });
+                clocks.push_back(std::move(clock));
+            }
+        }
+        QCOMPARE(clocks.size(), std::size_t(3));
+        const QTemporaryDir dir;
+        const TextTable texts = TransferFixture::texts();
+        QVERIFY(TransferFixture::makeFolder(dir.path(), port,
+                                            {{"1", "127.0.0.1-3", "hall", texts.profileName(3), ""}}));
+        QVERIFY(writePlan(dir.path(),
+                          QStringLiteral("[Period1]\r\nName=Vianoce\r\nFrom=2026-12-23\r\n"
+                                         "To=2027-01-07\r\n3=8\r\n")));
+        const auto sentEach = [&](int profile) {
+            QList<QPair<QString, QByteArray>> each;
+            for (const QString &address : addresses)
+                each << qMakePair(address, TransferFixture::bytesOf(profile));
+            return each;
+        };
+        const auto sorted = [](QList<QPair<QString, QByteArray>> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+
+        // A day of the period: the plan sends the range profile 8.
+        qputenv(ProgramClock::kTodayVariable, "2026-12-28");
+        Run run = CliProcess::runServing({"send", "--plan", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(sorted(received), sentEach(8));
+
+        // They hold what they should hold today: up to date, and why.
+        run = CliProcess::run({"status", "--dir", dir.path(), "--format", "csv"});
+        QCOMPARE(run.exitCode, 0);
+        const QString why = QStringLiteral("Vianoce: ") + texts.profileName(3) + QStringLiteral(" \u2192 ") +
+            texts.profileName(8);
+        const QStringList lines = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0),
+                 QStringLiteral("address;row;state;profile;delivered_at;last_result;expected;reason"));
+        for (int i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines.at(i).split(u';');
+            QCOMPARE(cells.size(), 8);
+            QCOMPARE(cells.at(0), addresses.at(i - 1));
+            QCOMPARE(cells.at(2), QStringLiteral("up-to-date"));
+            QCOMPARE(cells.at(3), texts.profileName(3));
+            QCOMPARE(cells.at(6), texts.profileName(8));
+            QCOMPARE(cells.at(7), why);
+        }
+
+        // Nothing is needed: no clock is contacted.
+        received.clear();
+        run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+        run = CliProcess::runServing({"send", "--failed", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(received.size(), 0);
+
+        // The first day after the period: they should hold profile 3 again.
+        qputenv(ProgramClock::kTodayVariable, "2027-01-08");
+        run = CliProcess::run({"status", "--dir", dir.path(), "--format", "csv"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("127.0.0.2;1;out-of-date;") + texts.profileName(3)),
+                 qPrintable(run.out));
+        run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
+        qunsetenv(ProgramClock::kTodayVariable);
+        QCOMPARE(run.exitCode, 0);
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(sorted(received), sentEach(3));
+    }
+
     void timerWithoutManager()
     {
         const QTemporaryDir dir;
@@ -356,6 +452,58 @@ private slots:
         QCOMPARE(CliProcess::run({"plan", "timer", "status", "--dir", folder}).exitCode, 1);
         // Removing what is not there is no error.
         QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", folder}).exitCode, 0);
+    }
+
+    // The plan's AutoSend and the installed timer disagree after a kill
+    // between the plan's save and the timer's install, or a hand edit:
+    // status says so and what makes them agree. A temporary unit file that
+    // a killed install left is gone after the next timer command.
+    void timerStatusSaysWhenThePlanDisagrees_data()
+    {
+        QTest::addColumn<QString>("autoSend"); // empty: none in the plan
+        QTest::addColumn<QString>("installAt"); // empty: no timer
+        QTest::addColumn<QString>("warning"); // empty: none
+        QTest::newRow("agree") << "23:40"
+                               << "23:40"
+                               << "";
+        QTest::newRow("another time") << "01:15"
+                                      << "23:40"
+                                      << "the plan's AutoSend is 01:15, but the timer sends at 23:40";
+        QTest::newRow("no timer") << "01:15"
+                                  << ""
+                                  << "the plan's AutoSend is 01:15, but no timer is installed";
+        QTest::newRow("no AutoSend") << ""
+                                     << "23:40"
+                                     << "the plan has no AutoSend, but the timer sends daily at 23:40";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
+    }
+    void timerStatusSaysWhenThePlanDisagrees()
+    {
+        QFETCH(QString, autoSend);
+        QFETCH(QString, installAt);
+        QFETCH(QString, warning);
+        const QTemporaryDir dir;
+        QVERIFY(writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=0\r\n")));
+        if (!installAt.isEmpty())
+            QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", installAt, "--dir", dir.path()})
+                         .exitCode,
+                     0);
+        QVERIFY(
+            writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=0\r\nAutoSend=%1\r\n").arg(autoSend)));
+        const QString leftover = PlanTimer::timerPath(dir.path()) + QStringLiteral(".~tikvora-0a1b2c3d");
+        QVERIFY(QDir().mkpath(PlanTimer::unitFolder()));
+        QVERIFY(TestFiles::writeBytes(leftover, "[Timer]\n"));
+
+        const Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        QCOMPARE(status.exitCode, installAt.isEmpty() ? 1 : 0);
+        if (warning.isEmpty())
+            QVERIFY2(!status.out.contains(QStringLiteral("AutoSend")), qPrintable(status.out));
+        else
+            QVERIFY2(status.out.contains(QStringLiteral("warning: ") + warning), qPrintable(status.out));
+        QVERIFY(!QFileInfo::exists(leftover));
+        QCOMPARE(CliProcess::run({"plan", "timer", "remove", "--dir", dir.path()}).exitCode, 0);
     }
 
     // The service's command line names the folder in systemd's quoting
@@ -464,14 +612,19 @@ private slots:
                                              {"1", "127.0.0.1 x", "store", texts.profileName(2), ""}}));
         QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", dir.path()}).exitCode,
                  0);
+        // The next send as worked out before and after the command, which
+        // differ only when 23:40 passes while it runs.
+        const QDateTime before = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
         Run status = CliProcess::run({"plan", "timer", "status", "--dir", dir.path()});
+        const QDateTime after = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
         QCOMPARE(status.exitCode, 0);
         QVERIFY2(status.out.contains(QStringLiteral("last send in the ledger: none (no ledger)\n")),
                  qPrintable(status.out));
-        const QDateTime next = PlanTimer::nextSend(QTime(23, 40), QDateTime::currentDateTime());
-        QVERIFY2(status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
-                                         .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm")))),
-                 qPrintable(status.out));
+        const auto says = [&](const QDateTime &next) {
+            return status.out.contains(QStringLiteral("next send: %1 (by the timer file)\n")
+                                           .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        };
+        QVERIFY2(says(before) || says(after), qPrintable(status.out));
         const QString user = PlanTimer::userName();
         QVERIFY2(status.out.contains(QStringLiteral("loginctl enable-linger %1\n").arg(user)),
                  qPrintable(status.out));

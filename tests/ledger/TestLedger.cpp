@@ -250,6 +250,57 @@ private slots:
         QVERIFY(Ledger::checkIntegrity(path).ok());
     }
 
+    // A ledger of the first layout gains the deliveries table at its open.
+    // The clocks it delivered to keep their fingerprints without content
+    // ("held: unknown content") until their next delivery; every later
+    // delivery's bytes are kept once, however many clocks took them.
+    void keepsWhatWasDelivered()
+    {
+        QTemporaryDir dir;
+        const QString path = FolderFiles(dir.path()).ledger();
+        QVERIFY(EarlierLedger::makeLayoutOne(path));
+        {
+            // Read before the upgrade: no contents, and no failure.
+            const auto reading = Ledger::openForReading(path);
+            QVERIFY(reading && *reading);
+            const auto before = (*reading)->deliveries();
+            QVERIFY(before);
+            QVERIFY(before->isEmpty());
+        }
+        const auto opened = Ledger::openForWriting(path);
+        QVERIFY(opened);
+        QCOMPARE(rowsOf(path, "SELECT name FROM sqlite_schema WHERE name = 'deliveries'"),
+                 QStringList {"deliveries"});
+        Ledger &ledger = *opened->ledger;
+        QVERIFY(ledger.deliveries()->isEmpty());
+        QCOMPARE(ledger.clocks()->value("10.0.0.1").deliveredFingerprint, QByteArray::fromHex("00ff10"));
+
+        const QByteArray first = "first three messages";
+        const QByteArray second = "second three messages";
+        std::vector<LedgerAttempt> attempts {
+            attempt(2, "10.0.0.1", LedgerAttempt::Result::Delivered, 1),
+            attempt(2, "10.0.0.3", LedgerAttempt::Result::Delivered, 2),
+            attempt(2, "10.0.0.4", LedgerAttempt::Result::Delivered, 3, QByteArray(32, 'b')),
+            attempt(2, "10.0.0.5", LedgerAttempt::Result::Failed, 4, QByteArray(32, 'c'))};
+        attempts.at(0).content = first;
+        attempts.at(1).content = first;
+        attempts.at(2).content = second;
+        attempts.at(3).content = "never taken";
+        QVERIFY(ledger.append(attempts).ok());
+        // The same delivery again adds nothing.
+        QVERIFY(ledger.append({attempts.at(0)}).ok());
+        const auto contents = ledger.deliveries();
+        QVERIFY(contents);
+        QCOMPARE(contents->size(), 2);
+        QCOMPARE(contents->value(QByteArray(32, 'a')), first);
+        QCOMPARE(contents->value(QByteArray(32, 'b')), second);
+        QCOMPARE(rowsOf(path, "SELECT count(*) FROM deliveries"), QStringList {"2"});
+        // 10.0.0.2 was delivered nothing; 10.0.0.1 now holds the first.
+        const auto clocks = ledger.clocks();
+        QCOMPARE(contents->value(clocks->value("10.0.0.1").deliveredFingerprint), first);
+        QVERIFY(Ledger::checkIntegrity(path).ok());
+    }
+
     // The views speak words: kind, result, local ISO times, hex.
     void viewsForReportWriters()
     {

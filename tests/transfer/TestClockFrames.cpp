@@ -1,6 +1,9 @@
-#include "simulator/ClockFrameReader.h"
-#include "simulator/ClockFrameText.h"
+#include "profiles/Profile.h"
 #include "support/EnglishTexts.h"
+#include "transfer/ClockContent.h"
+#include "transfer/ClockFrameReader.h"
+#include "transfer/ClockFrameText.h"
+#include "transfer/ClockMessages.h"
 
 #include <QTest>
 
@@ -169,6 +172,96 @@ private slots:
         QCOMPARE(ClockFrameText::describe(stray), QStringList {"ignored 12 bytes outside a frame"});
         Item cut {Kind::Unfinished, "X07", 6};
         QCOMPARE(ClockFrameText::describe(cut), QStringList {"ignored an unfinished frame of 6 bytes"});
+    }
+
+    // What a clock holds, read back from the messages the program builds: the
+    // same values whichever way they are taken.
+    void decodesTheMessages_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("schedule");
+        QTest::addColumn<QList<int>>("siren");
+        QTest::addColumn<QStringList>("settings"); // volume, server, daylight saving, offset
+        QTest::addColumn<int>("brightness");
+
+        const QStringList defaults = Profile::defaults().toLines();
+        const QList<int> fives(Profile::kSirenFields, 5);
+        QTest::newRow("the default profile")
+            << defaults << QStringList() << fives << QStringList {"5", "0.0.0.0", "1", "+0000"} << 50;
+
+        QStringList example = defaults;
+        const auto setRow = [&example](int row, const QString &time, const QString &length) {
+            example[5 * row - 4] = time;
+            example[5 * row - 3] = length;
+        };
+        setRow(1, "07:00", "10");
+        setRow(2, "12:30", "30");
+        setRow(3, "14:00", "0");
+        const QList<int> durations {5, 5, 5, 0, 0, 10, 5, 10, 0, 0, 20, 0, 0, 0, 0};
+        for (int field = 0; field < Profile::kSirenFields; ++field)
+            example[101 + field] = QString::number(durations.at(field));
+        example[116] = "7";
+        example[117] = "192.168.1.10";
+        example[119] = "(GMT+1:00) Europe/Bratislava";
+        QTest::newRow("breaks and a shift change")
+            << example << QStringList {"07:00 10", "12:30 30", "14:00 0"} << durations
+            << QStringList {"7", "192.168.1.10", "1", "+0100"} << 50;
+
+        QStringList dim = defaults;
+        dim[100] = "200"; // the clock takes the low seven bits
+        dim[118] = "0";
+        dim[119] = "GMT";
+        QTest::newRow("brightness beyond 100, no zone, no daylight saving")
+            << dim << QStringList() << fives << QStringList {"5", "0.0.0.0", "0", ""} << 72;
+
+        QTest::newRow("a file without the zone line") << defaults.mid(0, 119) << QStringList() << fives
+                                                      << QStringList {"5", "0.0.0.0", "1", "+0000"} << 50;
+    }
+    void decodesTheMessages()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, schedule);
+        QFETCH(QList<int>, siren);
+        QFETCH(QStringList, settings);
+        QFETCH(int, brightness);
+        const auto messages = ClockMessages::build(lines);
+        QVERIFY2(messages, qPrintable(messages ? QString() : messages.error().message));
+        const auto content = ClockContent::of(*messages);
+        QVERIFY2(content, qPrintable(content ? QString() : content.error().message));
+        QStringList entries;
+        for (const ClockContent::Entry &entry : content->schedule) {
+            if (!entry.time.isEmpty())
+                entries << QStringLiteral("%1 %2").arg(entry.time).arg(entry.breakLength);
+        }
+        QCOMPARE(entries, schedule);
+        QCOMPARE(QList<int>(content->settings.siren.begin(), content->settings.siren.end()), siren);
+        QCOMPARE((QStringList {content->settings.volume, content->settings.timeServer,
+                               content->settings.daylightSaving, content->settings.zoneOffset}),
+                 settings);
+        QCOMPARE(content->brightness, brightness);
+    }
+
+    void refusesWhatIsNotThreeMessages_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("two messages")
+            << frame(kSchedule) + frame(kSettings) << "not the three messages of a clock";
+        QTest::newRow("noise between") << frame(kSchedule) + "x" + frame(kSettings) + frame(kBrightness)
+                                       << "not the three messages of a clock";
+        QTest::newRow("out of order") << frame(kSettings) + frame(kSchedule) + frame(kBrightness)
+                                      << "the messages are not schedule, settings and brightness";
+        QTest::newRow("a short schedule") << frame("X0700") + frame(kSettings) + frame(kBrightness)
+                                          << "schedule: body of 4 bytes, expected 120";
+        QTest::newRow("nothing") << QByteArray() << "not the three messages of a clock";
+    }
+    void refusesWhatIsNotThreeMessages()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, error);
+        const auto content = ClockContent::decode(stream);
+        QVERIFY(!content);
+        QCOMPARE(content.error().message, error);
     }
 
     void survivesAnyBytes()

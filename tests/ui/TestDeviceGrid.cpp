@@ -19,7 +19,7 @@ private:
 
     QPoint cellCentre(int column, int listRow) const
     {
-        return m_grid->visualRect(m_model.index(listRow - 1, column)).center();
+        return m_grid->visualRect(m_grid->model()->index(listRow - 1, column)).center();
     }
     void click(int column, int listRow, Qt::KeyboardModifiers modifiers = {})
     {
@@ -55,8 +55,6 @@ private slots:
 
     void layoutOfTheGrid()
     {
-        for (int column = 0; column < DeviceGrid::kColumnCount; ++column)
-            QCOMPARE(m_grid->columnWidth(column), DeviceGrid::kColumnWidths[column]);
         QCOMPARE(m_grid->rowHeight(0), DeviceGrid::kRowHeight);
         QCOMPARE(m_grid->horizontalHeader()->sectionResizeMode(2), QHeaderView::Fixed);
         QVERIFY(!m_grid->horizontalHeader()->sectionsMovable());
@@ -85,7 +83,9 @@ private slots:
         QCOMPARE(m_reports.last(), Report(0, 2));
     }
 
-    void keysReportColumnZeroOfTheRowTheyLandOn_data()
+    // Moving the current row with the keys reports nothing: a move changes
+    // no mark.
+    void keysMoveWithoutReporting_data()
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("key");
@@ -94,22 +94,33 @@ private slots:
         QTest::newRow("up") << 5 << int(Qt::Key_Up) << 4;
         QTest::newRow("home") << 5 << int(Qt::Key_Home) << 1;
         QTest::newRow("end") << 5 << int(Qt::Key_End) << 40;
-        QTest::newRow("page down moves once") << 1 << int(Qt::Key_PageDown) << -1;
+        QTest::newRow("left") << 3 << int(Qt::Key_Left) << 3;
+        QTest::newRow("right") << 3 << int(Qt::Key_Right) << 3;
+        QTest::newRow("letter") << 3 << int(Qt::Key_R) << 3;
+        QTest::newRow("tab") << 3 << int(Qt::Key_Tab) << 3;
     }
-    void keysReportColumnZeroOfTheRowTheyLandOn()
+    void keysMoveWithoutReporting()
     {
         QFETCH(int, start);
         QFETCH(int, key);
         QFETCH(int, landsOn);
         m_grid->setCurrentRowQuietly(start);
         QTest::keyClick(m_grid, Qt::Key(key));
-        QCOMPARE(m_reports.size(), 1);
-        QCOMPARE(m_reports.first().first, 0);
-        if (landsOn > 0)
-            QCOMPARE(m_reports.first().second, landsOn);
-        else
-            QVERIFY(m_reports.first().second > start + 1);
-        QCOMPARE(m_grid->currentListRow(), m_reports.first().second);
+        QVERIFY(m_reports.isEmpty());
+        QCOMPARE(m_grid->currentListRow(), landsOn);
+    }
+
+    // Space asks for the marks of the selected rows, with the current row.
+    void spaceAsksForTheSelectedRows()
+    {
+        QSignalSpy toggled(m_grid, &DeviceGrid::marksToggled);
+        click(1, 2);
+        click(1, 4, Qt::ShiftModifier);
+        QTest::keyClick(m_grid, Qt::Key_Space);
+        QCOMPARE(toggled.size(), 1);
+        QCOMPARE(toggled.first().at(0).value<QList<int>>(), (QList<int> {2, 3, 4}));
+        QCOMPARE(toggled.first().at(1).toInt(), 2);
+        QCOMPARE(m_reports, (QList<Report> {{1, 2}}));
     }
 
     void moveOffTheEdgeReportsNothing()
@@ -117,35 +128,6 @@ private slots:
         QTest::keyClick(m_grid, Qt::Key_Up);
         QTest::keyClick(m_grid, Qt::Key_Home);
         QVERIFY(m_reports.isEmpty());
-    }
-
-    void clickThenThreeDownsReportsFourRows()
-    {
-        click(0, 1);
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(m_grid, Qt::Key_Down);
-        QCOMPARE(m_reports, (QList<Report> {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
-    }
-
-    void keysThatDoNotMoveTheRowReportNothing_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::newRow("left") << int(Qt::Key_Left);
-        QTest::newRow("right") << int(Qt::Key_Right);
-        QTest::newRow("letter") << int(Qt::Key_R);
-        QTest::newRow("tab") << int(Qt::Key_Tab);
-        QTest::newRow("enter") << int(Qt::Key_Return);
-    }
-    void keysThatDoNotMoveTheRowReportNothing()
-    {
-        QFETCH(int, key);
-        m_grid->setCurrentRowQuietly(3);
-        QTest::keyClick(m_grid, Qt::Key(key));
-        QVERIFY(m_reports.isEmpty());
-        QCOMPARE(m_grid->currentListRow(), 3);
-        // A later key move still starts from column 0 of the current row.
-        QTest::keyClick(m_grid, Qt::Key_Down);
-        QCOMPARE(m_reports, (QList<Report> {{0, 4}}));
     }
 
     void shiftClickAndDragOnlySelect()
@@ -168,13 +150,43 @@ private slots:
         QCOMPARE(m_grid->selectionModel()->selectedRows().size(), 3);
     }
 
-    void operationMovesReportOnlyWhenAskedTo()
+    void operationMovesReportNothing()
     {
         m_grid->setCurrentRowQuietly(7);
+        m_grid->setCurrentRowQuietly(9);
         QVERIFY(m_reports.isEmpty());
-        m_grid->moveCurrentRow(9);
-        QCOMPARE(m_reports, (QList<Report> {{0, 9}}));
         QCOMPARE(m_grid->currentListRow(), 9);
+    }
+
+    // The columns follow the grid's width: the designed widths, widened in
+    // their proportions; the mark column keeps its box's width.
+    void columnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrower than designed") << 500;
+        QTest::newRow("as designed") << 900;
+        QTest::newRow("twice as wide") << 1800;
+    }
+    void columnsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        m_grid->resize(width, 300);
+        int designed = 0;
+        for (int column = 0; column < DeviceGrid::kColumnCount; ++column)
+            designed += DeviceGrid::kColumnWidths[column];
+        const int room = m_grid->viewport()->width();
+        QCOMPARE(m_grid->columnWidth(0), DeviceGrid::kColumnWidths[0]);
+        int total = 0;
+        for (int column = 0; column < DeviceGrid::kColumnCount; ++column) {
+            QVERIFY(m_grid->columnWidth(column) >= DeviceGrid::kColumnWidths[column]);
+            total += m_grid->columnWidth(column);
+        }
+        QCOMPARE(total, std::max(room, designed));
+        // Widened in the designed proportions, give or take a pixel.
+        if (room > designed)
+            QVERIFY(qAbs(m_grid->columnWidth(2) * DeviceGrid::kColumnWidths[1] -
+                         m_grid->columnWidth(1) * DeviceGrid::kColumnWidths[2]) <=
+                    DeviceGrid::kColumnWidths[1] + DeviceGrid::kColumnWidths[2]);
     }
 
     void markCellDrawing_data()

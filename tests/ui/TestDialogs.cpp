@@ -87,21 +87,27 @@ private slots:
         QCOMPARE(answer, chosen);
     }
 
-    void portDialogClosesOnlyByItsButtons_data()
+    // Enter in a field is OK, Esc is Cancel; a button takes Enter itself.
+    void portDialogKeys_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("staysOpen");
         QTest::addColumn<int>("result");
-        QTest::newRow("enter in the field") << "ComboBox" << int(Qt::Key_Return) << true << 0;
-        QTest::newRow("esc in the field") << "ComboBox" << int(Qt::Key_Escape) << true << 0;
-        QTest::newRow("esc on OK") << "Button2" << int(Qt::Key_Escape) << true << 0;
+        QTest::newRow("enter in the field")
+            << "ComboBox" << int(Qt::Key_Return) << false << int(QDialog::Accepted);
+        QTest::newRow("keypad enter in the field")
+            << "Connections" << int(Qt::Key_Enter) << false << int(QDialog::Accepted);
+        QTest::newRow("esc in the field")
+            << "ComboBox" << int(Qt::Key_Escape) << false << int(QDialog::Rejected);
+        QTest::newRow("esc on OK") << "Button2" << int(Qt::Key_Escape) << false << int(QDialog::Rejected);
+        QTest::newRow("a letter in the field") << "ComboBox" << int(Qt::Key_A) << true << 0;
         QTest::newRow("enter on OK") << "Button2" << int(Qt::Key_Return) << false << int(QDialog::Accepted);
         QTest::newRow("enter on cancel")
             << "Button3" << int(Qt::Key_Return) << false << int(QDialog::Rejected);
         QTest::newRow("space on OK") << "Button2" << int(Qt::Key_Space) << false << int(QDialog::Accepted);
     }
-    void portDialogClosesOnlyByItsButtons()
+    void portDialogKeys()
     {
         QFETCH(QString, focus);
         QFETCH(int, key);
@@ -250,21 +256,29 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
-    void recordDialogClosesOnlyByItsButtons_data()
+    // Enter in a field is O.K., Esc is Cancel; a button takes Enter itself.
+    void recordDialogKeys_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("staysOpen");
-        QTest::newRow("enter in the address") << "SimEdit" << int(Qt::Key_Return) << true;
-        QTest::newRow("enter in the profile box") << "ProfilBox" << int(Qt::Key_Enter) << true;
-        QTest::newRow("esc") << "PopisEdit" << int(Qt::Key_Escape) << true;
-        QTest::newRow("enter on O.K.") << "Button2" << int(Qt::Key_Return) << false;
+        QTest::addColumn<int>("result");
+        QTest::newRow("enter in the address")
+            << "SimEdit" << int(Qt::Key_Return) << false << int(QDialog::Accepted);
+        QTest::newRow("enter in the profile box")
+            << "ProfilBox" << int(Qt::Key_Enter) << false << int(QDialog::Accepted);
+        QTest::newRow("esc") << "PopisEdit" << int(Qt::Key_Escape) << false << int(QDialog::Rejected);
+        QTest::newRow("enter on O.K.") << "Button2" << int(Qt::Key_Return) << false << int(QDialog::Accepted);
+        QTest::newRow("enter on Cancel")
+            << "Button1" << int(Qt::Key_Return) << false << int(QDialog::Rejected);
+        QTest::newRow("a letter in the address") << "SimEdit" << int(Qt::Key_A) << true << 0;
     }
-    void recordDialogClosesOnlyByItsButtons()
+    void recordDialogKeys()
     {
         QFETCH(QString, focus);
         QFETCH(int, key);
         QFETCH(bool, staysOpen);
+        QFETCH(int, result);
         TVlozForm dialog;
         QWidget *target = dialog.findChild<QWidget *>(focus);
         if (auto *box = qobject_cast<QComboBox *>(target))
@@ -273,6 +287,8 @@ private slots:
         showAndFocus(dialog, target);
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(dialog.isVisible(), staysOpen);
+        if (!staysOpen)
+            QCOMPARE(dialog.result(), result);
     }
 
     void recordDialogPresetsAndTakesTypedProfileNames()
@@ -361,7 +377,8 @@ private slots:
         QCOMPARE(viewer.lines(), QStringList {"prvý"});
     }
 
-    void logViewerTakesNoTypingAndIgnoresEsc()
+    // Esc closes the viewer, but not while a run is awaited or going on.
+    void logViewerTakesNoTypingAndEscClosesIt()
     {
         TViewForm viewer;
         viewer.appendLine("riadok");
@@ -370,10 +387,17 @@ private slots:
         QTest::keyClicks(viewer.memo(), "abc");
         QTest::keyClick(viewer.memo(), Qt::Key_Delete);
         QCOMPARE(viewer.lines(), QStringList {"riadok"});
-        QTest::keyClick(viewer.memo(), Qt::Key_Escape);
-        QVERIFY(viewer.isVisible());
         QCOMPARE(viewer.memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(viewer.memo()->font().pixelSize(), 13);
+        viewer.expectRun();
+        QTest::keyClick(viewer.memo(), Qt::Key_Escape);
+        QVERIFY(viewer.isVisible());
+        viewer.runStarted();
+        QTest::keyClick(viewer.memo(), Qt::Key_Escape);
+        QVERIFY(viewer.isVisible());
+        viewer.runFinished();
+        QTest::keyClick(viewer.memo(), Qt::Key_Escape);
+        QVERIFY(!viewer.isVisible());
     }
 
     void aboutBoxClosesOnEnterAndEsc_data()

@@ -37,7 +37,8 @@ private:
     // the "..." of a command that opens a window, and the hint's long part.
     static QString plain(QString caption)
     {
-        caption = caption.section(u'|', 0, 0);
+        // Without the shortcut that follows a tab.
+        caption = caption.section(u'\t', 0, 0).section(u'|', 0, 0);
         caption.remove(u'&');
         caption.remove(QRegularExpression(QStringLiteral("(\\.\\.\\.|…)$")));
         return caption.simplified();

@@ -1,9 +1,12 @@
 #include "MainFormHarness.h"
 
+#include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "ledger/Ledger.h"
 #include "ledger/ui/HistoryForm.h"
+#include "platform/DayChange.h"
 #include "platform/FolderFiles.h"
+#include "platform/ProgramClock.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
@@ -17,12 +20,19 @@
 #include "support/LoopbackClocks.h"
 #include "support/TransferFixture.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolTip>
 
 // The ledger of transfers in the main window: each row's state mark and its
@@ -52,16 +62,25 @@ private:
     }
 
     // Runs the action and waits for the run it asks for to end, then closes
-    // the progress view.
+    // the progress view. The actions that go by the states wait for those
+    // being read, and a send by the plan reads its own first: the view opens
+    // when they are done.
     static void runToEnd(MainFormHarness &h, void (TMainForm::*act)(), const QVariantList &summary)
     {
-        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
-        h.onNextDialog([&](QDialog *dialog) {
-            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
-            dialog->close();
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        TViewForm *viewer = h.windows->viewForm();
+        TransferHost *host = h.main()->transferHost();
+        QSignalSpy finished(host, &TransferHost::runFinished);
+        bool shown = false;
+        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer, [viewer, &shown] {
+            shown = viewer->isVisible();
+            QTimer::singleShot(0, viewer, &QWidget::close);
         });
         (h.main()->*act)();
-        QVERIFY(h.handled);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        QTRY_VERIFY(!viewer->isVisible());
+        QObject::disconnect(closer);
+        QVERIFY(shown);
         QCOMPARE(finished.first(), summary);
         QTRY_VERIFY(h.main()->rowStatesSettled());
     }
@@ -72,6 +91,15 @@ private:
     {
         const auto mark = h.main()->grid()->statusMark(row);
         return mark ? std::optional(mark->state) : std::nullopt;
+    }
+
+    static QStringList addressesShown(MainFormHarness &h)
+    {
+        QStringList result;
+        const QAbstractItemModel *model = h.main()->grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            result << model->index(r, DeviceList::AddressColumn).data().toString();
+        return result;
     }
 
     static QStringList marks(MainFormHarness &h)
@@ -301,11 +329,222 @@ private slots:
 
         h.onNextDialog([](QDialog *dialog) { dialog->close(); });
         h.main()->findChild<QAction *>("ActPodlaPlanu")->trigger();
+        QTRY_COMPARE(h.informations.size(), 1);
+        QVERIFY(!h.handled);
+        QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
+                 qPrintable(h.informations.first()));
+        QCOMPARE(clocks.total(), 2);
+    }
+
+    // What a clock should hold today is the plan's profile of the day: after
+    // "Odoslať podľa plánu", the marks say up to date and "Odoslať
+    // neaktuálne" sends nothing; at midnight, the first day after the
+    // period, the marks turn out of date without a restart.
+    void sendOutOfDateAfterTheSendByThePlan()
+    {
+        // The program's clock: a day of the period, then its last minute.
+        QDateTime base(QDate(2026, 12, 28), QTime(10, 0));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ProgramClock::setForTests([&] { return base.addMSecs(elapsed.elapsed()); });
+        const auto restore = qScopeGuard([] { ProgramClock::setForTests({}); });
+
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3", "127.0.0.5"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), clocks.port(),
+            {{"", "127.0.0.2-3", "hala", "Profil 3", ""}, {"", "127.0.0.5", "sklad", "Profil 2", ""}}));
+        QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
+                                {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
+                    .ok());
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+
+        // As a person does it: the menu's item, then the tool bar's button.
+        TransferHost *host = h.main()->transferHost();
+        TViewForm *viewer = h.windows->viewForm();
+        QSignalSpy finished(host, &TransferHost::runFinished);
+        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer,
+                                             [viewer] { QTimer::singleShot(0, viewer, &QWidget::close); });
+        auto *menu = h.main()->findChild<QMenu *>(QStringLiteral("Nastavenie1"));
+        QVERIFY(menu);
+        QAction *byPlan = h.main()->findChild<QAction *>("ActPodlaPlanu");
+        menu->popup(h.main()->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(byPlan).center());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        QTRY_VERIFY(!viewer->isVisible());
+        QObject::disconnect(closer);
+        QCOMPARE(finished.first(), (QVariantList {3, 0}));
+        QTRY_COMPARE(clocks.total(), 3);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.5"), TransferFixture::bytesOf(2));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        QTRY_COMPARE(markOf(h, 1), ClockState::UpToDate);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+
+        h.onNextDialog([](QDialog *dialog) { dialog->close(); });
+        auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+        QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActNeaktualne")),
+                          Qt::LeftButton);
         QVERIFY(!h.handled);
         QCOMPARE(h.informations.size(), 1);
         QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
                  qPrintable(h.informations.first()));
+        QVERIFY(!host->isRunning());
+        QCOMPARE(clocks.total(), 3);
+
+        // The period's last day ends: the range should hold profile 3 again.
+        base = QDateTime(QDate(2027, 1, 7), QTime(23, 59, 59, 700)).addMSecs(-elapsed.elapsed());
+        auto *day = h.main()->findChild<DayChange *>();
+        QVERIFY(day);
+        QMetaObject::invokeMethod(day, "look");
+        QTRY_COMPARE(day->today(), QDate(2027, 1, 8));
+        QTRY_COMPARE(markOf(h, 1), ClockState::OutOfDate);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+    }
+
+    // The nightly timer's send by the plan, while the window holds the
+    // folder: the window carries it out, once, and the command says so.
+    void nightlySendWhileTheWindowHoldsTheFolder()
+    {
+        ProgramClock::setForTests([] { return QDateTime(QDate(2026, 12, 28), QTime(0, 5)); });
+        const auto restore = qScopeGuard([] { ProgramClock::setForTests({}); });
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), clocks.port(),
+                                            {{"", "127.0.0.2-3", "hala", "Profil 3", ""}}));
+        QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
+                                {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
+                    .ok());
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+
+        QProcess timer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ProgramClock::kTodayVariable), QStringLiteral("2026-12-28"));
+        environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QStringLiteral("0,0"));
+        timer.setProcessEnvironment(environment);
+        timer.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), {"send", "--plan", "--dir", h.folder()});
+        QVERIFY(timer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
+        const QString out = QString::fromUtf8(timer.readAllStandardOutput());
+        QCOMPARE(timer.exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral("sent by the window (process %1): 2 clocks, 0 failed")
+                                  .arg(QCoreApplication::applicationPid())),
+                 qPrintable(out + QString::fromUtf8(timer.readAllStandardError())));
         QCOMPARE(clocks.total(), 2);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(8));
+
+        // The ledger has one attempt per clock, and the log one reason.
+        auto ledger = Ledger::openForReading(FolderFiles(h.folder()).ledger());
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QCOMPARE(attempts->size(), 2);
+        for (const LedgerAttempt &attempt : *attempts)
+            QCOMPARE(attempt.profileNumber, 8);
+        const auto log = TextFile::read(FolderFiles(h.folder()).log());
+        QVERIFY(log);
+        QCOMPARE(log->lines.filter(QStringLiteral("Vianoce: ")).size(), 1);
+        QTRY_COMPARE(markOf(h, 1), ClockState::UpToDate);
+    }
+
+    // The state filter shows the rows with a clock in the state chosen, the
+    // summary counts the clocks by state, and both follow a profile edited
+    // on disk by another program.
+    void stateFilterAndSummary_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << 0 << QStringList {"127.0.0.2", "127.0.0.3-6", "127.0.0.7"};
+        QTest::newRow("not up to date") << 1 << QStringList {"127.0.0.3-6", "127.0.0.7"};
+        QTest::newRow("failed") << 2 << QStringList {"127.0.0.3-6"};
+        QTest::newRow("never sent") << 3 << QStringList {"127.0.0.3-6", "127.0.0.7"};
+    }
+    void stateFilterAndSummary()
+    {
+        QFETCH(int, downs);
+        QFETCH(QStringList, shown);
+        using R = LedgerAttempt::Result;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1,
+                                            {{"", "127.0.0.2", "", "Profil 1", "stav 1"},
+                                             {"", "127.0.0.3-6", "", "Profil 1", "stav 2"},
+                                             {"", "127.0.0.7", "", "Profil 2", ""}}));
+        writeLedger(h, {LedgerAttempt::Kind::Send},
+                    {{1, "127.0.0.2", R::Delivered, 1, 1},
+                     {1, "127.0.0.3", R::Delivered, 1, 2},
+                     {1, "127.0.0.4", R::Delivered, 2, 3},
+                     {1, "127.0.0.5", R::Failed, 1, 4}});
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        auto *filter = h.main()->findChild<QComboBox *>("StateFilter");
+        QVERIFY(filter);
+        filter->setFocus();
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(addressesShown(h), shown);
+
+        const auto counts = [&h] {
+            QStringList result;
+            for (const char *name :
+                 {"SummaryUpToDate", "SummaryOutOfDate", "SummaryFailed", "SummaryNeverSent"})
+                result << h.main()->findChild<QLabel *>(name)->text();
+            return result;
+        };
+        QTRY_COMPARE(counts(), (QStringList {"2", "1", "1", "2"}));
+        QCOMPARE(h.main()->findChild<QLabel *>("SummaryPanel")->text(),
+                 texts(h).entry(SummaryCounts).arg(3).arg(6).arg(0));
+
+        // Another program saves profile 1: its clocks are out of date now.
+        editProfile(h, 1, 33);
+        QTRY_COMPARE(counts(), (QStringList {"0", "3", "1", "2"}));
+        if (downs == 1)
+            QTRY_COMPARE(addressesShown(h), (QStringList {"127.0.0.2", "127.0.0.3-6", "127.0.0.7"}));
+    }
+
+    // "Označiť chybné" and "Odoslať neaktuálne" go by the states read ahead,
+    // off the window's thread: a ledger that cannot be read at the moment
+    // of the click holds up neither.
+    void actionsGoByTheStatesReadAhead()
+    {
+        using R = LedgerAttempt::Result;
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), 1, {{"", "127.0.0.2", "", "Profil 1", ""}, {"", "127.0.0.3", "", "Profil 1", ""}}));
+        writeLedger(h, {LedgerAttempt::Kind::Send},
+                    {{1, "127.0.0.2", R::Delivered, 1, 1}, {1, "127.0.0.3", R::Failed, 1, 2}});
+        QVERIFY(start(h));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        const QString ledger = FolderFiles(h.folder()).ledger();
+        QVERIFY(QFile::remove(ledger));
+        QVERIFY(QDir().mkdir(ledger));
+
+        auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+        QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActChybne")),
+                          Qt::LeftButton);
+        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        QVERIFY(h.errors.isEmpty());
+
+        QSignalSpy failed(h.main()->transferHost(), &TransferHost::choiceFailed);
+        QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
+        h.onNextDialog([&](QDialog *dialog) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+            dialog->close();
+        });
+        QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActNeaktualne")),
+                          Qt::LeftButton);
+        QVERIFY(h.handled);
+        QVERIFY(h.errors.isEmpty());
+        // The run's thread read the ledger, found it gone, and sent to nobody.
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(finished.first(), (QVariantList {0, 0}));
     }
 
     // A new row is retried: a row added with the record dialog after a send
@@ -331,7 +570,7 @@ private slots:
         QCOMPARE(markOf(h, 2), ClockState::NeverSent);
 
         h.main()->findChild<QAction *>("ActChybne")->trigger();
-        QCOMPARE(marks(h), (QStringList {"", "1"}));
+        QTRY_COMPARE(marks(h), (QStringList {"", "1"}));
         runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
         QTRY_COMPARE(clocks.count("127.0.0.3"), 1);
         QCOMPARE(clocks.count("127.0.0.2"), 1);

@@ -7,7 +7,10 @@
 #include "TestFiles.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -155,6 +158,25 @@ private slots:
         QVERIFY(rowsOf(h.list()) != before);
         QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
         QVERIFY(h.errors.isEmpty());
+    }
+
+    // A list that cannot be written is said in the status bar, with the
+    // reason; the edit stays in the window, and no box interrupts the work.
+    void aSaveThatFailsIsSaidInTheStatusBar()
+    {
+        MainFormHarness h;
+        h.writeTexts();
+        h.writeList(3);
+        QVERIFY(h.start());
+        QVERIFY(QFile::remove(h.file("List.txt")));
+        QVERIFY(QDir(h.folder()).mkdir("List.txt"));
+        clickCell(h, DeviceList::MarkColumn, 2);
+        QCOMPARE(h.list().cell(DeviceList::MarkColumn, 2), QStringLiteral("1"));
+        const QString failed = TextTable::builtIn().entry(ListSaveFailed);
+        QTRY_VERIFY2(h.main()->statusPanel(0)->text().startsWith(failed + u' '),
+                     qPrintable(h.main()->statusPanel(0)->text()));
+        QVERIFY(h.errors.isEmpty());
+        QVERIFY(QDir(h.folder()).rmdir("List.txt"));
     }
 };
 

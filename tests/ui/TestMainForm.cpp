@@ -198,10 +198,10 @@ private slots:
             TextTable::load(ownTexts.isEmpty() ? h.deliveredTexts : h.file("TikvoraText.ini"));
         QVERIFY(!texts.entry(MainTitle).isEmpty());
         QCOMPARE(h.main()->windowTitle(), texts.entry(MainTitle));
-        // The menu bar as the operator reads it.
+        // The menu bar as the operator reads it (its access keys aside).
         QStringList menuBar;
         for (const QAction *menu : h.main()->menuBar()->actions())
-            menuBar << menu->text();
+            menuBar << menu->text().remove(u'&');
         for (int entry = ListMenu; entry <= HelpMenu; ++entry)
             QVERIFY2(menuBar.contains(texts.entry(entry)), qPrintable(menuBar.join(u',')));
         const QStringList headings {"", texts.entry(AddressHeading), texts.entry(DescriptionHeading),
@@ -248,23 +248,25 @@ private slots:
         QVERIFY(h.start());
         TMainForm *main = h.main();
         QCOMPARE(main->windowTitle(), QString("Zelkor - Tikvora šťž"));
-        QCOMPARE(action(h, "ActPridat")->text(), QString("Text 3"));
+        // Captions without an access key get one.
+        QCOMPARE(action(h, "ActPridat")->text().remove(u'&'), QString("Text 3"));
         QCOMPARE(action(h, "ActPridat")->toolTip(), QString("Krátky 4"));
         QCOMPARE(action(h, "ActPridat")->statusTip(), QString("Dlhý 4"));
         const QString endHint = TextTable::load(h.file("TikvoraText.ini")).entry(EndHint);
         QCOMPARE(action(h, "ActEnd")->toolTip(), endHint);
         QCOMPARE(action(h, "ActEnd")->statusTip(), endHint);
-        QCOMPARE(action(h, "ActVysli")->text(), QString("Text 23"));
+        QCOMPARE(action(h, "ActVysli")->text().remove(u'&'), QString("Text 23"));
         const QStringList menus {"Zoznam1", "Upravy1", "Nastavenie1", "Pomoc1"};
         for (int m = 0; m < 4; ++m)
-            QCOMPARE(main->findChild<QMenu *>(menus[m])->title(), QStringLiteral("Text %1").arg(25 + m));
+            QCOMPARE(main->findChild<QMenu *>(menus[m])->title().remove(u'&'),
+                     QStringLiteral("Text %1").arg(25 + m));
 
         QCOMPARE(h.windows->nastavForm()->windowTitle(), QString("Text 40"));
         QCOMPARE(h.windows->nastavForm()->findChild<QLabel *>("ComboBoxLabel")->text(), QString("Text 41"));
         QCOMPARE(h.windows->nastavForm()->cancelButton()->text(), QString("Text 42"));
         QCOMPARE(h.windows->nastavForm()->connectionsLabel(), QString("Text 88"));
         QCOMPARE(h.windows->viewForm()->windowTitle(), QString("Text 43"));
-        QCOMPARE(action(h, "ActChybne")->text(), QString("Text 90"));
+        QCOMPARE(action(h, "ActChybne")->text().remove(u'&'), QString("Text 90"));
         QCOMPARE(action(h, "ActChybne")->statusTip(), QString("Text 91"));
         QCOMPARE(h.windows->viewForm()->stopCaption(), QString("Text 92"));
         QCOMPARE(h.windows->viewForm()->doneText(), QString("Text 93"));
@@ -347,7 +349,6 @@ private slots:
         for (const QString &name : names) {
             QAction *act = main->findChild<QAction *>(name);
             QVERIFY2(act, qPrintable(name));
-            QVERIFY2(act->shortcuts().isEmpty(), qPrintable(name));
         }
         QCOMPARE(action(h, "ActPridat")->property("imageIndex").toInt(), 3);
         QCOMPARE(action(h, "ActObsah")->property("imageIndex").toInt(), 11);
@@ -365,7 +366,8 @@ private slots:
         };
         QCOMPARE(itemNames(main->findChild<QMenu *>("Upravy1")->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", "-", "ActVsetko",
-                               "ActZrus", "ActChybne", "-", "ActLog"}));
+                               "ActZrus", "ActChybne", "-", "ActMarkSelected", "ActUnmarkSelected", "", "-",
+                               "ActFind", "-", "ActLog"}));
         QCOMPARE(action(h, "ActChybne")->property("category").toString(), QString("Upravy"));
         QVERIFY(!action(h, "ActChybne")->icon().isNull());
         QCOMPARE(itemNames(main->findChild<QMenu *>("Nastavenie1")->actions()),
@@ -376,8 +378,10 @@ private slots:
         QVERIFY(!action(h, "ActNeaktualne")->icon().isNull());
         QCOMPARE(action(h, "ActHistoria")->property("category").toString(), QString("Upravy"));
         // The grid's context menu: the record dialog and the history of the
-        // row under the mouse.
-        QCOMPARE(itemNames(main->gridMenu()->actions()), (QStringList {"ActUpravit", "ActHistoria"}));
+        // row under the mouse, and what is done to the selected rows.
+        QCOMPARE(itemNames(main->gridMenu()->actions()),
+                 (QStringList {"ActUpravit", "ActHistoria", "-", "ActMarkSelected", "ActUnmarkSelected", "",
+                               "-", "ActPrec"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
         QCOMPARE(itemNames(toolBar->actions()),
                  (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
@@ -427,36 +431,25 @@ private slots:
         QCOMPARE(grid->objectName(), QString("Zaznam"));
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->model()->columnCount(), 5);
-        QCOMPARE(grid->columnWidth(3), 63);
+        // The columns follow the window's width, the mark column aside.
+        QCOMPARE(grid->columnWidth(0), DeviceGrid::kColumnWidths[0]);
+        QVERIFY(grid->columnWidth(3) > DeviceGrid::kColumnWidths[3]);
         QCOMPARE(grid->rowHeight(2), 20);
         QCOMPARE(grid->currentListRow(), 1);
     }
 
-    void toggleRules()
+    // A click on a check box toggles, also on the current row; a cell
+    // holding something else than "1" becomes "1". Which moves change no
+    // mark: TestListView.
+    void checkBoxClicks()
     {
         MainFormHarness h;
         h.writeList(5);
         QVERIFY(h.start());
-        // A click on a check box toggles, also on the current row.
         clickCell(h, 0, 1);
         QCOMPARE(marks(h), (QStringList {"1", "", "", "", ""}));
         clickCell(h, 0, 1);
         QCOMPARE(marks(h), (QStringList {"", "", "", "", ""}));
-
-        // Check box of row 1, then three times down: rows 1 to 4.
-        clickCell(h, 0, 1);
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(h.main()->grid(), Qt::Key_Down);
-        QCOMPARE(marks(h), (QStringList {"1", "1", "1", "1", ""}));
-
-        // The address of row 1 instead: rows 2 to 4 only.
-        h.main()->ActZrusExecute();
-        clickCell(h, 1, 1);
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(h.main()->grid(), Qt::Key_Down);
-        QCOMPARE(marks(h), (QStringList {"", "1", "1", "1", ""}));
-
-        // A cell holding something else than "1" becomes "1".
         h.list().setCell(0, 5, "x");
         clickCell(h, 0, 5);
         QCOMPARE(h.list().cell(0, 5), QString("1"));
@@ -609,18 +602,6 @@ private slots:
         // The current row keeps its place, and no mark toggled.
         QCOMPARE(h.main()->grid()->currentListRow(), 2);
         QCOMPARE(marks(h), (QStringList {"", ""}));
-    }
-
-    void removingTheCurrentLastRowTogglesTheRowAbove()
-    {
-        MainFormHarness h;
-        h.writeList(3);
-        QVERIFY(h.start());
-        h.main()->grid()->setCurrentRowQuietly(3);
-        h.main()->ActPrecExecute();
-        QCOMPARE(h.list().rows(), 3);
-        QCOMPARE(h.main()->grid()->currentListRow(), 2);
-        QCOMPARE(marks(h), (QStringList {"", "1"}));
     }
 
     void removingTheOnlyClockLeavesThePlaceholder()

@@ -73,12 +73,10 @@ void CsvDialogs::importList(const ActionContext &context, DeviceList &list, Devi
             return;
         replace = answer == Replace;
     }
-    grid.withoutReports([&] {
-        if (replace)
-            list.replaceRecords(import->records);
-        else
-            list.appendRecords(import->records);
-    });
+    if (replace)
+        list.replaceRecords(import->records);
+    else
+        list.appendRecords(import->records);
     if (replace)
         grid.setCurrentRowQuietly(1);
     if (auto saved = saveList(); !saved)

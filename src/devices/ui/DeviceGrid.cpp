@@ -10,14 +10,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 
-DeviceGrid::DeviceGrid(QWidget *parent) : QTableView(parent)
+#include <algorithm>
+
+DeviceGrid::DeviceGrid(QWidget *parent) : QTableView(parent), m_view(new DeviceFilter(this))
 {
     setObjectName(QStringLiteral("Zaznam"));
     auto *delegate = new MarkCellDelegate(this);
-    delegate->setStatusState([this](int modelRow) -> std::optional<ClockState> {
-        const auto mark = statusMark(modelRow + 1);
+    delegate->setStatusState([this](int viewRow) -> std::optional<ClockState> {
+        const auto mark = statusMark(listRowAt(viewRow));
         return mark ? std::optional(mark->state) : std::nullopt;
     });
     setItemDelegate(delegate);
@@ -40,7 +43,11 @@ DeviceGrid::DeviceGrid(QWidget *parent) : QTableView(parent)
     QHeaderView *columns = horizontalHeader();
     columns->setMinimumSectionSize(1);
     columns->setSectionsMovable(false);
-    columns->setSectionsClickable(false);
+    // A click on a heading sorts the view by its column; the third shows
+    // the list's own order again.
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorClearable(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -49,16 +56,87 @@ DeviceGrid::DeviceGrid(QWidget *parent) : QTableView(parent)
 
 void DeviceGrid::setModel(QAbstractItemModel *model)
 {
-    QTableView::setModel(model);
+    // The grid shows the model through its view.
+    m_view->setList(qobject_cast<const DeviceList *>(model));
+    m_view->setSourceModel(model);
+    QTableView::setModel(model ? m_view : nullptr);
     if (!model)
         return;
+    setSortingEnabled(true);
     QHeaderView *columns = horizontalHeader();
     for (int column = 0; column < kColumnCount; ++column) {
         columns->setSectionResizeMode(column, QHeaderView::Fixed);
         columns->resizeSection(column, kColumnWidths[column]);
     }
-    if (model->rowCount() > 0)
-        setCurrentModelRow(0, false);
+    fitColumns();
+    if (m_view->rowCount() > 0)
+        setCurrentViewRow(0);
+}
+
+void DeviceGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void DeviceGrid::fitColumns()
+{
+    int designed = 0;
+    for (int column = 1; column < kColumnCount; ++column)
+        designed += kColumnWidths[column];
+    // The mark column keeps its box's width; the others share what is left.
+    const int room = viewport()->width() - kColumnWidths[0];
+    QHeaderView *columns = horizontalHeader();
+    if (room <= designed) {
+        for (int column = 0; column < kColumnCount; ++column)
+            columns->resizeSection(column, kColumnWidths[column]);
+        return;
+    }
+    int given = 0;
+    for (int column = 1; column < kColumnCount - 1; ++column) {
+        const int width = kColumnWidths[column] * room / designed;
+        columns->resizeSection(column, width);
+        given += width;
+    }
+    columns->resizeSection(kColumnCount - 1, room - given);
+}
+
+int DeviceGrid::listRowAt(int viewRow) const
+{
+    if (!m_view->sourceModel() || viewRow < 0 || viewRow >= m_view->rowCount())
+        return -1;
+    return m_view->mapToSource(m_view->index(viewRow, 0)).row() + 1;
+}
+
+int DeviceGrid::viewRowOf(int listRow) const
+{
+    const QAbstractItemModel *source = m_view->sourceModel();
+    if (!source)
+        return -1;
+    return m_view->mapFromSource(source->index(listRow - 1, 0)).row();
+}
+
+QList<int> DeviceGrid::selectedListRows() const
+{
+    // By the selection's ranges: a selection of every row is one range,
+    // not 100,000 indexes.
+    QList<int> rows;
+    if (selectionModel()) {
+        QSet<int> seen;
+        for (const QItemSelectionRange &range : selectionModel()->selection()) {
+            for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
+                const int listRow = listRowAt(viewRow);
+                if (listRow > 0 && !seen.contains(listRow)) {
+                    seen.insert(listRow);
+                    rows << listRow;
+                }
+            }
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows << currentListRow();
+    return rows;
 }
 
 void DeviceGrid::showRowStates(const DeviceList &list, const RowStates &states, const TextTable &texts)
@@ -94,7 +172,7 @@ bool DeviceGrid::viewportEvent(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         const auto mark = index.isValid() && index.column() == MarkCellDelegate::kStatusColumn
-            ? statusMark(index.row() + 1)
+            ? statusMark(listRowAt(index.row()))
             : std::nullopt;
         if (mark && !mark->toolTip.isEmpty())
             QToolTip::showText(help->globalPos(), PlainText::toolTip(mark->toolTip), viewport(),
@@ -109,51 +187,21 @@ bool DeviceGrid::viewportEvent(QEvent *event)
 int DeviceGrid::currentListRow() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + 1 : 1;
-}
-
-void DeviceGrid::moveCurrentRow(int listRow)
-{
-    if (!model() || listRow < 1 || listRow > model()->rowCount())
-        return;
-    // Reported also when a removal has put the current index there already.
-    setCurrentModelRow(listRow - 1, false);
-    emit cellSelected(0, listRow);
+    return current.isValid() ? listRowAt(current.row()) : 1;
 }
 
 void DeviceGrid::setCurrentRowQuietly(int listRow)
 {
-    setCurrentModelRow(listRow - 1, false);
+    setCurrentViewRow(viewRowOf(listRow));
 }
 
-void DeviceGrid::withoutReports(const std::function<void()> &change)
+void DeviceGrid::setCurrentViewRow(int viewRow)
 {
-    const bool wasQuiet = m_quiet;
-    m_quiet = true;
-    change();
-    m_quiet = wasQuiet;
-}
-
-void DeviceGrid::setCurrentModelRow(int modelRow, bool report)
-{
-    if (!model() || modelRow < 0 || modelRow >= model()->rowCount())
+    if (!model() || viewRow < 0 || viewRow >= model()->rowCount())
         return;
-    const bool wasQuiet = m_quiet;
-    m_quiet = !report;
-    selectionModel()->setCurrentIndex(model()->index(modelRow, 0),
+    selectionModel()->setCurrentIndex(model()->index(viewRow, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_quiet = wasQuiet;
-    scrollTo(model()->index(modelRow, 0));
-}
-
-void DeviceGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    QTableView::currentChanged(current, previous);
-    if (m_quiet || !current.isValid())
-        return;
-    if (previous.isValid() && previous.row() == current.row())
-        return;
-    emit cellSelected(0, current.row() + 1);
+    scrollTo(model()->index(viewRow, 0));
 }
 
 QModelIndex DeviceGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -182,6 +230,26 @@ QModelIndex DeviceGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 void DeviceGrid::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
+    case Qt::Key_Space:
+        if (currentIndex().isValid() && !(event->modifiers() & ~Qt::KeypadModifier))
+            emit marksToggled(selectedListRows(), currentListRow());
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+            emit editRequested();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+            emit removeRequested();
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Left:
         horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
         event->accept();
@@ -191,13 +259,14 @@ void DeviceGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     default:
-        QTableView::keyPressEvent(event);
+        break;
     }
+    QTableView::keyPressEvent(event);
 }
 
 void DeviceGrid::keyboardSearch(const QString & /*search*/)
 {
-    // Typing letters must not jump to a row: a move would toggle its mark.
+    // Typing letters does not jump to a row: finding is the search box's.
 }
 
 void DeviceGrid::mousePressEvent(QMouseEvent *event)
@@ -226,9 +295,14 @@ void DeviceGrid::clickAt(const QPoint &pos, Qt::KeyboardModifiers modifiers)
         selectRows(currentIndex().isValid() ? currentIndex().row() : index.row(), index.row());
         return;
     }
+    if (modifiers & Qt::ControlModifier) {
+        selectionModel()->setCurrentIndex(model()->index(index.row(), 0),
+                                          QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        return;
+    }
     m_dragAnchor = index.row();
-    setCurrentModelRow(index.row(), false);
-    emit cellSelected(index.column(), index.row() + 1);
+    setCurrentViewRow(index.row());
+    emit cellSelected(index.column(), listRowAt(index.row()));
 }
 
 void DeviceGrid::mouseMoveEvent(QMouseEvent *event)
@@ -256,12 +330,12 @@ void DeviceGrid::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void DeviceGrid::selectRows(int fromModelRow, int toModelRow)
+void DeviceGrid::selectRows(int fromViewRow, int toViewRow)
 {
     if (!model())
         return;
-    const int top = std::min(fromModelRow, toModelRow);
-    const int bottom = std::max(fromModelRow, toModelRow);
+    const int top = std::min(fromViewRow, toViewRow);
+    const int bottom = std::max(fromViewRow, toViewRow);
     const QItemSelection range(model()->index(top, 0), model()->index(bottom, model()->columnCount() - 1));
     selectionModel()->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/DeviceList.h"
+#include "devices/ui/DeviceFilter.h"
 #include "transfer/ClockStates.h"
 
 #include <QTableView>
@@ -11,15 +12,18 @@
 class RowStates;
 class TextTable;
 
-// The grid `Zaznam` that shows the device list. Its model holds the record
-// rows (model row i is list row i + 1); the header row is the horizontal
-// header. Rows are selected whole and never edited in place.
+// The grid `Zaznam` that shows the device list through its view
+// (DeviceFilter): the rows the search and the state filter let through, in
+// the order of the column last sorted by. Unsorted and unfiltered, view row i
+// is list row i + 1; the header row is the horizontal header. Rows are
+// selected whole and never edited in place; every row number it takes or
+// gives is a list row.
 //
-// It reports a new current cell the way the list's mark toggle expects:
-// a click (not a Shift-click) on a cell reports that cell, also on the row
-// that is current already; every other change of the current row (keys,
-// moveCurrentRow) reports column 0 of the new row. Shift-click and dragging
-// only extend the range selection and report nothing.
+// Moving the current row, with the keys, the mouse or after an operation,
+// changes no mark. A click (not a Shift- or Ctrl-click) on a cell reports
+// that cell, also on the row that is current already; Space asks for the
+// marks of the selected rows to change. Shift-click and dragging extend the
+// selection, Ctrl-click adds or takes away a row, and neither reports.
 class DeviceGrid : public QTableView
 {
     Q_OBJECT
@@ -51,21 +55,32 @@ public:
 
     // The current row as a list row (1 .. n-1); 1 when the grid has none.
     int currentListRow() const;
-    // The grid's own move of the current row after an operation (onto an
-    // added row, or off a removed last row): reports column 0 of the row.
-    void moveCurrentRow(int listRow);
-    // Moves the current row without reporting it.
+    // Makes a list row current and the only one selected; a row the filter
+    // hides leaves the grid as it is.
     void setCurrentRowQuietly(int listRow);
-    // Runs a change of the list (a removal) whose moves of the current row
-    // are not to be reported; the caller places the current row afterwards.
-    void withoutReports(const std::function<void()> &change);
+    // The selected rows as list rows, top to bottom of the list; the current
+    // row when none is selected.
+    [[nodiscard]] QList<int> selectedListRows() const;
+    // The list row shown at a view row, and the view row of a list row (-1:
+    // hidden).
+    [[nodiscard]] int listRowAt(int viewRow) const;
+    [[nodiscard]] int viewRowOf(int listRow) const;
+
+    // The search, the state filter and the sorting.
+    DeviceFilter *view() const { return m_view; }
 
 signals:
     // column 0 .. 4, listRow 1 .. n-1
     void cellSelected(int column, int listRow);
+    // Space: the marks of these rows are to become the opposite of the
+    // current row's.
+    void marksToggled(const QList<int> &listRows, int currentListRow);
+    // Enter, and Delete: the current row is to be edited, the selected rows
+    // removed.
+    void editRequested();
+    void removeRequested();
 
 protected:
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyboardSearch(const QString &search) override;
@@ -74,13 +89,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void clickAt(const QPoint &pos, Qt::KeyboardModifiers modifiers);
-    void selectRows(int fromModelRow, int toModelRow);
-    void setCurrentModelRow(int modelRow, bool report);
+    void selectRows(int fromViewRow, int toViewRow);
+    void setCurrentViewRow(int viewRow);
+    // The columns follow the width: the designed widths, widened in their
+    // proportions when the grid is wider than they are.
+    void fitColumns();
 
+    DeviceFilter *m_view;
     StatusMarks m_statusMarks;
-    bool m_quiet = false;
     int m_dragAnchor = -1;
 };

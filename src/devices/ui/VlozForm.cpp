@@ -79,6 +79,7 @@ TVlozForm::TVlozForm(QWidget *parent)
     }
     connect(m_button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_button2, &QPushButton::clicked, this, &QDialog::accept);
+    setDefaultButtons(m_button2, m_button1);
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(16);

@@ -1,10 +1,10 @@
 #include "ledger/ui/HistoryForm.h"
 
-#include "devices/DeviceCsv.h"
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
 #include "platform/AtomicFile.h"
 #include "platform/ControlCharacters.h"
+#include "platform/CsvText.h"
 #include "platform/TextCodec.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
@@ -234,11 +234,10 @@ void HistoryForm::exportChosen()
     // Control characters as the command line's CSV shows them: a program
     // that reads the file, or a terminal that shows it, is not driven by
     // what a clock or a list put into a field.
-    QString text = DeviceCsv::line(ControlCharacters::escaped(header)) + QStringLiteral("\r\n");
+    QString text = CsvText::row(ControlCharacters::escaped(header));
     for (const LedgerAttempt &attempt : std::as_const(m_shown))
-        text += DeviceCsv::line(ControlCharacters::escaped(
-                    AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at)))) +
-            QStringLiteral("\r\n");
+        text += CsvText::row(
+            ControlCharacters::escaped(AttemptFields::of(attempt, AttemptFields::isoTime(attempt.at))));
     auto bytes = TextCodec::encode(text, TextEncoding::Utf8);
     Result<void> written = bytes ? AtomicFile::write(path, *bytes) : Result<void>(bytes.error());
     if (!written) {

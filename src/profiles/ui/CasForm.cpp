@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kClientWidth = 189;
 constexpr int kClientHeight = 111;
-// The icon, the close box and the title bar's margins, with room to spare.
-constexpr int kTitleBarDecorations = 96;
+// The icon, the buttons a window manager puts there (some give a dialog
+// three) and the title bar's margins.
+constexpr int kTitleBarDecorations = 144;
 constexpr int kLabel1Top = 8;
 constexpr int kLabel2Top = 58;
 // Four digits around the colon; a blank shows as '_' until it is typed.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "simulator/ClockFrameReader.h"
+#include "transfer/ClockContent.h"
+#include "transfer/ClockFrameReader.h"
 
 #include <QStringList>
 
@@ -14,11 +15,16 @@ public:
     ClockFrameText() = delete;
 
     static constexpr int kScheduleEntries = 20;
-    static constexpr qsizetype kScheduleBody = 120;
-    static constexpr qsizetype kSettingsBody = 49;
-    static constexpr qsizetype kSettingsBodyWithoutZone = 44;
 
     static QStringList describe(const ClockFrameReader::Item &item);
+
+    // The lines of what a clock holds: its 20 schedule entries (without the
+    // heading); volume, the three patterns, server, daylight saving and
+    // offset; the brightness.
+    static QStringList
+    scheduleLines(const std::array<ClockContent::Entry, ClockContent::kScheduleEntries> &entries);
+    static QStringList settingsLines(const ClockContent::Settings &settings);
+    static QString brightnessLine(int brightness);
 
 private:
     static QStringList schedule(const QByteArray &body);

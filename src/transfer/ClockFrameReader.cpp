@@ -1,4 +1,4 @@
-#include "simulator/ClockFrameReader.h"
+#include "transfer/ClockFrameReader.h"
 
 namespace {
 constexpr char kStart = '\x02';

@@ -1,0 +1,115 @@
+#include "transfer/SendPreview.h"
+
+#include "devices/AddressRange.h"
+#include "ledger/Ledger.h"
+#include "platform/FolderFiles.h"
+#include "texts/TextTable.h"
+#include "transfer/ClockFrameText.h"
+#include "transfer/RunProfiles.h"
+
+namespace {
+constexpr const char *kArrow = "  ->  ";
+
+QStringList slotLines(const ClockContent &content)
+{
+    return ClockFrameText::scheduleLines(content.schedule);
+}
+} // namespace
+
+QStringList SendPreview::changes(const ClockContent &held, const ClockContent &next)
+{
+    QStringList lines;
+    const QStringList before = slotLines(held);
+    const QStringList after = slotLines(next);
+    for (int entry = 0; entry < ClockContent::kScheduleEntries; ++entry) {
+        const ClockContent::Entry &was = held.schedule.at(entry);
+        const ClockContent::Entry &is = next.schedule.at(entry);
+        if (was == is)
+            continue;
+        if (was.time.isEmpty())
+            lines << QStringLiteral("added    ") + after.at(entry).trimmed();
+        else if (is.time.isEmpty())
+            lines << QStringLiteral("removed  ") + before.at(entry).trimmed();
+        else
+            lines << QStringLiteral("moved    ") + before.at(entry).trimmed() + QLatin1String(kArrow) +
+                    after.at(entry).trimmed();
+    }
+    const QStringList settingsBefore = ClockFrameText::settingsLines(held.settings) +
+        QStringList {ClockFrameText::brightnessLine(held.brightness)};
+    const QStringList settingsAfter = ClockFrameText::settingsLines(next.settings) +
+        QStringList {ClockFrameText::brightnessLine(next.brightness)};
+    for (qsizetype at = 0; at < settingsBefore.size() && at < settingsAfter.size(); ++at) {
+        if (settingsBefore.at(at) != settingsAfter.at(at))
+            lines << QStringLiteral("changed  ") + settingsBefore.at(at) + QLatin1String(kArrow) +
+                    settingsAfter.at(at);
+    }
+    return lines;
+}
+
+Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
+                                    const TextTable &texts, const QString &folder)
+{
+    QHash<QString, LedgerClock> known;
+    QHash<QByteArray, QByteArray> delivered;
+    auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
+    if (!ledger)
+        return ledger.error();
+    if (*ledger) {
+        auto clocks = (*ledger)->clocks();
+        if (!clocks)
+            return clocks.error();
+        known = std::move(*clocks);
+        auto contents = (*ledger)->deliveries();
+        if (!contents)
+            return contents.error();
+        delivered = std::move(*contents);
+    }
+    const RunProfiles profiles(texts, folder);
+    SendPreview preview;
+    for (const DeviceRecord &record : records) {
+        if (record.mark != QLatin1String(kMarked))
+            continue;
+        const int number = texts.profileNumber(record.profileName);
+        std::optional<ClockContent> next;
+        QString problem;
+        if (const auto messages = profiles.messagesFor(record.profileName); messages) {
+            auto content = ClockContent::of(*messages);
+            if (content)
+                next = std::move(*content);
+            else
+                problem = content.error().message;
+        } else {
+            problem = messages.error().message;
+        }
+        const auto add = [&](const QString &address) {
+            const auto only = addresses.constFind(record.id);
+            if (only != addresses.cend() && !only->contains(address))
+                return;
+            Clock clock;
+            clock.address = address;
+            clock.profileName = record.profileName;
+            clock.profile = number;
+            clock.problem = problem;
+            const auto found = known.constFind(address);
+            if (found != known.cend() && found->wasDelivered()) {
+                clock.heldProfileName = found->deliveredProfileName;
+                const auto bytes = delivered.constFind(found->deliveredFingerprint);
+                const auto held =
+                    bytes == delivered.cend() ? Result<ClockContent>(Error {}) : ClockContent::decode(*bytes);
+                clock.held = held ? Held::Known : Held::Unknown;
+                if (held && next)
+                    clock.changes = changes(*held, *next);
+            }
+            preview.clocks.append(std::move(clock));
+        };
+        auto range = AddressRange::parse(record.address);
+        if (!range) {
+            add(record.address);
+            continue;
+        }
+        do {
+            add(range->address());
+        } while (range->advance());
+    }
+    return preview;
+}

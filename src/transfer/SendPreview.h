@@ -1,0 +1,48 @@
+#pragma once
+
+#include "devices/DeviceRecord.h"
+#include "platform/Result.h"
+#include "transfer/ClockContent.h"
+#include "transfer/TransferOrder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TextTable;
+
+// What a send would do, worked out without contacting a clock or writing a
+// file: for each address the run would take, the profile it would get and
+// what that changes against what the clock holds by the ledger (schedule
+// rows added, removed or moved, siren patterns, volume, time server,
+// daylight saving, zone, brightness).
+struct SendPreview
+{
+    enum class Held
+    {
+        Nothing, // never delivered
+        Unknown, // delivered before the ledger kept what it delivered
+        Known,
+    };
+
+    struct Clock
+    {
+        QString address;
+        QString profileName; // what it would get
+        int profile = 0; // its number; 0 for a name that is none of the ten
+        Held held = Held::Nothing;
+        QString heldProfileName; // by the ledger; empty when never delivered
+        QStringList changes; // empty when it would get what it holds, or when held is not Known
+        QString problem; // why it would get nothing: the profile cannot be used
+    };
+
+    QList<Clock> clocks;
+
+    // The marked ones of `records`, each address of a range (only those in
+    // `addresses` for a row it names), as a run takes them.
+    static Result<SendPreview> of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
+                                  const TextTable &texts, const QString &folder);
+
+    // What taking `next` changes on a clock that holds `held`, one line each.
+    static QStringList changes(const ClockContent &held, const ClockContent &next);
+};
