@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -1122,6 +1123,14 @@ void TMainForm::ActNeaktualneExecute()
                                      m_texts.entry(NothingOutOfDate));
             return;
         }
+        // The rows this send takes, marked or not.
+        QList<DeviceRecord> needed;
+        for (const DeviceRecord &record : m_list.allRecords()) {
+            if (m_rowStates->anyWith({record.id}, &ClockStates::needsSending))
+                needed.append(record);
+        }
+        if (!sendUntouchedDefaults(needed, UntouchedRows::All))
+            return;
         runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
     });
 }
@@ -1141,24 +1150,41 @@ void TMainForm::ActPodlaPlanuExecute()
     // The rows with the day's profiles are not what the states read ahead
     // hold: they are read apart, off this thread, before the progress view
     // opens.
-    RowStates::readApart(
-        planned->records, m_texts, programFolder(), this, [this](const Result<QList<AddressState>> &states) {
-            if (!states) {
-                showErrorUnder(HistoryUnreadable, states.error().message);
-                return;
-            }
-            for (const AddressState &state : *states) {
-                if (ClockStates::needsSending(state.state)) {
-                    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
-                    return;
-                }
-            }
-            Prompts::showInformation(this, fileDialogTitle(SendPlanCaption), m_texts.entry(NothingOutOfDate));
-        });
+    RowStates::readApart(planned->records, m_texts, programFolder(), this,
+                         [this, records = planned->records](const Result<QList<AddressState>> &states) {
+                             if (!states) {
+                                 showErrorUnder(HistoryUnreadable, states.error().message);
+                                 return;
+                             }
+                             // The rows with the day's profiles that this send takes.
+                             QSet<quint64> rows;
+                             for (const AddressState &state : *states) {
+                                 if (ClockStates::needsSending(state.state))
+                                     rows.insert(state.rowId);
+                             }
+                             if (rows.isEmpty()) {
+                                 Prompts::showInformation(this, fileDialogTitle(SendPlanCaption),
+                                                          m_texts.entry(NothingOutOfDate));
+                                 return;
+                             }
+                             QList<DeviceRecord> needed;
+                             for (const DeviceRecord &record : records) {
+                                 if (rows.contains(record.id))
+                                     needed.append(record);
+                             }
+                             if (sendUntouchedDefaults(needed, UntouchedRows::All))
+                                 runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+                         });
 }
 
-bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+bool TMainForm::sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which)
 {
+    // The profiles are judged for the marked rows; a send that takes every
+    // row it is given counts them all as marked.
+    if (which == UntouchedRows::All) {
+        for (DeviceRecord &record : rows)
+            record.mark = QLatin1String(kMarked);
+    }
     const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
     if (untouched.isEmpty())
         return true;

@@ -178,9 +178,15 @@ public:
     // The history window of the current row, not shown yet; none when the
     // list is empty or the ledger cannot be read (which is said).
     HistoryForm *openHistoryForm();
-    // Whether to send when marked clocks would get the untouched default
-    // profile (asked, No the default); true when none would.
-    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
+    // The rows a send's default-profile question looks at.
+    enum class UntouchedRows
+    {
+        Marked, // a send of the marked rows
+        All, // a send that takes every row it is given
+    };
+    // Whether to send when clocks would get the untouched default profile
+    // (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which = UntouchedRows::Marked);
     void ZaznamSelectCell(int column, int row);
     // Space in the grid: the rows' marks become the opposite of the
     // current row's.

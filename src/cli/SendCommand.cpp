@@ -90,7 +90,7 @@ std::optional<int> handedToTheHolder(const QString &folder, const QDate &date)
         return std::nullopt;
     bool ok = false;
     const int status = answer->section(u' ', 0, 0).toInt(&ok);
-    QTextStream(stdout) << QLatin1String(SendCommand::kName) << ": "
+    QTextStream(stdout) << "tikvora-cli " << QLatin1String(SendCommand::kName) << ": "
                         << ConsoleText::escaped(answer->section(u' ', 1)) << '\n';
     return ok ? status : CliExit::kFailure;
 }
@@ -180,7 +180,8 @@ int SendCommand::run(const QCommandLineParser &parser)
                 return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
         }
         const QString folder = CliFolder::from(parser);
-        if (const auto handed = handedToTheHolder(folder, date))
+        // A dry run contacts nobody, the window neither.
+        if (const auto handed = parser.isSet(kDryRunOption) ? std::nullopt : handedToTheHolder(folder, date))
             return *handed;
         const auto loaded = PlanFile::load(FolderFiles(folder).plan());
         if (!loaded)

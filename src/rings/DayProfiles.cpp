@@ -1,20 +1,22 @@
 #include "rings/DayProfiles.h"
 
-#include "plan/PlanChoice.h"
+#include "devices/DeviceList.h"
+#include "plan/ExpectedProfile.h"
 
 QList<DayProfiles::Row> DayProfiles::on(const DeviceList &list, const WeekPlan &plan, const QDate &date,
                                         const TextTable &texts)
 {
-    const QList<PlanChoice::Planned> planned = PlanChoice::records(list, plan, date, texts, false);
     QList<Row> rows;
-    rows.reserve(planned.size());
-    for (qsizetype at = 0; at < planned.size(); ++at) {
-        const PlanChoice::Planned &entry = planned.at(at);
+    if (!list.hasRecords())
+        return rows;
+    const WeekPlan::DayRule rule = plan.dayRule(date);
+    for (int at = 1; at < list.rows(); ++at) {
         Row row;
-        row.row = int(at) + 1;
-        row.record = entry.record;
-        row.profile = entry.profile;
-        row.reason = entry.reason;
+        row.row = at;
+        row.record = list.record(at);
+        const ExpectedProfile expected = ExpectedProfile::of(row.record, plan, rule, texts);
+        row.profile = expected.profile;
+        row.reason = expected.reason;
         rows.append(std::move(row));
     }
     return rows;

@@ -10,9 +10,8 @@ class DeviceList;
 class TextTable;
 struct WeekPlan;
 
-// The profile each row's clocks should hold on a date: the row's usual
-// profile, or what the week plan makes of it that day. Every view of the
-// rings asks here, so that they all follow the same answer.
+// The profile each row's clocks should hold on a date (ExpectedProfile),
+// for every row of the list in its order.
 class DayProfiles
 {
 public:

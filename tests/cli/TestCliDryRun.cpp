@@ -80,7 +80,6 @@ private slots:
         // Profile 1 then moves its second break, gains a shift change and a louder siren.
         QVERIFY(ProfileFile::write(folder.profile(1),
                                    profileWith({{"07:00", 10}, {"12:45", 30}, {"14:00", 0}}, 7)));
-        QVERIFY(TestFiles::writeBytes(folder.plan(), "[Saturday]\r\n2=1\r\n"));
     }
 
     void showsWhatASendWouldChange_data()
@@ -115,13 +114,20 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(QStringList, lines);
+        // A plan for the case that names it, so that the others do not
+        // depend on the day they run on.
+        const QString plan = FolderFiles(m_folder.path()).plan();
+        if (options.contains("--plan"))
+            QVERIFY(TestFiles::writeBytes(plan, "[Saturday]\r\n2=1\r\n"));
+        else
+            QFile::remove(plan);
         const QHash<QString, QByteArray> before = files();
         const int contacted = m_clocks.total();
         const auto run =
             CliProcess::runServing(QStringList {"send", "--dry-run", "--dir", m_folder.path()} + options);
         QCOMPARE(run.exitCode, 0);
         QStringList got = run.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(got.size(), lines.size());
+        QVERIFY2(got.size() == lines.size(), qPrintable(run.out));
         for (qsizetype at = 0; at < lines.size(); ++at)
             QVERIFY2(QRegularExpression(lines.at(at)).match(got.at(at)).hasMatch(),
                      qPrintable(QStringLiteral("line %1: %2\n%3").arg(at).arg(lines.at(at), run.out)));

@@ -391,8 +391,11 @@ private slots:
             QCOMPARE(cells.at(7), why);
         }
 
-        // Nothing is needed: no clock is contacted.
+        // Nothing is needed: no clock is contacted, and a dry run says so.
         received.clear();
+        run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("no clock would be sent\n"));
         run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
         QCoreApplication::processEvents();
@@ -408,6 +411,11 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(QStringLiteral("127.0.0.2;1;out-of-date;") + texts.profileName(3)),
                  qPrintable(run.out));
+        run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(texts.profileName(3) + QStringLiteral(": 3 clocks\n")),
+                 qPrintable(run.out));
+        QCOMPARE(received.size(), 0);
         run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
         qunsetenv(ProgramClock::kTodayVariable);
         QCOMPARE(run.exitCode, 0);

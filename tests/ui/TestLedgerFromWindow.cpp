@@ -5,6 +5,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/ui/HistoryForm.h"
 #include "platform/DayChange.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
 #include "platform/ProgramClock.h"
 #include "platform/TextFile.h"
@@ -48,7 +49,7 @@ private:
     static constexpr int kHangGuardMs = 60000;
     const QDateTime kStart {QDate(2025, 3, 1), QTime(8, 0), Qt::UTC};
 
-    static bool start(MainFormHarness &h)
+    static bool start(MainFormHarness &h, std::shared_ptr<TransferPause> pause = HeldPause::instant())
     {
         if (!h.create())
             return false;
@@ -56,7 +57,7 @@ private:
         timing.messagePauseMs = 0;
         timing.passPauseMs = 1;
         h.main()->setTransferTiming(timing);
-        h.main()->setTransferPause(HeldPause::instant());
+        h.main()->setTransferPause(std::move(pause));
         h.main()->show();
         return QTest::qWaitForWindowExposed(h.main());
     }
@@ -408,47 +409,88 @@ private slots:
     }
 
     // The nightly timer's send by the plan, while the window holds the
-    // folder: the window carries it out, once, and the command says so.
+    // folder: the window carries it out, once (after the run it is in), and
+    // the command says so.
+    void nightlySendWhileTheWindowHoldsTheFolder_data()
+    {
+        QTest::addColumn<bool>("inRun");
+        QTest::newRow("window idle") << false;
+        QTest::newRow("window in a run") << true;
+    }
+
     void nightlySendWhileTheWindowHoldsTheFolder()
     {
+        QFETCH(bool, inRun);
         ProgramClock::setForTests([] { return QDateTime(QDate(2026, 12, 28), QTime(0, 5)); });
         const auto restore = qScopeGuard([] { ProgramClock::setForTests({}); });
         LoopbackClocks clocks;
         QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3"}));
         MainFormHarness h;
         QVERIFY(TransferFixture::makeFolder(h.folder(), clocks.port(),
-                                            {{"", "127.0.0.2-3", "hala", "Profil 3", ""}}));
+                                            {{"1", "127.0.0.2-3", "hala", "Profil 3", ""}}));
         QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
                                 {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
                     .ok());
-        QVERIFY(start(h));
+        // The pause after each clock is held while the test wants the run
+        // under way.
+        const auto pause = HeldPause::holdingLength(1);
+        pause->setHolding(inRun);
+        QVERIFY(start(h, pause));
         QTRY_VERIFY(h.main()->rowStatesSettled());
+        auto *channel = h.main()->findChild<FolderChannel *>();
+        QVERIFY(channel);
+        QSignalSpy asked(channel, &FolderChannel::planSendAsked);
 
         QProcess timer;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ProgramClock::kTodayVariable), QStringLiteral("2026-12-28"));
         environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QStringLiteral("0,0"));
         timer.setProcessEnvironment(environment);
-        timer.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), {"send", "--plan", "--dir", h.folder()});
-        QVERIFY(timer.waitForStarted());
+        const auto runTimer = [&] {
+            timer.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), {"send", "--plan", "--dir", h.folder()});
+            QVERIFY(timer.waitForStarted());
+            QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, kHangGuardMs);
+        };
+        if (inRun) {
+            // "Odoslať" sends the marked row its usual profile; the night's
+            // send comes while that run waits after its first clock.
+            h.onNextDialog([&](QDialog *dialog) {
+                QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+                runTimer();
+                QVERIFY(h.main()->transferHost()->isRunning());
+                pause->setHolding(false);
+                QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
+                dialog->close();
+            });
+            auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+            QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")),
+                              Qt::LeftButton);
+            QVERIFY(h.handled);
+        } else {
+            runTimer();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
         const QString out = QString::fromUtf8(timer.readAllStandardOutput());
         QCOMPARE(timer.exitCode(), 0);
         QVERIFY2(out.contains(QStringLiteral("sent by the window (process %1): 2 clocks, 0 failed")
                                   .arg(QCoreApplication::applicationPid())),
                  qPrintable(out + QString::fromUtf8(timer.readAllStandardError())));
-        QCOMPARE(clocks.total(), 2);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(clocks.total(), inRun ? 4 : 2);
         QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(8));
         QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(8));
 
-        // The ledger has one attempt per clock, and the log one reason.
+        // The ledger has the night's send once, after the run it waited for,
+        // and the log its reason once.
         auto ledger = Ledger::openForReading(FolderFiles(h.folder()).ledger());
         QVERIFY(ledger && *ledger);
         const auto attempts = (*ledger)->attempts();
         QVERIFY(attempts);
-        QCOMPARE(attempts->size(), 2);
+        QList<int> profiles;
         for (const LedgerAttempt &attempt : *attempts)
-            QCOMPARE(attempt.profileNumber, 8);
+            profiles << attempt.profileNumber;
+        // Newest first.
+        QCOMPARE(profiles, inRun ? (QList<int> {8, 8, 3, 3}) : (QList<int> {8, 8}));
         const auto log = TextFile::read(FolderFiles(h.folder()).log());
         QVERIFY(log);
         QCOMPARE(log->lines.filter(QStringLiteral("Vianoce: ")).size(), 1);
