@@ -9,7 +9,7 @@
     DATA/TikvoraText.ini              the delivered Slovak text file
     DATA/TikvoraText.en.ini           the delivered English text file
 
-The text files hold section MAIN, keys T0 to T399, in Windows-1250 with CR LF.
+The text files hold section MAIN, keys T0 to T499, in Windows-1250 with CR LF.
 The build runs this script (src/texts/CMakeLists.txt); none of its outputs is
 kept in the repository.
 
@@ -19,8 +19,8 @@ import sys
 from dataclasses import dataclass
 from pathlib import Path
 
-# TextTable::kEntryCount: the keys T0 to T399 of a text file.
-ENTRY_COUNT = 400
+# TextTable::kEntryCount: the keys T0 to T499 of a text file.
+ENTRY_COUNT = 500
 # The original program's file holds T0 to T99.
 ORIGINAL_COUNT = 100
 
@@ -31,7 +31,7 @@ SHORT_ENTRIES = ("RemoveQuestion", "QuestionTitle", "NewProfileQuestion", "Impor
 SHORT_LIMIT = 49
 
 INI_HEADER = [
-    "; Tikvora interface texts: section MAIN, keys T0 to T399.",
+    "; Tikvora interface texts: section MAIN, keys T0 to T499.",
     "; Windows-1250 (Central European) encoding. Edit with care: a key of T0 to",
     "; T82 that is missing or empty shows no text; from T83 on, the program's own",
     "; wording. Changes take effect at the next start.",

@@ -10,7 +10,7 @@
 #include <array>
 
 // The interface texts, read once from TikvoraText.ini (section "MAIN", keys
-// T0 to T399) and never changed afterwards, so the transfer thread may read
+// T0 to T499) and never changed afterwards, so the transfer thread may read
 // them while the main thread shows them. Rewording or translating the
 // program means editing that file alone.
 //

@@ -28,7 +28,7 @@ private slots:
         QTest::newRow("last") << 99 << "last";
         QTest::newRow("below the table") << -1 << "";
         QTest::newRow("a newer entry beyond T99") << 100 << "beyond";
-        QTest::newRow("T400 is not an entry") << 400 << "";
+        QTest::newRow("T500 is not an entry") << 500 << "";
     }
     void entries()
     {
@@ -69,8 +69,8 @@ private slots:
         QTest::newRow("a zero-padded key is not newer")
             << QByteArray("[MAIN]\r\nT84=(nepou\xBEit\xE9 84)\r\nT0300=x\r\n") << int(ProfileUnreadable)
             << own84;
-        QTest::newRow("a key past T399 is not newer")
-            << QByteArray("[MAIN]\r\nT84=(nepou\xBEit\xE9 84)\r\nT400=x\r\n") << int(ProfileUnreadable)
+        QTest::newRow("a key past T499 is not newer")
+            << QByteArray("[MAIN]\r\nT84=(nepou\xBEit\xE9 84)\r\nT500=x\r\n") << int(ProfileUnreadable)
             << own84;
         QTest::newRow("no file: T0") << QByteArray() << 0 << "";
         QTest::newRow("no file: T83") << QByteArray() << int(UnknownProfile) << own83;
