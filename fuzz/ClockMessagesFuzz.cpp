@@ -2,6 +2,8 @@
 #include "FuzzTargets.h"
 
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "transfer/ClockMessages.h"
 
 namespace {
@@ -23,7 +25,9 @@ int FuzzTargets::clockMessages(const std::uint8_t *data, std::size_t size)
     fuzzCheck(file.ok(), "any bytes decode");
     const auto messages = ClockMessages::build(file->lines);
     if (!messages) {
-        fuzzCheck(messages.error().message.startsWith(QLatin1String("line ")), "an error names the line");
+        // "riadok 3: ..." or "riadok 119 chýba: ...", in the installed table's words.
+        const QString line = Wording::text(ErrorOnLine).section(QStringLiteral("%1"), 0, 0);
+        fuzzCheck(!line.isEmpty() && messages.error().message.startsWith(line), "an error names the line");
         return 0;
     }
     fuzzCheck(framed(messages->schedule, "X"), "the schedule message is framed");

@@ -59,6 +59,19 @@ echo "$lint" | grep -v '^running with root' || true
 if grep -E '^[WE]: ' <<<"$lint"; then fail "lintian shows a warning or an error"; fi
 if grep -E 'hardening-|binary-has-unneeded-section' <<<"$lint"; then fail "lintian's hardening tags"; fi
 echo "package-check: lintian --pedantic shows no warning, no error and no hardening tag"
+# Each package holds its part: a file left out of both would be missing.
+for part in "$cli_deb:usr/bin/tikvora-cli usr/share/tikvora/TikvoraText.ini usr/share/tikvora/TikvoraText.en.ini
+  usr/share/man/man1/tikvora-cli.1.gz usr/share/bash-completion/completions/tikvora-cli
+  usr/share/doc/tikvora-cli/copyright" \
+  "$gui_deb:usr/bin/Tikvora usr/share/tikvora/Tikvora.html usr/share/man/man1/Tikvora.1.gz
+  usr/share/applications/sk.zelkor.Tikvora.desktop usr/share/doc/tikvora/copyright"; do
+  deb=${part%%:*}
+  listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+  for file in ${part#*:}; do
+    grep -qx "./$file" <<<"$listing" || fail "$(basename "$deb") does not hold /$file"
+  done
+done
+echo "package-check: each package holds its files"
 dpkg-deb -x "$cli_deb" "$work/root"
 dpkg-deb -x "$gui_deb" "$work/root"
 desktop="$work/root/usr/share/applications/sk.zelkor.Tikvora.desktop"
@@ -113,8 +126,9 @@ folder="$home/.local/share/Tikvora"
 as_user tikvora-cli check 2>"$work/err" && fail "check found a folder that is not there"
 [ ! -e "$folder" ] || fail "check made the user's folder"
 as_user tikvora-cli init
-[ -f "$folder/TikvoraText.ini" ] || fail "init made no folder ~/.local/share/Tikvora"
+[ -d "$folder" ] || fail "init made no folder ~/.local/share/Tikvora"
 [ -f "$folder/Profile1.txt" ] || fail "init wrote no profiles in ~/.local/share/Tikvora"
+[ -f "$folder/List.txt" ] || fail "init wrote no List.txt in ~/.local/share/Tikvora"
 # One clock in the user's folder, which the tool finds without --dir, and
 # the simulator as that clock.
 printf '\r\nIP adresa\r\nPopis\r\nProfil\r\nStav\r\n1\r\n127.0.0.1\r\nhala\r\nProfil 1\r\n\r\n' >"$folder/List.txt"

@@ -8,9 +8,11 @@
 #include "devices/ui/ListSummary.h"
 #include "devices/ui/VlozForm.h"
 #include "ledger/ui/HistoryForm.h"
+#include "ledger/ui/SendPreviewForm.h"
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/DayChange.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
 #include "rings/ui/RingsForm.h"
 #include "texts/TextEntry.h"
@@ -42,10 +44,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,7 +86,8 @@ constexpr const char *kProfileMenuItem = "AssignProfileMenu";
 
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
-    {"ActKedyZvoni", nullptr, "ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
+    {"ActNahlad", "ActKedyZvoni", nullptr, "ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov",
+     nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
      nullptr, "ActMarkSelected", "ActUnmarkSelected", kProfileMenuItem, nullptr, "ActFind", nullptr,
      "ActLog"},
@@ -91,8 +96,8 @@ const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec",  "ActUpravit",    nullptr,     "ActProfil", "ActLog",   nullptr,
-    "ActTest",   "ActVysli", "ActNeaktualne", "ActChybne", nullptr,     "ActObsah",
+    "ActPridat", "ActPrec",   "ActUpravit", nullptr,         "ActProfil", "ActLog", nullptr,
+    "ActTest",   "ActNahlad", "ActVysli",   "ActNeaktualne", "ActChybne", nullptr,  "ActObsah",
 };
 // The grid's context menu: what is done to the row under the mouse.
 const std::initializer_list<const char *> kGridMenuItems = {
@@ -132,6 +137,7 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      &TMainForm::ActNeaktualneExecute},
     {"ActPodlaPlanu", "Nastavenie", ImageList::kNone, SendPlanCaption, &TMainForm::ActPodlaPlanuExecute},
     {"ActFind", "Upravy", ImageList::kNone, FindCaption, &TMainForm::ActFindExecute},
+    {"ActNahlad", "Zoznam", ImageList::kSendPreview, SendPreviewCaption, &TMainForm::ActNahladExecute},
     {"ActMarkSelected", "Upravy", ImageList::kNone, MarkSelectedCaption, &TMainForm::ActMarkSelectedExecute},
     {"ActUnmarkSelected", "Upravy", ImageList::kNone, UnmarkSelectedCaption,
      &TMainForm::ActUnmarkSelectedExecute},
@@ -221,6 +227,7 @@ TMainForm::~TMainForm()
 {
     // A thread that still runs (the window was never closed) ends first.
     stopTransfer();
+    finishBackgroundSave();
     // The grid shows the list, which goes before the grid's parent does.
     m_zaznam->setModel(nullptr);
 }
@@ -237,6 +244,7 @@ Result<void> TMainForm::construct()
         return opened.error();
     m_texts = std::move(opened->texts);
     m_folderLock = std::move(opened->lock);
+    takeNightlySends();
     applySettings(opened->settings);
     m_zaznam->setModel(&m_list);
     // The list as read is no change: an unchanged list is not written at
@@ -244,6 +252,43 @@ Result<void> TMainForm::construct()
     m_listChangedSinceSave = false;
     refreshRowStates();
     return {};
+}
+
+void TMainForm::takeNightlySends()
+{
+    if (!m_folderLock || !m_folderLock->isHeld() || m_nightlySends)
+        return;
+    m_nightlySends = new FolderChannel(this);
+    // Without the channel the nightly send finds the folder held and says so.
+    if (!m_nightlySends->listen(m_files.folder()))
+        return;
+    connect(m_nightlySends, &FolderChannel::planSendAsked, this, &TMainForm::sendByThePlanAsked);
+}
+
+void TMainForm::sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request)
+{
+    auto planned = PlanSend::of(m_list, m_texts, m_files, request->date);
+    if (!planned) {
+        request->answer(QStringLiteral("2 ") + planned.error().message);
+        return;
+    }
+    TransferHost *host = m_transferHost.get();
+    // A run under way ends first; the send by the plan follows it.
+    auto runsLeft = std::make_shared<int>(host->isRunning() ? 2 : 1);
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(
+        host, &TransferHost::runFinished, this, [request, runsLeft, watch](int attempts, int failures) {
+            if (--*runsLeft > 0)
+                return;
+            QObject::disconnect(*watch);
+            request->answer(QStringLiteral("%1 sent by the window (process %2): %3 clocks, %4 failed")
+                                .arg(failures > 0 ? 1 : 0)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(attempts)
+                                .arg(failures));
+        });
+    host->setPlanned(std::move(planned->records), planned->logReasons());
+    host->requestSend(TransferHost::SendChoice::Planned);
 }
 
 void TMainForm::setWindows(const Windows &windows)
@@ -753,8 +798,52 @@ void TMainForm::LoadTextTable()
     }
 }
 
+void TMainForm::saveListInBackground()
+{
+    if (m_saveThread) {
+        m_saveAgain = true;
+        return;
+    }
+    const QStringList lines = m_list.lines();
+    const QString path = m_files.list();
+    const TextEncoding encoding = m_list.encoding();
+    // A change from here on is saved again.
+    m_listChangedSinceSave = false;
+    auto outcome = std::make_shared<std::optional<Result<void>>>();
+    m_saveOutcome = outcome;
+    QThread *thread = QThread::create(
+        [lines, path, encoding, outcome] { *outcome = DeviceList::saveLines(path, lines, encoding); });
+    m_saveThread.reset(thread);
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] {
+            if (m_saveThread.get() != thread)
+                return; // a save that had to be done now took it in already
+            finishBackgroundSave();
+            if (std::exchange(m_saveAgain, false))
+                saveListSoon();
+        },
+        Qt::QueuedConnection);
+    thread->start();
+}
+
+void TMainForm::finishBackgroundSave()
+{
+    if (!m_saveThread)
+        return;
+    m_saveThread->wait();
+    m_saveThread.reset();
+    const auto outcome = std::exchange(m_saveOutcome, nullptr);
+    if (outcome && *outcome && !**outcome) {
+        // The list stays in memory, and the close tries again, and asks.
+        m_listChangedSinceSave = true;
+        showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + (*outcome)->error().message);
+    }
+}
+
 Result<void> TMainForm::saveList()
 {
+    finishBackgroundSave();
     auto saved = m_list.save(m_files.list());
     if (saved)
         m_listChangedSinceSave = false;
@@ -773,13 +862,13 @@ void TMainForm::saveListSoon()
             return;
         // A file that cannot be written is said in the status bar; the list
         // stays in memory and the close tries again, and asks.
-        if (auto saved = saveList(); !saved)
-            showStatusHint(m_texts.entry(ListSaveFailed) + u' ' + saved.error().message);
+        saveListInBackground();
     });
 }
 
 Result<void> TMainForm::saveListIfChanged()
 {
+    finishBackgroundSave();
     // A list file that went away meanwhile is written again, and one that
     // lacked the headings the list shows.
     if (!m_listChangedSinceSave && !m_list.headingsFromTexts() && QFileInfo(m_files.list()).isFile())
@@ -880,7 +969,7 @@ void TMainForm::ActPrecExecute()
         return;
     // The current row keeps its place; when the last rows went, the row
     // above them is current. No mark changes.
-    m_zaznam->setCurrentRowQuietly(m_list.removeRows(rows));
+    m_zaznam->setCurrentRowQuietly(m_list.removeRecordRows(rows));
 }
 
 void TMainForm::ActVsetkoExecute()
@@ -1039,6 +1128,14 @@ void TMainForm::ActNeaktualneExecute()
                                      m_texts.entry(NothingOutOfDate));
             return;
         }
+        // The rows this send takes, marked or not.
+        QList<DeviceRecord> needed;
+        for (const DeviceRecord &record : m_list.allRecords()) {
+            if (m_rowStates->anyWith({record.id}, &ClockStates::needsSending))
+                needed.append(record);
+        }
+        if (!sendUntouchedDefaults(needed, UntouchedRows::All))
+            return;
         runWithProgressView(TransferKind::Send, TransferHost::SendChoice::NotUpToDate);
     });
 }
@@ -1058,24 +1155,57 @@ void TMainForm::ActPodlaPlanuExecute()
     // The rows with the day's profiles are not what the states read ahead
     // hold: they are read apart, off this thread, before the progress view
     // opens.
-    RowStates::readApart(
-        planned->records, m_texts, programFolder(), this, [this](const Result<QList<AddressState>> &states) {
-            if (!states) {
-                showErrorUnder(HistoryUnreadable, states.error().message);
-                return;
-            }
-            for (const AddressState &state : *states) {
-                if (ClockStates::needsSending(state.state)) {
-                    runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
-                    return;
-                }
-            }
-            Prompts::showInformation(this, fileDialogTitle(SendPlanCaption), m_texts.entry(NothingOutOfDate));
-        });
+    RowStates::readApart(planned->records, m_texts, programFolder(), this,
+                         [this, records = planned->records](const Result<QList<AddressState>> &states) {
+                             if (!states) {
+                                 showErrorUnder(HistoryUnreadable, states.error().message);
+                                 return;
+                             }
+                             // The rows with the day's profiles that this send takes.
+                             QSet<quint64> rows;
+                             for (const AddressState &state : *states) {
+                                 if (ClockStates::needsSending(state.state))
+                                     rows.insert(state.rowId);
+                             }
+                             if (rows.isEmpty()) {
+                                 Prompts::showInformation(this, fileDialogTitle(SendPlanCaption),
+                                                          m_texts.entry(NothingOutOfDate));
+                                 return;
+                             }
+                             QList<DeviceRecord> needed;
+                             for (const DeviceRecord &record : records) {
+                                 if (rows.contains(record.id))
+                                     needed.append(record);
+                             }
+                             if (sendUntouchedDefaults(needed, UntouchedRows::All))
+                                 runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
+                         });
 }
 
-bool TMainForm::sendUntouchedDefaults(const QList<DeviceRecord> &rows)
+void TMainForm::ActNahladExecute()
 {
+    // The marked rows as "Odoslať" takes them, read off this thread.
+    SendPreview::readApart(m_list.markedSnapshot(), {}, m_texts, programFolder(), this,
+                           [this](const Result<SendPreview> &preview) {
+                               if (!preview) {
+                                   showErrorUnder(HistoryUnreadable, preview.error().message);
+                                   return;
+                               }
+                               auto *dialog = new SendPreviewForm(m_texts, this);
+                               dialog->setAttribute(Qt::WA_DeleteOnClose);
+                               dialog->setPreview(*preview);
+                               dialog->open();
+                           });
+}
+
+bool TMainForm::sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which)
+{
+    // The profiles are judged for the marked rows; a send that takes every
+    // row it is given counts them all as marked.
+    if (which == UntouchedRows::All) {
+        for (DeviceRecord &record : rows)
+            record.mark = QLatin1String(kMarked);
+    }
     const QList<int> untouched = RunProfiles::untouchedDefaults(rows, m_texts, programFolder());
     if (untouched.isEmpty())
         return true;

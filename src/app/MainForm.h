@@ -4,6 +4,7 @@
 #include "app/StartOptions.h"
 #include "backup/ui/SetupDialogs.h"
 #include "devices/DeviceList.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "settings/Settings.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ActionContext;
 class DeviceGrid;
@@ -28,6 +30,7 @@ class ListSummary;
 class QComboBox;
 class QDialog;
 class QFileSystemWatcher;
+class QThread;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -160,6 +163,7 @@ public:
     // A send of today's profile by the week plan to every clock of the list
     // that does not hold it yet, as the nightly send does.
     void ActPodlaPlanuExecute();
+    void ActNahladExecute();
     // The history window of the current row.
     void ActHistoriaExecute();
     // The connection test of the marked clocks, shown as a send is.
@@ -180,9 +184,15 @@ public:
     // The history window of the current row, not shown yet; none when the
     // list is empty or the ledger cannot be read (which is said).
     HistoryForm *openHistoryForm();
-    // Whether to send when marked clocks would get the untouched default
-    // profile (asked, No the default); true when none would.
-    bool sendUntouchedDefaults(const QList<DeviceRecord> &rows);
+    // The rows a send's default-profile question looks at.
+    enum class UntouchedRows
+    {
+        Marked, // a send of the marked rows
+        All, // a send that takes every row it is given
+    };
+    // Whether to send when clocks would get the untouched default profile
+    // (asked, No the default); true when none would.
+    bool sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which = UntouchedRows::Marked);
     void ZaznamSelectCell(int column, int row);
     // Space in the grid: the rows' marks become the opposite of the
     // current row's.
@@ -223,6 +233,10 @@ private:
     // The status cells' marks from the row states, and what makes the
     // states be read again.
     void watchRowStates();
+    // Listens for the nightly send by the plan while the folder is held,
+    // and carries it out: once, after a run under way, answering when done.
+    void takeNightlySends();
+    void sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request> &request);
     // Reads the row states again, off this thread, once the events going
     // on are done.
     void refreshRowStates();
@@ -232,6 +246,11 @@ private:
     Result<void> saveList();
     // Saves the list once the events going on are done, unless a run is on.
     void saveListSoon();
+    // The save after a change writes on a thread of its own, from the lines
+    // taken as it starts; a change meanwhile is saved after it. A save that
+    // must be done now (closing, an import, a backup) waits for it first.
+    void saveListInBackground();
+    void finishBackgroundSave();
     // Closing: only a list that changed (or whose file is gone) is written.
     Result<void> saveListIfChanged();
     // A save at closing failed: whether to close all the same (asked, with
@@ -258,12 +277,17 @@ private:
     // Declared first, so released last: after the list is saved and the
     // transfer thread has written its last log line.
     std::unique_ptr<FolderLock> m_folderLock;
+    // Where the nightly timer's send by the plan is handed to this window.
+    FolderChannel *m_nightlySends = nullptr;
     StartOptions m_options;
     FolderFiles m_files;
     TextTable m_texts;
     DeviceList m_list;
     bool m_listChangedSinceSave = false;
     bool m_saveQueued = false;
+    std::unique_ptr<QThread> m_saveThread;
+    std::shared_ptr<std::optional<Result<void>>> m_saveOutcome;
+    bool m_saveAgain = false;
     // A termination signal asked for the close.
     bool m_terminating = false;
     Settings m_settings;

@@ -56,7 +56,6 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
             member.kind = Kind::Ledger;
             member.maxBytes = Ledger::kMaxArchivedBytes;
             member.companionPaths = Ledger::companionNames(file.path);
-            member.version = Ledger::schemaVersion();
             break;
         case FolderFiles::File::Lock:
         case FolderFiles::File::Journal:
@@ -116,7 +115,10 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
         return {};
     }
     if (kind == Kind::Ledger) {
-        // SQLite checks a file, not bytes: a private copy outside the folder.
+        // The ledger's own check, which knows its layouts: a newer one than
+        // Ledger::schemaVersion() is refused, an earlier one taken, to be
+        // upgraded when the ledger is next opened. SQLite checks a file, not
+        // bytes: a private copy outside the folder.
         QTemporaryDir scratch;
         const QString copy = scratch.filePath(QStringLiteral("ledger.db"));
         if (!scratch.isValid())

@@ -46,10 +46,6 @@ public:
         // Files beside it that belong to this one file (a database's
         // write-ahead log): they go whenever it is replaced or removed.
         QStringList companionPaths;
-        // The layout of the file this program writes (the ledger's schema
-        // version; 0 for the text files): an archive's file of a newer
-        // layout is refused, an earlier one taken and upgraded when opened.
-        int version = 0;
     };
 
     // The files of a folder as tikvora-cli and the portable program name them.

@@ -155,7 +155,11 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     const auto current = SetupBackup::current(files);
     if (!current)
         return current.error();
-    const auto safetyCopy = SetupBackup::writeSafetyCopy(files, *current, now);
+    // A folder without any of the set-up's files (a new one) has nothing
+    // worth keeping: no empty archive is left in it.
+    Result<QString> safetyCopy = QString();
+    if (!current->isEmpty())
+        safetyCopy = SetupBackup::writeSafetyCopy(files, *current, now);
     if (!safetyCopy)
         return safetyCopy.error();
 
@@ -189,6 +193,8 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     }
     ReplacementJournal::Stage stage = ReplacementJournal::Stage::NothingChanged;
     if (auto replaced = ReplacementJournal::replace(files.folder(), changes, &stage); !replaced) {
+        if (safetyCopy->isEmpty())
+            return replaced.error();
         if (stage == ReplacementJournal::Stage::NothingChanged) {
             return Error {Wording::format(RestoreNothingReplaced, {replaced.error().message, *safetyCopy})};
         }

@@ -44,7 +44,7 @@ public:
     // goes whenever the ledger is replaced or removed. The error
     // of a failure says whether nothing was replaced or the restore is
     // finished when the folder is next opened. Returns the safety copy's
-    // path.
+    // path, empty when the folder held none of the set-up's files.
     static Result<QString> apply(const Checked &checked, const SetupFiles &files, const QDateTime &now);
 
     // An entry name that is absolute or climbs out with "..".

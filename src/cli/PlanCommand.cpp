@@ -11,6 +11,7 @@
 #include "plan/PlanWording.h"
 #include "platform/FolderFiles.h"
 #include "platform/IntegerText.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ProgramFolder.h"
@@ -117,7 +118,7 @@ QString lastSendInLedger(const QString &folder)
     if (!ledger)
         return ledger.error().message;
     if (!*ledger)
-        return QStringLiteral("none (no ledger)");
+        return Wording::text(LedgerNoLedger);
     const auto attempts = (*ledger)->attempts();
     if (!attempts)
         return attempts.error().message;
@@ -151,11 +152,11 @@ QString lastSendInLedger(const QString &folder)
         }
     }
     if (!run)
-        return QStringLiteral("none");
+        return Wording::text(LedgerNoSend);
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    return QStringLiteral("%1 to %2: %3 delivered, %4 failed, %5 not tried")
-        .arg(started.toLocalTime().toString(format), ended.toLocalTime().toString(format),
-             QString::number(delivered), QString::number(failed), QString::number(notTried));
+    return Wording::format(LedgerSendSummary,
+                           {started.toLocalTime().toString(format), ended.toLocalTime().toString(format),
+                            QString::number(delivered), QString::number(failed), QString::number(notTried)});
 }
 
 // The nightly send runs while the user's manager runs: without lingering,
@@ -165,9 +166,8 @@ void warnUnlessLingering()
     if (PlanTimer::lingers())
         return;
     const QString user = PlanTimer::userName();
-    print(QStringLiteral("warning: lingering is off for %1: the timer fires only while %1 is logged in;")
-              .arg(user));
-    print(QStringLiteral("  to send also when nobody is, run: loginctl enable-linger %1").arg(user));
+    print(Wording::format(LingeringOff, {user}));
+    print(QStringLiteral("  ") + Wording::format(LingeringHow, {user}));
 }
 
 int installTimer(const QString &folder, const QCommandLineParser &parser)
@@ -221,52 +221,50 @@ void warnOfDisagreement(const QString &folder, const PlanTimer::Status &state)
 {
     const auto plan = PlanFile::load(FolderFiles(folder).plan());
     if (!plan) {
-        print(QStringLiteral("warning: %1").arg(plan.error().message));
+        print(Wording::text(ShowWarning) + u' ' + plan.error().message);
         return;
     }
     const std::optional<QTime> &wanted = plan->plan.autoSend;
     const bool timer = state.installed && state.enabled;
     const QString hhmm = QStringLiteral("HH:mm");
     if (wanted && !timer)
-        print(QStringLiteral("warning: the plan's AutoSend is %1, but no timer is installed and enabled; "
-                             "tikvora-cli plan timer install installs it")
-                  .arg(wanted->toString(hhmm)));
+        print(Wording::format(TimerNotInstalled, {wanted->toString(hhmm)}));
     else if (!wanted && timer)
-        print(QStringLiteral("warning: the plan has no AutoSend, but the timer sends daily at %1; "
-                             "tikvora-cli plan timer remove removes it")
-                  .arg(state.at ? state.at->toString(hhmm) : QStringLiteral("?")));
+        print(Wording::format(TimerNotWanted, {state.at ? state.at->toString(hhmm) : QStringLiteral("?")}));
     else if (wanted && state.at && *wanted != *state.at)
-        print(QStringLiteral("warning: the plan's AutoSend is %1, but the timer sends at %2; "
-                             "tikvora-cli plan timer install sets it to %1")
-                  .arg(wanted->toString(hhmm), state.at->toString(hhmm)));
+        print(Wording::format(TimerTimesDiffer, {wanted->toString(hhmm), state.at->toString(hhmm)}));
 }
 
 int timerStatus(const QString &folder)
 {
+    // The folder's texts, installed as the wording of every line below.
+    [[maybe_unused]] const TextTable texts = FolderTexts::load(folder);
     const PlanTimer::Status state = PlanTimer::status(folder);
     if (!state.installed) {
-        print(QStringLiteral("no timer for %1").arg(QDir::toNativeSeparators(folder)));
+        print(Wording::format(TimerNone, {QDir::toNativeSeparators(folder)}));
         warnOfDisagreement(folder, state);
         return CliExit::kFailure;
     }
-    print(QStringLiteral("timer: %1").arg(QDir::toNativeSeparators(PlanTimer::timerPath(folder))));
-    print(QStringLiteral("daily at: %1")
-              .arg(state.at ? state.at->toString(QStringLiteral("HH:mm")) : QStringLiteral("?")));
-    print(QStringLiteral("enabled: %1").arg(state.enabled ? QStringLiteral("yes") : QStringLiteral("no")));
-    print(QStringLiteral("running: %1")
-              .arg(state.active.isEmpty() ? QStringLiteral("no user manager answered") : state.active));
+    print(Wording::format(TimerFile, {QDir::toNativeSeparators(PlanTimer::timerPath(folder))}));
+    print(Wording::format(TimerDailyAt,
+                          {state.at ? state.at->toString(QStringLiteral("HH:mm")) : QStringLiteral("?")}));
+    print(Wording::format(
+        TimerEnabled, {Wording::text(YesNo).section(u'|', state.enabled ? 0 : 1, state.enabled ? 0 : 1)}));
+    print(Wording::format(TimerRunning,
+                          {state.active.isEmpty() ? Wording::text(TimerNoManager) : state.active}));
     if (!state.nextElapse.isEmpty())
-        print(QStringLiteral("next send: %1").arg(state.nextElapse));
+        print(Wording::format(TimerNextSend, {state.nextElapse}));
     else if (state.at && state.enabled)
-        print(QStringLiteral("next send: %1 (by the timer file)")
-                  .arg(PlanTimer::nextSend(*state.at, QDateTime::currentDateTime())
-                           .toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        print(Wording::format(TimerNextSendByFile,
+                              {PlanTimer::nextSend(*state.at, QDateTime::currentDateTime())
+                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))}));
     if (!state.lastTrigger.isEmpty()) {
-        print(QStringLiteral("last run by the timer: %1, %2 (exit status %3)")
-                  .arg(state.lastTrigger, state.lastResult.isEmpty() ? QStringLiteral("?") : state.lastResult,
-                       state.lastExitStatus.isEmpty() ? QStringLiteral("?") : state.lastExitStatus));
+        print(Wording::format(TimerLastRun,
+                              {state.lastTrigger,
+                               state.lastResult.isEmpty() ? QStringLiteral("?") : state.lastResult,
+                               state.lastExitStatus.isEmpty() ? QStringLiteral("?") : state.lastExitStatus}));
     }
-    print(QStringLiteral("last send in the ledger: %1").arg(lastSendInLedger(folder)));
+    print(Wording::format(TimerLedgerLastSend, {lastSendInLedger(folder)}));
     warnOfDisagreement(folder, state);
     warnUnlessLingering();
     return CliExit::kSuccess;
@@ -313,7 +311,7 @@ int PlanCommand::run(const QCommandLineParser &parser)
         return usageError(QStringLiteral("needs show or timer"));
     const QString folder = CliFolder::from(parser);
     if (!QFileInfo(folder).isDir())
-        return usageError(QStringLiteral("\"%1\" is not a folder").arg(folder));
+        return usageError(Wording::format(FolderNotUsable, {folder}));
 
     if (arguments.at(0) == QLatin1String("show")) {
         if (arguments.size() != 1 || parser.isSet(kAtOption))

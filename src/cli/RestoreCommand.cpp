@@ -67,7 +67,8 @@ int RestoreCommand::run(const QCommandLineParser &parser)
     if (!safetyCopy)
         return failure(safetyCopy.error().message);
     QTextStream out(stdout);
-    out << ConsoleText::escaped(Wording::format(RestoreDone, {file})) << '\n'
-        << ConsoleText::escaped(Wording::text(SafetyBackupNote) + u' ' + *safetyCopy) << '\n';
+    out << ConsoleText::escaped(Wording::format(RestoreDone, {file})) << '\n';
+    if (!safetyCopy->isEmpty())
+        out << ConsoleText::escaped(Wording::text(SafetyBackupNote) + u' ' + *safetyCopy) << '\n';
     return CliExit::kSuccess;
 }

@@ -7,13 +7,17 @@
 #include "devices/DeviceList.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanSend.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
 #include "transfer/ClockStates.h"
 #include "transfer/TransferLog.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
+
+#include <optional>
 
 namespace {
 const QString kFailedOption = QStringLiteral("failed");
@@ -72,6 +76,25 @@ Result<TransferCommand::Chosen> plannedChoice(const DeviceList &list, const Text
     return plannedChoice(send, *states, &ClockStates::needsSending);
 }
 
+// The nightly send of a folder that the window holds: handed to the window,
+// which sends by the plan itself (after a run under way) and answers when it
+// is done. None when the folder is not held, or its holder takes no such
+// request: the send then goes on, or is refused, as any other.
+std::optional<int> handedToTheHolder(const QString &folder, const QDate &date)
+{
+    FolderLock::Refusal refusal = FolderLock::Refusal::Unusable;
+    if (FolderLock::take(folder, &refusal) || refusal != FolderLock::Refusal::InUse)
+        return std::nullopt;
+    const auto answer = FolderChannel::askPlanSend(folder, date);
+    if (!answer)
+        return std::nullopt;
+    bool ok = false;
+    const int status = answer->section(u' ', 0, 0).toInt(&ok);
+    QTextStream(stdout) << "tikvora-cli " << QLatin1String(SendCommand::kName) << ": "
+                        << ConsoleText::escaped(answer->section(u' ', 1)) << '\n';
+    return ok ? status : CliExit::kFailure;
+}
+
 } // namespace
 
 QString SendCommand::usage()
@@ -112,7 +135,10 @@ QString SendCommand::usage()
         "      --plan sends every row (only the marked ones with --marked) the\n"
         "      profile that FOLDER's Plan.ini gives its usual profile on the date\n"
         "      (default: today), printing and logging each clock's profile and\n"
-        "      why; the rows' profiles and marks stay as they are.\n"
+        "      why; the rows' profiles and marks stay as they are. When the\n"
+        "      window holds FOLDER, the send is handed to it over a local socket:\n"
+        "      the window sends (after a run under way), and this command prints\n"
+        "      its answer and exits 0 (1 when a clock failed).\n"
         "      --dry-run contacts no clock and changes no file: for each address\n"
         "      the send would take, the profile it would get and what it holds by\n"
         "      the ledger (\"held: nothing\", \"held: unknown content\" for a\n"
@@ -154,6 +180,9 @@ int SendCommand::run(const QCommandLineParser &parser)
                 return usageError(QStringLiteral("--date takes a date YYYY-MM-DD"));
         }
         const QString folder = CliFolder::from(parser);
+        // A dry run contacts nobody, the window neither.
+        if (const auto handed = parser.isSet(kDryRunOption) ? std::nullopt : handedToTheHolder(folder, date))
+            return *handed;
         const auto loaded = PlanFile::load(FolderFiles(folder).plan());
         if (!loaded)
             return CliExit::unusable(kName, loaded.error().message);

@@ -158,7 +158,7 @@ std::optional<int> DeviceList::removeRow(int row)
     return wasLast ? row - 1 : row;
 }
 
-int DeviceList::removeRows(const QList<int> &rows)
+int DeviceList::removeRecordRows(const QList<int> &rows)
 {
     QSet<int> gone;
     int first = this->rows();
@@ -439,9 +439,7 @@ Result<void> DeviceList::loadExisting(const QString &path, const TextTable &text
 
 QString DeviceList::noRoomToSave()
 {
-    return QStringLiteral("Saved with a status for every clock it would be larger than %1 bytes, the limit "
-                          "for this file.")
-        .arg(PlatformMessages::groupedNumber(kMaxFileBytes));
+    return Wording::format(ListNoRoomToSave, {PlatformMessages::groupedNumber(kMaxFileBytes)});
 }
 
 Result<void> DeviceList::checkRoomToSave(const QStringList &lines, TextEncoding encoding, const QString &path)
@@ -592,9 +590,14 @@ void DeviceList::loadLines(const QStringList &lines, TextEncoding encoding, cons
 
 Result<void> DeviceList::save(const QString &path) const
 {
+    return saveLines(path, lines(), m_encoding);
+}
+
+Result<void> DeviceList::saveLines(const QString &path, const QStringList &lines, TextEncoding encoding)
+{
     if (auto inside = FolderFiles::refuseLinkOut(path); !inside)
         return inside;
-    return TextFile::write(path, lines(), m_encoding, kMaxFileBytes);
+    return TextFile::write(path, lines, encoding, kMaxFileBytes);
 }
 
 QStringList DeviceList::lines() const

@@ -116,7 +116,7 @@ public:
     // others keep their ids. When none is left, the placeholder row stays.
     // Returns the record row that is current afterwards: the first of those
     // removed, or the last row when none is below it.
-    int removeRows(const QList<int> &rows);
+    int removeRecordRows(const QList<int> &rows);
 
     // The operator's add: on a list with records, the clock goes into a new
     // row below `currentRow`; an empty list's placeholder row (`currentRow`)
@@ -202,6 +202,9 @@ public:
     Result<void> save(const QString &path) const;
     // The lines that save() writes.
     QStringList lines() const;
+    // What save() does with lines taken from a list before: for a thread
+    // that writes while the list goes on changing.
+    static Result<void> saveLines(const QString &path, const QStringList &lines, TextEncoding encoding);
 
     // The encoding that save() writes.
     TextEncoding encoding() const;

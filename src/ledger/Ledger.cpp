@@ -98,11 +98,21 @@ int latestVersion()
 
 // The page cache of the purge, in KiB: every page a slice changes.
 constexpr int kPurgeCacheKiB = 64 * 1024;
+// The pages of the write-ahead log after which the purge's commits copy it
+// into the ledger (SQLite's own default: 1000, the other writes keep it):
+// some slices' worth, so that the file is synced to the disk a few times
+// in a purge rather than after every slice. 64 MiB of log at most.
+constexpr int kPurgeCheckpointPages = 16384;
+constexpr int kCheckpointPages = 1000;
+constexpr int kPageBytes = 4096; // SQLite's default page, the ledger's
 
 // SQLite's primary result codes: a statement refused (for a migration step,
 // tables of another program's making), a file damaged or not a database.
 constexpr int kSqliteError = 1;
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
 constexpr int kSqliteNotADatabase = 26;
 
 const char *const kInsertAttempt =
@@ -240,13 +250,19 @@ public:
     }
 
     // The error, naming the file; its SQLite result code is kept for
-    // lastCode().
+    // lastCode(). The reasons an operator can act on (another program's
+    // lock, a full disk) are worded by the text table, the rest as SQLite
+    // says them.
     Result<void> failure(const QSqlError &error) const
     {
         m_lastCode = error.nativeErrorCode().toInt() & 0xff;
-        QString text = error.databaseText();
-        if (text.isEmpty())
-            text = error.text();
+        QString text;
+        if (m_lastCode == kSqliteBusy || m_lastCode == kSqliteLocked)
+            text = Wording::text(LedgerLocked);
+        else if (m_lastCode == kSqliteFull)
+            text = PlatformMessages::diskFull();
+        else
+            text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
         return Error {QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + text};
     }
 
@@ -312,9 +328,10 @@ Result<void> checkIntegrityOf(auto &connection, const QString &path, bool quick 
     // Damage that stops SQLite before its first finding ends the check
     // without a row.
     if (findings.isEmpty())
-        findings.append(QStringLiteral("no result, the file is damaged"));
-    return Error {QDir::toNativeSeparators(path) + QStringLiteral(": integrity check: ") +
-                  findings.mid(0, kFindingsShown).join(QStringLiteral("; "))};
+        findings.append(Wording::text(LedgerCheckNoResult));
+    return Error {Wording::format(
+        LedgerCheckFindings,
+        {QDir::toNativeSeparators(path), findings.mid(0, kFindingsShown).join(QStringLiteral("; "))})};
 }
 
 // The layout number of an open database, -1 when it cannot be read.
@@ -364,7 +381,8 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
     if (!wal)
         return fromDatabase(connection, wal.error());
     if (!wal->next() || wal->value(0).toString() != QLatin1String("wal"))
-        return SetUpFailure {Fault::Passing, Error {QStringLiteral("cannot use write-ahead logging")}};
+        return SetUpFailure {
+            Fault::Passing, Error {Wording::format(LedgerNoWriteAheadLog, {QDir::toNativeSeparators(path)})}};
     wal->finish();
     // Committed batches survive a kill of the program; only a power cut
     // may take the last ones back.
@@ -377,15 +395,15 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
     };
     const int found = versionOf(connection);
     if (found < 0) {
-        auto failed =
-            fromDatabase(connection, Error {QDir::toNativeSeparators(path) + QStringLiteral(": no layout")});
+        auto failed = fromDatabase(connection,
+                                   Error {Wording::format(LedgerNoLayout, {QDir::toNativeSeparators(path)})});
         rollback();
         return failed;
     }
     if (found > latestVersion()) {
         rollback();
         return SetUpFailure {Fault::Unsound,
-                             Error {QStringLiteral("made by a newer program (layout %1)").arg(found)}};
+                             Error {Wording::format(LedgerNewerLayout, {QString::number(found)})}};
     }
     if (auto migrated = migrate(connection, found); !migrated) {
         auto failed = fromDatabase(connection, migrated.error());
@@ -412,8 +430,8 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
 Result<void> moveAside(const QString &path, const QString &to)
 {
     if (!QFile::rename(path, to))
-        return Error {QStringLiteral("%1: cannot be moved aside to %2")
-                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(to))};
+        return Error {Wording::format(LedgerCannotMoveAside,
+                                      {QDir::toNativeSeparators(path), QDir::toNativeSeparators(to)})};
     // Its write-ahead log belongs to it: it goes along, renamed as SQLite
     // would look for it beside the moved file.
     const QStringList from = Ledger::companionNames(path);
@@ -697,11 +715,16 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
         return query;
     };
     Removed removed;
-    // The newest attempt to go: every one to go has an id up to it. By the
-    // time's index, which holds the ids: nothing to go is then no work at
-    // all (by the ids, SQLite would walk back through every attempt kept).
-    auto newest =
-        prepared("SELECT max(id) FROM attempts INDEXED BY attempts_by_time WHERE at < ?", {msecs(cutoff)});
+    // The attempts are appended in the order of their times, so the last
+    // one to go by the time's index has the highest id of those to go; one
+    // step down that index (a maximum of the ids would walk all of them).
+    // Only a clock set back while a run wrote makes a later id older: the
+    // slices by address keep the time's test, and what they leave old (id
+    // above this one) is removed at the end by the time's index, where by
+    // then nothing else is older than the cutoff.
+    auto newest = prepared("SELECT id FROM attempts INDEXED BY attempts_by_time WHERE at < ?"
+                           " ORDER BY at DESC, id DESC LIMIT 1",
+                           {msecs(cutoff)});
     if (!newest)
         return newest.error();
     const QVariant last = newest->next() ? newest->value(0) : QVariant();
@@ -712,8 +735,18 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
     // writes every freed page once more).
     (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPurgeCacheKiB));
     (void)m_connection->exec(QStringLiteral("PRAGMA secure_delete = FAST"));
-    const auto restore =
-        qScopeGuard([this] { (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -2000")); });
+    (void)m_connection->exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kPurgeCheckpointPages));
+    const auto restore = qScopeGuard([this] {
+        (void)m_connection->exec(QStringLiteral("PRAGMA cache_size = -2000"));
+        (void)m_connection->exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kCheckpointPages));
+        // The log, grown for the purge, shrinks back when it starts over.
+        (void)m_connection->exec(
+            QStringLiteral("PRAGMA journal_size_limit = %1").arg(qint64 {kCheckpointPages} * kPageBytes));
+    });
+    const auto stopAsked = [&] {
+        removed.stopped = stop && stop();
+        return removed.stopped;
+    };
     // Slices by address, each its own transaction: a clock's old attempts
     // lie side by side in the address index, and a run's attempts side by
     // side in the table, so a slice touches few pages of either (slices by
@@ -740,13 +773,22 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
         if (!removing)
             return removing.error();
         removed.attempts += removing->numRowsAffected();
-        if (to.isNull())
+        if (to.isNull() || stopAsked())
             break;
         from = to;
-        if (stop && stop()) {
-            removed.stopped = true;
+    }
+    // Those left older than the cutoff, a later id with an earlier time, by
+    // the time's index in slices of their own: usually none.
+    while (!last.isNull() && !removed.stopped) {
+        auto removing = prepared("DELETE FROM attempts WHERE id IN (SELECT id FROM attempts INDEXED BY"
+                                 " attempts_by_time WHERE at < ? LIMIT ?)",
+                                 {msecs(cutoff), std::max(slice, 1)});
+        if (!removing)
+            return removing.error();
+        const int count = removing->numRowsAffected();
+        removed.attempts += count;
+        if (count == 0 || stopAsked())
             break;
-        }
     }
     // The runs left without attempts, by the run's index.
     if (auto runs =
@@ -755,6 +797,11 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
                      {msecs(cutoff)});
         !runs)
         return runs.error();
+    // The log the slices left, into the ledger now rather than at the run's
+    // first batch; a stopped purge leaves it to the close. Passive: a
+    // reader is never waited for, and what it still reads stays in the log.
+    if (!removed.stopped && removed.attempts > 0)
+        (void)m_connection->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     return removed;
 }
 
@@ -982,7 +1029,7 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
     };
     const int found = versionOf(connection);
     if (found < 1 || found > latestVersion())
-        return notOurs(QStringLiteral("layout %1").arg(found));
+        return notOurs(Wording::format(LedgerLayoutNumber, {QString::number(found)}));
     const auto schema = schemaOf(connection);
     if (!schema)
         return schema.error();
@@ -1005,6 +1052,6 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
             return notOurs(object.section(u'|', 0, 0) + u' ' + object.section(u'|', 1, 1));
     }
     if (schema->size() != ours->size())
-        return notOurs(QStringLiteral("tables missing"));
+        return notOurs(Wording::text(LedgerTablesMissing));
     return {};
 }

@@ -46,7 +46,7 @@ public:
     // The attempts the purge looks at in one transaction (those of a run of
     // addresses), the most it removes in one: a slice takes well under a
     // second, so a stop is heard between two.
-    static constexpr int kPurgeSlice = 100000;
+    static constexpr int kPurgeSlice = 250000;
     // The most a backup archive holds of the ledger, and the most a restore
     // unpacks: some years of nightly sends to a thousand clocks, at the
     // bench's bytes per attempt, with room to spare.

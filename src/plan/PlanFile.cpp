@@ -5,7 +5,9 @@
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -55,7 +57,7 @@ public:
             if (line.endsWith(u'\r'))
                 line.chop(1);
             if (line.contains(u'\r'))
-                return failure(number, QStringLiteral("a carriage return (CR) inside the line"));
+                return failure(number, Wording::text(PlanCarriageReturn));
             const QStringView trimmed = line.trimmed();
             if (trimmed.isEmpty() || trimmed.startsWith(u';'))
                 continue;
@@ -65,11 +67,10 @@ public:
             }
             const qsizetype equals = line.indexOf(u'=');
             if (equals <= 0 || line.left(equals).trimmed().isEmpty())
-                return failure(number,
-                               QStringLiteral("\"%1\" is no key=value and no [section]").arg(trimmed));
+                return failure(number, Wording::format(PlanNotKeyValue, {trimmed.toString()}));
             if (!inSection)
-                return failure(number,
-                               QStringLiteral("key %1 before any section").arg(line.left(equals).trimmed()));
+                return failure(
+                    number, Wording::format(PlanKeyBeforeSection, {line.left(equals).trimmed().toString()}));
         }
         return {};
     }
@@ -82,7 +83,7 @@ public:
         for (const IniFile::SectionLines &section : ini.layout()) {
             const QString key = section.name.toLower();
             if (seen.contains(key))
-                return failure(section.line, QStringLiteral("section [%1] is given twice").arg(section.name));
+                return failure(section.line, Wording::format(PlanSectionTwice, {section.name}));
             seen.insert(key);
             if (auto keys = uniqueKeys(section); !keys)
                 return keys.error();
@@ -104,15 +105,15 @@ public:
                 plan.periods.append(std::move(*period));
                 periodLines.append(section.line);
             } else {
-                return failure(section.line, QStringLiteral("unknown section [%1]").arg(section.name));
+                return failure(section.line, Wording::format(PlanUnknownSection, {section.name}));
             }
         }
         if (const auto overlap = plan.firstOverlap()) {
             const PlanPeriod &first = plan.periods.at(overlap->first);
-            return failure(
-                periodLines.at(overlap->second),
-                QStringLiteral("the period shares days with \"%1\" (%2 to %3)")
-                    .arg(first.name, first.from.toString(kDateFormat), first.to.toString(kDateFormat)));
+            return failure(periodLines.at(overlap->second),
+                           Wording::format(PlanPeriodsOverlap,
+                                           {first.name, first.from.toString(kDateFormat),
+                                            first.to.toString(kDateFormat)}));
         }
         return plan;
     }
@@ -120,7 +121,8 @@ public:
 private:
     [[nodiscard]] Error failure(int line, const QString &reason) const
     {
-        return Error {ProfileFile::errorInFile(m_path, QStringLiteral("line %1: %2").arg(line).arg(reason))};
+        return Error {
+            ProfileFile::errorInFile(m_path, Wording::format(ErrorOnLine, {QString::number(line), reason}))};
     }
 
     Result<void> uniqueKeys(const IniFile::SectionLines &section) const
@@ -129,8 +131,7 @@ private:
         for (const IniFile::KeyLine &key : section.keys) {
             const QString folded = key.key.toLower();
             if (keys.contains(folded))
-                return failure(key.line,
-                               QStringLiteral("key %1 is given twice in [%2]").arg(key.key, section.name));
+                return failure(key.line, Wording::format(PlanKeyTwice, {key.key, section.name}));
             keys.insert(folded);
         }
         return {};
@@ -158,10 +159,9 @@ private:
     {
         const auto number = IntegerText::parse(text, IntegerText::Mode::CommandLine);
         if (!number || *number < 1 || *number > ProfileFile::kProfileCount)
-            return failure(key.line,
-                           QStringLiteral("unknown profile \"%1\" (profiles are 1 to %2)")
-                               .arg(text)
-                               .arg(ProfileFile::kProfileCount));
+            return failure(
+                key.line,
+                Wording::format(PlanUnknownProfile, {text, QString::number(ProfileFile::kProfileCount)}));
         return *number;
     }
 
@@ -170,7 +170,7 @@ private:
         for (const IniFile::KeyLine &key : section.keys) {
             if (same(key.key, kHolidaysKey)) {
                 if (key.value != u"0" && key.value != u"1")
-                    return failure(key.line, QStringLiteral("Holidays is 0 or 1, not \"%1\"").arg(key.value));
+                    return failure(key.line, Wording::format(PlanHolidaysValue, {key.value}));
                 plan.holidays = key.value == u"1";
             } else if (same(key.key, kAutoSendKey)) {
                 if (key.value.isEmpty()) {
@@ -179,11 +179,10 @@ private:
                 }
                 const QTime time = QTime::fromString(key.value, kTimeFormat);
                 if (!time.isValid())
-                    return failure(key.line,
-                                   QStringLiteral("AutoSend is a time HH:MM, not \"%1\"").arg(key.value));
+                    return failure(key.line, Wording::format(PlanAutoSendValue, {key.value}));
                 plan.autoSend = time;
             } else {
-                return failure(key.line, QStringLiteral("unknown key %1 in [%2]").arg(key.key, section.name));
+                return failure(key.line, Wording::format(PlanUnknownKey, {key.key, section.name}));
             }
         }
         return {};
@@ -209,7 +208,7 @@ private:
                 continue;
             }
             if (!IntegerText::parse(key.key, IntegerText::Mode::CommandLine))
-                return failure(key.line, QStringLiteral("unknown key %1 in [%2]").arg(key.key, section.name));
+                return failure(key.line, Wording::format(PlanUnknownKey, {key.key, section.name}));
             auto from = profile(key, key.key);
             if (!from)
                 return from.error();
@@ -218,11 +217,10 @@ private:
                 return to.error();
             // "1" and "01" name one profile: the later one used to win.
             if (const auto earlier = lines.constFind(*from); earlier != lines.cend())
-                return failure(key.line,
-                               QStringLiteral("profile %1 is given twice in [%2] (line %3)")
-                                   .arg(*from)
-                                   .arg(section.name)
-                                   .arg(*earlier));
+                return failure(
+                    key.line,
+                    Wording::format(PlanProfileTwice,
+                                    {QString::number(*from), section.name, QString::number(*earlier)}));
             lines.insert(*from, key.line);
             mapping.named.insert(*from, *to);
         }
@@ -236,11 +234,10 @@ private:
                 continue;
             const QDate value = QDate::fromString(key.value, kDateFormat);
             if (!value.isValid())
-                return failure(key.line,
-                               QStringLiteral("%1 is a date YYYY-MM-DD, not \"%2\"").arg(name, key.value));
+                return failure(key.line, Wording::format(PlanDateValue, {name, key.value}));
             return value;
         }
-        return failure(section.line, QStringLiteral("[%1] has no %2 date").arg(section.name, name));
+        return failure(section.line, Wording::format(PlanNoDate, {section.name, name}));
     }
 
     Result<PlanPeriod> readPeriod(const IniFile::SectionLines &section) const
@@ -264,8 +261,8 @@ private:
                     line = key.line;
             }
             return failure(line,
-                           QStringLiteral("the period ends (%1) before it starts (%2)")
-                               .arg(to->toString(kDateFormat), from->toString(kDateFormat)));
+                           Wording::format(PlanPeriodBackwards,
+                                           {to->toString(kDateFormat), from->toString(kDateFormat)}));
         }
         period.from = *from;
         period.to = *to;

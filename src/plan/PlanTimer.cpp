@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BaseFolders.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,7 +51,7 @@ Run systemctl(const QStringList &arguments)
     if (!process.waitForFinished(kSystemctlMilliseconds)) {
         process.kill();
         process.waitForFinished();
-        return {false, QStringLiteral("systemctl did not answer")};
+        return {false, Wording::text(TimerNoAnswer)};
     }
     const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
     return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output};
@@ -112,7 +114,7 @@ Result<void> removeFile(const QString &path)
     if (!info.exists() && !info.isSymLink())
         return {};
     if (!QFile::remove(path))
-        return Error {QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(path))};
+        return Error {Wording::format(TimerCannotRemove, {QDir::toNativeSeparators(path)})};
     return {};
 }
 
@@ -303,7 +305,7 @@ Result<PlanTimer::Outcome> PlanTimer::install(const QString &folder, const QStri
     removeLeftovers(folder);
     const QString units = unitFolder();
     if (!QDir().mkpath(QDir(units).filePath(QStringLiteral("timers.target.wants"))))
-        return Error {QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(units))};
+        return Error {Wording::format(TimerCannotCreateFolder, {QDir::toNativeSeparators(units)})};
     if (auto written = writeText(servicePath(folder), serviceText(folder, cliPath)); !written)
         return written.error();
     if (auto written = writeText(timerPath(folder), timerText(folder, at)); !written)
@@ -313,7 +315,7 @@ Result<PlanTimer::Outcome> PlanTimer::install(const QString &folder, const QStri
         if (auto removed = removeFile(link); !removed)
             return removed.error();
         if (!QFile::link(timerPath(folder), link))
-            return Error {QStringLiteral("Cannot create the link %1").arg(QDir::toNativeSeparators(link))};
+            return Error {Wording::format(TimerCannotCreateLink, {QDir::toNativeSeparators(link)})};
     }
     Outcome outcome;
     if (managerRuns(outcome.managerNote)) {

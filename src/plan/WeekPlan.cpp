@@ -1,7 +1,9 @@
 #include "plan/WeekPlan.h"
 
 #include "plan/SlovakHolidays.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
 
 #include <algorithm>
 
@@ -16,12 +18,11 @@ Result<void> checkMapping(const ProfileMapping &mapping, const QString &where)
 {
     for (auto it = mapping.named.cbegin(); it != mapping.named.cend(); ++it) {
         if (!knownProfile(it.key()) || !knownProfile(it.value()))
-            return Error {QStringLiteral("%1: no profile %2")
-                              .arg(where)
-                              .arg(knownProfile(it.key()) ? it.value() : it.key())};
+            return Error {Wording::format(
+                PlanNoProfile, {where, QString::number(knownProfile(it.key()) ? it.value() : it.key())})};
     }
     if (mapping.others != 0 && !knownProfile(mapping.others))
-        return Error {QStringLiteral("%1: no profile %2").arg(where).arg(mapping.others)};
+        return Error {Wording::format(PlanNoProfile, {where, QString::number(mapping.others)})};
     return {};
 }
 
@@ -83,16 +84,16 @@ Result<void> WeekPlan::check() const
         return checked;
     for (const PlanPeriod &period : periods) {
         if (!period.from.isValid() || !period.to.isValid())
-            return Error {QStringLiteral("%1: a date is missing").arg(period.name)};
+            return Error {Wording::format(PlanDateMissing, {period.name})};
         if (period.to < period.from)
-            return Error {
-                QStringLiteral("%1: the end %2 comes before the start %3")
-                    .arg(period.name, period.to.toString(Qt::ISODate), period.from.toString(Qt::ISODate))};
+            return Error {Wording::format(
+                PlanEndBeforeStart,
+                {period.name, period.to.toString(Qt::ISODate), period.from.toString(Qt::ISODate)})};
         if (auto checked = checkMapping(period.mapping, period.name); !checked)
             return checked;
     }
     if (const auto overlap = firstOverlap())
-        return Error {QStringLiteral("%1 and %2 share days")
-                          .arg(periods.at(overlap->first).name, periods.at(overlap->second).name)};
+        return Error {Wording::format(PlanSharedDays,
+                                      {periods.at(overlap->first).name, periods.at(overlap->second).name})};
     return {};
 }

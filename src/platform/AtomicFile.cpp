@@ -1,5 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/PlatformText.h"
+#include "platform/Wording.h"
+
 #include "platform/PlatformMessages.h"
 
 #include <QDir>
@@ -48,11 +51,11 @@ public:
     {
         const QFileInfo target(m_target);
         if (target.isDir()) {
-            setErrorString(QStringLiteral("The path is a folder."));
+            setErrorString(Wording::text(PathIsAFolderText));
             return false;
         }
         if (target.exists() && !target.isWritable()) {
-            setErrorString(QStringLiteral("The file is not writable."));
+            setErrorString(Wording::text(FileNotWritableText));
             return false;
         }
         const QDir folder = target.absoluteDir();

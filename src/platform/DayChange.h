@@ -17,12 +17,15 @@ public:
 
     [[nodiscard]] const QDate &today() const { return m_today; }
 
+    // Looks at the clock now, and waits until the next midnight from here:
+    // for a clock that was set.
+    Q_INVOKABLE void look();
+
 signals:
     // The date has changed since the last look.
     void changed();
 
 private:
-    void look();
     void arm();
 
     QDate m_today;

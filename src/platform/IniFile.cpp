@@ -3,9 +3,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformText.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextEncoding.h"
+#include "platform/Wording.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -131,8 +133,8 @@ Result<RawFile> scan(const QByteArray &bytes)
     const auto addLine = [&](qsizetype begin, qsizetype end, qsizetype next) -> Result<void> {
         QStringDecoder decoder = TextCodec::decoder(file.encoding);
         if (!decoder.isValid())
-            return Error {QStringLiteral("This build of Qt cannot convert the code page %1.")
-                              .arg(QLatin1String(TextCodec::kAnsiCodePage))};
+            return Error {
+                Wording::format(CodePageUnsupportedText, {QLatin1String(TextCodec::kAnsiCodePage)})};
         QString text = decoder.decode(QByteArrayView(bytes).sliced(begin, end - begin));
         file.lines.append(RawLine {begin, end, next, std::move(text)});
         return {};

@@ -1,6 +1,8 @@
 #include "platform/IntegerText.h"
 
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformText.h"
+#include "platform/Wording.h"
 
 #include <limits>
 
@@ -40,7 +42,7 @@ Error invalid(const QString &text, IntegerText::Mode mode)
 {
     switch (mode) {
     case IntegerText::Mode::Decimal:
-        return Error {QStringLiteral("'%1' is not a valid decimal integer").arg(text)};
+        return Error {Wording::format(NotADecimalIntegerText, {text})};
     case IntegerText::Mode::CommandLine:
         return Error {QStringLiteral("'%1' is not a number").arg(text)};
     case IntegerText::Mode::Strict:

@@ -2,7 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformText.h"
 #include "platform/RegularFile.h"
+#include "platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,8 +136,8 @@ Result<void> ReplacementJournal::replace(const QString &folder, const QList<Chan
     for (const Change &change : changes) {
         if (!isPlainName(change.fileName)) {
             unstage();
-            return Error {PlatformMessages::cannotCreateFile(
-                dir.filePath(change.fileName), QStringLiteral("It is not a file of the folder."))};
+            return Error {PlatformMessages::cannotCreateFile(dir.filePath(change.fileName),
+                                                             Wording::text(NotAFolderFileText))};
         }
         const bool remove = !change.bytes.has_value();
         entries.append({change.fileName, remove});

@@ -1,6 +1,8 @@
 #include "platform/TextCodec.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/PlatformText.h"
+#include "platform/Wording.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -11,8 +13,7 @@ namespace {
 
 Error missingCodePage()
 {
-    return Error {QStringLiteral("This build of Qt cannot convert the code page %1.")
-                      .arg(QLatin1String(TextCodec::kAnsiCodePage))};
+    return Error {Wording::format(CodePageUnsupportedText, {QLatin1String(TextCodec::kAnsiCodePage)})};
 }
 
 // The code page's encoder, made once per thread: making one looks the code
@@ -136,7 +137,7 @@ Result<QByteArray> TextCodec::encode(const QString &text, TextEncoding encoding)
         return QByteArray(ByteOrderMark::of(encoding) + QByteArray(encoder.encode(text)));
     }
     }
-    return Error {QStringLiteral("Unknown text encoding")};
+    return Error {Wording::text(UnknownEncodingText)};
 }
 
 Result<QByteArray> TextCodec::toAnsi(const QString &text)

@@ -4,8 +4,10 @@
 #include "platform/PlatformMessages.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileLineRules.h"
 #include "profiles/TimeZones.h"
+#include "texts/TextEntry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,8 +58,8 @@ public:
 private:
     Error failure(int number, const QString &reason) const
     {
-        return Error {
-            ProfileFile::errorInFile(m_path, QStringLiteral("line %1: %2").arg(number).arg(reason))};
+        return Error {ProfileFile::errorInFile(
+            m_path, Wording::format(ErrorOnLine, {QString::number(number), reason}))};
     }
 
     QString m_path;
@@ -218,5 +220,5 @@ Result<void> ProfileFile::ensureAll(const QString &folder, QStringList *written)
 
 QString ProfileFile::errorInFile(const QString &path, const QString &message)
 {
-    return QStringLiteral("File \"%1\", %2").arg(QDir::toNativeSeparators(path), message);
+    return Wording::format(ErrorInFile, {QDir::toNativeSeparators(path), message});
 }

@@ -4,7 +4,7 @@
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
-TextTable::TextTable(Filled) { }
+TextTable::TextTable(Filled /*filled*/) { }
 
 TextTable::TextTable()
 {

@@ -75,7 +75,7 @@ private:
     {
         Empty
     };
-    explicit TextTable(Filled);
+    explicit TextTable(Filled filled);
 
     std::array<QString, kEntryCount> m_entries;
 };

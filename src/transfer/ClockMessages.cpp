@@ -2,7 +2,9 @@
 
 #include "platform/IntegerText.h"
 #include "platform/TextCodec.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileLineRules.h"
+#include "texts/TextEntry.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -117,9 +119,9 @@ public:
     Result<ClockMessages> build()
     {
         if (m_lines.size() < ClockMessages::kMinimumLines) {
-            return Error {QStringLiteral("line %1 is missing: the profile has %2 lines")
-                              .arg(ClockMessages::kMinimumLines)
-                              .arg(m_lines.size())};
+            return Error {Wording::format(
+                ProfileLineMissing,
+                {QString::number(ClockMessages::kMinimumLines), QString::number(m_lines.size())})};
         }
 
         // Every line that can make the profile unusable is checked before
@@ -137,10 +139,10 @@ public:
         if (!server)
             return server.error();
         if (server->size() > ClockMessages::kTimeServerMaxLength) {
-            return failure(
-                kTimeServerLine,
-                QStringLiteral("the time server '%1' is longer than %2 characters")
-                    .arg(text(kTimeServerLine), QString::number(ClockMessages::kTimeServerMaxLength)));
+            return failure(kTimeServerLine,
+                           Wording::format(TimeServerTooLong,
+                                           {text(kTimeServerLine),
+                                            QString::number(ClockMessages::kTimeServerMaxLength)}));
         }
 
         ClockMessages messages;
@@ -207,7 +209,7 @@ private:
 
     static Error failure(int line, const QString &reason)
     {
-        return Error {QStringLiteral("line %1: %2").arg(line).arg(reason)};
+        return Error {Wording::format(ErrorOnLine, {QString::number(line), reason})};
     }
 
     const QStringList &m_lines;

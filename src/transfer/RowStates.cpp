@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <utility>
 
 int RowStates::Row::total() const
@@ -119,12 +121,10 @@ QSet<quint64> RowStates::rowsWith(const QList<quint64> &rowIds, bool (*wanted)(C
 
 bool RowStates::anyWith(const QList<quint64> &rowIds, bool (*wanted)(ClockState)) const
 {
-    for (quint64 id : rowIds) {
+    return std::ranges::any_of(rowIds, [this, wanted](quint64 id) {
         const auto found = m_rows.constFind(id);
-        if (found == m_rows.constEnd() ? passesUnread(wanted) : rowPasses(*found, wanted))
-            return true;
-    }
-    return false;
+        return found == m_rows.constEnd() ? passesUnread(wanted) : rowPasses(*found, wanted);
+    });
 }
 
 RowStates::Row RowStates::totals(const QList<quint64> &rowIds) const

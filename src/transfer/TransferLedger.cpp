@@ -2,6 +2,7 @@
 
 #include "ledger/Ledger.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ TransferLedger::TransferLedger(const QString &path, int historyDays, LedgerAttem
         // that finds the ledger free.
         m_failureSaid = true;
         m_lastFailure = opened->waiting;
-        m_note(LedgerUnwritable, opened->waiting);
+        m_note(LedgerUnwritable, Wording::format(LedgerRecordsKept, {opened->waiting}));
         return;
     }
     if (historyDays > 0) {
@@ -92,7 +93,7 @@ void TransferLedger::finish(bool waitForLock)
     if (m_pending.empty())
         return;
     const QString detail =
-        QStringLiteral("%1 of the run's records not written: %2").arg(m_pending.size()).arg(m_lastFailure);
+        Wording::format(LedgerRecordsNotWritten, {QString::number(m_pending.size()), m_lastFailure});
     m_note(LedgerUnwritable, detail);
     if (m_lossReport)
         m_lossReport(LedgerUnwritable, detail);
@@ -106,8 +107,9 @@ void TransferLedger::write()
     const auto failed = [this](const Error &error) {
         m_lastFailure = error.message;
         // Kept for the next write: the lock may be gone, the disk have room.
-        if (!m_failureSaid)
-            m_note(LedgerUnwritable, error.message);
+        // The run's last write says what it could not write instead.
+        if (!m_failureSaid && !m_finished)
+            m_note(LedgerUnwritable, Wording::format(LedgerRecordsKept, {error.message}));
         m_failureSaid = true;
         if (!m_finished)
             m_timer.start(kRetryIntervalMs);

@@ -47,19 +47,19 @@ TransferWorker::~TransferWorker()
     delete m_run;
 }
 
-void TransferWorker::perform(const TransferOrder &given)
+void TransferWorker::perform(const TransferOrder &order)
 {
     if (m_run)
         return;
-    TransferOrder order = given;
-    if (order.onlyNotUpToDate) {
+    TransferOrder chosen = order;
+    if (chosen.onlyNotUpToDate) {
         // Read here, after the run before this one has written its
         // attempts (a clock it configured is not sent again), and off the
         // window's thread.
-        if (auto failed = ClockStates::restrictToNotUpToDate(order); !failed.isEmpty())
+        if (auto failed = ClockStates::restrictToNotUpToDate(chosen); !failed.isEmpty())
             m_link->post([failed](TransferEvents &host) { host.deliverChoiceFailed(failed); });
     }
-    m_run = new TransferRun(order, *m_reporter, this);
+    m_run = new TransferRun(chosen, *m_reporter, this);
     m_run->setTiming(m_timing);
     m_run->setPause(m_pause);
     const std::shared_ptr<TransferLink> link = m_link;

@@ -287,6 +287,26 @@ private slots:
         QCOMPARE(readBytes(to.filePath("Profile7.txt")), readBytes(from.filePath("Profile7.txt")));
     }
 
+    // A folder that holds none of the set-up's files has nothing to keep:
+    // restoring into it leaves no empty safety copy behind.
+    void restoreIntoAnEmptyFolderKeepsNoSafetyCopy()
+    {
+        QTemporaryDir from;
+        QTemporaryDir to;
+        QVERIFY(makeSetup(from.path(), 3));
+        const QString archive = from.filePath("b.zip");
+        QVERIFY(SetupBackup::write(SetupFiles::inFolder(from.path()), archive, false).ok());
+
+        const SetupFiles target = SetupFiles::inFolder(to.path());
+        const auto checked = SetupRestore::check(archive, target);
+        QVERIFY2(checked.ok(), reasonOf(checked).constData());
+        const auto safetyCopy = SetupRestore::apply(*checked, target, m_now);
+        QVERIFY2(safetyCopy.ok(), reasonOf(safetyCopy).constData());
+        QCOMPARE(*safetyCopy, QString());
+        QVERIFY(!QFileInfo::exists(to.filePath("Backups")));
+        QCOMPARE(readBytes(to.filePath("Profile7.txt")), readBytes(from.filePath("Profile7.txt")));
+    }
+
     // A set-up without a settings file had the default port: restoring it
     // removes the settings file of the folder (the safety copy keeps it).
     void settingsFileMissingFromTheArchiveIsRemoved()

@@ -3,11 +3,11 @@
 #include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
-#include "transfer/ClockFrameReader.h"
-#include "transfer/ClockFrameText.h"
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "transfer/ClockFrameReader.h"
+#include "transfer/ClockFrameText.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferTexts.h"
 
@@ -157,10 +157,10 @@ private slots:
         const Run result = run({"show", "--dir", dir.path(), "2"});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QString());
-        QVERIFY2(
-            result.err.contains("line 103: " +
-                                (Finding {NotAnIntegerText, {"loud"}, {}, 0}.text(TransferFixture::texts()))),
-            qPrintable(result.err));
+        QVERIFY2(result.err.contains(Wording::fill(
+                     TransferFixture::texts().entry(ErrorOnLine),
+                     {"103", Finding {NotAnIntegerText, {"loud"}, {}, 0}.text(TransferFixture::texts())})),
+                 qPrintable(result.err));
     }
 
     // One folder with one finding of each kind, each in its own file and

@@ -1,4 +1,3 @@
-#include "platform/TextCodec.h"
 #include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
@@ -31,18 +30,6 @@ private:
         return names;
     }
 
-    // An original program's text file: the delivered entries T0 to T99 and
-    // nothing after them, in the 8-bit code page.
-    static QByteArray originalTexts()
-    {
-        const TextTable delivered = TransferFixture::texts();
-        QString text = QStringLiteral("[MAIN]\r\n");
-        for (int k = 0; k < 100; ++k)
-            text += QStringLiteral("T%1=%2\r\n").arg(k).arg(delivered.entry(k));
-        const auto bytes = TextCodec::toAnsi(text);
-        return bytes ? *bytes : QByteArray();
-    }
-
     // Writes the named files into `folder`, each with bytes of its own.
     static bool makeFiles(const QString &folder, const QStringList &names)
     {
@@ -50,7 +37,7 @@ private:
         for (const QString &name : names) {
             bool made = false;
             if (name == "TikvoraText.ini")
-                made = TestFiles::writeBytes(dir.filePath(name), originalTexts());
+                made = TestFiles::writeBytes(dir.filePath(name), TransferFixture::originalTexts());
             else if (name == "List.txt")
                 made = TestFiles::writeBytes(
                     dir.filePath(name),

@@ -1,10 +1,12 @@
 #include "ledger/Ledger.h"
 #include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
 
 #include "../support/EarlierLedger.h"
 #include "../support/SmallDisk.h"
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,26 +70,45 @@ private:
         return QDir(folder).entryList({QStringLiteral("*") + QLatin1String(Ledger::kBrokenSuffix) + '*'});
     }
 
-    static QString notWritten() { return QStringLiteral("records not written"); }
+    // The start of the notice at a run's end of the records it could not
+    // write (`count` of them), as the folder's text file words it.
+    static QString notWritten(const QString &folder, int count)
+    {
+        const TextTable texts = TextTable::load(FolderFiles(folder).texts());
+        return texts.entry(LedgerRecordsNotWritten)
+            .section(QStringLiteral("%2"), 0, 0)
+            .replace(QStringLiteral("%1"), QString::number(count));
+    }
 
 private slots:
     // The sqlite3 shell holds the write lock when a probe starts: the probe
     // runs with its records held, and writes them once the lock is gone;
     // a lock kept beyond its end leaves the ledger as it was, and says on
-    // standard error what was not written.
+    // standard error what was not written. Both notices are in the
+    // operator's Slovak, also with an original program's text file, which
+    // has no such entries.
     void lockedByAnotherProgram_data()
     {
         QTest::addColumn<bool>("released");
-        QTest::newRow("released at the run's end") << true;
-        QTest::newRow("held on") << false;
+        QTest::addColumn<bool>("originalTexts");
+        QTest::newRow("released at the run's end") << true << false;
+        QTest::newRow("held on") << false << false;
+        QTest::newRow("held on, an original program's text file") << false << true;
     }
     void lockedByAnotherProgram()
     {
         QFETCH(bool, released);
+        QFETCH(bool, originalTexts);
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         QVERIFY2(!shell.isEmpty(), "sqlite3 is missing (scripts/install-deps.sh installs it)");
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path()));
+        if (originalTexts)
+            QVERIFY(TestFiles::writeBytes(FolderFiles(dir.path()).texts(), TransferFixture::originalTexts()));
+        const TextTable texts = TextTable::load(FolderFiles(dir.path()).texts());
+        const TextTable &slovak = TextTable::builtIn();
+        for (const int entry : {LedgerUnwritable, LedgerRecordsKept, LedgerLocked, LedgerRecordsNotWritten})
+            QCOMPARE(texts.entry(entry), slovak.entry(entry));
         QProcess holder;
         holder.start(shell, {FolderFiles(dir.path()).ledger()});
         QVERIFY(holder.waitForStarted());
@@ -119,7 +140,13 @@ private slots:
 
         QVERIFY(movedAside(dir.path()).isEmpty());
         QCOMPARE(attemptsIn(dir.path()), kAttempts + (released ? 2 : 0));
-        QCOMPARE(err.contains(notWritten()), !released);
+        // The run began waiting for the lock, and said so.
+        const QString ledger = QDir::toNativeSeparators(FolderFiles(dir.path()).ledger());
+        const QString waiting = texts.entry(LedgerUnwritable) + QStringLiteral(": ") +
+            Wording::fill(texts.entry(LedgerRecordsKept),
+                          {ledger + QStringLiteral(": ") + texts.entry(LedgerLocked)});
+        QVERIFY2(QString::fromUtf8(out).contains(waiting), out.constData());
+        QVERIFY2(err.contains(notWritten(dir.path(), 2)) != released, qPrintable(err));
     }
 
     // A disk without room: the ledger stays whole with what it held, and
@@ -160,7 +187,7 @@ private slots:
         const auto run =
             CliProcess::finished(process, process.waitForStarted() && process.waitForFinished(60000));
         QVERIFY(run.exitCode > 0);
-        QVERIFY2(run.err.contains(notWritten()), qPrintable(run.err));
+        QVERIFY2(run.err.contains(notWritten(folder, 2)), qPrintable(run.err));
         if (smallDisk)
             QVERIFY(disk.empty());
         QVERIFY(movedAside(folder).isEmpty());

@@ -1,5 +1,8 @@
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformText.h"
 #include "platform/VersionText.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
 #include "../support/TransferFixture.h"
@@ -70,6 +73,15 @@ private:
         return hex("\x02\xFF$X" + QByteArray("240000").repeated(20) + "\x03") + '\n' +
             hex("\x02\xFF$V5" + QByteArray("05").repeated(15) + "0000000000001" + offset + "\x03") + '\n' +
             "02 FF 24 42 31 B2 03\n";
+    }
+
+    // A number line's reason in the delivered table's words, as the tool
+    // shows it in a folder without a text file.
+    static QByteArray notDecimal(const char *shown)
+    {
+        return Wording::fill(TransferFixture::texts().entry(NotADecimalIntegerText),
+                             {QString::fromUtf8(shown)})
+            .toUtf8();
     }
 
 private slots:
@@ -152,15 +164,23 @@ private slots:
         // The folder has no text file: the delivered texts beside the tool word it.
         QTest::newRow("missing file")
             << QByteArray() << TransferFixture::texts().entry(CannotOpenFileText).section("%2", 0, 0);
-        QTest::newRow("too few lines") << file.left(file.indexOf("\r\n50\r\n") + 2)
-                                       << "File \"%1\", line 119 is missing: the profile has 100 lines";
-        QTest::newRow("brightness not a number")
-            << QByteArray(file).replace("\r\n50\r\n", "\r\nfifty\r\n")
-            << "File \"%1\", line 101: 'fifty' is not a valid decimal integer";
+        // The file and the line, then the reason: all in the delivered table's words.
+        const TextTable texts = TransferFixture::texts();
+        const auto inFile = [&](const QString &where) {
+            return Wording::fill(texts.entry(ErrorInFile), {QStringLiteral("%1"), where});
+        };
+        const auto onLine = [&](const char *line, const QString &reason) {
+            return inFile(Wording::fill(texts.entry(ErrorOnLine), {QString::fromLatin1(line), reason}));
+        };
+        QTest::newRow("too few lines")
+            << file.left(file.indexOf("\r\n50\r\n") + 2)
+            << inFile(Wording::fill(texts.entry(ProfileLineMissing), {"119", "100"}));
+        QTest::newRow("brightness not a number") << QByteArray(file).replace("\r\n50\r\n", "\r\nfifty\r\n")
+                                                 << onLine("101", QString::fromUtf8(notDecimal("fifty")));
         QTest::newRow("time server too long")
             << QByteArray(file).replace("0.0.0.0", "0.0.0.0.0.0.0.0.0.0.0.0.0")
-            << "File \"%1\", line 118: the time server '0.0.0.0.0.0.0.0.0.0.0.0.0' is longer than 24 "
-               "characters";
+            << onLine("118",
+                      Wording::fill(texts.entry(TimeServerTooLong), {"0.0.0.0.0.0.0.0.0.0.0.0.0", "24"}));
     }
     void unusableProfile()
     {
@@ -188,18 +208,16 @@ private slots:
         QTest::addColumn<QByteArray>("fileName");
         QTest::addColumn<QByteArray>("shown");
         QTest::newRow("ESC") << QByteArray("\x1B[2J\x1B[31m") << QByteArray("Profile2.txt")
-                             << QByteArray("'<1B>[2J<1B>[31m' is not a valid decimal integer");
-        QTest::newRow("BEL") << QByteArray("5\a") << QByteArray("Profile2.txt")
-                             << QByteArray("'5<07>' is not a valid decimal integer");
+                             << notDecimal("<1B>[2J<1B>[31m");
+        QTest::newRow("BEL") << QByteArray("5\a") << QByteArray("Profile2.txt") << notDecimal("5<07>");
         QTest::newRow("NUL") << QByteArray("5\0hidden", 8) << QByteArray("Profile2.txt")
-                             << QByteArray("'5<00>hidden' is not a valid decimal integer");
+                             << notDecimal("5<00>hidden");
         QTest::newRow("DEL and tab") << QByteArray("\x7F\t") << QByteArray("Profile2.txt")
-                                     << QByteArray("'<7F><09>' is not a valid decimal integer");
+                                     << notDecimal("<7F><09>");
         // U+009B, a one-character ESC [ for some terminals, from a UTF-8 file.
         QTest::newRow("C1 control") << QByteArray("\xC2\x9B"
                                                   "31m")
-                                    << QByteArray("Profile2.txt")
-                                    << QByteArray("'<9B>31m' is not a valid decimal integer");
+                                    << QByteArray("Profile2.txt") << notDecimal("<9B>31m");
         QTest::newRow("in the file's name")
             << QByteArray("50") << QByteArray("\x1B]0;title\a.txt") << QByteArray("<1B>]0;title<07>.txt");
     }

@@ -51,6 +51,15 @@ private:
         return bytes && TestFiles::writeBytes(FolderFiles(folder).plan(), *bytes);
     }
 
+    // The folder spoken to in the delivered English texts, for the checks
+    // below that read the English wording.
+    static bool inEnglish(const QString &folder)
+    {
+        const QString texts = FolderFiles(folder).texts();
+        QFile::remove(texts);
+        return QFile::copy(QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"), texts);
+    }
+
     // The folder name an administrator could give: blanks, a percent sign
     // (systemd's specifiers), both quotes, a dollar (its variables) and a
     // backslash (its escapes).
@@ -188,7 +197,10 @@ private slots:
     {
         const QTemporaryDir dir;
         QVERIFY(TransferFixture::makeFolder(
-            dir.path(), 10001, {{"1", "127.0.0.1", "hala", TransferFixture::texts().profileName(1), ""}}));
+            dir.path(), 10001,
+            {{"1", "127.0.0.1", "hala",
+              TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini")).profileName(1), ""}}));
+        QVERIFY(inEnglish(dir.path()));
         const Run clean = CliProcess::run({"check", "--dir", dir.path()});
         QCOMPARE(clean.exitCode, 0);
         QVERIFY(writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=1\r\n[Sunday]\r\n1=12\r\n")));
@@ -379,8 +391,11 @@ private slots:
             QCOMPARE(cells.at(7), why);
         }
 
-        // Nothing is needed: no clock is contacted.
+        // Nothing is needed: no clock is contacted, and a dry run says so.
         received.clear();
+        run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("no clock would be sent\n"));
         run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
         QCoreApplication::processEvents();
@@ -396,6 +411,11 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(QStringLiteral("127.0.0.2;1;out-of-date;") + texts.profileName(3)),
                  qPrintable(run.out));
+        run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(texts.profileName(3) + QStringLiteral(": 3 clocks\n")),
+                 qPrintable(run.out));
+        QCOMPARE(received.size(), 0);
         run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
         qunsetenv(ProgramClock::kTodayVariable);
         QCOMPARE(run.exitCode, 0);
@@ -407,7 +427,7 @@ private slots:
     {
         const QTemporaryDir dir;
         const QString folder = awkwardFolder(dir);
-        QVERIFY(!folder.isEmpty());
+        QVERIFY(!folder.isEmpty() && inEnglish(folder));
         QVERIFY(writePlan(folder, QStringLiteral("[Plan]\r\nHolidays=0\r\n[Saturday]\r\n1=9\r\n")));
 
         const Run installed = CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", folder});
@@ -485,6 +505,7 @@ private slots:
         QFETCH(QString, installAt);
         QFETCH(QString, warning);
         const QTemporaryDir dir;
+        QVERIFY(inEnglish(dir.path()));
         QVERIFY(writePlan(dir.path(), QStringLiteral("[Plan]\r\nHolidays=0\r\n")));
         if (!installAt.isEmpty())
             QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", installAt, "--dir", dir.path()})
@@ -606,10 +627,11 @@ private slots:
         ClockSimulator clock;
         QVERIFY(clock.listen(QHostAddress("127.0.0.1"), 0).ok());
         const QTemporaryDir dir;
-        const TextTable texts = TransferFixture::texts();
+        const TextTable texts = TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini"));
         QVERIFY(TransferFixture::makeFolder(dir.path(), clock.port(),
                                             {{"1", "127.0.0.1", "hall", texts.profileName(1), ""},
                                              {"1", "127.0.0.1 x", "store", texts.profileName(2), ""}}));
+        QVERIFY(inEnglish(dir.path()));
         QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", dir.path()}).exitCode,
                  0);
         // The next send as worked out before and after the command, which
@@ -663,6 +685,7 @@ private slots:
         QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("TIKVORA_TEST_SYSTEMCTL", fake.toUtf8());
         const QString unit = PlanTimer::unitName(dir.path());
+        QVERIFY(inEnglish(dir.path()));
 
         const Run installed = CliProcess::run({"plan", "timer", "install", "--dir", dir.path()});
         QCOMPARE(installed.exitCode, 0);

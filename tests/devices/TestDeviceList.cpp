@@ -549,7 +549,9 @@ private slots:
         QSignalSpy changed(&list, &DeviceList::dataChanged);
         list.markExactly({b, d, 12345});
         QCOMPARE(marks(list), (QStringList {"", "", "1", "", "1"}));
-        QCOMPARE(changed.count(), 4); // a and c unmarked, b and d marked
+        // One change for the rows marked (b, d), one for those unmarked (a, c):
+        // 100,000 rows are not 100,000 changes.
+        QCOMPARE(changed.count(), 2);
         list.markExactly({});
         QCOMPARE(marks(list), (QStringList {"", "", "", "", ""}));
         list.setCell(DeviceList::MarkColumn, 1, "x");

@@ -1,4 +1,6 @@
 #include "ledger/Ledger.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include "../TestFiles.h"
 #include "../support/EarlierLedger.h"
@@ -167,7 +169,7 @@ private slots:
         QTest::newRow("newer layout") << std::function<bool(const QString &)>([](const QString &path) {
             LedgerStranger other(path);
             return other.exec("PRAGMA user_version = 99");
-        }) << "newer";
+        }) << Wording::format(LedgerNewerLayout, {QStringLiteral("99")});
     }
 
     void brokenMovedAside()
@@ -215,7 +217,7 @@ private slots:
         const auto opened = Ledger::openForWriting(path);
         QVERIFY(opened);
         QVERIFY(opened->movedTo.isEmpty());
-        QVERIFY2(opened->waiting.contains("locked"), qPrintable(opened->waiting));
+        QCOMPARE(opened->waiting, QDir::toNativeSeparators(path) + ": " + Wording::text(LedgerLocked));
         const LedgerAttempt second = attempt(1, "10.0.0.2", LedgerAttempt::Result::Delivered, 2);
         QVERIFY(!opened->ledger->append({second}).ok());
         QVERIFY(other.exec("ROLLBACK"));
@@ -367,7 +369,9 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(opened->movedTo.isEmpty(), !unclean);
         if (unclean)
-            QVERIFY2(opened->movedBecause.contains("integrity"), qPrintable(opened->movedBecause));
+            QVERIFY2(opened->movedBecause.startsWith(
+                         Wording::format(LedgerCheckFindings, {QDir::toNativeSeparators(path), QString()})),
+                     qPrintable(opened->movedBecause));
     }
 
     // The purge removes slice by slice; a stop between two keeps what was

@@ -3,6 +3,7 @@
 #include "devices/DeviceList.h"
 #include "plan/PlanFile.h"
 #include "platform/FolderFiles.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
@@ -127,7 +128,8 @@ private slots:
         if (first == 0) {
             QVERIFY(!send);
             QVERIFY2(send.error().message.contains(files.plan()), qPrintable(send.error().message));
-            QVERIFY2(send.error().message.contains(QStringLiteral("line 3")),
+            // Worded by the folder's table: "riadok 3: ".
+            QVERIFY2(send.error().message.contains(Wording::fill(m_texts.entry(ErrorOnLine), {"3", ""})),
                      qPrintable(send.error().message));
             return;
         }

@@ -3,6 +3,7 @@
 #include "plan/SlovakHolidays.h"
 #include "plan/WeekPlan.h"
 #include "platform/TextCodec.h"
+#include "support/EnglishTexts.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,9 @@ class TestWeekPlan : public QObject
     Q_OBJECT
 
 private slots:
+    // The reasons below are the delivered English table's.
+    void initTestCase() { installEnglishTexts(); }
+
     void easterSunday_data()
     {
         QTest::addColumn<QDate>("easter");

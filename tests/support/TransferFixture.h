@@ -4,6 +4,7 @@
 // brightness 10 * k, so that each sends its own bytes) and the delivered
 // Slovak texts; plus a reporter that records what a run says.
 
+#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
@@ -69,6 +70,18 @@ inline QString notReachedLine(const TextTable &texts, qint64 count)
 inline bool copyTexts(const QString &folder)
 {
     return QFile::copy(deliveredTexts(), folder + QLatin1Char('/') + QLatin1String(TextTable::kFileName));
+}
+
+// An original program's text file: the delivered entries T0 to T99 and
+// nothing after them, in the 8-bit code page.
+inline QByteArray originalTexts()
+{
+    const TextTable delivered = texts();
+    QString text = QStringLiteral("[MAIN]\r\n");
+    for (int k = 0; k < 100; ++k)
+        text += QStringLiteral("T%1=%2\r\n").arg(k).arg(delivered.entry(k));
+    const auto bytes = TextCodec::toAnsi(text);
+    return bytes ? *bytes : QByteArray();
 }
 
 // One clock of a test folder's "List.txt".

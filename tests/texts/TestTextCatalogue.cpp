@@ -116,7 +116,7 @@ private slots:
         QTest::newRow("no wording") << QByteArray("T499\tSilent\town\n") << "has no text";
         QTest::newRow("original above T99") << QByteArray("T499\tOld\toriginal\ta\tb\n") << "T0 to T99";
         QTest::newRow("no such kind") << QByteArray("T499\tOdd\tmine\ta\tb\n") << "kind";
-        QTest::newRow("zero-padded key") << QByteArray("T0399\tPadded\town\ta\tb\n") << "is not a key";
+        QTest::newRow("zero-padded key") << QByteArray("T0499\tPadded\town\ta\tb\n") << "is not a key";
         QTest::newRow("past the table") << QByteArray("T500\tBeyond\town\ta\tb\n") << "above T499";
         QTest::newRow("blank at an end") << QByteArray("T499\tBlank\town\ta \tb\n") << "blanks";
         QTest::newRow("not in the code page")

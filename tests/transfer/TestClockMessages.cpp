@@ -1,5 +1,6 @@
 #include "profiles/Profile.h"
 #include "profiles/TimeZones.h"
+#include "support/EnglishTexts.h"
 #include "transfer/ClockMessages.h"
 
 #include <QRegularExpression>
@@ -60,6 +61,9 @@ private:
     }
 
 private slots:
+    // The reasons of unusable profiles below are the delivered English table's.
+    void initTestCase() { installEnglishTexts(); }
+
     void workedExample()
     {
         QStringList lines = defaultLines();

@@ -1,4 +1,5 @@
 #include "ledger/Ledger.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileLines.h"
 #include "simulator/ClockSimulator.h"
@@ -1164,7 +1165,7 @@ private slots:
         }
         if (notes > 1)
             QVERIFY2(recorder.lines().filter(heading).last().contains(
-                         QStringLiteral("2 of the run's records not written")),
+                         Wording::format(LedgerRecordsNotWritten, {QStringLiteral("2"), QString()})),
                      qPrintable(recorder.lines().join('\n')));
         if (holder)
             QVERIFY(holder->exec("ROLLBACK"));

@@ -4,7 +4,10 @@
 #include "devices/ui/DeviceGrid.h"
 #include "ledger/Ledger.h"
 #include "ledger/ui/HistoryForm.h"
+#include "platform/DayChange.h"
+#include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
+#include "platform/ProgramClock.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
@@ -20,11 +23,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolBar>
@@ -43,7 +49,7 @@ private:
     static constexpr int kHangGuardMs = 60000;
     const QDateTime kStart {QDate(2025, 3, 1), QTime(8, 0), Qt::UTC};
 
-    static bool start(MainFormHarness &h)
+    static bool start(MainFormHarness &h, std::shared_ptr<TransferPause> pause = HeldPause::instant())
     {
         if (!h.create())
             return false;
@@ -51,7 +57,7 @@ private:
         timing.messagePauseMs = 0;
         timing.passPauseMs = 1;
         h.main()->setTransferTiming(timing);
-        h.main()->setTransferPause(HeldPause::instant());
+        h.main()->setTransferPause(std::move(pause));
         h.main()->show();
         return QTest::qWaitForWindowExposed(h.main());
     }
@@ -329,6 +335,166 @@ private slots:
         QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
                  qPrintable(h.informations.first()));
         QCOMPARE(clocks.total(), 2);
+    }
+
+    // What a clock should hold today is the plan's profile of the day: after
+    // "Odoslať podľa plánu", the marks say up to date and "Odoslať
+    // neaktuálne" sends nothing; at midnight, the first day after the
+    // period, the marks turn out of date without a restart.
+    void sendOutOfDateAfterTheSendByThePlan()
+    {
+        // The program's clock: a day of the period, then its last minute.
+        QDateTime base(QDate(2026, 12, 28), QTime(10, 0));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ProgramClock::setForTests([&] { return base.addMSecs(elapsed.elapsed()); });
+        const auto restore = qScopeGuard([] { ProgramClock::setForTests({}); });
+
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3", "127.0.0.5"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), clocks.port(),
+            {{"", "127.0.0.2-3", "hala", "Profil 3", ""}, {"", "127.0.0.5", "sklad", "Profil 2", ""}}));
+        QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
+                                {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
+                    .ok());
+        QVERIFY(start(h));
+        const TextTable t = texts(h);
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+
+        // As a person does it: the menu's item, then the tool bar's button.
+        TransferHost *host = h.main()->transferHost();
+        TViewForm *viewer = h.windows->viewForm();
+        QSignalSpy finished(host, &TransferHost::runFinished);
+        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer,
+                                             [viewer] { QTimer::singleShot(0, viewer, &QWidget::close); });
+        auto *menu = h.main()->findChild<QMenu *>(QStringLiteral("Nastavenie1"));
+        QVERIFY(menu);
+        QAction *byPlan = h.main()->findChild<QAction *>("ActPodlaPlanu");
+        menu->popup(h.main()->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(byPlan).center());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
+        QTRY_VERIFY(!viewer->isVisible());
+        QObject::disconnect(closer);
+        QCOMPARE(finished.first(), (QVariantList {3, 0}));
+        QTRY_COMPARE(clocks.total(), 3);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.5"), TransferFixture::bytesOf(2));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        QTRY_COMPARE(markOf(h, 1), ClockState::UpToDate);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+
+        h.onNextDialog([](QDialog *dialog) { dialog->close(); });
+        auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+        QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActNeaktualne")),
+                          Qt::LeftButton);
+        QVERIFY(!h.handled);
+        QCOMPARE(h.informations.size(), 1);
+        QVERIFY2(h.informations.first().endsWith('|' + t.entry(NothingOutOfDate)),
+                 qPrintable(h.informations.first()));
+        QVERIFY(!host->isRunning());
+        QCOMPARE(clocks.total(), 3);
+
+        // The period's last day ends: the range should hold profile 3 again.
+        base = QDateTime(QDate(2027, 1, 7), QTime(23, 59, 59, 700)).addMSecs(-elapsed.elapsed());
+        auto *day = h.main()->findChild<DayChange *>();
+        QVERIFY(day);
+        QMetaObject::invokeMethod(day, "look");
+        QTRY_COMPARE(day->today(), QDate(2027, 1, 8));
+        QTRY_COMPARE(markOf(h, 1), ClockState::OutOfDate);
+        QCOMPARE(markOf(h, 2), ClockState::UpToDate);
+    }
+
+    // The nightly timer's send by the plan, while the window holds the
+    // folder: the window carries it out, once (after the run it is in), and
+    // the command says so.
+    void nightlySendWhileTheWindowHoldsTheFolder_data()
+    {
+        QTest::addColumn<bool>("inRun");
+        QTest::newRow("window idle") << false;
+        QTest::newRow("window in a run") << true;
+    }
+
+    void nightlySendWhileTheWindowHoldsTheFolder()
+    {
+        QFETCH(bool, inRun);
+        ProgramClock::setForTests([] { return QDateTime(QDate(2026, 12, 28), QTime(0, 5)); });
+        const auto restore = qScopeGuard([] { ProgramClock::setForTests({}); });
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.2", "127.0.0.3"}));
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), clocks.port(),
+                                            {{"1", "127.0.0.2-3", "hala", "Profil 3", ""}}));
+        QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
+                                {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
+                    .ok());
+        // The pause after each clock is held while the test wants the run
+        // under way.
+        const auto pause = HeldPause::holdingLength(1);
+        pause->setHolding(inRun);
+        QVERIFY(start(h, pause));
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        auto *channel = h.main()->findChild<FolderChannel *>();
+        QVERIFY(channel);
+        QSignalSpy asked(channel, &FolderChannel::planSendAsked);
+
+        QProcess timer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ProgramClock::kTodayVariable), QStringLiteral("2026-12-28"));
+        environment.insert(QStringLiteral("TIKVORA_TEST_PAUSES"), QStringLiteral("0,0"));
+        timer.setProcessEnvironment(environment);
+        const auto runTimer = [&] {
+            timer.start(QStringLiteral(PORTABLE_DIR "/tikvora-cli"), {"send", "--plan", "--dir", h.folder()});
+            QVERIFY(timer.waitForStarted());
+            QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, kHangGuardMs);
+        };
+        if (inRun) {
+            // "Odoslať" sends the marked row its usual profile; the night's
+            // send comes while that run waits after its first clock.
+            h.onNextDialog([&](QDialog *dialog) {
+                QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+                runTimer();
+                QVERIFY(h.main()->transferHost()->isRunning());
+                pause->setHolding(false);
+                QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
+                dialog->close();
+            });
+            auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
+            QTest::mouseClick(toolBar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")),
+                              Qt::LeftButton);
+            QVERIFY(h.handled);
+        } else {
+            runTimer();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
+        const QString out = QString::fromUtf8(timer.readAllStandardOutput());
+        QCOMPARE(timer.exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral("sent by the window (process %1): 2 clocks, 0 failed")
+                                  .arg(QCoreApplication::applicationPid())),
+                 qPrintable(out + QString::fromUtf8(timer.readAllStandardError())));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(clocks.total(), inRun ? 4 : 2);
+        QCOMPARE(clocks.lastBytes("127.0.0.2"), TransferFixture::bytesOf(8));
+        QCOMPARE(clocks.lastBytes("127.0.0.3"), TransferFixture::bytesOf(8));
+
+        // The ledger has the night's send once, after the run it waited for,
+        // and the log its reason once.
+        auto ledger = Ledger::openForReading(FolderFiles(h.folder()).ledger());
+        QVERIFY(ledger && *ledger);
+        const auto attempts = (*ledger)->attempts();
+        QVERIFY(attempts);
+        QList<int> profiles;
+        for (const LedgerAttempt &attempt : *attempts)
+            profiles << attempt.profileNumber;
+        // Newest first.
+        QCOMPARE(profiles, inRun ? (QList<int> {8, 8, 3, 3}) : (QList<int> {8, 8}));
+        const auto log = TextFile::read(FolderFiles(h.folder()).log());
+        QVERIFY(log);
+        QCOMPARE(log->lines.filter(QStringLiteral("Vianoce: ")).size(), 1);
+        QTRY_COMPARE(markOf(h, 1), ClockState::UpToDate);
     }
 
     // The state filter shows the rows with a clock in the state chosen, the

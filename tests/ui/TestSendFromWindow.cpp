@@ -265,20 +265,29 @@ private slots:
     // goes on only when the operator says so.
     void untouchedDefaultProfileIsAskedAbout_data()
     {
+        QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("edited");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("untouched, the operator goes on") << false << true << true << true;
-        QTest::newRow("untouched, the operator stops") << false << false << true << false;
-        QTest::newRow("edited: no question") << true << false << false << true;
+        QTest::addColumn<QString>("named"); // empty: no question
+        QTest::addColumn<int>("sent");
+        QTest::newRow("send, untouched, the operator goes on")
+            << "ActVysli" << false << true << "Profil 3" << 1;
+        QTest::newRow("send, untouched, the operator stops")
+            << "ActVysli" << false << false << "Profil 3" << 0;
+        QTest::newRow("send, edited: no question") << "ActVysli" << true << false << "" << 1;
+        // Both rows were never sent, the unmarked one too.
+        QTest::newRow("not up to date, untouched, the operator goes on")
+            << "ActNeaktualne" << false << true << "Profil 3, Profil 4" << 2;
+        QTest::newRow("not up to date, untouched, the operator stops")
+            << "ActNeaktualne" << false << false << "Profil 3, Profil 4" << 0;
     }
     void untouchedDefaultProfileIsAskedAbout()
     {
+        QFETCH(QString, action);
         QFETCH(bool, edited);
         QFETCH(bool, answer);
-        QFETCH(bool, asked);
-        QFETCH(bool, sent);
+        QFETCH(QString, named);
+        QFETCH(int, sent);
         ClockSimulator simulator;
         Received received;
         listen(simulator, received);
@@ -294,21 +303,25 @@ private slots:
             QVERIFY(ProfileFile::write(FolderFiles(h.folder()).profile(3), profile).ok());
         }
         h.answerYes = answer;
-        bool viewerShown = false;
-        h.onNextDialog([&](QDialog *dialog) {
-            viewerShown = qobject_cast<TViewForm *>(dialog) != nullptr;
+        whenViewerShows(h, [&](TViewForm *viewer) {
             QTRY_VERIFY_WITH_TIMEOUT(!h.main()->transferHost()->isRunning(), kHangGuardMs);
-            dialog->close();
+            viewer->close();
         });
         auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
-        QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
-        QCOMPARE(h.questions.size(), int(asked));
-        if (asked) {
-            const QString question = TextTable::builtIn().entry(UntouchedDefaultQuestion).arg("Profil 3");
-            QCOMPARE(h.questions.first(), h.main()->texts().entry(QuestionTitle) + "|" + question);
+        QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>(qPrintable(action))),
+                          Qt::LeftButton);
+        if (sent > 0)
+            QTRY_VERIFY_WITH_TIMEOUT(h.handled, kHangGuardMs);
+        else
+            QTRY_COMPARE(h.questions.size(), 1);
+        if (named.isEmpty()) {
+            QCOMPARE(h.questions, QStringList());
+        } else {
+            const QString question = TextTable::builtIn().entry(UntouchedDefaultQuestion).arg(named);
+            QCOMPARE(h.questions, QStringList {h.main()->texts().entry(QuestionTitle) + "|" + question});
         }
-        QCOMPARE(viewerShown, sent);
-        QTRY_COMPARE(received.connections.size(), int(sent));
+        QTRY_COMPARE(received.connections.size(), sent);
+        QCOMPARE(h.handled, sent > 0);
     }
 
     // A clock that cannot be reached: the report, and on a line of its own
@@ -327,12 +340,15 @@ private slots:
         QStringList shown;
         whenViewerShows(h, [&](TViewForm *viewer) {
             const auto closeViewer = qScopeGuard([viewer] { viewer->close(); });
+            // The view may show before its run has started, its Stop still
+            // off: the run's end is its last line.
+            QTRY_COMPARE_WITH_TIMEOUT(viewer->lines().size(), 6, kHangGuardMs);
             QTRY_VERIFY_WITH_TIMEOUT(!viewer->stopButton()->isEnabled(), kHangGuardMs);
             shown = viewer->lines();
         });
         auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
         QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
-        QTRY_VERIFY(h.handled);
+        QTRY_VERIFY_WITH_TIMEOUT(h.handled && !shown.isEmpty(), kHangGuardMs);
         const TextTable &texts = h.main()->texts();
         QCOMPARE(
             shown,

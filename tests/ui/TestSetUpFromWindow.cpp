@@ -102,9 +102,10 @@ private slots:
         QCOMPARE(
             items,
             (QStringList {
-                "ActKedyZvoni=" + texts.entry(RingsMenuItem), "-", "ActExport=" + texts.entry(ExportCaption),
-                "ActImport=" + texts.entry(ImportCaption), "-", "ActZaloha=" + texts.entry(BackupCaption),
-                "ActObnov=" + texts.entry(RestoreCaption), "-", "ActEnd=" + texts.entry(EndCaption)}));
+                "ActNahlad=" + texts.entry(SendPreviewCaption), "ActKedyZvoni=" + texts.entry(RingsMenuItem),
+                "-", "ActExport=" + texts.entry(ExportCaption), "ActImport=" + texts.entry(ImportCaption),
+                "-", "ActZaloha=" + texts.entry(BackupCaption), "ActObnov=" + texts.entry(RestoreCaption),
+                "-", "ActEnd=" + texts.entry(EndCaption)}));
         QCOMPARE(action(h, "ActZaloha")->statusTip(), Hint::longPart(texts.entry(BackupHint)));
     }
 

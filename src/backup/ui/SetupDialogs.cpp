@@ -63,9 +63,12 @@ void SetupDialogs::restore(const ActionContext &context, const Window &window)
     }
     // The status bar would cut the path short and the next hint overwrite
     // it: the operator reads where the safety copy is in a box.
-    const QString note = context.texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
-    window.showStatus(note);
-    Prompts::showInformation(
-        context.parent, context.title(RestoreCaption),
-        Wording::fill(context.texts.entry(RestoreDone), {QDir::toNativeSeparators(path)}) + u'\n' + note);
+    QString told = Wording::fill(context.texts.entry(RestoreDone), {QDir::toNativeSeparators(path)});
+    if (!applied->isEmpty()) {
+        const QString note =
+            context.texts.entry(SafetyBackupNote) + u' ' + QDir::toNativeSeparators(*applied);
+        window.showStatus(note);
+        told += u'\n' + note;
+    }
+    Prompts::showInformation(context.parent, context.title(RestoreCaption), told);
 }

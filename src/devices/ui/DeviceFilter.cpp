@@ -62,6 +62,16 @@ void DeviceFilter::setList(const DeviceList *list)
     m_list = list;
 }
 
+void DeviceFilter::prepareKeys(int column, int rows) const
+{
+    if (column != m_keysColumn) {
+        m_keys.clear();
+        m_keysColumn = column;
+    }
+    if (m_keys.size() < std::size_t(rows))
+        m_keys.resize(std::size_t(rows));
+}
+
 void DeviceFilter::setRowStates(RowStateOf states)
 {
     m_rowStates = std::move(states);
@@ -174,14 +184,13 @@ const DeviceFilter::SortKey &DeviceFilter::sortKey(const QModelIndex &index) con
 
 bool DeviceFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    // Room for both keys first: the references below stay valid.
-    if (left.column() != m_keysColumn) {
-        m_keys.clear();
-        m_keysColumn = left.column();
-    }
-    const auto needed = std::size_t(std::max({left.row(), right.row(), sourceModel()->rowCount() - 1}) + 1);
-    if (m_keys.size() < needed)
-        m_keys.resize(needed);
+    // Room for both keys first: the references in keyLess stay valid.
+    prepareKeys(left.column(), std::max({left.row(), right.row(), sourceModel()->rowCount() - 1}) + 1);
+    return keyLess(left, right);
+}
+
+bool DeviceFilter::keyLess(const QModelIndex &left, const QModelIndex &right) const
+{
     const SortKey &a = sortKey(left);
     const SortKey &b = sortKey(right);
     if (left.column() == DeviceList::MarkColumn) {

@@ -77,6 +77,8 @@ private:
     const SortKey &sortKey(const QModelIndex &index) const;
     mutable std::vector<SortKey> m_keys;
     mutable int m_keysColumn = -1;
+    bool keyLess(const QModelIndex &left, const QModelIndex &right) const;
+    void prepareKeys(int column, int rows) const;
 
     const DeviceList *m_list = nullptr;
     RowStateOf m_rowStates;
