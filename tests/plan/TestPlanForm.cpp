@@ -3,6 +3,7 @@
 #include "plan/ui/PlanCalendar.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/TextCodec.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "widgets/Prompts.h"
@@ -274,7 +275,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("no such profile") << 1 << 4 << "11" << QDate(2027, 3, 1) << "\"11\"";
         QTest::newRow("not a number") << 1 << 4 << "x" << QDate(2027, 3, 1) << "\"x\"";
-        QTest::newRow("periods that overlap") << 1 << 4 << "" << QDate(2027, 1, 7) << "share days";
+        QTest::newRow("periods that overlap")
+            << 1 << 4 << "" << QDate(2027, 1, 7)
+            << Wording::fill(texts().entry(PlanSharedDays), {"Winter break", "second"});
     }
     void wrongEditsKeepTheWindowOpen()
     {
@@ -304,7 +307,7 @@ private slots:
         PlanForm form(m_folder.path(), QString());
         const auto loaded = form.load();
         QVERIFY(!loaded);
-        QVERIFY2(loaded.error().message.contains(QStringLiteral("line 2")),
+        QVERIFY2(loaded.error().message.contains(Wording::fill(texts().entry(ErrorOnLine), {"2", ""})),
                  qPrintable(loaded.error().message));
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/TextCodec.h"
+#include "platform/Wording.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
@@ -1030,7 +1031,10 @@ private slots:
         QCOMPARE(editor.form.currentTab(), 1);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QStringLiteral("Profile2.txt")), qPrintable(m_errors.first()));
-        QVERIFY2(m_errors.first().contains(QStringLiteral("line %1").arg(failingLine)),
+        // "riadok 106: ", in the delivered table's words.
+        QVERIFY2(m_errors.first().contains(Wording::fill(
+                     TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini")).entry(ErrorOnLine),
+                     {QString::number(failingLine), ""})),
                  qPrintable(m_errors.first()));
 
         editor.clickButton("Button5");
