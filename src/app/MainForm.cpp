@@ -8,6 +8,7 @@
 #include "devices/ui/ListSummary.h"
 #include "devices/ui/VlozForm.h"
 #include "ledger/ui/HistoryForm.h"
+#include "ledger/ui/SendPreviewForm.h"
 #include "plan/PlanSend.h"
 #include "plan/ui/PlanForm.h"
 #include "platform/DayChange.h"
@@ -84,7 +85,7 @@ constexpr const char *kProfileMenuItem = "AssignProfileMenu";
 
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
-    {"ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
+    {"ActNahlad", nullptr, "ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
      nullptr, "ActMarkSelected", "ActUnmarkSelected", kProfileMenuItem, nullptr, "ActFind", nullptr,
      "ActLog"},
@@ -93,8 +94,8 @@ const std::initializer_list<const char *> kMenuItems[4] = {
     {"ActObsah", "ActAbout"},
 };
 const std::initializer_list<const char *> kToolBarItems = {
-    "ActPridat", "ActPrec",  "ActUpravit",    nullptr,     "ActProfil", "ActLog",   nullptr,
-    "ActTest",   "ActVysli", "ActNeaktualne", "ActChybne", nullptr,     "ActObsah",
+    "ActPridat", "ActPrec",   "ActUpravit", nullptr,         "ActProfil", "ActLog", nullptr,
+    "ActTest",   "ActNahlad", "ActVysli",   "ActNeaktualne", "ActChybne", nullptr,  "ActObsah",
 };
 // The grid's context menu: what is done to the row under the mouse.
 const std::initializer_list<const char *> kGridMenuItems = {
@@ -133,6 +134,7 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
      &TMainForm::ActNeaktualneExecute},
     {"ActPodlaPlanu", "Nastavenie", ImageList::kNone, SendPlanCaption, &TMainForm::ActPodlaPlanuExecute},
     {"ActFind", "Upravy", ImageList::kNone, FindCaption, &TMainForm::ActFindExecute},
+    {"ActNahlad", "Zoznam", ImageList::kSendPreview, SendPreviewCaption, &TMainForm::ActNahladExecute},
     {"ActMarkSelected", "Upravy", ImageList::kNone, MarkSelectedCaption, &TMainForm::ActMarkSelectedExecute},
     {"ActUnmarkSelected", "Upravy", ImageList::kNone, UnmarkSelectedCaption,
      &TMainForm::ActUnmarkSelectedExecute},
@@ -1175,6 +1177,22 @@ void TMainForm::ActPodlaPlanuExecute()
                              if (sendUntouchedDefaults(needed, UntouchedRows::All))
                                  runWithProgressView(TransferKind::Send, TransferHost::SendChoice::Planned);
                          });
+}
+
+void TMainForm::ActNahladExecute()
+{
+    // The marked rows as "Odoslať" takes them, read off this thread.
+    SendPreview::readApart(m_list.markedSnapshot(), {}, m_texts, programFolder(), this,
+                           [this](const Result<SendPreview> &preview) {
+                               if (!preview) {
+                                   showErrorUnder(HistoryUnreadable, preview.error().message);
+                                   return;
+                               }
+                               auto *dialog = new SendPreviewForm(m_texts, this);
+                               dialog->setAttribute(Qt::WA_DeleteOnClose);
+                               dialog->setPreview(*preview);
+                               dialog->open();
+                           });
 }
 
 bool TMainForm::sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which)

@@ -162,6 +162,7 @@ public:
     // A send of today's profile by the week plan to every clock of the list
     // that does not hold it yet, as the nightly send does.
     void ActPodlaPlanuExecute();
+    void ActNahladExecute();
     // The history window of the current row.
     void ActHistoriaExecute();
     // The connection test of the marked clocks, shown as a send is.

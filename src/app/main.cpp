@@ -79,7 +79,15 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
         editor->showWarningList();
         window = editor->findChild<QDialog *>(windowName);
     }
-    QTimer::singleShot(0, mainForm, [mainForm, window, path] {
+    // The picture waits for the rows' states, which are read on a thread of
+    // their own: their marks and the summary are part of what it shows.
+    auto *settle = new QTimer(mainForm);
+    settle->setInterval(10);
+    QObject::connect(settle, &QTimer::timeout, mainForm, [mainForm, window, path, settle] {
+        if (!mainForm->rowStatesSettled())
+            return;
+        settle->stop();
+        settle->deleteLater();
         const bool saved = window && window->grab().save(path);
         if (!saved)
             QTextStream(stderr) << "Cannot write " << path << '\n';
@@ -88,6 +96,7 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
         mainForm->close();
         QCoreApplication::exit(saved ? 0 : 1);
     });
+    settle->start();
 }
 
 int run(int argc, char *argv[])

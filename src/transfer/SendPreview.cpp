@@ -7,6 +7,11 @@
 #include "transfer/ClockFrameText.h"
 #include "transfer/RunProfiles.h"
 
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
 namespace {
 constexpr const char *kArrow = "  ->  ";
 
@@ -112,4 +117,19 @@ Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const Ad
         } while (range->advance());
     }
     return preview;
+}
+
+void SendPreview::readApart(QList<DeviceRecord> records, AddressesByRow addresses, TextTable texts,
+                            QString folder, QObject *receiver, Done done)
+{
+    auto outcome = std::make_shared<std::optional<Result<SendPreview>>>();
+    QThread *thread = QThread::create([records = std::move(records), addresses = std::move(addresses),
+                                       texts = std::move(texts), folder = std::move(folder),
+                                       outcome] { *outcome = of(records, addresses, texts, folder); });
+    QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
+        if (*outcome)
+            done(**outcome);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }

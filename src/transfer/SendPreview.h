@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
 class TextTable;
 
 // What a send would do, worked out without contacting a clock or writing a
@@ -42,6 +45,13 @@ struct SendPreview
     // `addresses` for a row it names), as a run takes them.
     static Result<SendPreview> of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
                                   const TextTable &texts, const QString &folder);
+
+    // The same, worked out on a thread of its own, so that a window never
+    // waits on the ledger; `done` gets it on the receiver's thread, unless
+    // the receiver has gone by then.
+    using Done = std::function<void(const Result<SendPreview> &)>;
+    static void readApart(QList<DeviceRecord> records, AddressesByRow addresses, TextTable texts,
+                          QString folder, QObject *receiver, Done done);
 
     // What taking `next` changes on a clock that holds `held`, one line each.
     static QStringList changes(const ClockContent &held, const ClockContent &next);

@@ -3,6 +3,7 @@
 #include "widgets/StateMark.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 
 // The pictures are compiled into the window library, a static library, so
@@ -65,6 +66,28 @@ QIcon sendNeeded()
     return icon;
 }
 
+// The send's picture with a magnifying glass in its lower right corner: it
+// shows what a send would do.
+QIcon sendPreview()
+{
+    const QIcon send = ImageList::icon(ImageList::kSend);
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap = send.pixmap(size, size);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal lens = size * 0.3;
+        const QPointF centre(size - lens - size / 8.0, size - lens - size / 8.0);
+        painter.setPen(QPen(Qt::black, size / 8.0, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre + QPointF(lens * 0.7, lens * 0.7), QPointF(size - 1, size - 1));
+        painter.setBrush(QColor(255, 255, 255, 200));
+        painter.drawEllipse(centre, lens, lens);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 QIcon ImageList::icon(int index)
@@ -72,6 +95,8 @@ QIcon ImageList::icon(int index)
     registerResources();
     if (index == kSendNeeded)
         return sendNeeded();
+    if (index == kSendPreview)
+        return QIcon::fromTheme(QStringLiteral("document-print-preview"), sendPreview());
     for (const Picture &picture : kPictures) {
         if (picture.index == index)
             return QIcon::fromTheme(QLatin1String(picture.themeName), bundled(picture.resource, {16, 32}));

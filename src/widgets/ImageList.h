@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-// The main window's twelve 16 x 16 images, by index. Images 2 to 11 are
-// used; the others are empty. The desktop's icon theme gives each
+// The main window's twelve 16 x 16 images, by index. Images 1 to 11 are
+// used; the first is empty. The desktop's icon theme gives each
 // picture when it has a fitting one, the program's own drawing otherwise.
 class ImageList
 {
@@ -11,6 +11,7 @@ public:
     ImageList() = delete;
 
     static constexpr int kCount = 12;
+    static constexpr int kSendPreview = 1; // the send's picture with a magnifying glass
     static constexpr int kSendNeeded = 2; // the send's picture with the out-of-date mark
     static constexpr int kAdd = 3;
     static constexpr int kRemove = 4;

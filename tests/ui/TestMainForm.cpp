@@ -383,9 +383,10 @@ private slots:
                  (QStringList {"ActUpravit", "ActHistoria", "-", "ActMarkSelected", "ActUnmarkSelected", "",
                                "-", "ActPrec"}));
         auto *toolBar = main->findChild<QToolBar *>("ToolBar");
-        QCOMPARE(itemNames(toolBar->actions()),
-                 (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-",
-                               "ActTest", "ActVysli", "ActNeaktualne", "ActChybne", "-", "ActObsah"}));
+        QCOMPARE(
+            itemNames(toolBar->actions()),
+            (QStringList {"ActPridat", "ActPrec", "ActUpravit", "-", "ActProfil", "ActLog", "-", "ActTest",
+                          "ActNahlad", "ActVysli", "ActNeaktualne", "ActChybne", "-", "ActObsah"}));
         for (QAction *act : toolBar->actions()) {
             QWidget *widget = toolBar->widgetForAction(act);
             if (act->isSeparator())

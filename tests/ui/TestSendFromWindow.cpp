@@ -340,12 +340,15 @@ private slots:
         QStringList shown;
         whenViewerShows(h, [&](TViewForm *viewer) {
             const auto closeViewer = qScopeGuard([viewer] { viewer->close(); });
+            // The view may show before its run has started, its Stop still
+            // off: the run's end is its last line.
+            QTRY_COMPARE_WITH_TIMEOUT(viewer->lines().size(), 6, kHangGuardMs);
             QTRY_VERIFY_WITH_TIMEOUT(!viewer->stopButton()->isEnabled(), kHangGuardMs);
             shown = viewer->lines();
         });
         auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
         QTest::mouseClick(bar->widgetForAction(h.main()->findChild<QAction *>("ActVysli")), Qt::LeftButton);
-        QTRY_VERIFY(h.handled);
+        QTRY_VERIFY_WITH_TIMEOUT(h.handled && !shown.isEmpty(), kHangGuardMs);
         const TextTable &texts = h.main()->texts();
         QCOMPARE(
             shown,

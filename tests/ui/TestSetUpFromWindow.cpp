@@ -101,6 +101,7 @@ private slots:
         const TextTable &texts = h.main()->texts();
         QCOMPARE(items,
                  (QStringList {
+                     "ActNahlad=" + texts.entry(SendPreviewCaption), "-",
                      "ActExport=" + texts.entry(ExportCaption), "ActImport=" + texts.entry(ImportCaption),
                      "-", "ActZaloha=" + texts.entry(BackupCaption),
                      "ActObnov=" + texts.entry(RestoreCaption), "-", "ActEnd=" + texts.entry(EndCaption)}));

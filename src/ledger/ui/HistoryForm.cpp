@@ -2,6 +2,7 @@
 
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
+#include "ledger/ui/SendPreviewForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/ControlCharacters.h"
 #include "platform/CsvText.h"
@@ -55,7 +56,7 @@ QTableWidgetItem *cellOf(const QString &text)
 HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     : QDialog(parent), m_texts(std::move(texts)), m_files(std::move(files)), m_caption(new QLabel),
       m_addresses(newTable(QStringLiteral("Adresy"), 2)), m_attempts(newTable(QStringLiteral("Pokusy"), 4)),
-      m_noAttempts(new QLabel), m_export(new QPushButton), m_close(new QPushButton)
+      m_noAttempts(new QLabel), m_wouldGet(new QLabel), m_export(new QPushButton), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(PlainText::windowTitle(m_texts.entry(HistoryCaption)));
@@ -70,6 +71,9 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
                                            m_texts.entry(HistoryProfileColumn),
                                            m_texts.entry(HistoryResultColumn)});
+    m_wouldGet->setObjectName(QStringLiteral("Nahlad"));
+    m_wouldGet->setTextFormat(Qt::PlainText);
+    m_wouldGet->setWordWrap(true);
     m_export->setObjectName(QStringLiteral("Export"));
     m_export->setText(m_texts.entry(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
@@ -78,8 +82,11 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     auto *attempts = new QVBoxLayout;
     attempts->addWidget(m_noAttempts);
     attempts->addWidget(m_attempts);
+    auto *addresses = new QVBoxLayout;
+    addresses->addWidget(m_addresses, 1);
+    addresses->addWidget(m_wouldGet);
     auto *tables = new QHBoxLayout;
-    tables->addWidget(m_addresses);
+    tables->addLayout(addresses);
     tables->addLayout(attempts, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_export);
@@ -92,8 +99,10 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     resize(kInitialSize);
 
     connect(m_addresses, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous)
+        if (row != previous) {
             showAttempts(row);
+            showPreview();
+        }
     });
     connect(m_export, &QPushButton::clicked, this, &HistoryForm::exportChosen);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
@@ -128,7 +137,33 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
     else
         m_addresses->setCurrentCell(0, 0);
     fitColumns();
+    // What "Odoslať" would give each address, read off the window's thread.
+    DeviceRecord marked = record;
+    marked.mark = QLatin1String(kMarked);
+    SendPreview::readApart({marked}, {}, m_texts, m_files.folder(), this,
+                           [this](const Result<SendPreview> &preview) {
+                               if (!preview)
+                                   return;
+                               m_preview = *preview;
+                               showPreview();
+                           });
     return {};
+}
+
+void HistoryForm::showPreview()
+{
+    const QString address = chosenAddress();
+    m_wouldGet->clear();
+    for (const SendPreview::Clock &clock : std::as_const(m_preview.clocks)) {
+        if (clock.address != address)
+            continue;
+        QStringList lines {m_texts.entry(PreviewWouldGet)
+                               .arg(clock.profileName + QStringLiteral(" (") +
+                                    SendPreviewForm::heldText(clock, m_texts) + u')')};
+        for (const QString &change : clock.changes)
+            lines << SendPreviewForm::changeText(change, m_texts);
+        m_wouldGet->setText(lines.join(u'\n'));
+    }
 }
 
 void HistoryForm::fitColumns()

@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockStates.h"
+#include "transfer/SendPreview.h"
 
 #include <QDialog>
 #include <QList>
@@ -42,6 +43,9 @@ public:
     [[nodiscard]] QPushButton *closeButton() const { return m_close; }
     // Shown instead of attempts for an address that has none.
     [[nodiscard]] QLabel *noAttemptsLabel() const { return m_noAttempts; }
+    // Under the addresses: what a send would give the chosen one and what
+    // that changes; empty until it has been worked out.
+    [[nodiscard]] QLabel *previewLabel() const { return m_wouldGet; }
     // The address whose attempts are shown; empty when there is none.
     [[nodiscard]] QString chosenAddress() const;
 
@@ -51,6 +55,7 @@ public:
 
 private:
     void showAttempts(int addressRow);
+    void showPreview();
     // Each table's columns as wide as what they show, the address pane as
     // wide as its columns, and the window as wide as both need (within the
     // screen), so that nothing is cut at any size the window starts at.
@@ -63,10 +68,12 @@ private:
     std::unique_ptr<Ledger> m_ledger;
     QList<AddressState> m_states;
     QList<LedgerAttempt> m_shown;
+    SendPreview m_preview;
     QLabel *m_caption;
     QTableWidget *m_addresses;
     QTableWidget *m_attempts;
     QLabel *m_noAttempts;
+    QLabel *m_wouldGet;
     QPushButton *m_export;
     QPushButton *m_close;
 };
