@@ -23,6 +23,7 @@ packages=(
   python3-prometheus-client # an independent parser of the metrics in Prometheus' text format, for their test
   libical-dev pkgconf       # libical: the rings' iCalendar files (tikvora-cli rings --format ics), found with pkg-config
   python3-icalendar         # an independent parser of those iCalendar files, for their test
+  poppler-utils             # pdfinfo and pdftoppm: the printed rings' pages counted by a test, and their picture
   sqlite3                   # bench/: the same history query through SQLite's own shell, to compare
   systemd                   # systemctl and systemd-analyze: the week plan's nightly timer and its test
   locales libc-l10n         # the Slovak locale and the C library's Slovak messages: errors in the user's language

@@ -11,7 +11,10 @@
 # docs/plan-window.png, the week plan window with a plan of a Saturday shift,
 # silent Sundays and holidays and a break period in the coming weeks; and
 # docs/history-window.png, the history window of the demo's first row after
-# the send.
+# the send; and docs/rings-window.png, the rings window of today. (The
+# printed page, docs/rings-page.png, is drawn from the PDF that
+# test_ringsform keeps with TIKVORA_KEEP_RINGS_PDF=FILE: pdftoppm -png -r 60
+# -f 1 -l 1 -singlefile FILE docs/rings-page.)
 #
 #   scripts/screenshot.sh [PORTABLE_FOLDER [PICTURE_FOLDER]]
 #
@@ -51,6 +54,9 @@ mkdir -p "$(dirname "$output")"
 echo "screenshot: wrote $output"
 picture="$pictures/history-window.png"
 "$portable/Tikvora" --dir "$work" --screenshot "$picture" --window HistoryForm
+echo "screenshot: wrote $picture"
+picture="$pictures/rings-window.png"
+"$portable/Tikvora" --dir "$work" --screenshot "$picture" --window RingsForm
 echo "screenshot: wrote $picture"
 
 for language in sk en; do

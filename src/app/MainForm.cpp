@@ -14,6 +14,7 @@
 #include "platform/DayChange.h"
 #include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
+#include "rings/ui/RingsForm.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
 #include "transfer/ProgramFolder.h"
@@ -85,7 +86,8 @@ constexpr const char *kProfileMenuItem = "AssignProfileMenu";
 
 // The menus' items, top to bottom; nullptr is a separator.
 const std::initializer_list<const char *> kMenuItems[4] = {
-    {"ActNahlad", nullptr, "ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov", nullptr, "ActEnd"},
+    {"ActNahlad", "ActKedyZvoni", nullptr, "ActExport", "ActImport", nullptr, "ActZaloha", "ActObnov",
+     nullptr, "ActEnd"},
     {"ActPridat", "ActPrec", "ActUpravit", "ActHistoria", nullptr, "ActVsetko", "ActZrus", "ActChybne",
      nullptr, "ActMarkSelected", "ActUnmarkSelected", kProfileMenuItem, nullptr, "ActFind", nullptr,
      "ActLog"},
@@ -129,6 +131,7 @@ static const TMainForm::ActionDesign kActionDesigns[] = {
     {"ActZaloha", "Zoznam", ImageList::kNone, BackupCaption, &TMainForm::ActZalohaExecute},
     {"ActObnov", "Zoznam", ImageList::kNone, RestoreCaption, &TMainForm::ActObnovExecute},
     {"ActPlan", "Nastavenie", ImageList::kNone, PlanCaption, &TMainForm::ActPlanExecute},
+    {"ActKedyZvoni", "Zoznam", ImageList::kNone, RingsMenuItem, &TMainForm::ActKedyZvoniExecute},
     {"ActHistoria", "Upravy", ImageList::kNone, HistoryAction, &TMainForm::ActHistoriaExecute},
     {"ActNeaktualne", "Nastavenie", ImageList::kSendNeeded, SendNeededAction,
      &TMainForm::ActNeaktualneExecute},
@@ -1247,6 +1250,24 @@ PlanForm *TMainForm::openPlanForm()
         return nullptr;
     }
     return dialog;
+}
+
+RingsForm *TMainForm::openRingsForm()
+{
+    auto *dialog = new RingsForm(programFolder(), m_list, m_texts, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto loaded = dialog->load(); !loaded) {
+        delete dialog;
+        showErrorUnder(PlanReadFailed, loaded.error().message);
+        return nullptr;
+    }
+    return dialog;
+}
+
+void TMainForm::ActKedyZvoniExecute()
+{
+    if (RingsForm *dialog = openRingsForm())
+        dialog->exec();
 }
 
 void TMainForm::ActPlanExecute()

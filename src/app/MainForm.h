@@ -37,6 +37,7 @@ class QVBoxLayout;
 class QMenu;
 class QToolBar;
 class PlanForm;
+class RingsForm;
 class RowStates;
 class TNastavForm;
 class TransferPause;
@@ -172,10 +173,14 @@ public:
     void ActZalohaExecute();
     void ActObnovExecute();
     void ActPlanExecute();
+    void ActKedyZvoniExecute();
     // The week plan's window on this folder, read and ready to show (it
     // deletes itself when closed); none when the plan cannot be read, which
     // is then shown.
     PlanForm *openPlanForm();
+    // The rings window, today's rings shown; nullptr (and said) when the
+    // plan cannot be read.
+    RingsForm *openRingsForm();
     // The history window of the current row, not shown yet; none when the
     // list is empty or the ledger cannot be read (which is said).
     HistoryForm *openHistoryForm();

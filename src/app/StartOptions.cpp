@@ -125,11 +125,11 @@ void StartOptions::locate(const QString &applicationFilePath)
 
 const QStringList &StartOptions::windowNames()
 {
-    static const QStringList names {QStringLiteral("MainForm"),   QStringLiteral("ProfilForm"),
-                                    QStringLiteral("NastavForm"), QStringLiteral("VlozForm"),
-                                    QStringLiteral("ViewForm"),   QStringLiteral("CasForm"),
-                                    QStringLiteral("abb"),        QLatin1String(kWarningListWindow),
-                                    QStringLiteral("PlanForm"),   QStringLiteral("HistoryForm")};
+    static const QStringList names {
+        QStringLiteral("MainForm"),    QStringLiteral("ProfilForm"),      QStringLiteral("NastavForm"),
+        QStringLiteral("VlozForm"),    QStringLiteral("ViewForm"),        QStringLiteral("CasForm"),
+        QStringLiteral("abb"),         QLatin1String(kWarningListWindow), QStringLiteral("PlanForm"),
+        QStringLiteral("HistoryForm"), QStringLiteral("RingsForm")};
     return names;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "platform/VersionText.h"
 #include "profiles/ui/ProfilForm.h"
+#include "rings/ui/RingsForm.h"
 #include "widgets/DesignFonts.h"
 #include "widgets/ImageList.h"
 #include "widgets/Prompts.h"
@@ -71,6 +72,9 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
         // So is the history window, of the first row.
         if (!window && windowName == QLatin1String("HistoryForm"))
             window = mainForm->openHistoryForm();
+        // And the rings window, of today.
+        if (!window && windowName == QLatin1String("RingsForm"))
+            window = mainForm->openRingsForm();
         // A dialog shows without its modal loop, so that the program's runs on.
         if (window)
             window->show();

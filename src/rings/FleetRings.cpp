@@ -119,6 +119,7 @@ Result<QList<Ring>> FleetRings::of(const DeviceList &list, const WeekPlan &plan,
                 if (!row.record.description.isEmpty())
                     addOnce(kept.descriptions, row.record.description);
                 kept.clocks += clocks;
+                kept.clocksByDescription[row.record.description] += clocks;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -29,6 +30,7 @@ struct Ring
     QList<int> rows; // the rows of the list, rising
     QStringList descriptions; // the rows' descriptions, each once, in row order
     int clocks = 0; // the addresses of those rows
+    QMap<QString, int> clocksByDescription; // the same, by the rows' description (a hall)
 
     // "break-start", "break-end", "shift-change": for scripts and files.
     static QString word(Kind kind);

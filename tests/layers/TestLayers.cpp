@@ -30,13 +30,13 @@ struct Layer
 // Lowest first. A folder may include its own files, the core below its level,
 // and its own branch below its level; never a folder of its own level.
 constexpr Layer kLayers[] = {
-    {"platform", 0, Branch::Core},   {"texts", 1, Branch::Core},          {"settings", 1, Branch::Core},
-    {"profiles", 2, Branch::Core},   {"devices", 2, Branch::Core},        {"ledger", 2, Branch::Core},
-    {"plan", 3, Branch::Core},       {"transfer", 4, Branch::Core},       {"backup", 5, Branch::Core},
-    {"rings", 5, Branch::Core},      {"simulator", 5, Branch::Tools},     {"cli", 6, Branch::Tools},
-    {"widgets", 5, Branch::Windows}, {"profiles/ui", 6, Branch::Windows}, {"devices/ui", 6, Branch::Windows},
-    {"plan/ui", 6, Branch::Windows}, {"ledger/ui", 6, Branch::Windows},   {"backup/ui", 6, Branch::Windows},
-    {"app", 7, Branch::Windows},
+    {"platform", 0, Branch::Core},    {"texts", 1, Branch::Core},          {"settings", 1, Branch::Core},
+    {"profiles", 2, Branch::Core},    {"devices", 2, Branch::Core},        {"ledger", 2, Branch::Core},
+    {"plan", 3, Branch::Core},        {"transfer", 4, Branch::Core},       {"backup", 5, Branch::Core},
+    {"rings", 5, Branch::Core},       {"simulator", 5, Branch::Tools},     {"cli", 6, Branch::Tools},
+    {"widgets", 5, Branch::Windows},  {"profiles/ui", 6, Branch::Windows}, {"devices/ui", 6, Branch::Windows},
+    {"plan/ui", 6, Branch::Windows},  {"ledger/ui", 6, Branch::Windows},   {"backup/ui", 6, Branch::Windows},
+    {"rings/ui", 6, Branch::Windows}, {"app", 7, Branch::Windows},
 };
 
 std::optional<Layer> layerOf(const QString &folder)

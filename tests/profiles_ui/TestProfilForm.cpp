@@ -1,5 +1,4 @@
 #include "platform/TextCodec.h"
-#include "platform/Wording.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
 #include "profiles/ui/SpinEdit.h"
@@ -1031,11 +1030,12 @@ private slots:
         QCOMPARE(editor.form.currentTab(), 1);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QStringLiteral("Profile2.txt")), qPrintable(m_errors.first()));
-        // "riadok 106: ", in the delivered table's words.
-        QVERIFY2(m_errors.first().contains(Wording::fill(
-                     TextTable::load(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini")).entry(ErrorOnLine),
-                     {QString::number(failingLine), ""})),
-                 qPrintable(m_errors.first()));
+        // "line N: ..." in the table's words.
+        const QString onLine = TextTable::builtIn()
+                                   .entry(ErrorOnLine)
+                                   .arg(QString::number(failingLine), QString())
+                                   .section(u':', 0, 0);
+        QVERIFY2(m_errors.first().contains(onLine), qPrintable(m_errors.first()));
 
         editor.clickButton("Button5");
         QStringList expected = defaultLines();

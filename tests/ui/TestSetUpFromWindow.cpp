@@ -99,12 +99,13 @@ private slots:
         for (QAction *act : h.main()->findChild<QMenu *>("Zoznam1")->actions())
             items << (act->isSeparator() ? QStringLiteral("-") : act->objectName() + '=' + act->text());
         const TextTable &texts = h.main()->texts();
-        QCOMPARE(items,
-                 (QStringList {
-                     "ActNahlad=" + texts.entry(SendPreviewCaption), "-",
-                     "ActExport=" + texts.entry(ExportCaption), "ActImport=" + texts.entry(ImportCaption),
-                     "-", "ActZaloha=" + texts.entry(BackupCaption),
-                     "ActObnov=" + texts.entry(RestoreCaption), "-", "ActEnd=" + texts.entry(EndCaption)}));
+        QCOMPARE(
+            items,
+            (QStringList {
+                "ActNahlad=" + texts.entry(SendPreviewCaption), "ActKedyZvoni=" + texts.entry(RingsMenuItem),
+                "-", "ActExport=" + texts.entry(ExportCaption), "ActImport=" + texts.entry(ImportCaption),
+                "-", "ActZaloha=" + texts.entry(BackupCaption), "ActObnov=" + texts.entry(RestoreCaption),
+                "-", "ActEnd=" + texts.entry(EndCaption)}));
         QCOMPARE(action(h, "ActZaloha")->statusTip(), Hint::longPart(texts.entry(BackupHint)));
     }
 
