@@ -1,6 +1,7 @@
 // Start-up, scrolling, mark-all and saving with a device list of 10,000
 // clocks, as the operator meets them. Runs offscreen unless a display is
 // asked for:  build/release-tests/bench/bench_mainwindow [COUNT]
+#include "BenchFolder.h"
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
@@ -17,21 +18,6 @@
 namespace {
 
 constexpr int kDefaultClocks = 10000;
-
-QString folderWithList(const QTemporaryDir &dir, int clocks)
-{
-    QStringList lines {QString(), "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
-    for (int r = 1; r <= clocks; ++r) {
-        lines << QString() << QStringLiteral("10.%1.%2.%3").arg(r / 65536).arg(r / 256 % 256).arg(r % 256)
-              << QStringLiteral("Hala %1, stĺp %2").arg(r / 40 + 1).arg(r % 40 + 1)
-              << QStringLiteral("Profil %1").arg(r % 10 + 1)
-              << QStringLiteral("01.02.2025 09:05:03 -> Nastavenie odoslané");
-    }
-    if (!TextFile::write(dir.filePath("List.txt"), lines).ok())
-        return {};
-    QFile::copy(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"), dir.filePath("TikvoraText.ini"));
-    return dir.path();
-}
 
 void paintNow(QWidget *widget)
 {

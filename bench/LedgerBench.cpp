@@ -17,6 +17,7 @@
 // its indexes made afterwards (the program's own statements, read from the
 // file), through the ledger's own class for its tables and layout.
 
+#include "BenchArguments.h"
 #include "ledger/Ledger.h"
 #include "profiles/ProfileFile.h"
 #include "simulator/ClockSimulator.h"
@@ -204,11 +205,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    QString kept;
-    if (const qsizetype keep = arguments.indexOf(QStringLiteral("--keep")); keep >= 0) {
-        kept = arguments.value(keep + 1);
-        arguments.remove(keep, 2);
-    }
+    const QString kept = takeKeptFolder(arguments);
     const int runs = arguments.value(0, QStringLiteral("100")).toInt();
     const int purged = arguments.value(1, QStringLiteral("64")).toInt();
     QTextStream out(stdout);

@@ -11,6 +11,7 @@
 // The command's goal is 2 s; the ledger is made through the ledger's own
 // class, in batches of 10,000 attempts (a run writes far smaller ones).
 
+#include "BenchArguments.h"
 #include "devices/DeviceList.h"
 #include "ledger/Ledger.h"
 #include "profiles/ProfileFile.h"
@@ -49,11 +50,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    QString kept;
-    if (const qsizetype keep = arguments.indexOf(QStringLiteral("--keep")); keep >= 0) {
-        kept = arguments.value(keep + 1);
-        arguments.remove(keep, 2);
-    }
+    const QString kept = takeKeptFolder(arguments);
     const int rows = arguments.value(0, QStringLiteral("400")).toInt();
     const int runs = arguments.value(1, QStringLiteral("10")).toInt();
     QTextStream out(stdout);

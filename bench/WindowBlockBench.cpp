@@ -5,6 +5,7 @@
 // longest time between its ticks. The goal is 100 ms.
 //
 //   build/dev/bench/bench_windowblock [COUNT]
+#include "BenchFolder.h"
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
@@ -28,21 +29,6 @@
 namespace {
 
 constexpr int kDefaultClocks = 100000;
-
-QString folderWithList(const QTemporaryDir &dir, int clocks)
-{
-    QStringList lines {QString(), "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
-    for (int r = 1; r <= clocks; ++r) {
-        lines << QString() << QStringLiteral("10.%1.%2.%3").arg(r / 65536).arg(r / 256 % 256).arg(r % 256)
-              << QStringLiteral("Hala %1, stĺp %2").arg(r / 40 + 1).arg(r % 40 + 1)
-              << QStringLiteral("Profil %1").arg(r % 10 + 1)
-              << QStringLiteral("01.02.2025 09:05:03 -> Nastavenie odoslané");
-    }
-    if (!TextFile::write(dir.filePath("List.txt"), lines).ok())
-        return {};
-    QFile::copy(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"), dir.filePath("TikvoraText.ini"));
-    return dir.path();
-}
 
 // The longest gap between the ticks of a 1 ms timer while `act` and what
 // follows it run, until `settled` holds.

@@ -5,6 +5,7 @@
 #include "../TestFiles.h"
 #include "../support/LedgerStranger.h"
 #include "../support/LoopbackClocks.h"
+#include "../support/ScheduleProfile.h"
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
 
@@ -24,18 +25,6 @@ class TestCliDryRun : public QObject
 private:
     QTemporaryDir m_folder;
     LoopbackClocks m_clocks;
-
-    static Profile profileWith(const QList<std::pair<const char *, int>> &entries, int volume)
-    {
-        Profile profile = Profile::defaults();
-        for (qsizetype at = 0; at < entries.size(); ++at) {
-            ScheduleRow &row = profile.schedule.at(std::size_t(at));
-            row.time = QLatin1String(entries.at(at).first);
-            row.length = QString::number(entries.at(at).second);
-        }
-        profile.volume = volume;
-        return profile;
-    }
 
     // Every file of the folder with its bytes; the ledger by its rows, as
     // SQLite may tidy its write-ahead file whenever a reader closes it.

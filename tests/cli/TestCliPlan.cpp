@@ -11,6 +11,7 @@
 #include "texts/TextTable.h"
 
 #include "../TestFiles.h"
+#include "../support/LoopbackClocks.h"
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
 
@@ -241,29 +242,13 @@ private slots:
     void sendByThePlan()
     {
         const QStringList addresses {"127.0.0.1", "127.0.0.2"};
-        std::vector<std::unique_ptr<ClockSimulator>> clocks;
-        QList<QPair<QString, QByteArray>> received;
-        quint16 port = 0;
-        for (int attempt = 0; attempt < 20 && clocks.size() < 2; ++attempt) {
-            clocks.clear();
-            port = 0;
-            for (const QString &address : addresses) {
-                auto clock = std::make_unique<ClockSimulator>();
-                if (!clock->listen(QHostAddress(address), port).ok())
-                    break;
-                port = clock->port();
-                connect(clock.get(), &ClockSimulator::connectionClosed, this,
-                        [&received, address](int, const QStringList &, const QByteArray &bytes) {
-                            received << qMakePair(address, bytes);
-                        });
-                clocks.push_back(std::move(clock));
-            }
-        }
-        QCOMPARE(clocks.size(), std::size_t(2));
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen(addresses));
+        const QList<QPair<QString, QByteArray>> &received = clocks.received();
         const QTemporaryDir dir;
         const TextTable texts = TransferFixture::texts();
         // The second row is not marked: a nightly send does not depend on marks.
-        QVERIFY(TransferFixture::makeFolder(dir.path(), port,
+        QVERIFY(TransferFixture::makeFolder(dir.path(), clocks.port(),
                                             {{"1", "127.0.0.1", "hall", texts.profileName(1), ""},
                                              {"0", "127.0.0.2", "store", texts.profileName(2), ""}}));
         QVERIFY(writePlan(dir.path(), QStringLiteral("[Saturday]\r\n1=9\r\n")));
@@ -281,7 +266,7 @@ private slots:
                                                      {"127.0.0.2", TransferFixture::bytesOf(2)}}));
 
         // Friday again: every clock holds its profile, none is contacted.
-        received.clear();
+        clocks.clearReceived();
         run = CliProcess::runServing({"send", "--plan", "--date", "2026-12-18", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
         QCoreApplication::processEvents();
@@ -313,7 +298,7 @@ private slots:
         // --marked: the marked row alone (without a ledger, both would need it).
         for (const QString &name : QDir(dir.path()).entryList({"Tikvora.db*"}))
             QVERIFY(QFile::remove(dir.filePath(name)));
-        received.clear();
+        clocks.clearReceived();
         run = CliProcess::runServing(
             {"send", "--plan", "--marked", "--date", "2026-12-19", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
@@ -328,28 +313,12 @@ private slots:
     void stateAndNeededFollowThePlan()
     {
         const QStringList addresses {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
-        std::vector<std::unique_ptr<ClockSimulator>> clocks;
-        QList<QPair<QString, QByteArray>> received;
-        quint16 port = 0;
-        for (int attempt = 0; attempt < 20 && clocks.size() < 3; ++attempt) {
-            clocks.clear();
-            port = 0;
-            for (const QString &address : addresses) {
-                auto clock = std::make_unique<ClockSimulator>();
-                if (!clock->listen(QHostAddress(address), port).ok())
-                    break;
-                port = clock->port();
-                connect(clock.get(), &ClockSimulator::connectionClosed, this,
-                        [&received, address](int, const QStringList &, const QByteArray &bytes) {
-                            received << qMakePair(address, bytes);
-                        });
-                clocks.push_back(std::move(clock));
-            }
-        }
-        QCOMPARE(clocks.size(), std::size_t(3));
+        LoopbackClocks clocks;
+        QVERIFY(clocks.listen(addresses));
+        const QList<QPair<QString, QByteArray>> &received = clocks.received();
         const QTemporaryDir dir;
         const TextTable texts = TransferFixture::texts();
-        QVERIFY(TransferFixture::makeFolder(dir.path(), port,
+        QVERIFY(TransferFixture::makeFolder(dir.path(), clocks.port(),
                                             {{"1", "127.0.0.1-3", "hall", texts.profileName(3), ""}}));
         QVERIFY(writePlan(dir.path(),
                           QStringLiteral("[Period1]\r\nName=Vianoce\r\nFrom=2026-12-23\r\n"
@@ -392,7 +361,7 @@ private slots:
         }
 
         // Nothing is needed: no clock is contacted, and a dry run says so.
-        received.clear();
+        clocks.clearReceived();
         run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QStringLiteral("no clock would be sent\n"));

@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <map>
@@ -44,6 +46,7 @@ public:
                          [this, address](int, const QStringList &, const QByteArray &bytes) {
                              ++m_counts[address];
                              m_lastBytes[address] = bytes;
+                             m_received << qMakePair(address, bytes);
                          });
         m_clocks[address] = std::move(clock);
         return true;
@@ -65,10 +68,15 @@ public:
         return sum;
     }
     [[nodiscard]] QByteArray lastBytes(const QString &address) const { return m_lastBytes.value(address); }
+    // Every closed connection's address and the bytes it got, in the order
+    // they closed, since listen() or the last clearReceived().
+    [[nodiscard]] const QList<QPair<QString, QByteArray>> &received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
 
 private:
     std::map<QString, std::unique_ptr<ClockSimulator>> m_clocks;
     quint16 m_port = 0;
     QHash<QString, int> m_counts;
     QHash<QString, QByteArray> m_lastBytes;
+    QList<QPair<QString, QByteArray>> m_received;
 };

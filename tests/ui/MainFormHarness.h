@@ -3,12 +3,15 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
+#include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "texts/TextTable.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Prompts.h"
+
+#include "support/HeldPause.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,7 +146,35 @@ public:
         return QTest::qWaitForWindowExposed(main());
     }
 
+    // As start(), for a test that sends to simulated clocks: no pause
+    // between messages, and the pauses of a pass are `pause`'s (ended at
+    // once unless the test holds them).
+    bool startSending(std::shared_ptr<TransferPause> pause = HeldPause::instant())
+    {
+        if (!create())
+            return false;
+        TransferTiming timing;
+        timing.messagePauseMs = 0;
+        timing.passPauseMs = 1;
+        main()->setTransferTiming(timing);
+        main()->setTransferPause(std::move(pause));
+        main()->show();
+        return QTest::qWaitForWindowExposed(main());
+    }
+
     TMainForm *main() const { return windows->mainForm(); }
+
+    // The centre of a cell in the grid's row `row` as it shows them (1 = the
+    // top row), and a click there.
+    QPoint cellCentre(int column, int row) const
+    {
+        DeviceGrid *grid = main()->grid();
+        return grid->visualRect(grid->model()->index(row - 1, column)).center();
+    }
+    void clickCell(int column, int row, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::mouseClick(main()->grid()->viewport(), Qt::LeftButton, modifiers, cellCentre(column, row));
+    }
     DeviceList &list() const { return main()->deviceList(); }
 
     QStringList rowCells(int row) const

@@ -49,19 +49,6 @@ private:
     static constexpr int kHangGuardMs = 60000;
     const QDateTime kStart {QDate(2025, 3, 1), QTime(8, 0), Qt::UTC};
 
-    static bool start(MainFormHarness &h, std::shared_ptr<TransferPause> pause = HeldPause::instant())
-    {
-        if (!h.create())
-            return false;
-        TransferTiming timing;
-        timing.messagePauseMs = 0;
-        timing.passPauseMs = 1;
-        h.main()->setTransferTiming(timing);
-        h.main()->setTransferPause(std::move(pause));
-        h.main()->show();
-        return QTest::qWaitForWindowExposed(h.main());
-    }
-
     // Runs the action and waits for the run it asks for to end, then closes
     // the progress view. The actions that go by the states wait for those
     // being read, and a send by the plan reads its own first: the view opens
@@ -178,6 +165,23 @@ private:
         QVERIFY(opened->ledger->append(attempts).ok());
     }
 
+    // One row of each state: .2 up to date; the range .3-6 with one of each
+    // (.4 holds profile 2, not its row's; .5 failed; .6 was never sent); .7
+    // never sent.
+    void writeEveryState(MainFormHarness &h)
+    {
+        using R = LedgerAttempt::Result;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1,
+                                            {{"", "127.0.0.2", "", "Profil 1", "stav 1"},
+                                             {"", "127.0.0.3-6", "", "Profil 1", "stav 2"},
+                                             {"", "127.0.0.7", "", "Profil 2", ""}}));
+        writeLedger(h, {LedgerAttempt::Kind::Send},
+                    {{1, "127.0.0.2", R::Delivered, 1, 1},
+                     {1, "127.0.0.3", R::Delivered, 1, 2},
+                     {1, "127.0.0.4", R::Delivered, 2, 3},
+                     {1, "127.0.0.5", R::Failed, 1, 4}});
+    }
+
 private slots:
     // Each status cell shows its row's worst state as a mark of the state's
     // colour, and its tooltip the state or, for a range, its addresses
@@ -185,19 +189,9 @@ private slots:
     // of date. The status texts, and so List.txt, stay as they were.
     void rowMarksAndTooltips()
     {
-        using R = LedgerAttempt::Result;
         MainFormHarness h;
-        QVERIFY(TransferFixture::makeFolder(h.folder(), 1,
-                                            {{"", "127.0.0.2", "", "Profil 1", "stav 1"},
-                                             {"", "127.0.0.3-6", "", "Profil 1", "stav 2"},
-                                             {"", "127.0.0.7", "", "Profil 2", ""}}));
-        // .4 holds profile 2, not its row's; .5 failed; .6 and .7 were never sent.
-        writeLedger(h, {LedgerAttempt::Kind::Send},
-                    {{1, "127.0.0.2", R::Delivered, 1, 1},
-                     {1, "127.0.0.3", R::Delivered, 1, 2},
-                     {1, "127.0.0.4", R::Delivered, 2, 3},
-                     {1, "127.0.0.5", R::Failed, 1, 4}});
-        QVERIFY(start(h));
+        writeEveryState(h);
+        QVERIFY(h.startSending());
         QTRY_VERIFY(h.main()->rowStatesSettled());
         const TextTable t = texts(h);
 
@@ -255,7 +249,7 @@ private slots:
         QVERIFY(TransferFixture::makeFolder(
             h.folder(), clocks.port(),
             {{"", "127.0.0.2-4", "hala", "Profil 1", ""}, {"", "127.0.0.5", "sklad", "Profil 2", ""}}));
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         const TextTable t = texts(h);
 
         runToEnd(h, &TMainForm::ActNeaktualneExecute, {4, 1});
@@ -313,7 +307,7 @@ private slots:
             TextFile::write(FolderFiles(h.folder()).plan(),
                             {"[Plan]", "Holidays=0", QStringLiteral("[%1]").arg(weekdays[today - 1]), "1=9"})
                 .ok());
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         const TextTable t = texts(h);
 
         runToEnd(h, &TMainForm::ActPodlaPlanuExecute, {2, 0});
@@ -359,7 +353,7 @@ private slots:
         QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
                                 {"[Period1]", "Name=Vianoce", "From=2026-12-23", "To=2027-01-07", "3=8"})
                     .ok());
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         const TextTable t = texts(h);
         QTRY_VERIFY(h.main()->rowStatesSettled());
 
@@ -435,7 +429,7 @@ private slots:
         // under way.
         const auto pause = HeldPause::holdingLength(1);
         pause->setHolding(inRun);
-        QVERIFY(start(h, pause));
+        QVERIFY(h.startSending(pause));
         QTRY_VERIFY(h.main()->rowStatesSettled());
         auto *channel = h.main()->findChild<FolderChannel *>();
         QVERIFY(channel);
@@ -513,18 +507,9 @@ private slots:
     {
         QFETCH(int, downs);
         QFETCH(QStringList, shown);
-        using R = LedgerAttempt::Result;
         MainFormHarness h;
-        QVERIFY(TransferFixture::makeFolder(h.folder(), 1,
-                                            {{"", "127.0.0.2", "", "Profil 1", "stav 1"},
-                                             {"", "127.0.0.3-6", "", "Profil 1", "stav 2"},
-                                             {"", "127.0.0.7", "", "Profil 2", ""}}));
-        writeLedger(h, {LedgerAttempt::Kind::Send},
-                    {{1, "127.0.0.2", R::Delivered, 1, 1},
-                     {1, "127.0.0.3", R::Delivered, 1, 2},
-                     {1, "127.0.0.4", R::Delivered, 2, 3},
-                     {1, "127.0.0.5", R::Failed, 1, 4}});
-        QVERIFY(start(h));
+        writeEveryState(h);
+        QVERIFY(h.startSending());
         QTRY_VERIFY(h.main()->rowStatesSettled());
         auto *filter = h.main()->findChild<QComboBox *>("StateFilter");
         QVERIFY(filter);
@@ -562,7 +547,7 @@ private slots:
             h.folder(), 1, {{"", "127.0.0.2", "", "Profil 1", ""}, {"", "127.0.0.3", "", "Profil 1", ""}}));
         writeLedger(h, {LedgerAttempt::Kind::Send},
                     {{1, "127.0.0.2", R::Delivered, 1, 1}, {1, "127.0.0.3", R::Failed, 1, 2}});
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         QTRY_VERIFY(h.main()->rowStatesSettled());
         const QString ledger = FolderFiles(h.folder()).ledger();
         QVERIFY(QFile::remove(ledger));
@@ -599,7 +584,7 @@ private slots:
         MainFormHarness h;
         QVERIFY(
             TransferFixture::makeFolder(h.folder(), clocks.port(), {{"1", "127.0.0.2", "", "Profil 1", ""}}));
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         runToEnd(h, &TMainForm::ActVysliExecute, {1, 0});
         QTRY_COMPARE(clocks.count("127.0.0.2"), 1);
 
@@ -638,7 +623,7 @@ private slots:
         writeLedger(
             h, {K::Send},
             {{1, "127.0.0.3", R::Failed, 1, 1, "Nedostupné: hodiny neodpovedali včas, skúste neskôr"}});
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         const TextTable t = texts(h);
         for (const int row : {1, 2}) {
             h.main()->grid()->setCurrentRowQuietly(row);
@@ -686,7 +671,7 @@ private slots:
                      {1, "127.0.0.4", R::Delivered, 1, 2},
                      {2, "127.0.0.3", R::Delivered, 0, 61},
                      {3, "127.0.0.3", R::Failed, 1, 121, failure}});
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         const TextTable t = texts(h);
 
         // A right click on row 2 makes it current, its mark untouched.

@@ -24,16 +24,6 @@ class TestListEditing : public QObject
     Q_OBJECT
 
 private:
-    static QPoint cellCentre(MainFormHarness &h, int column, int listRow)
-    {
-        DeviceGrid *grid = h.main()->grid();
-        return grid->visualRect(grid->model()->index(listRow - 1, column)).center();
-    }
-    static void clickCell(MainFormHarness &h, int column, int listRow, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::mouseClick(h.main()->grid()->viewport(), Qt::LeftButton, modifiers,
-                          cellCentre(h, column, listRow));
-    }
     static void clickToolButton(MainFormHarness &h, const char *actionName)
     {
         auto *bar = h.main()->findChild<QToolBar *>(QStringLiteral("ToolBar"));
@@ -87,7 +77,7 @@ private slots:
         h.writeTexts();
         h.writeList(3);
         QVERIFY(h.start());
-        clickCell(h, DeviceList::AddressColumn, 2);
+        h.clickCell(DeviceList::AddressColumn, 2);
         typeRecord(h, QStringLiteral("10.0.0.20"), QStringLiteral("new"));
         clickToolButton(h, "ActPridat");
         QVERIFY(h.handled);
@@ -104,8 +94,8 @@ private slots:
         h.writeTexts();
         h.writeList(6, "1");
         QVERIFY(h.start());
-        clickCell(h, DeviceList::AddressColumn, 2);
-        clickCell(h, DeviceList::AddressColumn, 4, Qt::ShiftModifier);
+        h.clickCell(DeviceList::AddressColumn, 2);
+        h.clickCell(DeviceList::AddressColumn, 4, Qt::ShiftModifier);
         clickToolButton(h, "ActPrec");
         QCOMPARE(h.questions.size(), 1);
         QStringList addresses;
@@ -143,7 +133,7 @@ private slots:
         const QList<QStringList> before = rowsOf(h.list());
         if (edit == "first add")
             QVERIFY(!QFileInfo::exists(h.file("List.txt")));
-        clickCell(h, DeviceList::AddressColumn, 2 - int(edit == "first add"));
+        h.clickCell(DeviceList::AddressColumn, 2 - int(edit == "first add"));
         if (edit == "add" || edit == "first add") {
             typeRecord(h, QStringLiteral("10.0.0.20"), QStringLiteral("new"));
             clickToolButton(h, "ActPridat");
@@ -153,7 +143,7 @@ private slots:
         } else if (edit == "remove") {
             clickToolButton(h, "ActPrec");
         } else {
-            clickCell(h, DeviceList::MarkColumn, 3);
+            h.clickCell(DeviceList::MarkColumn, 3);
         }
         QVERIFY(rowsOf(h.list()) != before);
         QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
@@ -170,7 +160,7 @@ private slots:
         QVERIFY(h.start());
         QVERIFY(QFile::remove(h.file("List.txt")));
         QVERIFY(QDir(h.folder()).mkdir("List.txt"));
-        clickCell(h, DeviceList::MarkColumn, 2);
+        h.clickCell(DeviceList::MarkColumn, 2);
         QCOMPARE(h.list().cell(DeviceList::MarkColumn, 2), QStringLiteral("1"));
         const QString failed = TextTable::builtIn().entry(ListSaveFailed);
         QTRY_VERIFY2(h.main()->statusPanel(0)->text().startsWith(failed + u' '),

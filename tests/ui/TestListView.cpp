@@ -39,15 +39,6 @@ private:
     static constexpr int kHangGuardMs = 60000;
 
     static DeviceGrid *grid(MainFormHarness &h) { return h.main()->grid(); }
-    static QPoint cellCentre(MainFormHarness &h, int column, int viewRow)
-    {
-        return grid(h)->visualRect(grid(h)->model()->index(viewRow - 1, column)).center();
-    }
-    // A click on the cell of a row as the grid shows it (1 = the top row).
-    static void clickCell(MainFormHarness &h, int column, int viewRow, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::mouseClick(grid(h)->viewport(), Qt::LeftButton, modifiers, cellCentre(h, column, viewRow));
-    }
     static QStringList marks(MainFormHarness &h)
     {
         QStringList result;
@@ -105,21 +96,8 @@ private:
             const Qt::KeyboardModifiers modifiers = step.startsWith(u's') ? Qt::ShiftModifier
                 : step.startsWith(u'k')                                   ? Qt::ControlModifier
                                                                           : Qt::NoModifier;
-            clickCell(h, place.at(0).toInt(), place.at(1).toInt(), modifiers);
+            h.clickCell(place.at(0).toInt(), place.at(1).toInt(), modifiers);
         }
-    }
-
-    static bool startWithClocks(MainFormHarness &h)
-    {
-        if (!h.create())
-            return false;
-        TransferTiming timing;
-        timing.messagePauseMs = 0;
-        timing.passPauseMs = 1;
-        h.main()->setTransferTiming(timing);
-        h.main()->setTransferPause(HeldPause::instant());
-        h.main()->show();
-        return QTest::qWaitForWindowExposed(h.main());
     }
 
 private slots:
@@ -172,8 +150,8 @@ private slots:
         h.writeList(3);
         QVERIFY(h.start());
         if (!markAbove.isEmpty())
-            clickCell(h, 0, 2);
-        clickCell(h, 1, 3);
+            h.clickCell(0, 2);
+        h.clickCell(1, 3);
         auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
         QTest::mouseClick(toolBar->widgetForAction(action(h, "ActPrec")), Qt::LeftButton);
         QCOMPARE(h.list().rows(), 3);
@@ -251,7 +229,7 @@ private slots:
         h.writeList(3);
         QVERIFY(h.start());
         h.main()->activateWindow();
-        clickCell(h, 1, 2);
+        h.clickCell(1, 2);
         QVERIFY(grid(h)->hasFocus());
 
         QString preset;
@@ -391,8 +369,8 @@ private slots:
         QCOMPARE(shownAddresses(h), (QStringList {"10.0.0.1", "10.0.0.2", "10.0.0.9", "10.0.0.10"}));
 
         // The check boxes of the top two rows shown: the list's rows 3 and 4.
-        clickCell(h, DeviceList::MarkColumn, 1);
-        clickCell(h, DeviceList::MarkColumn, 2);
+        h.clickCell(DeviceList::MarkColumn, 1);
+        h.clickCell(DeviceList::MarkColumn, 2);
         QCOMPARE(marks(h), (QStringList {"", "", "1", "1"}));
         QList<QString> sent;
         for (const DeviceRecord &record : h.list().markedSnapshot())
@@ -511,7 +489,7 @@ private slots:
         auto *neverSent = h.main()->findChild<QLabel *>("SummaryNeverSent");
         QVERIFY(neverSent);
         QCOMPARE(neverSent->text(), QString("6"));
-        clickCell(h, DeviceList::MarkColumn, 2);
+        h.clickCell(DeviceList::MarkColumn, 2);
         QTRY_COMPARE(summary(h)->text(), format.arg(2).arg(6).arg(1));
         h.answerRecord("10.0.0.20-21", "", "Profil 1");
         auto *toolBar = h.main()->findChild<QToolBar *>("ToolBar");
@@ -530,14 +508,7 @@ private slots:
         MainFormHarness h;
         QVERIFY(
             TransferFixture::makeFolder(h.folder(), clocks.port(), {{"1", "127.0.0.2", "", "Profil 1", ""}}));
-        QVERIFY(h.create());
-        TransferTiming timing;
-        timing.messagePauseMs = 0;
-        timing.passPauseMs = 1;
-        h.main()->setTransferTiming(timing);
-        h.main()->setTransferPause(pause);
-        h.main()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(h.main()));
+        QVERIFY(h.startSending(pause));
         QSignalSpy finished(h.main()->transferHost(), &TransferHost::runFinished);
         bool openDuringTheRun = false;
         h.onNextDialog([&](QDialog *viewer) {

@@ -42,11 +42,6 @@ class TestMainForm : public QObject
     Q_OBJECT
 
 private:
-    static QPoint cellCentre(MainFormHarness &h, int column, int listRow)
-    {
-        DeviceGrid *grid = h.main()->grid();
-        return grid->visualRect(grid->model()->index(listRow - 1, column)).center();
-    }
     // The list the window started with, read again from its folder: what an
     // operator's action leaves in the window's list is what the list's own
     // row rules (TestDeviceList checks them) leave in this one.
@@ -71,10 +66,6 @@ private:
         return rows;
     }
 
-    static void clickCell(MainFormHarness &h, int column, int listRow)
-    {
-        QTest::mouseClick(h.main()->grid()->viewport(), Qt::LeftButton, {}, cellCentre(h, column, listRow));
-    }
     static QStringList marks(MainFormHarness &h)
     {
         QStringList result;
@@ -447,12 +438,12 @@ private slots:
         MainFormHarness h;
         h.writeList(5);
         QVERIFY(h.start());
-        clickCell(h, 0, 1);
+        h.clickCell(0, 1);
         QCOMPARE(marks(h), (QStringList {"1", "", "", "", ""}));
-        clickCell(h, 0, 1);
+        h.clickCell(0, 1);
         QCOMPARE(marks(h), (QStringList {"", "", "", "", ""}));
         h.list().setCell(0, 5, "x");
-        clickCell(h, 0, 5);
+        h.clickCell(0, 5);
         QCOMPARE(h.list().cell(0, 5), QString("1"));
     }
 
@@ -855,7 +846,7 @@ private slots:
         MainFormHarness h;
         h.writeList(2);
         QVERIFY(h.start());
-        clickCell(h, 0, 2);
+        h.clickCell(0, 2);
         if (byAction)
             action(h, "ActEnd")->trigger();
         else
@@ -912,7 +903,7 @@ private slots:
         h.writeList(2);
         QVERIFY(h.start());
         const QByteArray before = readBytes(h.file("List.txt"));
-        clickCell(h, 0, 2);
+        h.clickCell(0, 2);
         QCOMPARE(h.list().cell(DeviceList::MarkColumn, 2), QString("1"));
 
         ReadOnlyPath path(readOnly.isEmpty() ? h.folder() : h.file(readOnly));
@@ -960,7 +951,7 @@ private slots:
         MainFormHarness h;
         h.writeList(2);
         QVERIFY(h.start());
-        clickCell(h, 0, 2);
+        h.clickCell(0, 2);
         TerminationSignals termination;
         QVERIFY(termination.isActive());
         connect(&termination, &TerminationSignals::received, h.main(), &TMainForm::closeLikeCloseBox);

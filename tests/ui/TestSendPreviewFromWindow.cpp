@@ -13,6 +13,7 @@
 #include "support/HeldPause.h"
 #include "support/LedgerStranger.h"
 #include "support/LoopbackClocks.h"
+#include "support/ScheduleProfile.h"
 #include "support/TransferFixture.h"
 
 #include <QLabel>
@@ -33,31 +34,6 @@ class TestSendPreviewFromWindow : public QObject
 
 private:
     static constexpr int kHangGuardMs = 60000;
-
-    static Profile profileWith(const QList<std::pair<const char *, int>> &entries, int volume)
-    {
-        Profile profile = Profile::defaults();
-        for (qsizetype at = 0; at < entries.size(); ++at) {
-            ScheduleRow &row = profile.schedule.at(std::size_t(at));
-            row.time = QLatin1String(entries.at(at).first);
-            row.length = QString::number(entries.at(at).second);
-        }
-        profile.volume = volume;
-        return profile;
-    }
-
-    static bool start(MainFormHarness &h)
-    {
-        if (!h.create())
-            return false;
-        TransferTiming timing;
-        timing.messagePauseMs = 0;
-        timing.passPauseMs = 1;
-        h.main()->setTransferTiming(timing);
-        h.main()->setTransferPause(HeldPause::instant());
-        h.main()->show();
-        return QTest::qWaitForWindowExposed(h.main());
-    }
 
     // "Odoslať" to the marked rows, to its end; the progress view closed.
     static void sendMarked(MainFormHarness &h)
@@ -126,7 +102,7 @@ private slots:
                                              {"", "127.0.0.6", "Nikdy", "Profil 1", ""}}));
         const FolderFiles folder(h.folder());
         QVERIFY(ProfileFile::write(folder.profile(1), profileWith({{"07:00", 10}, {"12:30", 30}}, 5)));
-        QVERIFY(start(h));
+        QVERIFY(h.startSending());
         const TextTable t = TextTable::load(h.file("TikvoraText.ini"));
         sendMarked(h);
         QCOMPARE(clocks.total(), 4);

@@ -1,0 +1,27 @@
+#pragma once
+
+// A program folder for the window benchmarks: a device list of `clocks`
+// rows (addresses 10.x.y.z, ten profiles in turn, every status a sent one)
+// and the delivered text file.
+
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+inline QString folderWithList(const QTemporaryDir &dir, int clocks)
+{
+    QStringList lines {QString(), "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};
+    for (int r = 1; r <= clocks; ++r) {
+        lines << QString() << QStringLiteral("10.%1.%2.%3").arg(r / 65536).arg(r / 256 % 256).arg(r % 256)
+              << QStringLiteral("Hala %1, stĺp %2").arg(r / 40 + 1).arg(r % 40 + 1)
+              << QStringLiteral("Profil %1").arg(r % 10 + 1)
+              << QStringLiteral("01.02.2025 09:05:03 -> Nastavenie odoslané");
+    }
+    if (!TextFile::write(dir.filePath("List.txt"), lines).ok())
+        return {};
+    QFile::copy(QStringLiteral(PORTABLE_DIR "/TikvoraText.ini"), dir.filePath("TikvoraText.ini"));
+    return dir.path();
+}
