@@ -5,8 +5,11 @@
 #include "texts/TextTable.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -129,4 +132,17 @@ Result<HeldRings> HeldRings::read(const DeviceList &list, const WeekPlan &plan,
     if (!held)
         return held.error();
     return of(list, plan, profiles, *held, texts, first, days);
+}
+
+void HeldRings::readHeldApart(QString folder, QObject *receiver, HeldDone done)
+{
+    auto outcome = std::make_shared<std::optional<Result<Holdings>>>();
+    QThread *thread = QThread::create(
+        [folder = std::move(folder), outcome] { *outcome = SendPreview::heldByLedger(folder); });
+    QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
+        if (*outcome)
+            done(**outcome);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
 }

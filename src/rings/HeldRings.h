@@ -12,6 +12,7 @@
 #include <functional>
 
 class DeviceList;
+class QObject;
 class TextTable;
 struct WeekPlan;
 
@@ -59,6 +60,13 @@ struct HeldRings
     static Result<HeldRings> read(const DeviceList &list, const WeekPlan &plan,
                                   const FleetRings::Profiles &profiles, const TextTable &texts,
                                   const QString &folder, const QDate &first, int days);
+
+    // What the ledger of `folder` says the clocks hold, read on a thread of
+    // its own so that a window never waits on the ledger; `done` gets it on
+    // the receiver's thread, unless the receiver has gone by then.
+    using Holdings = QHash<QString, SendPreview::Holding>;
+    using HeldDone = std::function<void(const Result<Holdings> &)>;
+    static void readHeldApart(QString folder, QObject *receiver, HeldDone done);
 
     // The first ring in which two contents differ on a day, as "held → expected",
     // a missing ring as "—"; empty when they ring the same.
