@@ -32,7 +32,8 @@ constexpr int kFlaggedListHeight = 110;
 RingsForm::RingsForm(QString folder, const DeviceList &list, TextTable texts, QWidget *parent)
     : QDialog(parent), m_folder(std::move(folder)), m_list(list), m_texts(std::move(texts)),
       m_day(new QDateEdit(QDate::currentDate(), this)),
-      m_week(new QCheckBox(m_texts.entry(RingsWeekCheck), this)), m_problem(new QLabel(this))
+      m_week(new QCheckBox(m_texts.entry(RingsWeekCheck), this)), m_problem(new QLabel(this)),
+      m_flagged(new QListWidget(this))
 {
     setObjectName(QStringLiteral("RingsForm"));
     setWindowTitle(m_texts.entry(RingsCaption));
@@ -71,7 +72,6 @@ RingsForm::RingsForm(QString folder, const DeviceList &list, TextTable texts, QW
     layout->addWidget(scroll, 1);
 
     auto *flaggedLabel = new QLabel(m_texts.entry(RingsFlaggedLabel), this);
-    m_flagged = new QListWidget(this);
     m_flagged->setObjectName(QStringLiteral("RingsFlagged"));
     m_flagged->setMaximumHeight(kFlaggedListHeight);
     flaggedLabel->setBuddy(m_flagged);

@@ -64,6 +64,6 @@ private:
     QCheckBox *m_week = nullptr;
     QLabel *m_problem = nullptr;
     QVBoxLayout *m_halls = nullptr;
-    QListWidget *m_flagged = nullptr;
+    QListWidget *m_flagged;
     std::optional<Result<HeldRings::Holdings>> m_held; // none while it is read
 };
