@@ -3,6 +3,8 @@
 #include "platform/CommandLine.h"
 #include "platform/FolderFiles.h"
 #include "platform/ProgramLocation.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -38,7 +40,7 @@ Result<StartOptions> StartOptions::parse(const QStringList &arguments)
     if (parser.isSet(kDirOption)) {
         const QString folder = parser.value(kDirOption);
         if (!QFileInfo(folder).isDir())
-            return Error {QStringLiteral("--dir: \"%1\" is not a folder").arg(folder)};
+            return Error {QStringLiteral("--dir: ") + Wording::format(FolderNotUsable, {folder})};
         options.programFolder = FolderFiles::absoluteFolder(folder);
     }
     if (parser.isSet(kScreenshotOption))

@@ -59,7 +59,7 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
         if (!exists)
             continue;
         const auto cannotUse = [&member](const Error &error) {
-            return Error {QStringLiteral("\"%1\" cannot be used: %2").arg(member.path, error.message)};
+            return Error {Wording::format(BackupMemberUnusable, {member.path, error.message})};
         };
         // Read once: the bytes checked are the bytes archived. A ledger that
         // cannot be read as one still goes into a safety copy as it is.

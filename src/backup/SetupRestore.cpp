@@ -170,8 +170,7 @@ Result<QString> SetupRestore::apply(const Checked &checked, const SetupFiles &fi
     for (const SetupFiles::Member &member : files.members()) {
         const QFileInfo info(member.path);
         if (QDir::cleanPath(info.absolutePath()) != folder) {
-            return Error {QStringLiteral("\"%1\" is not in the program folder \"%2\"; nothing was replaced.")
-                              .arg(member.path, folder)};
+            return Error {Wording::format(RestoreOutsideFolder, {member.path, folder})};
         }
         const QString fileName = info.fileName();
         const auto restored = checked.files().constFind(member.entryName);

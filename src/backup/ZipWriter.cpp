@@ -1,5 +1,8 @@
 #include "backup/ZipWriter.h"
 
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
+
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -13,7 +16,7 @@ Result<QByteArray> ZipWriter::build(const QList<Entry> &entries)
     QBuffer buffer(&archive);
     QuaZip zip(&buffer);
     const auto failure = [](const QString &what, int code) {
-        return Error {QStringLiteral("The archive cannot be built: %1 (zip error %2).").arg(what).arg(code)};
+        return Error {Wording::format(ZipCannotBeBuilt, {what, QString::number(code)})};
     };
     if (!zip.open(QuaZip::mdCreate))
         return failure(QStringLiteral("no archive"), zip.getZipError());

@@ -107,8 +107,9 @@ void printOutcome(const PlanTimer::Outcome &outcome, const QString &done)
         print(done);
         return;
     }
-    print(QStringLiteral("no user systemd manager took the change (%1); it takes effect at the next login")
-              .arg(outcome.managerNote.isEmpty() ? QStringLiteral("none runs") : outcome.managerNote));
+    print(Wording::format(
+        TimerNotTold,
+        {outcome.managerNote.isEmpty() ? Wording::text(TimerNoManagerRuns) : outcome.managerNote}));
 }
 
 // The newest send of the folder's ledger: when it ran and how it ended.
@@ -191,10 +192,10 @@ int installTimer(const QString &folder, const QCommandLineParser &parser)
     const auto installed = PlanTimer::install(folder, QCoreApplication::applicationFilePath(), time);
     if (!installed)
         return failure(installed.error().message);
-    print(QStringLiteral("installed %1, daily at %2")
-              .arg(QDir::toNativeSeparators(PlanTimer::timerPath(folder)),
-                   time.toString(QStringLiteral("HH:mm"))));
-    printOutcome(*installed, QStringLiteral("the user systemd manager started the timer"));
+    print(Wording::format(
+        TimerInstalled,
+        {QDir::toNativeSeparators(PlanTimer::timerPath(folder)), time.toString(QStringLiteral("HH:mm"))}));
+    printOutcome(*installed, Wording::text(TimerStarted));
     warnUnlessLingering();
     return CliExit::kSuccess;
 }
@@ -209,8 +210,8 @@ int removeTimer(const QString &folder)
     const auto removed = PlanTimer::remove(folder);
     if (!removed)
         return failure(removed.error().message);
-    print(QStringLiteral("removed the timer of %1").arg(QDir::toNativeSeparators(folder)));
-    printOutcome(*removed, QStringLiteral("the user systemd manager reloaded its units"));
+    print(Wording::format(TimerRemoved, {QDir::toNativeSeparators(folder)}));
+    printOutcome(*removed, Wording::text(TimerUnitsReloaded));
     return CliExit::kSuccess;
 }
 

@@ -47,6 +47,21 @@ public:
     // name is judged by what it resolves to, with this same rule.
     static bool meansThisComputer(const QHostAddress &address);
 
+    // Each address a send takes of a row's cell, in range order: a cell
+    // that is no address is one of its own, as a send makes one attempt of
+    // it.
+    template<typename Use> static void forEachAddress(const QString &cell, Use &&use)
+    {
+        auto range = parse(cell);
+        if (!range) {
+            use(cell);
+            return;
+        }
+        do {
+            use(range->address());
+        } while (range->advance());
+    }
+
     [[nodiscard]] const QString &address() const { return m_address; }
     [[nodiscard]] qint64 passCount() const;
     // Moves on to the next address; false when the cell has no more.

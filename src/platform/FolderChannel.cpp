@@ -1,5 +1,8 @@
 #include "platform/FolderChannel.h"
 
+#include "platform/PlatformText.h"
+#include "platform/Wording.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -43,9 +46,9 @@ Result<QString> runtimeFolder()
     const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("tikvora-%1").arg(::getuid()));
     const QByteArray name = QFile::encodeName(own);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return Error {QStringLiteral("cannot make %1").arg(own)};
+        return Error {Wording::format(ChannelFolderNotMadeText, {own})};
     if (!isPrivate(own))
-        return Error {QStringLiteral("%1 is not this user's own folder").arg(own)};
+        return Error {Wording::format(ChannelFolderNotOwnText, {own})};
     return own;
 }
 
@@ -160,7 +163,7 @@ Result<QString> FolderChannel::askPlanSend(const QString &folder, const QDate &d
     if (!socket.waitForConnected(kConnectMs))
         return Error {socket.errorString()};
     if (!peerIsThisUser(socket))
-        return Error {QStringLiteral("%1 is another user's").arg(*path)};
+        return Error {Wording::format(ChannelOtherUserText, {*path})};
     socket.write(kVerb + ' ' + date.toString(Qt::ISODate).toLatin1() + ' ' + canonical(folder).toUtf8() +
                  '\n');
     socket.flush();
@@ -168,10 +171,10 @@ Result<QString> FolderChannel::askPlanSend(const QString &folder, const QDate &d
     // holder that ends without one closes the connection.
     while (!socket.canReadLine()) {
         if (socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
-            return Error {QStringLiteral("the program holding the folder ended without an answer")};
+            return Error {Wording::text(ChannelNoAnswerText)};
         socket.waitForReadyRead(1000);
         if (socket.bytesAvailable() > kMaxLineBytes)
-            return Error {QStringLiteral("an answer too long")};
+            return Error {Wording::text(ChannelAnswerTooLongText)};
     }
     return QString::fromUtf8(socket.readLine(kMaxLineBytes).trimmed());
 }

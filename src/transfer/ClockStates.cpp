@@ -88,14 +88,7 @@ QList<AddressState> statesOf(const QList<DeviceRecord> &records, const std::vect
             state.state = ClockStates::stateOf(state.known ? &*state.known : nullptr, now);
             states.append(std::move(state));
         };
-        auto range = AddressRange::parse(record.address);
-        if (!range) {
-            add(record.address);
-            continue;
-        }
-        do {
-            add(range->address());
-        } while (range->advance());
+        AddressRange::forEachAddress(record.address, add);
     }
     return states;
 }

@@ -124,14 +124,7 @@ Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const Ad
             }
             preview.clocks.append(std::move(clock));
         };
-        auto range = AddressRange::parse(record.address);
-        if (!range) {
-            add(record.address);
-            continue;
-        }
-        do {
-            add(range->address());
-        } while (range->advance());
+        AddressRange::forEachAddress(record.address, add);
     }
     return preview;
 }

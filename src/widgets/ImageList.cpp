@@ -47,9 +47,9 @@ QIcon bundled(const char *name, std::initializer_list<int> sizes)
     return icon;
 }
 
-// The send's picture with the out-of-date state's mark in its lower right
-// corner: it sends the clocks that the grid marks so.
-QIcon sendNeeded()
+// The send's picture at its two sizes, with something drawn over its lower
+// right corner by `overlay` (given the painter and the size).
+template<typename Overlay> QIcon sendWith(Overlay &&overlay)
 {
     const QIcon send = ImageList::icon(ImageList::kSend);
     QIcon icon;
@@ -57,35 +57,34 @@ QIcon sendNeeded()
         QPixmap pixmap = send.pixmap(size, size);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        const int mark = size / 2;
-        painter.drawPixmap(size - mark, size - mark,
-                           StateMark::icon(ClockState::OutOfDate).pixmap(mark, mark));
+        overlay(painter, size);
         painter.end();
         icon.addPixmap(pixmap);
     }
     return icon;
 }
 
-// The send's picture with a magnifying glass in its lower right corner: it
-// shows what a send would do.
+// The out-of-date state's mark: it sends the clocks that the grid marks so.
+QIcon sendNeeded()
+{
+    return sendWith([](QPainter &painter, int size) {
+        const int mark = size / 2;
+        painter.drawPixmap(size - mark, size - mark,
+                           StateMark::icon(ClockState::OutOfDate).pixmap(mark, mark));
+    });
+}
+
+// A magnifying glass: it shows what a send would do.
 QIcon sendPreview()
 {
-    const QIcon send = ImageList::icon(ImageList::kSend);
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap = send.pixmap(size, size);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
+    return sendWith([](QPainter &painter, int size) {
         const qreal lens = size * 0.3;
         const QPointF centre(size - lens - size / 8.0, size - lens - size / 8.0);
         painter.setPen(QPen(Qt::black, size / 8.0, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(centre + QPointF(lens * 0.7, lens * 0.7), QPointF(size - 1, size - 1));
         painter.setBrush(QColor(255, 255, 255, 200));
         painter.drawEllipse(centre, lens, lens);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace

@@ -222,11 +222,14 @@ private slots:
             qputenv("TIKVORA_TEST_SYSTEMCTL", "false");
             QVERIFY(QDir().mkpath(dir.filePath("linger")));
             qputenv("TIKVORA_TEST_LINGER_FOLDER", dir.filePath("linger").toUtf8());
-            QCOMPARE(CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", folder}).exitCode,
-                     0);
+            const QString timer = QDir::toNativeSeparators(PlanTimer::timerPath(folder));
+            const Run installed =
+                CliProcess::run({"plan", "timer", "install", "--at", "23:40", "--dir", folder});
+            QCOMPARE(installed.exitCode, 0);
+            QVERIFY2(installed.out.startsWith(word(sk, TimerInstalled, {timer, "23:40"}) + '\n'),
+                     qPrintable(installed.out));
             arguments = {"plan", "timer", "status", "--dir", folder};
             stream = "out";
-            const QString timer = QDir::toNativeSeparators(PlanTimer::timerPath(folder));
             expected = [&, timer](const TextTable &t) {
                 return QStringList {word(t, TimerFile, {timer}),
                                     word(t, TimerDailyAt, {"23:40"}),

@@ -274,7 +274,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("no such profile") << 1 << 4 << "11" << QDate(2027, 3, 1) << "\"11\"";
         QTest::newRow("not a number") << 1 << 4 << "x" << QDate(2027, 3, 1) << "\"x\"";
-        QTest::newRow("periods that overlap") << 1 << 4 << "" << QDate(2027, 1, 7) << "share days";
+        // "%1 and %2 share days", in the table's words, without its names.
+        QTest::newRow("periods that overlap")
+            << 1 << 4 << "" << QDate(2027, 1, 7)
+            << texts().entry(PlanSharedDays).section(QStringLiteral("%2"), 1).trimmed();
     }
     void wrongEditsKeepTheWindowOpen()
     {
@@ -304,7 +307,9 @@ private slots:
         PlanForm form(m_folder.path(), QString());
         const auto loaded = form.load();
         QVERIFY(!loaded);
-        QVERIFY2(loaded.error().message.contains(QStringLiteral("line 2")),
+        // "line 2: ..." in the table's words.
+        const QString onLine = TextTable::builtIn().entry(ErrorOnLine).arg(QStringLiteral("2"), QString());
+        QVERIFY2(loaded.error().message.contains(onLine.section(u':', 0, 0)),
                  qPrintable(loaded.error().message));
     }
 };

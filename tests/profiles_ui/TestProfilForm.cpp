@@ -1030,8 +1030,12 @@ private slots:
         QCOMPARE(editor.form.currentTab(), 1);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QStringLiteral("Profile2.txt")), qPrintable(m_errors.first()));
-        QVERIFY2(m_errors.first().contains(QStringLiteral("line %1").arg(failingLine)),
-                 qPrintable(m_errors.first()));
+        // "line N: ..." in the table's words.
+        const QString onLine = TextTable::builtIn()
+                                   .entry(ErrorOnLine)
+                                   .arg(QString::number(failingLine), QString())
+                                   .section(u':', 0, 0);
+        QVERIFY2(m_errors.first().contains(onLine), qPrintable(m_errors.first()));
 
         editor.clickButton("Button5");
         QStringList expected = defaultLines();

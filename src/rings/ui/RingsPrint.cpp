@@ -6,7 +6,6 @@
 #include "texts/TextEntry.h"
 
 #include <QBuffer>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -35,15 +34,22 @@ QString kindText(Ring::Kind kind)
     return Wording::text(ShiftChangeLabel);
 }
 
+// A day as the rest of the interface writes it, whatever the system's
+// language: the weekday of the text table, then "8. 1. 2027".
+QString dayText(const QDate &date)
+{
+    return Wording::text(FirstWeekdayName + date.dayOfWeek() - 1) + QStringLiteral(" ") +
+        date.toString(QStringLiteral("d. M. yyyy"));
+}
+
 QString daysText(const QList<Ring> &rings)
 {
     if (rings.isEmpty())
         return {};
-    const QLocale locale;
     const QDate first = rings.constFirst().date;
     const QDate last = rings.constLast().date;
-    const QString from = locale.toString(first, QLocale::LongFormat);
-    return first == last ? from : from + QStringLiteral(" – ") + locale.toString(last, QLocale::LongFormat);
+    const QString from = dayText(first);
+    return first == last ? from : from + QStringLiteral(" – ") + dayText(last);
 }
 
 void paintHall(QPainter &painter, const QRect &page, const QString &hall, const QList<Ring> &rings)
@@ -75,11 +81,11 @@ void paintHall(QPainter &painter, const QRect &page, const QString &hall, const 
         y += line;
     };
     row({QString(), Wording::text(ScheduleTimeHeading), Wording::text(ScheduleKindHeading),
-         Wording::text(SirenField), QString()},
+         Wording::text(SirenField), Wording::text(PreviewCountColumn)},
         true);
     painter.drawLine(page.left(), y, page.right(), y);
     for (const Ring &ring : rings) {
-        row({QLocale().toString(ring.date, QLocale::ShortFormat), ring.time.toString(QStringLiteral("HH:mm")),
+        row({ring.date.toString(QStringLiteral("d. M. yyyy")), ring.time.toString(QStringLiteral("HH:mm")),
              kindText(ring.kind), ProfileWording::seconds(ring.sirenTenths),
              QString::number(ring.clocksByDescription.value(hall))},
             false);
