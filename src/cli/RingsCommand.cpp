@@ -10,6 +10,7 @@
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
 #include "rings/FleetRings.h"
+#include "rings/HeldRings.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,31 @@ QString numbers(const QList<int> &values)
         texts << QString::number(value);
     return texts.join(u' ');
 }
+
+// The flagged clocks among a ring's rows on its date, "192.168.1.10 192.168.1.11".
+QString flaggedOf(const Ring &ring, const QList<HeldRings::Clock> &flagged)
+{
+    QStringList addresses;
+    for (const HeldRings::Clock &clock : flagged) {
+        if (clock.date == ring.date && ring.rows.contains(clock.row) && !addresses.contains(clock.address))
+            addresses << clock.address;
+    }
+    return addresses.join(u' ');
+}
+
+// After the rings in text: each clock that would ring otherwise than it should.
+void writeFlagged(QTextStream &out, const QList<HeldRings::Clock> &flagged)
+{
+    if (flagged.isEmpty())
+        return;
+    out << "\nClocks that would ring otherwise than they should:\n";
+    for (const HeldRings::Clock &clock : flagged) {
+        out << clock.date.toString(Qt::ISODate) << "  " << clock.address << "  "
+            << (clock.description.isEmpty() ? QStringLiteral("-") : clock.description) << "  "
+            << clock.heldProfileName << " → " << clock.expectedProfileName
+            << "  first: " << clock.firstDifference << "\n";
+    }
+}
 } // namespace
 
 QString RingsCommand::usage()
@@ -65,10 +91,17 @@ QString RingsCommand::usage()
         "      in the clocks' own zone, the zone, the kind (break-start,\n"
         "      break-end at the break's start plus its length, shift-change), the\n"
         "      siren pattern's length in seconds, the profiles, the rows of the\n"
-        "      list, their descriptions and the number of clocks. Rows that ring\n"
-        "      at the same time of the same zone with the same kind and pattern's\n"
-        "      length make one ring. CSV has the header\n"
-        "      date;time;zone;kind;siren;profiles;rows;descriptions;clocks.\n"
+        "      list, their descriptions, the number of clocks and the flagged\n"
+        "      ones. Rows that ring at the same time of the same zone with the\n"
+        "      same kind and pattern's length make one ring. A clock is flagged\n"
+        "      when what it holds by the ledger Tikvora.db would ring otherwise\n"
+        "      (times, kinds, pattern lengths) than the profile it should hold;\n"
+        "      one whose content the ledger does not know, or one never sent to,\n"
+        "      is not. Text lists the flagged clocks after the rings: the date,\n"
+        "      address, row description, held profile -> expected one and the\n"
+        "      first ring that differs. CSV has the header\n"
+        "      date;time;zone;kind;siren;profiles;rows;descriptions;clocks;flagged\n"
+        "      (flagged: the addresses among the ring's rows, space-separated).\n"
         "      --format ics: an iCalendar file with one event per ring in the\n"
         "      zone of the profile's time-zone item; importing it again updates\n"
         "      the events rather than adding them twice. Reads only and takes no\n"
@@ -112,10 +145,18 @@ int RingsCommand::run(const QCommandLineParser &parser)
     const auto plan = PlanFile::load(files.plan());
     if (!plan)
         return CliExit::unusable(kName, plan.error().message);
-    const auto rings =
-        FleetRings::of(list, plan->plan, FleetRings::readProfiles(texts, folder), texts, *first, *days);
+    const FleetRings::Profiles profiles = FleetRings::readProfiles(texts, folder);
+    const auto rings = FleetRings::of(list, plan->plan, profiles, texts, *first, *days);
     if (!rings)
         return CliExit::unusable(kName, rings.error().message);
+
+    QList<HeldRings::Clock> flagged;
+    if (*format != OutputFormat::Kind::Ics) {
+        const auto held = HeldRings::read(list, plan->plan, profiles, texts, folder, *first, *days);
+        if (!held)
+            return CliExit::unusable(kName, held.error().message);
+        flagged = held->flagged();
+    }
 
     if (*format == OutputFormat::Kind::Ics) {
         QFile out;
@@ -131,14 +172,22 @@ int RingsCommand::run(const QCommandLineParser &parser)
                      RingsCalendar::zoneId(ring), Ring::word(ring.kind),
                      QString::number(ring.sirenTenths / 10.0, 'f', 1), numbers(ring.profiles),
                      numbers(ring.rows), ring.descriptions.join(QStringLiteral(", ")),
-                     QString::number(ring.clocks)});
+                     QString::number(ring.clocks), flaggedOf(ring, flagged)});
     }
     using Type = OutputFormat::Column::Type;
-    const QList<OutputFormat::Column> columns {
-        {QStringLiteral("date")}, {QStringLiteral("time")},         {QStringLiteral("zone")},
-        {QStringLiteral("kind")}, {QStringLiteral("siren")},        {QStringLiteral("profiles")},
-        {QStringLiteral("rows")}, {QStringLiteral("descriptions")}, {QStringLiteral("clocks"), Type::Number}};
+    const QList<OutputFormat::Column> columns {{QStringLiteral("date")},
+                                               {QStringLiteral("time")},
+                                               {QStringLiteral("zone")},
+                                               {QStringLiteral("kind")},
+                                               {QStringLiteral("siren")},
+                                               {QStringLiteral("profiles")},
+                                               {QStringLiteral("rows")},
+                                               {QStringLiteral("descriptions")},
+                                               {QStringLiteral("clocks"), Type::Number},
+                                               {QStringLiteral("flagged")}};
     QTextStream out(stdout);
     OutputFormat::write(out, *format, columns, rows);
+    if (*format == OutputFormat::Kind::Text)
+        writeFlagged(out, flagged);
     return CliExit::kSuccess;
 }

@@ -51,24 +51,44 @@ QStringList SendPreview::changes(const ClockContent &held, const ClockContent &n
     return lines;
 }
 
-Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
-                                    const TextTable &texts, const QString &folder)
+Result<QHash<QString, SendPreview::Holding>> SendPreview::heldByLedger(const QString &folder)
 {
-    QHash<QString, LedgerClock> known;
-    QHash<QByteArray, QByteArray> delivered;
+    QHash<QString, Holding> holdings;
     auto ledger = Ledger::openForReading(FolderFiles(folder).ledger());
     if (!ledger)
         return ledger.error();
-    if (*ledger) {
-        auto clocks = (*ledger)->clocks();
-        if (!clocks)
-            return clocks.error();
-        known = std::move(*clocks);
-        auto contents = (*ledger)->deliveries();
-        if (!contents)
-            return contents.error();
-        delivered = std::move(*contents);
+    if (!*ledger)
+        return holdings;
+    auto clocks = (*ledger)->clocks();
+    if (!clocks)
+        return clocks.error();
+    auto delivered = (*ledger)->deliveries();
+    if (!delivered)
+        return delivered.error();
+    for (auto clock = clocks->cbegin(); clock != clocks->cend(); ++clock) {
+        if (!clock->wasDelivered())
+            continue;
+        Holding holding;
+        holding.profileName = clock->deliveredProfileName;
+        holding.held = Held::Unknown;
+        const auto bytes = delivered->constFind(clock->deliveredFingerprint);
+        if (bytes != delivered->cend()) {
+            if (auto content = ClockContent::decode(*bytes); content) {
+                holding.held = Held::Known;
+                holding.content = std::move(*content);
+            }
+        }
+        holdings.insert(clock.key(), holding);
     }
+    return holdings;
+}
+
+Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
+                                    const TextTable &texts, const QString &folder)
+{
+    const auto known = heldByLedger(folder);
+    if (!known)
+        return known.error();
     const RunProfiles profiles(texts, folder);
     SendPreview preview;
     for (const DeviceRecord &record : records) {
@@ -95,15 +115,12 @@ Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const Ad
             clock.profileName = record.profileName;
             clock.profile = number;
             clock.problem = problem;
-            const auto found = known.constFind(address);
-            if (found != known.cend() && found->wasDelivered()) {
-                clock.heldProfileName = found->deliveredProfileName;
-                const auto bytes = delivered.constFind(found->deliveredFingerprint);
-                const auto held =
-                    bytes == delivered.cend() ? Result<ClockContent>(Error {}) : ClockContent::decode(*bytes);
-                clock.held = held ? Held::Known : Held::Unknown;
-                if (held && next)
-                    clock.changes = changes(*held, *next);
+            const auto found = known->constFind(address);
+            if (found != known->cend()) {
+                clock.heldProfileName = found->profileName;
+                clock.held = found->held;
+                if (found->content && next)
+                    clock.changes = changes(*found->content, *next);
             }
             preview.clocks.append(std::move(clock));
         };

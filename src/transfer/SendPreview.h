@@ -5,11 +5,13 @@
 #include "transfer/ClockContent.h"
 #include "transfer/TransferOrder.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class TextTable;
@@ -40,6 +42,17 @@ struct SendPreview
     };
 
     QList<Clock> clocks;
+
+    // What one clock holds by the ledger.
+    struct Holding
+    {
+        Held held = Held::Nothing;
+        QString profileName; // the one delivered last; empty when never delivered
+        std::optional<ClockContent> content; // when held is Known
+    };
+    // Every address the ledger has delivered to; one it never delivered to
+    // is not there (Held::Nothing). No ledger yet: none.
+    static Result<QHash<QString, Holding>> heldByLedger(const QString &folder);
 
     // The marked ones of `records`, each address of a range (only those in
     // `addresses` for a row it names), as a run takes them.

@@ -1,12 +1,17 @@
+#include "ledger/Ledger.h"
 #include "platform/FolderFiles.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TimeZones.h"
+#include "transfer/ClockMessages.h"
+#include "transfer/RunProfiles.h"
 
 #include "../TestFiles.h"
 #include "../support/TransferFixture.h"
 #include "CliProcess.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,26 +93,26 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("lines");
-        const QString header = "date;time;zone;kind;siren;profiles;rows;descriptions;clocks";
+        const QString header = "date;time;zone;kind;siren;profiles;rows;descriptions;clocks;flagged";
         QTest::newRow("a Friday") << QStringList {"--date", "2027-01-08"}
                                   << QStringList {
                                          header,
-                                         "2027-01-08;06:00;Etc/GMT-1;shift-change;2.0;4;4;Dvor;1",
+                                         "2027-01-08;06:00;Etc/GMT-1;shift-change;2.0;4;4;Dvor;1;",
                                          "2027-01-08;07:00;Europe/Bratislava;break-start;1.5;1 2;1 2;"
-                                         "Hala 1, Hala 2;4",
+                                         "Hala 1, Hala 2;4;",
                                          "2027-01-08;07:10;Europe/Bratislava;break-end;2.5;1 2;1 2;"
-                                         "Hala 1, Hala 2;4",
-                                         "2027-01-08;12:30;Europe/Bratislava;break-start;1.5;1;1;Hala 1;3",
-                                         "2027-01-08;13:00;Europe/Bratislava;break-end;2.5;1;1;Hala 1;3",
-                                         "2027-01-08;14:00;Europe/Bratislava;shift-change;2.0;1;1;Hala 1;3"};
+                                         "Hala 1, Hala 2;4;",
+                                         "2027-01-08;12:30;Europe/Bratislava;break-start;1.5;1;1;Hala 1;3;",
+                                         "2027-01-08;13:00;Europe/Bratislava;break-end;2.5;1;1;Hala 1;3;",
+                                         "2027-01-08;14:00;Europe/Bratislava;shift-change;2.0;1;1;Hala 1;3;"};
         QTest::newRow("a Saturday by the plan, its break past midnight")
             << QStringList {"--date", "2027-01-09", "--days", "1"}
             << QStringList {header,
-                            "2027-01-09;06:00;Etc/GMT-1;shift-change;2.0;4;4;Dvor;1",
-                            "2027-01-09;07:00;Europe/Bratislava;break-start;1.5;2;2;Hala 2;1",
-                            "2027-01-09;07:10;Europe/Bratislava;break-end;2.5;2;2;Hala 2;1",
-                            "2027-01-09;23:50;Europe/Bratislava;break-start;1.5;9;1;Hala 1;3",
-                            "2027-01-10;00:10;Europe/Bratislava;break-end;2.5;9;1;Hala 1;3"};
+                            "2027-01-09;06:00;Etc/GMT-1;shift-change;2.0;4;4;Dvor;1;",
+                            "2027-01-09;07:00;Europe/Bratislava;break-start;1.5;2;2;Hala 2;1;",
+                            "2027-01-09;07:10;Europe/Bratislava;break-end;2.5;2;2;Hala 2;1;",
+                            "2027-01-09;23:50;Europe/Bratislava;break-start;1.5;9;1;Hala 1;3;",
+                            "2027-01-10;00:10;Europe/Bratislava;break-end;2.5;9;1;Hala 1;3;"};
     }
     void listsTheRings()
     {
@@ -119,6 +124,63 @@ private slots:
                      .join(u'\n')
                      .split(u'\n', Qt::SkipEmptyParts),
                  lines);
+    }
+
+    // Hall 2 holds profile 1, which rings more than its own profile 2; the
+    // store holds profile 3 before the ledger kept contents. Only hall 2 is
+    // flagged: in text after the rings, in CSV at the end of its rings.
+    void flagsTheClocksThatRingOtherwise()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const QString &name : QDir(m_folder.path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(m_folder.filePath(name), folder.filePath(name)));
+        const TextTable texts = TransferFixture::texts();
+        const auto messages = RunProfiles(texts, folder.path()).messagesFor(1);
+        QVERIFY(messages);
+        {
+            auto opened = Ledger::openForWriting(FolderFiles(folder.path()).ledger());
+            QVERIFY(opened);
+            const QDateTime at(QDate(2027, 1, 4), QTime(8, 0));
+            const auto run = opened->ledger->beginRun(LedgerAttempt::Kind::Send, at);
+            QVERIFY(run);
+            LedgerAttempt hall;
+            hall.runId = *run;
+            hall.address = hall.rowAddress = QStringLiteral("192.168.1.20");
+            hall.description = QStringLiteral("Hala 2");
+            hall.profileNumber = 1;
+            hall.profileName = texts.profileName(1);
+            hall.fingerprint = messages->fingerprint();
+            hall.content = messages->schedule + messages->settings + messages->brightness;
+            hall.at = at;
+            LedgerAttempt store = hall;
+            store.address = store.rowAddress = QStringLiteral("192.168.1.30");
+            store.description = QStringLiteral("Sklad");
+            store.profileNumber = 2;
+            store.profileName = texts.profileName(2);
+            store.fingerprint = QByteArray(32, 'x');
+            store.content.clear();
+            QVERIFY(opened->ledger->append({hall, store}));
+        }
+        const QStringList base {QStringLiteral("rings"), QStringLiteral("--dir"), folder.path(),
+                                QStringLiteral("--date"), QStringLiteral("2027-01-08")};
+        const auto text = CliProcess::run(base);
+        QCOMPARE(text.exitCode, 0);
+        const QString section = text.out.section(QStringLiteral("Clocks that would ring otherwise"), 1);
+        QVERIFY2(section.contains(QStringLiteral("2027-01-08  192.168.1.20  Hala 2  %1 → %2  first: 12:30 "
+                                                 "break-start 1.5 s → —\n")
+                                      .arg(texts.profileName(1), texts.profileName(2))),
+                 qPrintable(text.out));
+        QVERIFY2(!section.contains(QStringLiteral("192.168.1.30")), qPrintable(text.out));
+        const auto csv =
+            CliProcess::run(base + QStringList {QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(csv.exitCode, 0);
+        QVERIFY2(csv.out.contains(QStringLiteral("2027-01-08;07:00;Europe/Bratislava;break-start;1.5;1 2;1 2;"
+                                                 "Hala 1, Hala 2;4;192.168.1.20\r\n")),
+                 qPrintable(csv.out));
+        QVERIFY2(
+            csv.out.contains(QStringLiteral("2027-01-08;06:00;Etc/GMT-1;shift-change;2.0;4;4;Dvor;1;\r\n")),
+            qPrintable(csv.out));
     }
 
     void refusesAWrongCommandLine_data()

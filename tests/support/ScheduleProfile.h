@@ -1,7 +1,8 @@
 #pragma once
 
 // A profile with the given rings, each a time and a length in seconds, in
-// the first rows of its schedule, and the given volume; all else default.
+// the first rows of its schedule, and the given volume (or the default one);
+// all else default.
 
 #include "profiles/Profile.h"
 
@@ -12,7 +13,7 @@
 #include <cstddef>
 #include <utility>
 
-inline Profile profileWith(const QList<std::pair<const char *, int>> &entries, int volume)
+inline Profile profileWith(const QList<std::pair<const char *, int>> &entries)
 {
     Profile profile = Profile::defaults();
     for (qsizetype at = 0; at < entries.size(); ++at) {
@@ -20,6 +21,12 @@ inline Profile profileWith(const QList<std::pair<const char *, int>> &entries, i
         row.time = QLatin1String(entries.at(at).first);
         row.length = QString::number(entries.at(at).second);
     }
+    return profile;
+}
+
+inline Profile profileWith(const QList<std::pair<const char *, int>> &entries, int volume)
+{
+    Profile profile = profileWith(entries);
     profile.volume = volume;
     return profile;
 }

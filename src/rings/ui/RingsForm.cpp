@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -25,12 +26,14 @@
 namespace {
 constexpr int kDaysPerWeek = 7;
 constexpr int kMinutesPerHour = 60;
+constexpr int kFlaggedListHeight = 110;
 } // namespace
 
 RingsForm::RingsForm(QString folder, const DeviceList &list, TextTable texts, QWidget *parent)
     : QDialog(parent), m_folder(std::move(folder)), m_list(list), m_texts(std::move(texts)),
       m_day(new QDateEdit(QDate::currentDate(), this)),
-      m_week(new QCheckBox(m_texts.entry(RingsWeekCheck), this)), m_problem(new QLabel(this))
+      m_week(new QCheckBox(m_texts.entry(RingsWeekCheck), this)), m_problem(new QLabel(this)),
+      m_flagged(new QListWidget(this))
 {
     setObjectName(QStringLiteral("RingsForm"));
     setWindowTitle(m_texts.entry(RingsCaption));
@@ -68,6 +71,13 @@ RingsForm::RingsForm(QString folder, const DeviceList &list, TextTable texts, QW
     scroll->setWidget(inner);
     layout->addWidget(scroll, 1);
 
+    auto *flaggedLabel = new QLabel(m_texts.entry(RingsFlaggedLabel), this);
+    m_flagged->setObjectName(QStringLiteral("RingsFlagged"));
+    m_flagged->setMaximumHeight(kFlaggedListHeight);
+    flaggedLabel->setBuddy(m_flagged);
+    layout->addWidget(flaggedLabel);
+    layout->addWidget(m_flagged);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -87,7 +97,12 @@ Result<void> RingsForm::load()
         return loaded.error();
     m_plan = loaded->plan;
     m_profiles = FleetRings::readProfiles(m_texts, m_folder);
+    m_held.reset();
     showDay(m_day->date());
+    HeldRings::readHeldApart(m_folder, this, [this](const Result<HeldRings::Holdings> &held) {
+        m_held = held;
+        showFlagged();
+    });
     return {};
 }
 
@@ -123,6 +138,7 @@ void RingsForm::showDay(const QDate &date)
         if (ring.date == date)
             m_dayRings.append(ring);
     }
+    showFlagged();
     const QStringList halls = RingsPrint::halls(m_dayRings);
     if (halls.isEmpty())
         m_halls->addWidget(new QLabel(m_texts.entry(RingsNone)));
@@ -168,4 +184,43 @@ void RingsForm::savePdf()
         return;
     if (auto written = RingsPrint::writePdf(path, printedRings()); !written)
         Prompts::showError(this, written.error().message);
+}
+
+void RingsForm::showFlagged()
+{
+    m_flagged->clear();
+    if (!m_held) {
+        m_flagged->addItem(m_texts.entry(RingsFlaggedReading));
+        return;
+    }
+    if (!*m_held) {
+        m_flagged->addItem(m_texts.entry(RingsFlaggedUnread).arg(m_held->error().message));
+        return;
+    }
+    const HeldRings found = HeldRings::of(m_list, m_plan, m_profiles, **m_held, m_texts, m_day->date(), 1);
+    int unknown = 0;
+    int nothing = 0;
+    for (const HeldRings::Clock &clock : found.clocks) {
+        switch (clock.state) {
+        case HeldRings::State::Differs:
+            m_flagged->addItem(
+                m_texts.entry(RingsFlaggedLine)
+                    .arg(clock.address,
+                         clock.description.isEmpty() ? m_texts.entry(RingsNoHall) : clock.description,
+                         clock.heldProfileName, clock.expectedProfileName, clock.firstDifference));
+            break;
+        case HeldRings::State::Unknown:
+            ++unknown;
+            break;
+        case HeldRings::State::Nothing:
+            ++nothing;
+            break;
+        case HeldRings::State::Same:
+            break;
+        }
+    }
+    if (m_flagged->count() == 0)
+        m_flagged->addItem(m_texts.entry(RingsFlaggedNone));
+    if (unknown > 0 || nothing > 0)
+        m_flagged->addItem(m_texts.entry(RingsFlaggedOthers).arg(unknown).arg(nothing));
 }

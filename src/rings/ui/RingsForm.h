@@ -3,17 +3,21 @@
 #include "plan/WeekPlan.h"
 #include "platform/Result.h"
 #include "rings/FleetRings.h"
+#include "rings/HeldRings.h"
 #include "rings/Ring.h"
 #include "texts/TextTable.h"
 
 #include <QDialog>
 #include <QList>
 
+#include <optional>
+
 class DayTimeline;
 class DeviceList;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class QListWidget;
 class QVBoxLayout;
 
 // "Kedy zvoní": the rings of a day (the day picker, today at first) from the
@@ -38,10 +42,16 @@ public:
 
     void showDay(const QDate &date);
 
+    // The list under the timelines: the clocks that would ring otherwise than
+    // they should that day, by what they hold (read off the window's thread).
+    [[nodiscard]] QListWidget *flaggedList() const { return m_flagged; }
+    [[nodiscard]] bool heldRead() const { return m_held.has_value(); }
+
 private:
     void printRings();
     void savePdf();
     [[nodiscard]] QList<Ring> ringsOf(const QDate &first, int days) const;
+    void showFlagged();
 
     QString m_folder;
     const DeviceList &m_list;
@@ -54,4 +64,6 @@ private:
     QCheckBox *m_week = nullptr;
     QLabel *m_problem = nullptr;
     QVBoxLayout *m_halls = nullptr;
+    QListWidget *m_flagged;
+    std::optional<Result<HeldRings::Holdings>> m_held; // none while it is read
 };
