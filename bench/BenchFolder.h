@@ -1,8 +1,7 @@
 #pragma once
 
-// A program folder for the window benchmarks: a device list of `clocks`
-// rows (addresses 10.x.y.z, ten profiles in turn, every status a sent one)
-// and the delivered text file.
+// What the window benchmarks share: where they draw, how many clocks they
+// take, and their program folder.
 
 #include "platform/TextFile.h"
 
@@ -10,7 +9,24 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
+// Offscreen unless a display is there to be used; call before the
+// QApplication is made.
+inline void offscreenUnlessDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The clocks asked for by the first argument, or `fallback`.
+inline int clockCount(int argc, char *argv[], int fallback)
+{
+    return argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : fallback;
+}
+
+// A device list of `clocks` rows (addresses 10.x.y.z, ten profiles in turn,
+// every status a sent one) and the delivered text file.
 inline QString folderWithList(const QTemporaryDir &dir, int clocks)
 {
     QStringList lines {QString(), "IP adresa", "Popis - umiestnenie", "Profil", "Stav"};

@@ -29,10 +29,9 @@ void paintNow(QWidget *widget)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessDisplay();
     QApplication app(argc, argv);
-    const int clocks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : kDefaultClocks;
+    const int clocks = clockCount(argc, argv, kDefaultClocks);
     QTextStream out(stdout);
 
     QTemporaryDir dir;

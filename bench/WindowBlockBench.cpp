@@ -79,10 +79,9 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessDisplay();
     QApplication app(argc, argv);
-    const int clocks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : kDefaultClocks;
+    const int clocks = clockCount(argc, argv, kDefaultClocks);
     QTextStream out(stdout);
     // The questions are answered yes, the notes taken as read.
     Prompts::setQuestionHandler([](QWidget *, const QString &, const QString &) { return true; });

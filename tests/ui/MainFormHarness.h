@@ -3,11 +3,13 @@
 #include "app/MainForm.h"
 #include "app/MainWindows.h"
 #include "app/StartOptions.h"
+#include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "texts/TextTable.h"
+#include "transfer/TransferHost.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Prompts.h"
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +179,35 @@ public:
         QTest::mouseClick(main()->grid()->viewport(), Qt::LeftButton, modifiers, cellCentre(column, row));
     }
     DeviceList &list() const { return main()->deviceList(); }
+
+    // A list's rows below its header, each as its cells.
+    static QList<QStringList> rowsOf(const DeviceList &list)
+    {
+        QList<QStringList> rows;
+        for (int row = 1; row < list.rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < DeviceList::kColumns; ++column)
+                cells << list.cell(column, row);
+            rows << cells;
+        }
+        return rows;
+    }
+
+    // "Odoslať" to the marked rows once their states are read, to the run's
+    // end; the progress view closed.
+    void sendMarked(int hangGuardMs = 60000)
+    {
+        QTRY_VERIFY(main()->rowStatesSettled());
+        TViewForm *viewer = windows->viewForm();
+        TransferHost *host = main()->transferHost();
+        QSignalSpy finished(host, &TransferHost::runFinished);
+        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer,
+                                             [viewer] { QTimer::singleShot(0, viewer, &QWidget::close); });
+        main()->ActVysliExecute();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, hangGuardMs);
+        QTRY_VERIFY(!viewer->isVisible());
+        QObject::disconnect(closer);
+    }
 
     QStringList rowCells(int row) const
     {

@@ -54,18 +54,7 @@ private:
         DeviceList saved;
         if (auto loaded = saved.load(h.file("List.txt"), TextTable::load(h.file("TikvoraText.ini"))); !loaded)
             return {{loaded.error().message}};
-        return rowsOf(saved);
-    }
-    static QList<QStringList> rowsOf(const DeviceList &list)
-    {
-        QList<QStringList> rows;
-        for (int row = 1; row < list.rows(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < DeviceList::kColumns; ++column)
-                cells << list.cell(column, row);
-            rows << cells;
-        }
-        return rows;
+        return MainFormHarness::rowsOf(saved);
     }
 
 private slots:
@@ -107,7 +96,7 @@ private slots:
         QCOMPARE(addresses, (QStringList {"10.0.0.1", "10.0.0.5", "10.0.0.6"}));
         QCOMPARE(marks, (QStringList {"1", "1", "1"}));
         QCOMPARE(h.main()->grid()->currentListRow(), 2);
-        QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
+        QTRY_COMPARE(rowsOnDisk(h), MainFormHarness::rowsOf(h.list()));
     }
 
     // Each edit reaches List.txt at once, not only when the window closes:
@@ -130,7 +119,7 @@ private slots:
         if (edit != "first add")
             h.writeList(3);
         QVERIFY(h.start());
-        const QList<QStringList> before = rowsOf(h.list());
+        const QList<QStringList> before = MainFormHarness::rowsOf(h.list());
         if (edit == "first add")
             QVERIFY(!QFileInfo::exists(h.file("List.txt")));
         h.clickCell(DeviceList::AddressColumn, 2 - int(edit == "first add"));
@@ -145,8 +134,8 @@ private slots:
         } else {
             h.clickCell(DeviceList::MarkColumn, 3);
         }
-        QVERIFY(rowsOf(h.list()) != before);
-        QTRY_COMPARE(rowsOnDisk(h), rowsOf(h.list()));
+        QVERIFY(MainFormHarness::rowsOf(h.list()) != before);
+        QTRY_COMPARE(rowsOnDisk(h), MainFormHarness::rowsOf(h.list()));
         QVERIFY(h.errors.isEmpty());
     }
 

@@ -53,18 +53,6 @@ private:
             qFatal("%s", qPrintable(loaded.error().message));
         return twin;
     }
-    // A list's rows below its header, each as its cells.
-    static QList<QStringList> rowsOf(const DeviceList &list)
-    {
-        QList<QStringList> rows;
-        for (int row = 1; row < list.rows(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < DeviceList::kColumns; ++column)
-                cells << list.cell(column, row);
-            rows << cells;
-        }
-        return rows;
-    }
 
     static QStringList marks(MainFormHarness &h)
     {
@@ -460,13 +448,13 @@ private slots:
         QVERIFY(h.handled);
         QCOMPARE(h.main()->grid()->currentListRow(),
                  twin->addClock(1, {"192.168.1.10-12", "Hala 1", "Profil 2"}));
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
         QVERIFY(h.list().hasRecords());
 
         h.answerRecord("10.0.0.2", "", "Vlastný");
         h.main()->ActPridatExecute();
         QCOMPARE(h.main()->grid()->currentListRow(), twin->addClock(1, {"10.0.0.2", "", "Vlastný"}));
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
     }
 
     void addInsertsBelowTheCurrentRow()
@@ -479,7 +467,7 @@ private slots:
         h.answerRecord("10.0.0.9", "nové", "Profil 3");
         h.main()->ActPridatExecute();
         QCOMPARE(h.main()->grid()->currentListRow(), twin->addClock(1, {"10.0.0.9", "nové", "Profil 3"}));
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
     }
 
     // Slovak letters typed into the record dialog reach List.txt each in its
@@ -532,7 +520,7 @@ private slots:
         h.main()->ActPridatExecute();
         h.answerRecord("1.1.1.1", "x", "y", false);
         h.main()->ActUpravitExecute();
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twinOf(h)));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twinOf(h)));
     }
 
     void editKeepsMarkAndStatusAndPresetsTheRow()
@@ -553,7 +541,7 @@ private slots:
         h.main()->ActUpravitExecute();
         QCOMPARE(presetProfile, QString("Profil 1"));
         twin->editClock(2, {"10.0.0.2", "vrátnica", "Profil 1"});
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
     }
 
     void editOfThePlaceholderMakesARecord()
@@ -569,7 +557,7 @@ private slots:
         h.answerRecord("10.0.0.5", "", "Profil 1");
         h.main()->ActPridatExecute();
         twin->addClock(1, {"10.0.0.5", "", "Profil 1"});
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
     }
 
     void removeAsksFirst()
@@ -590,7 +578,7 @@ private slots:
         h.main()->grid()->setCurrentRowQuietly(2);
         h.main()->ActPrecExecute();
         QCOMPARE(twin->removeRow(2), std::optional<int>(2));
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
         // The current row keeps its place, and no mark toggled.
         QCOMPARE(h.main()->grid()->currentListRow(), 2);
         QCOMPARE(marks(h), (QStringList {"", ""}));
@@ -605,16 +593,16 @@ private slots:
         QVERIFY(h.list().hasRecords());
         h.main()->ActPrecExecute();
         QVERIFY(!twin->removeRow(1).has_value());
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
         QCOMPARE(h.list().hasRecords(), twin->hasRecords());
         // Removing on the empty list changes nothing else.
         h.main()->ActPrecExecute();
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
         // The next add fills row 1 again.
         h.answerRecord("10.0.0.1", "", "Profil 1");
         h.main()->ActPridatExecute();
         twin->addClock(1, {"10.0.0.1", "", "Profil 1"});
-        QCOMPARE(rowsOf(h.list()), rowsOf(*twin));
+        QCOMPARE(MainFormHarness::rowsOf(h.list()), MainFormHarness::rowsOf(*twin));
     }
 
     void markAllAndClearMarks()

@@ -46,16 +46,9 @@ private slots:
         QVERIFY(h.startSending());
         const TextTable t = TextTable::load(h.file("TikvoraText.ini"));
 
-        QTRY_VERIFY(h.main()->rowStatesSettled());
-        TViewForm *viewer = h.windows->viewForm();
-        TransferHost *host = h.main()->transferHost();
-        QSignalSpy finished(host, &TransferHost::runFinished);
-        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer,
-                                             [viewer] { QTimer::singleShot(0, viewer, &QWidget::close); });
-        h.main()->ActVysliExecute();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
-        QTRY_VERIFY(!viewer->isVisible());
-        QObject::disconnect(closer);
+        h.sendMarked(kHangGuardMs);
+        if (QTest::currentTestFailed())
+            return;
         {
             // 127.0.0.3 took its profile before the ledger kept what it delivered.
             const LedgerStranger earlier(folder.ledger());

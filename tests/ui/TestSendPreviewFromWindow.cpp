@@ -35,22 +35,6 @@ class TestSendPreviewFromWindow : public QObject
 private:
     static constexpr int kHangGuardMs = 60000;
 
-    // "Odoslať" to the marked rows, to its end; the progress view closed.
-    static void sendMarked(MainFormHarness &h)
-    {
-        QTRY_VERIFY(h.main()->rowStatesSettled());
-        TViewForm *viewer = h.windows->viewForm();
-        TransferHost *host = h.main()->transferHost();
-        QSignalSpy finished(host, &TransferHost::runFinished);
-        const auto closer = QObject::connect(host, &TransferHost::runFinished, viewer,
-                                             [viewer] { QTimer::singleShot(0, viewer, &QWidget::close); });
-        h.main()->ActVysliExecute();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kHangGuardMs);
-        QTRY_VERIFY(!viewer->isVisible());
-        QObject::disconnect(closer);
-        QTRY_VERIFY(h.main()->rowStatesSettled());
-    }
-
     // The open preview's clocks, "address|gets|holds" each with its change
     // lines under it (indented), and its counts, "profile|count".
     static QStringList rowsOf(SendPreviewForm *form)
@@ -104,7 +88,8 @@ private slots:
         QVERIFY(ProfileFile::write(folder.profile(1), profileWith({{"07:00", 10}, {"12:30", 30}}, 5)));
         QVERIFY(h.startSending());
         const TextTable t = TextTable::load(h.file("TikvoraText.ini"));
-        sendMarked(h);
+        h.sendMarked(kHangGuardMs);
+        QTRY_VERIFY(h.main()->rowStatesSettled());
         QCOMPARE(clocks.total(), 4);
         // 127.0.0.3 took its profile before the ledger kept what it delivered.
         {
