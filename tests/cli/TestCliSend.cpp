@@ -48,6 +48,21 @@ private:
     };
 
     static QString cli() { return CliProcess::path(); }
+    // The system's environment with the run's pauses, "MESSAGE,PASS" in ms.
+    static QProcessEnvironment withPauses(const char *pauses)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIKVORA_TEST_PAUSES", pauses);
+        return environment;
+    }
+    // Starts tikvora-cli with `arguments`, each clock resting long after it
+    // is sent, so that the run lasts until the test ends it.
+    static bool startResting(QProcess &process, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(withPauses("0,600000"));
+        process.start(cli(), arguments);
+        return process.waitForStarted(5000);
+    }
 
     static QByteArray readAll(const QString &path)
     {
@@ -259,8 +274,7 @@ private slots:
         ::close(gone[0]);
         const auto closeWriteEnd = qScopeGuard([&] { ::close(gone[1]); });
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        QProcessEnvironment environment = withPauses("0,0");
         process.setProcessEnvironment(environment);
         const int target = gone[1];
         process.setChildProcessModifier([target, closeOut, closeErr] {
@@ -519,11 +533,7 @@ private slots:
 
         // Each clock rests long after it is sent: only the stop ends the run.
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
-        process.setProcessEnvironment(environment);
-        process.start(cli(), {"send", "--dir", dir.path(), "--connections", "4"});
-        QVERIFY(process.waitForStarted(5000));
+        QVERIFY(startResting(process, {"send", "--dir", dir.path(), "--connections", "4"}));
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).count(t(Sent).toUtf8()) == 4,
                                  60000);
@@ -567,11 +577,7 @@ private slots:
             QVERIFY(log.open(QIODevice::WriteOnly) && log.write(full) == full.size());
         }
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
-        process.setProcessEnvironment(environment);
-        process.start(cli(), {"send", "--dir", dir.path()});
-        QVERIFY(process.waitForStarted(5000));
+        QVERIFY(startResting(process, {"send", "--dir", dir.path()}));
         const auto sentLine = TextCodec::toAnsi(t(Sent));
         QVERIFY(sentLine);
         const QString journal = logPath + ".journal";
@@ -751,11 +757,7 @@ private slots:
                             {"1", "127.0.0.1", "second", "Profil 2", "old"},
                             {"1", "127.0.0.1", "third", "Profil 3", "old"}}));
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIKVORA_TEST_PAUSES", "0,600000");
-        process.setProcessEnvironment(environment);
-        process.start(cli(), {"send", "--dir", dir.path()});
-        QVERIFY(process.waitForStarted(5000));
+        QVERIFY(startResting(process, {"send", "--dir", dir.path()}));
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains(t(Sent).toUtf8()), 60000);
         QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
@@ -830,8 +832,7 @@ private slots:
             ::close(terminal);
         });
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIKVORA_TEST_PAUSES", "0,0");
+        QProcessEnvironment environment = withPauses("0,0");
         environment.insert("TERM", term);
         process.setProcessEnvironment(environment);
         process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });

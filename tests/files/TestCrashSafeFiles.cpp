@@ -64,6 +64,24 @@ class TestCrashSafeFiles : public QObject
     inline static const QStringList kWrittenNames {"List.txt", "Profile3.txt", "Tikvora.INI", "Tikvora.Log"};
 
     static QString writer() { return QStringLiteral(FILE_WRITER); }
+    // How long the writer takes from its start to its first batch of the
+    // ledger in `folder`, each wait for its output at most `readTimeoutMs`;
+    // the writer is killed then.
+    static void timeToFirstBatch(const QString &folder, int readTimeoutMs, qint64 &elapsed)
+    {
+        QElapsedTimer startUp;
+        startUp.start();
+        QProcess first;
+        first.start(writer(), {"ledger", folder, "0"});
+        QVERIFY(first.waitForStarted(10000));
+        for (QByteArray line; !line.startsWith("committed"); line = first.readLine()) {
+            if (!first.canReadLine())
+                QVERIFY2(first.waitForReadyRead(readTimeoutMs), first.readAllStandardError().constData());
+        }
+        elapsed = startUp.elapsed();
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+    }
 
     // The bytes of one file as round `round` writes it, whole.
     QByteArray roundBytes(FileKind kind, int round)
@@ -362,18 +380,11 @@ private slots:
 
         // How long a start takes to its first batch: the kills fall from
         // the first moment to some batches after that.
-        QElapsedTimer startUp;
-        startUp.start();
-        QProcess first;
-        first.start(writer(), {"ledger", folder, "0"});
-        QVERIFY(first.waitForStarted(10000));
-        for (QByteArray line; !line.startsWith("committed"); line = first.readLine()) {
-            if (!first.canReadLine())
-                QVERIFY2(first.waitForReadyRead(10000), first.readAllStandardError().constData());
-        }
-        const int window = int(startUp.elapsed()) * 3 + 1;
-        first.kill();
-        QVERIFY(first.waitForFinished(10000));
+        qint64 startUp = 0;
+        timeToFirstBatch(folder, 10000, startUp);
+        if (QTest::currentTestFailed())
+            return;
+        const int window = int(startUp) * 3 + 1;
         for (const QString &file : QStringList {path} + Ledger::companionNames(path))
             QFile::remove(file);
 
@@ -496,18 +507,11 @@ private slots:
         // How long a start takes to its first batch, upgrade and purge
         // included.
         QVERIFY(fresh());
-        QElapsedTimer startUp;
-        startUp.start();
-        QProcess first;
-        first.start(writer(), {"ledger", folder, "0"});
-        QVERIFY(first.waitForStarted(10000));
-        for (QByteArray line; !line.startsWith("committed"); line = first.readLine()) {
-            if (!first.canReadLine())
-                QVERIFY2(first.waitForReadyRead(20000), first.readAllStandardError().constData());
-        }
-        const int window = int(startUp.elapsed()) + 1;
-        first.kill();
-        QVERIFY(first.waitForFinished(10000));
+        qint64 startUp = 0;
+        timeToFirstBatch(folder, 20000, startUp);
+        if (QTest::currentTestFailed())
+            return;
+        const int window = int(startUp) + 1;
 
         int unsound = 0;
         int upgradedInPart = 0;
