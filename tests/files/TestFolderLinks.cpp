@@ -108,7 +108,7 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("kept/") + name, path));
 
         const auto written = rewrite(name, folder.path());
-        QVERIFY2(written.ok(), qPrintable(written.error().message));
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.error().message));
         QVERIFY(QFileInfo(path).isSymLink());
         QVERIFY(!readBytes(target).isEmpty());
     }
