@@ -22,6 +22,7 @@ struct StartOptions
         "  --window NAME         with --screenshot: picture that window instead, one of\n"
         "                        MainForm ProfilForm NastavForm VlozForm ViewForm CasForm abb\n"
         "                        WarningList (the profile editor's list of warnings)\n"
+        "                        PlanForm HistoryForm (the first row's) RingsForm\n"
         "  -h, --help            show this text and quit\n"
         "  --version             show the program's version and quit\n";
 

@@ -138,6 +138,11 @@ private slots:
         QVERIFY2(lines.at(0).startsWith(QLatin1String("Usage: Tikvora ")), qPrintable(lines.at(0)));
         QVERIFY2(lines.at(1).startsWith(QLatin1String("Configure networked wall clocks")),
                  qPrintable(lines.at(1)));
+        // Every window --window takes is named.
+        for (const QString &window : StartOptions::windowNames())
+            QVERIFY2(QString::fromLatin1(StartOptions::kUsage).contains(u' ' + window + u' ') ||
+                         QString::fromLatin1(StartOptions::kUsage).contains(u' ' + window + u'\n'),
+                     qPrintable(window));
         for (const char *option : {"--dir", "--screenshot", "--window", "-h, --help", "--version"}) {
             const QString start = QStringLiteral("  %1 ").arg(QLatin1String(option));
             QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
