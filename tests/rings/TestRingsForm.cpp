@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -114,6 +115,9 @@ private slots:
         QCOMPARE(day->date(), QDate::fromString(typed, "d. M. yyyy"));
         QCOMPARE(hallLines(form), halls);
         QCOMPARE(form.findChild<QWidget *>("RingsHalls")->findChildren<DayTimeline *>().size(), halls.size());
+        // Its close button speaks the interface's words, not Qt's.
+        const auto *buttons = form.findChild<QDialogButtonBox *>();
+        QCOMPARE(buttons->button(QDialogButtonBox::Close)->text(), m_texts.entry(HistoryClose));
     }
 
     // A day's PDF has a page per hall; the week's one per hall that rings

@@ -80,6 +80,8 @@ RingsForm::RingsForm(QString folder, const DeviceList &list, TextTable texts, QW
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     layout->addWidget(buttons);
+    // The close button in the interface's words, as the history window's.
+    buttons->button(QDialogButtonBox::Close)->setText(m_texts.entry(HistoryClose));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Enter in the day field shows the day; it neither prints nor closes.
     for (QPushButton *button : {print, pdf, buttons->button(QDialogButtonBox::Close)})
