@@ -92,8 +92,9 @@ int latestVersion()
 // The page cache of the purge, in KiB: every page a slice changes.
 constexpr int kPurgeCacheKiB = 64 * 1024;
 
-// SQLite's primary result codes that tell a file that is not a database, or
-// one damaged.
+// SQLite's primary result codes: a statement refused (for a migration step,
+// tables of another program's making), a file damaged or not a database.
+constexpr int kSqliteError = 1;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
@@ -383,7 +384,7 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
         rollback();
         // A step that SQLite refuses for the file's tables (a column or an
         // index of another program's): a foreign layout.
-        if (connection.lastCode() == 1)
+        if (connection.lastCode() == kSqliteError)
             failed.fault = Fault::Unsound;
         return failed;
     }

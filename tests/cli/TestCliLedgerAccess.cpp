@@ -183,11 +183,17 @@ private slots:
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (::geteuid() != 0 || setpriv.isEmpty())
             QSKIP("another user takes root and setpriv");
+        const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QTemporaryDir dir;
         QVERIFY(makeFolder(dir.path()));
-        QVERIFY(QFile::setPermissions(dir.path(),
-                                      QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther |
-                                          QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(dir.path(), open));
+        // A copy of the tool that the other user may run wherever the build
+        // is (a checkout in root's home, say).
+        QTemporaryDir bin;
+        const QString cli = bin.filePath(QStringLiteral("tikvora-cli"));
+        QVERIFY(QFile::copy(CliProcess::path(), cli));
+        QVERIFY(QFile::setPermissions(bin.path(), open) && QFile::setPermissions(cli, open));
         std::unique_ptr<Ledger> writer;
         if (writerOpen) {
             auto opened = Ledger::openForWriting(FolderFiles(dir.path()).ledger());
@@ -201,8 +207,8 @@ private slots:
             QProcess process;
             process.setStandardInputFile(QProcess::nullDevice());
             process.start(setpriv,
-                          {"--reuid=65534", "--regid=65534", "--clear-groups", CliProcess::path(), command,
-                           "--dir", dir.path(), "--format", "csv"});
+                          {"--reuid=65534", "--regid=65534", "--clear-groups", cli, command, "--dir",
+                           dir.path(), "--format", "csv"});
             const auto run =
                 CliProcess::finished(process, process.waitForStarted() && process.waitForFinished(30000));
             QVERIFY2(run.exitCode == 0 || run.exitCode == 1, qPrintable(command + (": " + run.err)));

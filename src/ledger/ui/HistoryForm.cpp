@@ -66,9 +66,9 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     m_noAttempts->setObjectName(QStringLiteral("NoAttempts"));
     m_noAttempts->setTextFormat(Qt::PlainText);
     m_noAttempts->hide();
-    m_attempts->setHorizontalHeaderLabels(
-        {m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
-         m_texts.entry(HistoryProfileColumn), m_texts.entry(HistoryResultColumn)});
+    m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
+                                           m_texts.entry(HistoryProfileColumn),
+                                           m_texts.entry(HistoryResultColumn)});
     m_export->setObjectName(QStringLiteral("Export"));
     m_export->setText(m_texts.entry(HistoryExport));
     m_close->setObjectName(QStringLiteral("Zavriet"));
