@@ -8,6 +8,8 @@
 #include "widgets/FileDialogs.h"
 
 #include "../TestFiles.h"
+#include "../support/PdfPages.h"
+#include "../support/ScheduleProfile.h"
 #include "../support/TransferFixture.h"
 
 #include <QApplication>
@@ -18,9 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,28 +34,6 @@ private:
     QTemporaryDir m_folder;
     TextTable m_texts = TransferFixture::texts();
     DeviceList m_list;
-
-    static Profile profileWith(const QList<std::pair<const char *, int>> &entries)
-    {
-        Profile profile = Profile::defaults();
-        for (qsizetype at = 0; at < entries.size(); ++at) {
-            profile.schedule.at(std::size_t(at)).time = QLatin1String(entries.at(at).first);
-            profile.schedule.at(std::size_t(at)).length = QString::number(entries.at(at).second);
-        }
-        return profile;
-    }
-
-    static int pages(const QString &path)
-    {
-        QProcess pdfinfo;
-        pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-        if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
-            return -1;
-        const auto match =
-            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
-                .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
-    }
 
     static QStringList hallLines(const RingsForm &form)
     {
@@ -149,7 +127,7 @@ private slots:
             });
         QTest::mouseClick(form.findChild<QPushButton *>("RingsPdf"), Qt::LeftButton);
         QCOMPARE(suggested, QStringLiteral("2027-01-08.pdf"));
-        QCOMPARE(this->pages(path), pages);
+        QCOMPARE(pdfPages(path), pages);
         // The picture of a printed page in the documents is drawn from this file.
         if (const QString keep = qEnvironmentVariable("TIKVORA_KEEP_RINGS_PDF"); !keep.isEmpty() && !week)
             QVERIFY(QFile::copy(path, keep));

@@ -1,8 +1,8 @@
 #include "rings/ui/RingsPrint.h"
 
+#include "../support/PdfPages.h"
+
 #include <QApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,19 +24,6 @@ private:
         for (const int clocks : halls)
             ring.clocks += clocks;
         return ring;
-    }
-
-    // The page count pdfinfo reads from the file; -1 when it cannot.
-    static int pages(const QString &path)
-    {
-        QProcess pdfinfo;
-        pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-        if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
-            return -1;
-        const auto match =
-            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
-                .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
 private slots:
@@ -61,7 +48,7 @@ private slots:
         const QString path = dir.filePath("rings.pdf");
         const auto written = RingsPrint::writePdf(path, rings);
         QVERIFY2(written.ok(), written.ok() ? "" : qPrintable(written.error().message));
-        QCOMPARE(pages(path), int(halls.size()));
+        QCOMPARE(pdfPages(path), int(halls.size()));
     }
 };
 
