@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The per-user base folders of the XDG base directory specification and the
-// temporary folder, as their specifications say: a relative XDG_* value is
+// The per-user base folders of freedesktop.org's base directory rules and the
+// temporary folder, as those rules and POSIX have them: a relative XDG_* value is
 // ignored as if it were unset, and a TMPDIR that names no folder the program
 // can write gives way to /tmp.
 class BaseFolders

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-// TMPDIR and the XDG base folders as their specifications say.
+// TMPDIR and the XDG base folders as their rules have them.
 class TestBaseFolders : public QObject
 {
     Q_OBJECT

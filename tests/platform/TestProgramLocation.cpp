@@ -100,7 +100,7 @@ private slots:
         QVERIFY(QFileInfo(FolderFiles(folder).texts()).isFile());
     }
 
-    // The XDG base directory specification: a relative XDG_DATA_HOME is
+    // freedesktop.org's base directory rules: a relative XDG_DATA_HOME is
     // ignored, never taken relative to the current folder.
     void relativeXdgDataHomeIsIgnored_data()
     {
