@@ -14,6 +14,7 @@
 #include "platform/DayChange.h"
 #include "platform/FolderLock.h"
 #include "platform/ProgramClock.h"
+#include "platform/Wording.h"
 #include "rings/ui/RingsForm.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
@@ -281,11 +282,11 @@ void TMainForm::sendByThePlanAsked(const std::shared_ptr<FolderChannel::Request>
             if (--*runsLeft > 0)
                 return;
             QObject::disconnect(*watch);
-            request->answer(QStringLiteral("%1 sent by the window (process %2): %3 clocks, %4 failed")
-                                .arg(failures > 0 ? 1 : 0)
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(attempts)
-                                .arg(failures));
+            // The exit status first, for tikvora-cli; then what it prints.
+            request->answer(QString::number(failures > 0 ? 1 : 0) + u' ' +
+                            Wording::format(HandedSendDone,
+                                            {QString::number(QCoreApplication::applicationPid()),
+                                             QString::number(attempts), QString::number(failures)}));
         });
     host->setPlanned(std::move(planned->records), planned->logReasons());
     host->requestSend(TransferHost::SendChoice::Planned);
@@ -881,7 +882,7 @@ bool TMainForm::closeWithoutSaving(const Error &failure)
     if (m_terminating) {
         // Nobody is there to answer: the program ends and says on its
         // terminal what it could not keep.
-        QTextStream(stderr) << "Tikvora: closed without saving the device list: " << failure.message << '\n';
+        QTextStream(stderr) << "Tikvora: " << Wording::format(ClosedWithoutSaving, {failure.message}) << '\n';
         return true;
     }
     return Prompts::askYesNo(this, m_texts.entry(QuestionTitle),

@@ -1,7 +1,9 @@
 #include "cli/RingsCalendar.h"
 
+#include "platform/Wording.h"
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
+#include "texts/TextEntry.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -103,7 +105,7 @@ icalproperty *withZone(icalproperty *property, const QByteArray &id)
 
 QString summaryOf(const Ring &ring)
 {
-    QString summary = Ring::word(ring.kind);
+    QString summary = Ring::text(ring.kind);
     if (!ring.descriptions.isEmpty())
         summary += QStringLiteral(": ") + ring.descriptions.join(QStringLiteral(", "));
     return summary;
@@ -117,9 +119,9 @@ QString descriptionOf(const Ring &ring)
     QStringList profiles;
     for (const int profile : ring.profiles)
         profiles << QString::number(profile);
-    return QStringLiteral("%1 clocks, rows %2, profiles %3, siren %4")
-        .arg(ring.clocks)
-        .arg(rows.join(u' '), profiles.join(u' '), ProfileWording::seconds(ring.sirenTenths));
+    return Wording::format(RingsEventDescription,
+                           {QString::number(ring.clocks), rows.join(u' '), profiles.join(u' '),
+                            ProfileWording::seconds(ring.sirenTenths)});
 }
 
 QByteArray uidOf(const Ring &ring, const QString &zone)

@@ -2,15 +2,18 @@
 
 #include "cli/CliExit.h"
 #include "cli/CliFolder.h"
+#include "cli/ConsoleText.h"
 #include "cli/FolderTexts.h"
 #include "cli/OutputFormat.h"
 #include "cli/RingsCalendar.h"
 #include "devices/DeviceList.h"
 #include "plan/PlanFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileWording.h"
 #include "profiles/TimeZones.h"
 #include "rings/FleetRings.h"
 #include "rings/HeldRings.h"
+#include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -65,17 +68,20 @@ QString flaggedOf(const Ring &ring, const QList<HeldRings::Clock> &flagged)
     return addresses.join(u' ');
 }
 
-// After the rings in text: each clock that would ring otherwise than it should.
-void writeFlagged(QTextStream &out, const QList<HeldRings::Clock> &flagged)
+// After the rings in text: each clock that would ring otherwise than it
+// should, in the words of the rings window.
+void writeFlagged(QTextStream &out, const QList<HeldRings::Clock> &flagged, const TextTable &texts)
 {
     if (flagged.isEmpty())
         return;
-    out << "\nClocks that would ring otherwise than they should:\n";
+    out << '\n' << ConsoleText::escaped(texts.entry(RingsFlaggedLabel)) << '\n';
     for (const HeldRings::Clock &clock : flagged) {
-        out << clock.date.toString(Qt::ISODate) << "  " << clock.address << "  "
-            << (clock.description.isEmpty() ? QStringLiteral("-") : clock.description) << "  "
-            << clock.heldProfileName << " → " << clock.expectedProfileName
-            << "  first: " << clock.firstDifference << "\n";
+        const QString description = clock.description.isEmpty() ? QStringLiteral("-") : clock.description;
+        out << clock.date.toString(Qt::ISODate) << "  "
+            << ConsoleText::escaped(Wording::fill(texts.entry(RingsFlaggedLine),
+                                                  {clock.address, description, clock.heldProfileName,
+                                                   clock.expectedProfileName, clock.firstDifference}))
+            << '\n';
     }
 }
 } // namespace
@@ -170,8 +176,10 @@ int RingsCommand::run(const QCommandLineParser &parser)
     for (const Ring &ring : *rings) {
         rows.append({ring.date.toString(Qt::ISODate), ring.time.toString(QStringLiteral("HH:mm")),
                      RingsCalendar::zoneId(ring), Ring::word(ring.kind),
-                     QString::number(ring.sirenTenths / 10.0, 'f', 1), numbers(ring.profiles),
-                     numbers(ring.rows), ring.descriptions.join(QStringLiteral(", ")),
+                     // As the profile editor writes it where people read it.
+                     *format == OutputFormat::Kind::Text ? ProfileWording::seconds(ring.sirenTenths)
+                                                         : QString::number(ring.sirenTenths / 10.0, 'f', 1),
+                     numbers(ring.profiles), numbers(ring.rows), ring.descriptions.join(QStringLiteral(", ")),
                      QString::number(ring.clocks), flaggedOf(ring, flagged)});
     }
     using Type = OutputFormat::Column::Type;
@@ -188,6 +196,6 @@ int RingsCommand::run(const QCommandLineParser &parser)
     QTextStream out(stdout);
     OutputFormat::write(out, *format, columns, rows);
     if (*format == OutputFormat::Kind::Text)
-        writeFlagged(out, flagged);
+        writeFlagged(out, flagged, texts);
     return CliExit::kSuccess;
 }

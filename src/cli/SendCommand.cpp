@@ -141,8 +141,9 @@ QString SendCommand::usage()
         "      its answer and exits 0 (1 when a clock failed).\n"
         "      --dry-run contacts no clock and changes no file: for each address\n"
         "      the send would take, the profile it would get and what it holds by\n"
-        "      the ledger (\"held: nothing\", \"held: unknown content\" for a\n"
-        "      clock delivered before the ledger kept what it delivered, or the\n"
+        "      the ledger, in the words of FOLDER's text table (the English one\n"
+        "      says \"held: nothing\", \"held: unknown content\" for a clock\n"
+        "      delivered before the ledger kept what it delivered, or the\n"
         "      profile), then one line per change: schedule rows added, removed\n"
         "      or moved, siren patterns, volume, time server, daylight saving,\n"
         "      zone, brightness; at the end the number of clocks of each profile.\n");

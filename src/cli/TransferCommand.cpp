@@ -9,6 +9,7 @@
 #include "ledger/Ledger.h"
 #include "platform/IntegerText.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Wording.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -176,36 +177,27 @@ int TransferCommand::preview(const QCommandLineParser &parser, const Command &co
     QTextStream out(stdout);
     QStringList profileOrder;
     QHash<QString, int> counts;
+    const int column = SendPreview::changeColumn(texts);
     for (const SendPreview::Clock &clock : preview->clocks) {
-        QString line = clock.address + QStringLiteral("  ") + clock.profileName + QStringLiteral("  ");
-        if (!clock.problem.isEmpty()) {
-            line += QStringLiteral("not sent: ") + clock.problem;
-        } else {
-            switch (clock.held) {
-            case SendPreview::Held::Nothing:
-                line += QStringLiteral("held: nothing");
-                break;
-            case SendPreview::Held::Unknown:
-                line += QStringLiteral("held: unknown content (%1)").arg(clock.heldProfileName);
-                break;
-            case SendPreview::Held::Known:
-                line += QStringLiteral("held: %1").arg(clock.heldProfileName);
-                if (clock.changes.isEmpty())
-                    line += QStringLiteral(", no change");
-                break;
-            }
-            if (!counts.contains(clock.profileName))
-                profileOrder << clock.profileName;
-            ++counts[clock.profileName];
-        }
-        out << ConsoleText::escaped(line) << '\n';
+        const QString held = SendPreview::heldText(clock, texts);
+        out << ConsoleText::escaped(
+                   clock.address + QStringLiteral("  ") + clock.profileName + QStringLiteral("  ") +
+                   (clock.problem.isEmpty() ? Wording::fill(texts.entry(PreviewHeldLine), {held}) : held))
+            << '\n';
         for (const QString &change : clock.changes)
-            out << QStringLiteral("    ") << ConsoleText::escaped(change) << '\n';
+            out << QStringLiteral("    ")
+                << ConsoleText::escaped(SendPreview::changeText(change, texts, column)) << '\n';
+        if (!clock.problem.isEmpty())
+            continue;
+        if (!counts.contains(clock.profileName))
+            profileOrder << clock.profileName;
+        ++counts[clock.profileName];
     }
     for (const QString &profile : std::as_const(profileOrder))
-        out << ConsoleText::escaped(profile) << QStringLiteral(": ") << counts.value(profile)
-            << (counts.value(profile) == 1 ? " clock\n" : " clocks\n");
+        out << ConsoleText::escaped(Wording::fill(texts.entry(PreviewProfileCount),
+                                                  {profile, QString::number(counts.value(profile))}))
+            << '\n';
     if (profileOrder.isEmpty())
-        out << "no clock would be sent\n";
+        out << ConsoleText::escaped(texts.entry(PreviewNothingToSend)) << '\n';
     return CliExit::kSuccess;
 }

@@ -102,5 +102,7 @@ QString ProfileWording::zoneOffset(const QString &offset)
 
 QString ProfileWording::seconds(int tenths)
 {
-    return QStringLiteral("%1.%2 s").arg(tenths / kTenthsPerSecond).arg(tenths % kTenthsPerSecond);
+    return Wording::format(
+        SecondsFormat,
+        {QString::number(tenths / kTenthsPerSecond), QString::number(tenths % kTenthsPerSecond)});
 }

@@ -34,6 +34,7 @@ public:
     // "+0100" as +01:00; empty as none; anything but a sign and four digits unreadable.
     static QString zoneOffset(const QString &offset);
 
-    // "2.5 s": a duration given in tenths of a second.
+    // "2,5 s": a duration given in tenths of a second, in the text table's
+    // format (a decimal comma in Slovak), as the profile editor writes it.
     static QString seconds(int tenths);
 };

@@ -1,6 +1,7 @@
 #include "rings/HeldRings.h"
 
 #include "devices/AddressRange.h"
+#include "profiles/ProfileWording.h"
 #include "rings/DayProfiles.h"
 #include "texts/TextTable.h"
 
@@ -13,8 +14,6 @@
 #include <tuple>
 
 namespace {
-constexpr double kTenthsPerSecond = 10.0;
-
 using RingSound = std::tuple<QDate, QTime, int, int>;
 
 QList<RingSound> soundsOf(const ClockContent &content, const QDate &date)
@@ -47,9 +46,8 @@ QList<QString> addressesOf(const QString &cell)
 
 QString HeldRings::ringText(const Ring &ring)
 {
-    return QStringLiteral("%1 %2 %3 s")
-        .arg(ring.time.toString(QStringLiteral("HH:mm")), Ring::word(ring.kind))
-        .arg(ring.sirenTenths / kTenthsPerSecond, 0, 'f', 1);
+    return ring.time.toString(QStringLiteral("HH:mm")) + u' ' + Ring::text(ring.kind) + u' ' +
+        ProfileWording::seconds(ring.sirenTenths);
 }
 
 QString HeldRings::firstDifference(const ClockContent &held, const ClockContent &expected, const QDate &date)

@@ -1,5 +1,8 @@
 #include "rings/Ring.h"
 
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
+
 QString Ring::word(Kind kind)
 {
     switch (kind) {
@@ -11,6 +14,19 @@ QString Ring::word(Kind kind)
         break;
     }
     return QStringLiteral("shift-change");
+}
+
+QString Ring::text(Kind kind)
+{
+    switch (kind) {
+    case Kind::BreakStart:
+        return Wording::text(BreakStartLabel);
+    case Kind::BreakEnd:
+        return Wording::text(BreakEndLabel);
+    case Kind::ShiftChange:
+        break;
+    }
+    return Wording::text(ShiftChangeLabel);
 }
 
 int Ring::pattern(Kind kind)

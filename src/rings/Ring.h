@@ -34,6 +34,8 @@ struct Ring
 
     // "break-start", "break-end", "shift-change": for scripts and files.
     static QString word(Kind kind);
+    // The kind as people read it, in the installed text table's words.
+    static QString text(Kind kind);
     // The siren pattern a ring of this kind sounds: 0, 1 or 2.
     static int pattern(Kind kind);
 };

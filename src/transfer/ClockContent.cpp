@@ -1,5 +1,7 @@
 #include "transfer/ClockContent.h"
 
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "transfer/ClockFrameReader.h"
 #include "transfer/ClockMessages.h"
 
@@ -19,14 +21,20 @@ bool allDigits(const QByteArray &bytes)
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-Error wrongSize(qsizetype size, const QString &expected)
+Error wrongSize(qsizetype size, qsizetype expected)
 {
-    return Error {QStringLiteral("body of %1 bytes, expected %2").arg(size).arg(expected)};
+    return Error {Wording::format(MessageWrongSize, {QString::number(size), QString::number(expected)})};
 }
 
 Error notDigits(const QByteArray &body)
 {
-    return Error {QStringLiteral("not all digits: ") + ClockContent::printable(body)};
+    return Error {Wording::format(MessageNotDigits, {ClockContent::printable(body)})};
+}
+
+// Why one of the three messages cannot be read, after the message's name.
+Error inMessage(int name, const Error &why)
+{
+    return Error {Wording::text(name) + u' ' + why.message};
 }
 } // namespace
 
@@ -47,7 +55,7 @@ Result<std::array<ClockContent::Entry, ClockContent::kScheduleEntries>>
 ClockContent::readSchedule(const QByteArray &body)
 {
     if (body.size() != kScheduleBody)
-        return wrongSize(body.size(), QString::number(kScheduleBody));
+        return wrongSize(body.size(), kScheduleBody);
     if (!allDigits(body))
         return notDigits(body);
     std::array<Entry, kScheduleEntries> entries;
@@ -65,8 +73,9 @@ ClockContent::readSchedule(const QByteArray &body)
 Result<ClockContent::Settings> ClockContent::readSettings(const QByteArray &body)
 {
     if (body.size() != kSettingsBody && body.size() != kSettingsBodyWithoutZone)
-        return wrongSize(body.size(),
-                         QStringLiteral("%1 or %2").arg(kSettingsBody).arg(kSettingsBodyWithoutZone));
+        return Error {Wording::format(MessageWrongSizes,
+                                      {QString::number(body.size()), QString::number(kSettingsBody),
+                                       QString::number(kSettingsBodyWithoutZone)})};
     Settings settings;
     qsizetype at = 0;
     const QByteArray volume = body.mid(at, 1);
@@ -96,10 +105,10 @@ Result<ClockContent::Settings> ClockContent::readSettings(const QByteArray &body
 Result<int> ClockContent::readBrightness(const QByteArray &body)
 {
     if (body.size() != 1)
-        return wrongSize(body.size(), QStringLiteral("1"));
+        return wrongSize(body.size(), 1);
     const auto byte = static_cast<unsigned char>(body.at(0));
     if ((byte & kBrightnessFlag) == 0)
-        return Error {QStringLiteral("byte %1 lacks bit 7").arg(printable(body))};
+        return Error {Wording::format(BrightnessWithoutFlag, {printable(body)})};
     return int(byte & kBrightnessMask);
 }
 
@@ -113,21 +122,21 @@ Result<ClockContent> ClockContent::decode(const QByteArray &stream)
         return item.kind == ClockFrameReader::Item::Kind::Frame;
     });
     if (items.size() != 3 || !framed)
-        return Error {QStringLiteral("not the three messages of a clock")};
+        return Error {Wording::text(ClockMessagesNotThree)};
     const QByteArray &schedule = items.at(0).payload;
     const QByteArray &settings = items.at(1).payload;
     const QByteArray &brightness = items.at(2).payload;
     if (!schedule.startsWith('X') || !settings.startsWith('V') || !brightness.startsWith("B1"))
-        return Error {QStringLiteral("the messages are not schedule, settings and brightness")};
+        return Error {Wording::text(ClockMessagesNotThree)};
     const auto entries = readSchedule(schedule.mid(1));
     if (!entries)
-        return Error {QStringLiteral("schedule: ") + entries.error().message};
+        return inMessage(ShowSchedule, entries.error());
     const auto fields = readSettings(settings.mid(1));
     if (!fields)
-        return Error {QStringLiteral("settings: ") + fields.error().message};
+        return inMessage(ShowSettings, fields.error());
     const auto level = readBrightness(brightness.mid(2));
     if (!level)
-        return Error {QStringLiteral("brightness: ") + level.error().message};
+        return inMessage(ShowBrightness, level.error());
     ClockContent content;
     content.schedule = *entries;
     content.settings = *fields;

@@ -3,17 +3,30 @@
 #include "devices/AddressRange.h"
 #include "ledger/Ledger.h"
 #include "platform/FolderFiles.h"
+#include "platform/Wording.h"
+#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockFrameText.h"
 #include "transfer/RunProfiles.h"
 
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 constexpr const char *kArrow = "  ->  ";
+
+// The word each line of changes() starts with, and the entry that words it.
+constexpr std::array<std::pair<const char *, int>, 4> kChangeWords {{
+    {"added", PreviewAdded},
+    {"removed", PreviewRemoved},
+    {"moved", PreviewMoved},
+    {"changed", PreviewChanged},
+}};
 
 QStringList slotLines(const ClockContent &content)
 {
@@ -49,6 +62,43 @@ QStringList SendPreview::changes(const ClockContent &held, const ClockContent &n
                     settingsAfter.at(at);
     }
     return lines;
+}
+
+QString SendPreview::heldText(const Clock &clock, const TextTable &texts)
+{
+    if (!clock.problem.isEmpty())
+        return Wording::fill(texts.entry(PreviewNotSent), {clock.problem});
+    switch (clock.held) {
+    case Held::Nothing:
+        return texts.entry(PreviewHeldNothing);
+    case Held::Unknown:
+        return Wording::fill(texts.entry(PreviewHeldUnknown), {clock.heldProfileName});
+    case Held::Known:
+        break;
+    }
+    return clock.changes.isEmpty() ? Wording::fill(texts.entry(PreviewNoChange), {clock.heldProfileName})
+                                   : clock.heldProfileName;
+}
+
+QString SendPreview::changeText(const QString &line, const TextTable &texts, int column)
+{
+    const QString word = line.section(u' ', 0, 0);
+    for (const auto &[english, entry] : kChangeWords) {
+        if (word == QLatin1String(english)) {
+            const QString &said = texts.entry(entry);
+            return said + QString(std::max(1, column - int(said.size())), u' ') +
+                line.mid(word.size()).trimmed();
+        }
+    }
+    return line;
+}
+
+int SendPreview::changeColumn(const TextTable &texts)
+{
+    qsizetype widest = 0;
+    for (const auto &each : kChangeWords)
+        widest = std::max(widest, texts.entry(each.second).size());
+    return int(widest) + 2;
 }
 
 Result<QHash<QString, SendPreview::Holding>> SendPreview::heldByLedger(const QString &folder)

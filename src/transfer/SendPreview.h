@@ -68,4 +68,15 @@ struct SendPreview
 
     // What taking `next` changes on a clock that holds `held`, one line each.
     static QStringList changes(const ClockContent &held, const ClockContent &next);
+
+    // What the clock holds, in the table's words: nothing, unknown content,
+    // its profile (with "no change" when it would get what it holds), or
+    // why it would get nothing.
+    static QString heldText(const Clock &clock, const TextTable &texts);
+    // One line of changes() in the table's words: what happens to the item,
+    // padded to `column` characters (at least one blank), then the item.
+    static QString changeText(const QString &line, const TextTable &texts, int column = 0);
+    // The column that lines the items of changeText() up: the longest of
+    // its words and two blanks.
+    static int changeColumn(const TextTable &texts);
 };

@@ -3,6 +3,7 @@
 #include "devices/AddressRange.h"
 #include "ledger/LedgerAttempt.h"
 #include "platform/TcpClient.h"
+#include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/RunProfiles.h"
@@ -60,8 +61,8 @@ void TransferPass::start()
     // The cell was read already; a name is judged by what it stands for.
     m_client->setAddressCheck([](const QString &name, const QHostAddress &address) -> Result<void> {
         if (AddressRange::meansThisComputer(address))
-            return Error {
-                QStringLiteral("'%1' stands for %2, this computer's address").arg(name, address.toString())};
+            return Error {Wording::format(AddressOfThisComputer, {name}) +
+                          QStringLiteral(" (%1)").arg(address.toString())};
         return {};
     });
     if (m_context.lookup)

@@ -1,6 +1,9 @@
 #include "platform/FolderFiles.h"
+#include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 
 #include "../TestFiles.h"
 #include "../support/LedgerStranger.h"
@@ -71,41 +74,70 @@ private slots:
                                    profileWith({{"07:00", 10}, {"12:45", 30}, {"14:00", 0}}, 7)));
     }
 
+    // Every line worded by the folder's text table: the delivered Slovak
+    // one, the English one, and an original program's file, for which the
+    // built-in Slovak stands in.
     void showsWhatASendWouldChange_data()
     {
+        QTest::addColumn<int>("textFile");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("lines"); // patterns, one a line, in order
-        const QStringList firstClock {"^127\\.0\\.0\\.1  Profil 1  held: Profil 1$",
-                                      "^    moved    +2\\. 12:30 .*30.*->.* 2\\. 12:45 .*30",
-                                      "^    added    +3\\. 14:00 ", "^    changed  .* 5  ->  .* 7$"};
-        const QStringList secondClock {"^127\\.0\\.0\\.2  Profil 1  held: Profil 1$", "^    moved ",
-                                       "^    added ", "^    changed "};
-        const QString never = "^127\\.0\\.0\\.4  Profil 1  held: nothing$";
-        QTest::newRow("every marked clock") << QStringList {}
-                                            << firstClock + secondClock +
-                QStringList {"^127\\.0\\.0\\.3  Profil 2  held: unknown content \\(Profil 2\\)$", never,
-                             "^Profil 1: 3 clocks$", "^Profil 2: 1 clock$"};
-        // The clock of unknown content holds its profile by its fingerprint:
-        // it is not sent again because of it.
-        QTest::newRow("--needed") << QStringList {"--needed"}
-                                  << firstClock + secondClock + QStringList {never, "^Profil 1: 3 clocks$"};
-        QTest::newRow("--failed") << QStringList {"--failed"} << QStringList {never, "^Profil 1: 1 clock$"};
-        QTest::newRow("--plan on a Saturday")
-            << QStringList {"--plan", "--date", "2027-01-09"}
-            << QStringList {"^127\\.0\\.0\\.1-2  Sobota: Profil 1$",
-                            "^127\\.0\\.0\\.3  Sobota: Profil 2 → Profil 1$",
-                            "^127\\.0\\.0\\.4  Sobota: Profil 1$"} +
-                firstClock + secondClock +
-                QStringList {"^127\\.0\\.0\\.3  Profil 1  held: unknown content \\(Profil 2\\)$", never,
-                             "^Profil 1: 4 clocks$"};
+        for (const auto file : {TransferFixture::TextsFile::Delivered, TransferFixture::TextsFile::English,
+                                TransferFixture::TextsFile::Original}) {
+            const TextTable t = TransferFixture::tableOf(file);
+            const auto held = [&](const QString &address, const QString &profile, const QString &what) {
+                return QStringLiteral("^%1  %2  %3$")
+                    .arg(QRegularExpression::escape(address), profile,
+                         QRegularExpression::escape(Wording::fill(t.entry(PreviewHeldLine), {what})));
+            };
+            const auto change = [&](int word, const QString &rest) {
+                return QStringLiteral("^    %1 +%2").arg(QRegularExpression::escape(t.entry(word)), rest);
+            };
+            const auto count = [&](const QString &profile, int clocks) {
+                return QStringLiteral("^%1$").arg(QRegularExpression::escape(
+                    Wording::fill(t.entry(PreviewProfileCount), {profile, QString::number(clocks)})));
+            };
+            const QString unknown = Wording::fill(t.entry(PreviewHeldUnknown), {"Profil 2"});
+            const QStringList firstClock {held("127.0.0.1", "Profil 1", "Profil 1"),
+                                          change(PreviewMoved, "2\\. 12:30 .*30.*->.* 2\\. 12:45 .*30"),
+                                          change(PreviewAdded, "3\\. 14:00 "),
+                                          change(PreviewChanged, ".* 5  ->  .* 7$")};
+            const QStringList secondClock {held("127.0.0.2", "Profil 1", "Profil 1"),
+                                           change(PreviewMoved, ""), change(PreviewAdded, ""),
+                                           change(PreviewChanged, "")};
+            const QString never = held("127.0.0.4", "Profil 1", t.entry(PreviewHeldNothing));
+            const char *name = TransferFixture::nameOf(file);
+            QTest::addRow("%s: every marked clock", name) << int(file) << QStringList {}
+                                                          << firstClock + secondClock +
+                    QStringList {held("127.0.0.3", "Profil 2", unknown), never, count("Profil 1", 3),
+                                 count("Profil 2", 1)};
+            // The clock of unknown content holds its profile by its fingerprint:
+            // it is not sent again because of it.
+            QTest::addRow("%s: --needed", name)
+                << int(file) << QStringList {"--needed"}
+                << firstClock + secondClock + QStringList {never, count("Profil 1", 3)};
+            QTest::addRow("%s: --failed", name)
+                << int(file) << QStringList {"--failed"} << QStringList {never, count("Profil 1", 1)};
+            QTest::addRow("%s: --plan on a Saturday", name)
+                << int(file) << QStringList {"--plan", "--date", "2027-01-09"}
+                << QStringList {"^127\\.0\\.0\\.1-2  \\S+: Profil 1$",
+                                "^127\\.0\\.0\\.3  \\S+: Profil 2 → Profil 1$",
+                                "^127\\.0\\.0\\.4  \\S+: Profil 1$"} +
+                    firstClock + secondClock +
+                    QStringList {held("127.0.0.3", "Profil 1", unknown), never, count("Profil 1", 4)};
+        }
     }
     void showsWhatASendWouldChange()
     {
+        QFETCH(int, textFile);
         QFETCH(QStringList, options);
         QFETCH(QStringList, lines);
+        const FolderFiles folder(m_folder.path());
+        QVERIFY(TestFiles::writeBytes(folder.texts(),
+                                      TransferFixture::bytesOf(TransferFixture::TextsFile(textFile))));
         // A plan for the case that names it, so that the others do not
         // depend on the day they run on.
-        const QString plan = FolderFiles(m_folder.path()).plan();
+        const QString plan = folder.plan();
         if (options.contains("--plan"))
             QVERIFY(TestFiles::writeBytes(plan, "[Saturday]\r\n2=1\r\n"));
         else
@@ -122,6 +154,35 @@ private slots:
                      qPrintable(QStringLiteral("line %1: %2\n%3").arg(at).arg(lines.at(at), run.out)));
         QCOMPARE(m_clocks.total(), contacted);
         QCOMPARE(files(), before);
+    }
+
+    // A clock whose profile cannot be sent, and nothing left to send: the
+    // reason and the last line in the table's words, with an original
+    // program's file neither its placeholder for the reason nor English.
+    void saysWhatItWouldNotSend_data()
+    {
+        QTest::addColumn<int>("textFile");
+        for (const auto file : {TransferFixture::TextsFile::Delivered, TransferFixture::TextsFile::English,
+                                TransferFixture::TextsFile::Original})
+            QTest::newRow(TransferFixture::nameOf(file)) << int(file);
+    }
+    void saysWhatItWouldNotSend()
+    {
+        QFETCH(int, textFile);
+        const auto file = TransferFixture::TextsFile(textFile);
+        const TextTable t = TransferFixture::tableOf(file);
+        QTemporaryDir dir;
+        QVERIFY(TransferFixture::makeFolder(dir.path(), m_clocks.port(),
+                                            {{"1", "127.0.0.9", "Hala", "Profil X", ""}}));
+        QVERIFY(TestFiles::writeBytes(FolderFiles(dir.path()).texts(), TransferFixture::bytesOf(file)));
+        const auto run = CliProcess::runServing({"send", "--dry-run", "--dir", dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        const QString why = t.entry(UnknownProfile) + QStringLiteral(": \"Profil X\"");
+        QCOMPARE(run.out,
+                 QStringLiteral("127.0.0.9  Profil X  ") + Wording::fill(t.entry(PreviewNotSent), {why}) +
+                     u'\n' + t.entry(PreviewNothingToSend) + u'\n');
+        if (file == TransferFixture::TextsFile::Original)
+            QCOMPARE(t.entry(UnknownProfile), TextTable::builtIn().entry(UnknownProfile));
     }
 };
 

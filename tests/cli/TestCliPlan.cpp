@@ -6,6 +6,7 @@
 #include "platform/ProgramClock.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -364,7 +365,7 @@ private slots:
         clocks.clearReceived();
         run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("no clock would be sent\n"));
+        QCOMPARE(run.out, texts.entry(PreviewNothingToSend) + u'\n');
         run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
         QCoreApplication::processEvents();
@@ -382,7 +383,8 @@ private slots:
                  qPrintable(run.out));
         run = CliProcess::runServing({"send", "--needed", "--dry-run", "--dir", dir.path()});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(texts.profileName(3) + QStringLiteral(": 3 clocks\n")),
+        QVERIFY2(run.out.contains(
+                     Wording::fill(texts.entry(PreviewProfileCount), {texts.profileName(3), "3"}) + u'\n'),
                  qPrintable(run.out));
         QCOMPARE(received.size(), 0);
         run = CliProcess::runServing({"send", "--needed", "--dir", dir.path()});

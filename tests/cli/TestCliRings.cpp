@@ -1,8 +1,11 @@
 #include "ledger/Ledger.h"
 #include "platform/FolderFiles.h"
+#include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/TimeZones.h"
+#include "texts/TextEntry.h"
+#include "texts/TextTable.h"
 #include "transfer/ClockMessages.h"
 #include "transfer/RunProfiles.h"
 
@@ -13,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,10 +171,16 @@ private slots:
                                 QStringLiteral("--date"), QStringLiteral("2027-01-08")};
         const auto text = CliProcess::run(base);
         QCOMPARE(text.exitCode, 0);
-        const QString section = text.out.section(QStringLiteral("Clocks that would ring otherwise"), 1);
-        QVERIFY2(section.contains(QStringLiteral("2027-01-08  192.168.1.20  Hala 2  %1 → %2  first: 12:30 "
-                                                 "break-start 1.5 s → —\n")
-                                      .arg(texts.profileName(1), texts.profileName(2))),
+        // In the words of the rings window.
+        const QString section = text.out.section(texts.entry(RingsFlaggedLabel) + u'\n', 1);
+        const QString first =
+            QStringLiteral("12:30 %1 %2 → —")
+                .arg(texts.entry(BreakStartLabel), Wording::fill(texts.entry(SecondsFormat), {"1", "5"}));
+        QVERIFY2(section.contains(QStringLiteral("2027-01-08  ") +
+                                  Wording::fill(texts.entry(RingsFlaggedLine),
+                                                {"192.168.1.20", "Hala 2", texts.profileName(1),
+                                                 texts.profileName(2), first}) +
+                                  u'\n'),
                  qPrintable(text.out));
         QVERIFY2(!section.contains(QStringLiteral("192.168.1.30")), qPrintable(text.out));
         const auto csv =
@@ -225,13 +236,17 @@ private slots:
         QStringList lines = parsed.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.takeFirst(), QStringLiteral("zones Etc/GMT-1 Europe/Bratislava"));
         QCOMPARE(lines.size(), 11);
+        // The summary in people's words, the UID in the scripts' ones.
+        const TextTable texts = TransferFixture::texts();
+        const QString breakStart = QRegularExpression::escape(texts.entry(BreakStartLabel));
+        const QString shiftChange = QRegularExpression::escape(texts.entry(ShiftChangeLabel));
         QVERIFY2(
-            lines.contains(QRegularExpression(
-                "^Europe/Bratislava 2027-01-08 07:00 1:00:00 break-start: Hala 1, Hala 2 20270108-0700-.*")),
+            lines.contains(QRegularExpression("^Europe/Bratislava 2027-01-08 07:00 1:00:00 " + breakStart +
+                                              ": Hala 1, Hala 2 20270108-0700-break-start-.*")),
             qPrintable(parsed));
-        QVERIFY2(
-            lines.contains(QRegularExpression("^Etc/GMT-1 2027-01-09 06:00 1:00:00 shift-change: Dvor .*")),
-            qPrintable(parsed));
+        QVERIFY2(lines.contains(QRegularExpression("^Etc/GMT-1 2027-01-09 06:00 1:00:00 " + shiftChange +
+                                                   ": Dvor 20270109-0600-shift-change-.*")),
+                 qPrintable(parsed));
         QStringList uids;
         for (const QString &line : std::as_const(lines))
             uids << line.section(u' ', -1);
@@ -248,8 +263,60 @@ private slots:
         QCOMPARE(summer.exitCode, 0);
         const QString july = python(script, summer.out.toUtf8(), &ok);
         QVERIFY2(ok, qPrintable(july));
-        QVERIFY2(july.contains("Europe/Bratislava 2027-07-05 07:00 2:00:00 break-start"), qPrintable(july));
-        QVERIFY2(july.contains("Etc/GMT-1 2027-07-05 06:00 1:00:00 shift-change"), qPrintable(july));
+        QVERIFY2(july.contains("Europe/Bratislava 2027-07-05 07:00 2:00:00 " + texts.entry(BreakStartLabel)),
+                 qPrintable(july));
+        QVERIFY2(july.contains("Etc/GMT-1 2027-07-05 06:00 1:00:00 " + texts.entry(ShiftChangeLabel)),
+                 qPrintable(july));
+    }
+
+    // What people read, in the folder's text table: the siren's length in
+    // text as the profile editor writes it, and the calendar's summary and
+    // description; an original program's file gives the built-in Slovak.
+    // CSV and JSON keep the scripts' words and numbers.
+    void wordsWhatPeopleRead_data()
+    {
+        QTest::addColumn<int>("textFile");
+        for (const auto file : {TransferFixture::TextsFile::Delivered, TransferFixture::TextsFile::English,
+                                TransferFixture::TextsFile::Original})
+            QTest::newRow(TransferFixture::nameOf(file)) << int(file);
+    }
+    void wordsWhatPeopleRead()
+    {
+        QFETCH(int, textFile);
+        const auto file = TransferFixture::TextsFile(textFile);
+        const TextTable t = TransferFixture::tableOf(file);
+        const QString texts = FolderFiles(m_folder.path()).texts();
+        QVERIFY(TestFiles::writeBytes(texts, TransferFixture::bytesOf(file)));
+        const auto restore = qScopeGuard([&] {
+            QVERIFY(TestFiles::writeBytes(texts,
+                                          TransferFixture::bytesOf(TransferFixture::TextsFile::Delivered)));
+        });
+        const QString seconds = Wording::fill(t.entry(SecondsFormat), {"1", "5"});
+        if (file == TransferFixture::TextsFile::Original)
+            QCOMPARE(seconds, Wording::fill(TextTable::builtIn().entry(SecondsFormat), {"1", "5"}));
+
+        const auto text = rings({"--date", "2027-01-08"});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(
+            text.out.contains(QRegularExpression("\n2027-01-08  07:00  Europe/Bratislava  break-start  +" +
+                                                 QRegularExpression::escape(seconds) + "  +1 2 ")),
+            qPrintable(text.out));
+        const auto json = rings({"--date", "2027-01-08", "--format", "json"});
+        QVERIFY2(json.out.contains("\"kind\": \"break-start\",\n        \"siren\": \"1.5\""),
+                 qPrintable(json.out));
+
+        const auto calendar = rings({"--date", "2027-01-08", "--format", "ics"});
+        QCOMPARE(calendar.exitCode, 0);
+        bool ok = false;
+        const QString events = python(QStringLiteral("import sys, icalendar\n"
+                                                     "cal = icalendar.Calendar.from_ical(sys.stdin.read())\n"
+                                                     "for e in cal.walk('VEVENT'):\n"
+                                                     "    print(e['SUMMARY'] + '|' + e['DESCRIPTION'])\n"),
+                                      calendar.out.toUtf8(), &ok);
+        QVERIFY2(ok, qPrintable(events));
+        const QString first = t.entry(BreakStartLabel) + QStringLiteral(": Hala 1, Hala 2|") +
+            Wording::fill(t.entry(RingsEventDescription), {"4", "1 2", "1 2", seconds});
+        QVERIFY2(events.split(u'\n').contains(first), qPrintable(events + "\n-- expected --\n" + first));
     }
 };
 

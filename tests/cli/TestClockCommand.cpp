@@ -1,4 +1,6 @@
+#include "platform/Wording.h"
 #include "profiles/ProfileWording.h"
+#include "texts/TextEntry.h"
 
 #include "../support/LoopbackPeer.h"
 
@@ -21,6 +23,13 @@ const QString kCli = QStringLiteral(PORTABLE_DIR "/tikvora-cli");
 QByteArray brightnessLine(int percent)
 {
     return (ProfileWording::brightness(percent) + u'\n').toUtf8();
+}
+
+// A brightness byte without its flag, with the reason in those words too.
+QString withoutFlag()
+{
+    return QStringLiteral("cannot read brightness frame: ") +
+        Wording::format(BrightnessWithoutFlag, {"<01>"});
 }
 
 QByteArray frame(const QByteArray &payload)
@@ -135,10 +144,10 @@ private slots:
         QCOMPARE(lines.at(29), ProfileWording::brightness(50));
         QCOMPARE(lines.at(30), "connection 1 closed after 186 bytes");
         QVERIFY(lines.at(31).startsWith("connection 2 from 127.0.0.1:"));
-        QCOMPARE(lines.mid(32),
-                 (QStringList {
-                     "ignored 5 bytes outside a frame", "cannot read brightness frame: byte <01> lacks bit 7",
-                     "ignored an unfinished frame of 6 bytes", "connection 2 closed after 18 bytes"}));
+        QCOMPARE(
+            lines.mid(32),
+            (QStringList {"ignored 5 bytes outside a frame", withoutFlag(),
+                          "ignored an unfinished frame of 6 bytes", "connection 2 closed after 18 bytes"}));
     }
 
     // Each line is printed as soon as it is read, not when the connection
@@ -185,7 +194,7 @@ private slots:
             QVERIFY(waitForOutput(clock, output, heard));
         };
         say(first, kGoodBrightness, brightnessLine(50));
-        say(second, kBadBrightness, "lacks bit 7\n");
+        say(second, kBadBrightness, (withoutFlag() + u'\n').toUtf8());
         say(first, frame("B1\x81"), brightnessLine(1));
         first.disconnectFromHost();
         QVERIFY(waitForOutput(clock, output, "connection 1 closed"));
@@ -199,8 +208,7 @@ private slots:
         QVERIFY(lines.at(1).startsWith("connection 2 from "));
         QCOMPARE(lines.mid(2),
                  (QStringList {"connection 1:", ProfileWording::brightness(50),
-                               "connection 2:", "cannot read brightness frame: byte <01> lacks bit 7",
-                               "connection 1:", ProfileWording::brightness(1),
+                               "connection 2:", withoutFlag(), "connection 1:", ProfileWording::brightness(1),
                                "connection 1 closed after 14 bytes", "connection 2 closed after 7 bytes"}));
     }
 

@@ -1,12 +1,15 @@
 #include "devices/DeviceList.h"
 #include "plan/WeekPlan.h"
 #include "platform/FolderFiles.h"
+#include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 #include "rings/HeldRings.h"
+#include "texts/TextEntry.h"
 
 #include "support/TransferFixture.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,29 +55,49 @@ private slots:
                      qPrintable(m_profiles.errors.at(std::size_t(k - 1))));
     }
 
+    // The first ring that differs, as the rings window and tikvora-cli
+    // rings show it: its kind and siren length as the profile editor words
+    // them, in the installed table's words (the built-in Slovak for an
+    // original program's file).
     void flagsWhatRingsOtherwise_data()
     {
+        QTest::addColumn<int>("textFile");
         QTest::addColumn<int>("heldProfile"); // 0: never delivered
         QTest::addColumn<bool>("contentKnown");
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("difference");
         using State = HeldRings::State;
-        QTest::newRow("it holds the expected profile") << 1 << true << int(State::Same) << QString();
-        QTest::newRow("another profile that rings otherwise")
-            << 3 << true << int(State::Differs)
-            << QStringLiteral("12:45 break-start 1.5 s → 12:30 break-start 1.5 s");
-        QTest::newRow("another profile with fewer rings")
-            << 4 << true << int(State::Differs) << QStringLiteral("— → 12:30 break-start 1.5 s");
-        QTest::newRow("another profile with the same rings") << 2 << true << int(State::Same) << QString();
-        QTest::newRow("content the ledger does not know") << 3 << false << int(State::Unknown) << QString();
-        QTest::newRow("never sent") << 0 << false << int(State::Nothing) << QString();
+        for (const auto file : {TransferFixture::TextsFile::Delivered, TransferFixture::TextsFile::English,
+                                TransferFixture::TextsFile::Original}) {
+            const TextTable t = TransferFixture::tableOf(file);
+            const QString breakStart =
+                t.entry(BreakStartLabel) + u' ' + Wording::fill(t.entry(SecondsFormat), {"1", "5"});
+            const char *name = TransferFixture::nameOf(file);
+            QTest::addRow("%s: it holds the expected profile", name)
+                << int(file) << 1 << true << int(State::Same) << QString();
+            QTest::addRow("%s: another profile that rings otherwise", name)
+                << int(file) << 3 << true << int(State::Differs)
+                << QStringLiteral("12:45 %1 → 12:30 %1").arg(breakStart);
+            QTest::addRow("%s: another profile with fewer rings", name)
+                << int(file) << 4 << true << int(State::Differs)
+                << QStringLiteral("— → 12:30 %1").arg(breakStart);
+            QTest::addRow("%s: another profile with the same rings", name)
+                << int(file) << 2 << true << int(State::Same) << QString();
+            QTest::addRow("%s: content the ledger does not know", name)
+                << int(file) << 3 << false << int(State::Unknown) << QString();
+            QTest::addRow("%s: never sent", name)
+                << int(file) << 0 << false << int(State::Nothing) << QString();
+        }
     }
     void flagsWhatRingsOtherwise()
     {
+        QFETCH(int, textFile);
         QFETCH(int, heldProfile);
         QFETCH(bool, contentKnown);
         QFETCH(int, state);
         QFETCH(QString, difference);
+        TransferFixture::tableOf(TransferFixture::TextsFile(textFile)).installAsWording();
+        const auto restore = qScopeGuard([] { Wording::install({}); });
         DeviceList list;
         QVERIFY(list.loadExisting(FolderFiles(m_folder.path()).list(), m_texts));
         QHash<QString, SendPreview::Holding> held;

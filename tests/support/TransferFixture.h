@@ -72,16 +72,78 @@ inline bool copyTexts(const QString &folder)
     return QFile::copy(deliveredTexts(), folder + QLatin1Char('/') + QLatin1String(TextTable::kFileName));
 }
 
-// An original program's text file: the delivered entries T0 to T99 and
+// An original program's text file: the delivered entries T0 to T82, the
+// unused placeholders T83 to T99 as that program's file has them, and
 // nothing after them, in the 8-bit code page.
 inline QByteArray originalTexts()
 {
     const TextTable delivered = texts();
     QString text = QStringLiteral("[MAIN]\r\n");
-    for (int k = 0; k < 100; ++k)
-        text += QStringLiteral("T%1=%2\r\n").arg(k).arg(delivered.entry(k));
+    for (int k = 0; k < kOriginalTextEntryCount; ++k) {
+        const QString value =
+            k >= UnknownProfile ? QStringLiteral("(nepoužité %1)").arg(k) : delivered.entry(k);
+        text += QStringLiteral("T%1=%2\r\n").arg(k).arg(value);
+    }
     const auto bytes = TextCodec::toAnsi(text);
     return bytes ? *bytes : QByteArray();
+}
+
+// The text files a folder may hold: the delivered Slovak one, the delivered
+// English one, and an original program's.
+enum class TextsFile
+{
+    Delivered,
+    English,
+    Original,
+};
+
+inline const char *nameOf(TextsFile file)
+{
+    switch (file) {
+    case TextsFile::Delivered:
+        return "delivered texts";
+    case TextsFile::English:
+        return "English texts";
+    case TextsFile::Original:
+        break;
+    }
+    return "original program's texts";
+}
+
+// The English file keeps the delivered profile names, so that one list
+// names the same profiles under each file.
+inline QByteArray bytesOf(TextsFile file)
+{
+    if (file == TextsFile::Original)
+        return originalTexts();
+    QFile delivered(file == TextsFile::English ? QStringLiteral(PORTABLE_DIR "/TikvoraText.en.ini")
+                                               : deliveredTexts());
+    if (!delivered.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = delivered.readAll();
+    if (file == TextsFile::English) {
+        const TextTable slovak = texts();
+        for (int k = 1; k <= TextTable::kProfileCount; ++k) {
+            const QByteArray key = TextTable::keyOf(FirstProfileName + k - 1).toLatin1() + '=';
+            const qsizetype at = bytes.indexOf("\n" + key);
+            const qsizetype end = bytes.indexOf('\r', at + 1);
+            if (at < 0 || end < 0)
+                return {};
+            bytes.replace(at + 1 + key.size(), end - at - 1 - key.size(), slovak.profileName(k).toLatin1());
+        }
+    }
+    return bytes;
+}
+
+// The table that a folder holding `file` is worded from.
+inline TextTable tableOf(TextsFile file)
+{
+    QTemporaryDir dir;
+    QFile written(dir.filePath(QLatin1String(TextTable::kFileName)));
+    if (!written.open(QIODevice::WriteOnly) || written.write(bytesOf(file)) < 0)
+        return {};
+    written.close();
+    return TextTable::load(written.fileName());
 }
 
 // One clock of a test folder's "List.txt".

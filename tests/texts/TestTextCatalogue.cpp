@@ -46,6 +46,27 @@ private:
                 QString::fromUtf8(python.readAllStandardError())};
     }
 
+    // A key that no row holds, below the catalogue's last: a row for it
+    // at the end is out of order.
+    static int freeKeyBelowTheLast()
+    {
+        QFile catalogue(QStringLiteral(TEXT_CATALOGUE));
+        if (!catalogue.open(QIODevice::ReadOnly))
+            return -1;
+        QList<int> keys;
+        for (const QByteArray &line : catalogue.readAll().split('\n')) {
+            bool ok = false;
+            const int key = line.startsWith('T') ? line.mid(1, line.indexOf('\t') - 1).toInt(&ok) : 0;
+            if (ok)
+                keys << key;
+        }
+        for (int key = keys.isEmpty() ? 0 : keys.constLast() - 1; key > 0; --key) {
+            if (!keys.contains(key))
+                return key;
+        }
+        return -1;
+    }
+
     static QString read(const QTemporaryDir &dir, const QString &name)
     {
         QFile file(dir.filePath(name));
@@ -111,7 +132,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("number taken") << QByteArray("T370\tOther\town\ta\tb\n") << "T370 is already row";
         QTest::newRow("name taken") << QByteArray("T499\tUnknownProfile\town\ta\tb\n") << "already the name";
-        QTest::newRow("out of order") << QByteArray("T360\tLate\town\ta\tb\n") << "in the order";
+        QTest::newRow("out of order")
+            << QByteArray("T" + QByteArray::number(freeKeyBelowTheLast()) + "\tLate\town\ta\tb\n")
+            << "in the order";
         QTest::newRow("one language") << QByteArray("T499\tHalf\town\ta\n") << "one language only";
         QTest::newRow("no wording") << QByteArray("T499\tSilent\town\n") << "has no text";
         QTest::newRow("original above T99") << QByteArray("T499\tOld\toriginal\ta\tb\n") << "T0 to T99";

@@ -1,10 +1,13 @@
+#include "platform/Wording.h"
 #include "profiles/Profile.h"
 #include "support/EnglishTexts.h"
+#include "support/TransferFixture.h"
 #include "transfer/ClockContent.h"
 #include "transfer/ClockFrameReader.h"
 #include "transfer/ClockFrameText.h"
 #include "transfer/ClockMessages.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using Item = ClockFrameReader::Item;
@@ -241,27 +244,84 @@ private slots:
         QCOMPARE(content->brightness, brightness);
     }
 
+    // Why the bytes are not what a clock holds, worded by the folder's text
+    // table; an original program's file gives the built-in Slovak.
     void refusesWhatIsNotThreeMessages_data()
     {
+        QTest::addColumn<int>("textFile");
         QTest::addColumn<QByteArray>("stream");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("two messages")
-            << frame(kSchedule) + frame(kSettings) << "not the three messages of a clock";
-        QTest::newRow("noise between") << frame(kSchedule) + "x" + frame(kSettings) + frame(kBrightness)
-                                       << "not the three messages of a clock";
-        QTest::newRow("out of order") << frame(kSettings) + frame(kSchedule) + frame(kBrightness)
-                                      << "the messages are not schedule, settings and brightness";
-        QTest::newRow("a short schedule") << frame("X0700") + frame(kSettings) + frame(kBrightness)
-                                          << "schedule: body of 4 bytes, expected 120";
-        QTest::newRow("nothing") << QByteArray() << "not the three messages of a clock";
+        QTest::addColumn<int>("message"); // the message named before the reason; 0 for none
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QStringList>("values");
+        const QByteArray notDigits = "V705050500001005100000200000000019216800101x1+0100";
+        const struct
+        {
+            const char *name;
+            QByteArray stream;
+            int message, reason;
+            QStringList values;
+        } cases[] {
+            {"two messages", frame(kSchedule) + frame(kSettings), 0, ClockMessagesNotThree, {}},
+            {"noise between",
+             frame(kSchedule) + "x" + frame(kSettings) + frame(kBrightness),
+             0,
+             ClockMessagesNotThree,
+             {}},
+            {"out of order",
+             frame(kSettings) + frame(kSchedule) + frame(kBrightness),
+             0,
+             ClockMessagesNotThree,
+             {}},
+            {"nothing", QByteArray(), 0, ClockMessagesNotThree, {}},
+            {"a short schedule",
+             frame("X0700") + frame(kSettings) + frame(kBrightness),
+             ShowSchedule,
+             MessageWrongSize,
+             {"4", "120"}},
+            {"short settings",
+             frame(kSchedule) + frame("V70") + frame(kBrightness),
+             ShowSettings,
+             MessageWrongSizes,
+             {"2", "49", "44"}},
+            {"settings not digits",
+             frame(kSchedule) + frame(notDigits) + frame(kBrightness),
+             ShowSettings,
+             MessageNotDigits,
+             {notDigits.mid(1)}},
+            {"brightness without its flag",
+             frame(kSchedule) + frame(kSettings) + frame("B12"),
+             ShowBrightness,
+             BrightnessWithoutFlag,
+             {"2"}},
+        };
+        for (const auto file : {TransferFixture::TextsFile::Delivered, TransferFixture::TextsFile::English,
+                                TransferFixture::TextsFile::Original}) {
+            for (const auto &each : cases)
+                QTest::addRow("%s: %s", TransferFixture::nameOf(file), each.name)
+                    << int(file) << each.stream << each.message << each.reason << each.values;
+        }
     }
     void refusesWhatIsNotThreeMessages()
     {
+        QFETCH(int, textFile);
         QFETCH(QByteArray, stream);
-        QFETCH(QString, error);
+        QFETCH(int, message);
+        QFETCH(int, reason);
+        QFETCH(QStringList, values);
+        const auto file = TransferFixture::TextsFile(textFile);
+        const TextTable texts = TransferFixture::tableOf(file);
+        texts.installAsWording();
+        const auto restore = qScopeGuard([] { installEnglishTexts(); });
+        const auto wording = [&](const TextTable &table) {
+            const QString why = Wording::fill(table.entry(reason), values);
+            return message == 0 ? why : table.entry(message) + u' ' + why;
+        };
+        QVERIFY(!wording(texts).isEmpty());
+        if (file == TransferFixture::TextsFile::Original)
+            QCOMPARE(wording(texts), wording(TextTable::builtIn()));
         const auto content = ClockContent::decode(stream);
         QVERIFY(!content);
-        QCOMPARE(content.error().message, error);
+        QCOMPARE(content.error().message, wording(texts));
     }
 
     void survivesAnyBytes()

@@ -258,20 +258,22 @@ private slots:
                 "without leading zeros";
         // Names that a DNS block list answers with "this computer": the
         // settings went to this PC and the run reported success.
-        QTest::newRow("name standing for 0.0.0.0")
-            << "blocked.example"
-            << "Profil 1"
-            << t(BadAddress) + ": 'blocked.example' stands for 0.0.0.0, this computer's address";
+        QTest::newRow("name standing for 0.0.0.0") << "blocked.example"
+                                                   << "Profil 1"
+                                                   << t(BadAddress) + ": " +
+                Wording::format(AddressOfThisComputer, {"blocked.example"}) + " (0.0.0.0)";
         QTest::newRow("name standing for ::")
             << "blocked6.example"
-            << "Profil 1" << t(BadAddress) + ": 'blocked6.example' stands for ::, this computer's address";
-        QTest::newRow("name standing for ::ffff:0.0.0.0")
-            << "mapped.example"
             << "Profil 1"
-            << t(BadAddress) + ": 'mapped.example' stands for ::ffff:0.0.0.0, this computer's address";
-        QTest::newRow("name standing for a clock and this computer")
-            << "mixed.example"
-            << "Profil 1" << t(BadAddress) + ": 'mixed.example' stands for 0.0.0.0, this computer's address";
+            << t(BadAddress) + ": " + Wording::format(AddressOfThisComputer, {"blocked6.example"}) + " (::)";
+        QTest::newRow("name standing for ::ffff:0.0.0.0") << "mapped.example"
+                                                          << "Profil 1"
+                                                          << t(BadAddress) + ": " +
+                Wording::format(AddressOfThisComputer, {"mapped.example"}) + " (::ffff:0.0.0.0)";
+        QTest::newRow("name standing for a clock and this computer") << "mixed.example"
+                                                                     << "Profil 1"
+                                                                     << t(BadAddress) + ": " +
+                Wording::format(AddressOfThisComputer, {"mixed.example"}) + " (0.0.0.0)";
         // These used to reach the simulated clock on this computer.
         QTest::newRow("new record's address 0.0.0.0")
             << "0.0.0.0"

@@ -9,6 +9,7 @@
 #include "platform/FolderFiles.h"
 #include "platform/ProgramClock.h"
 #include "platform/TextFile.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextEntry.h"
 #include "transfer/ClockStates.h"
@@ -466,8 +467,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(timer.state() == QProcess::NotRunning, kHangGuardMs);
         const QString out = QString::fromUtf8(timer.readAllStandardOutput());
         QCOMPARE(timer.exitCode(), 0);
-        QVERIFY2(out.contains(QStringLiteral("sent by the window (process %1): 2 clocks, 0 failed")
-                                  .arg(QCoreApplication::applicationPid())),
+        const TextTable t = TextTable::load(h.file("TikvoraText.ini"));
+        QVERIFY2(out.contains(Wording::fill(t.entry(HandedSendDone),
+                                            {QString::number(QCoreApplication::applicationPid()), "2", "0"})),
                  qPrintable(out + QString::fromUtf8(timer.readAllStandardError())));
         QCOMPARE(asked.count(), 1);
         QCOMPARE(clocks.total(), inRun ? 4 : 2);

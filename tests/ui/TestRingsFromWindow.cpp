@@ -83,9 +83,9 @@ private slots:
         QVERIFY(read);
         QCOMPARE(lines.size(), 2);
         const QString start = t.entry(RingsFlaggedLine).arg("127.0.0.1", "Hala", "Profil 1", "Profil 1", "");
-        QVERIFY2(lines.at(0).startsWith(start) && lines.at(0).contains(QStringLiteral("12:30 break-start")) &&
-                     lines.at(0).contains(QStringLiteral("→ 12:45 break-start")),
-                 qPrintable(lines.join('\n')));
+        // The kind and the siren's length as the profile editor words them.
+        const QString breakStart = t.entry(BreakStartLabel) + u' ' + t.entry(SecondsFormat).arg(2).arg(5);
+        QCOMPARE(lines.at(0), start + QStringLiteral("12:30 %1 → 12:45 %1").arg(breakStart));
         QCOMPARE(lines.at(1), t.entry(RingsFlaggedOthers).arg(1).arg(1));
     }
 };

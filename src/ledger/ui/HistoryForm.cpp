@@ -2,7 +2,6 @@
 
 #include "ledger/AttemptFields.h"
 #include "ledger/Ledger.h"
-#include "ledger/ui/SendPreviewForm.h"
 #include "platform/AtomicFile.h"
 #include "platform/ControlCharacters.h"
 #include "platform/CsvText.h"
@@ -159,9 +158,9 @@ void HistoryForm::showPreview()
             continue;
         QStringList lines {m_texts.entry(PreviewWouldGet)
                                .arg(clock.profileName + QStringLiteral(" (") +
-                                    SendPreviewForm::heldText(clock, m_texts) + u')')};
+                                    SendPreview::heldText(clock, m_texts) + u')')};
         for (const QString &change : clock.changes)
-            lines << SendPreviewForm::changeText(change, m_texts);
+            lines << SendPreview::changeText(change, m_texts);
         m_wouldGet->setText(lines.join(u'\n'));
     }
 }

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
@@ -67,50 +66,17 @@ SendPreviewForm::SendPreviewForm(TextTable texts, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QString SendPreviewForm::heldText(const SendPreview::Clock &clock, const TextTable &texts)
-{
-    if (!clock.problem.isEmpty())
-        return texts.entry(PreviewNotSent).arg(clock.problem);
-    switch (clock.held) {
-    case SendPreview::Held::Nothing:
-        return texts.entry(PreviewHeldNothing);
-    case SendPreview::Held::Unknown:
-        return texts.entry(PreviewHeldUnknown).arg(clock.heldProfileName);
-    case SendPreview::Held::Known:
-        break;
-    }
-    return clock.changes.isEmpty() ? texts.entry(PreviewNoChange).arg(clock.heldProfileName)
-                                   : clock.heldProfileName;
-}
-
-QString SendPreviewForm::changeText(const QString &line, const TextTable &texts)
-{
-    // Each line starts with what happens to its item, padded to a column.
-    static constexpr std::array<std::pair<const char *, int>, 4> kWords {{
-        {"added", PreviewAdded},
-        {"removed", PreviewRemoved},
-        {"moved", PreviewMoved},
-        {"changed", PreviewChanged},
-    }};
-    const QString word = line.section(u' ', 0, 0);
-    for (const auto &[english, entry] : kWords) {
-        if (word == QLatin1String(english))
-            return texts.entry(entry) + u' ' + line.mid(word.size()).trimmed();
-    }
-    return line;
-}
-
 void SendPreviewForm::setPreview(const SendPreview &preview)
 {
     m_clocks->clear();
     QStringList profileOrder;
     QHash<QString, int> counts;
     for (const SendPreview::Clock &clock : preview.clocks) {
-        auto *item =
-            new QTreeWidgetItem(m_clocks, {clock.address, clock.profileName, heldText(clock, m_texts)});
+        auto *item = new QTreeWidgetItem(
+            m_clocks, {clock.address, clock.profileName, SendPreview::heldText(clock, m_texts)});
         // The changes under the address, each across the columns.
         for (const QString &change : clock.changes) {
-            auto *line = new QTreeWidgetItem(item, {changeText(change, m_texts)});
+            auto *line = new QTreeWidgetItem(item, {SendPreview::changeText(change, m_texts)});
             line->setFirstColumnSpanned(true);
         }
         if (!clock.problem.isEmpty())

@@ -29,13 +29,6 @@ public:
     [[nodiscard]] QLabel *nothingLabel() const { return m_nothing; }
     [[nodiscard]] QPushButton *closeButton() const { return m_close; }
 
-    // What the clock holds, in the window's words: nothing, unknown content,
-    // its profile (with "no change" when it would get what it holds), or
-    // why it would get nothing.
-    static QString heldText(const SendPreview::Clock &clock, const TextTable &texts);
-    // One change line of SendPreview::changes in the window's words.
-    static QString changeText(const QString &line, const TextTable &texts);
-
 private:
     TextTable m_texts;
     QTreeWidget *m_clocks;

@@ -21,19 +21,6 @@ constexpr double kLineSpacing = 1.5;
 // The columns' left edges, as parts of the page's width.
 constexpr double kColumns[] = {0.0, 0.22, 0.34, 0.62, 0.80};
 
-QString kindText(Ring::Kind kind)
-{
-    switch (kind) {
-    case Ring::Kind::BreakStart:
-        return Wording::text(BreakStartLabel);
-    case Ring::Kind::BreakEnd:
-        return Wording::text(BreakEndLabel);
-    case Ring::Kind::ShiftChange:
-        break;
-    }
-    return Wording::text(ShiftChangeLabel);
-}
-
 // A day as the rest of the interface writes it, whatever the system's
 // language: the weekday of the text table, then "8. 1. 2027".
 QString dayText(const QDate &date)
@@ -86,7 +73,7 @@ void paintHall(QPainter &painter, const QRect &page, const QString &hall, const 
     painter.drawLine(page.left(), y, page.right(), y);
     for (const Ring &ring : rings) {
         row({ring.date.toString(QStringLiteral("d. M. yyyy")), ring.time.toString(QStringLiteral("HH:mm")),
-             kindText(ring.kind), ProfileWording::seconds(ring.sirenTenths),
+             Ring::text(ring.kind), ProfileWording::seconds(ring.sirenTenths),
              QString::number(ring.clocksByDescription.value(hall))},
             false);
     }
