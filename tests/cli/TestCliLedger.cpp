@@ -1,8 +1,8 @@
 #include "ledger/Ledger.h"
 #include "transfer/ClockStates.h"
 
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -7,9 +7,9 @@
 #include "texts/TextTable.h"
 #include "widgets/Prompts.h"
 
-#include "../TestFiles.h"
-#include "../support/ClippedTexts.h"
-#include "../support/TypeText.h"
+#include "support/ClippedTexts.h"
+#include "support/TestFiles.h"
+#include "support/TypeText.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
