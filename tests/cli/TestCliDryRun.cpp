@@ -5,12 +5,12 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../TestFiles.h"
-#include "../support/LedgerStranger.h"
-#include "../support/LoopbackClocks.h"
-#include "../support/ScheduleProfile.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/LedgerStranger.h"
+#include "support/LoopbackClocks.h"
+#include "support/ScheduleProfile.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QDirIterator>

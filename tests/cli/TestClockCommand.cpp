@@ -2,7 +2,7 @@
 #include "profiles/ProfileWording.h"
 #include "texts/TextEntry.h"
 
-#include "../support/LoopbackPeer.h"
+#include "support/LoopbackPeer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
