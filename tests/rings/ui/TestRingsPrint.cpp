@@ -1,8 +1,13 @@
 #include "rings/ui/RingsPrint.h"
 
+#include "platform/Wording.h"
 #include "support/PdfPages.h"
+#include "support/TransferFixture.h"
+#include "texts/TextEntry.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +54,33 @@ private slots:
         const auto written = RingsPrint::writePdf(path, rings);
         QVERIFY2(written.ok(), written.ok() ? "" : qPrintable(written.error().message));
         QCOMPARE(pdfPages(path), int(halls.size()));
+    }
+
+    // A page as the notice board shows it: the ring's kind and its siren's
+    // length as the profile editor writes them, in the installed table's
+    // words; an original program's file gives the built-in Slovak.
+    void wordsThePageAsTheEditor_data()
+    {
+        QTest::addColumn<int>("textFile");
+        for (const auto file : {TransferFixture::TextsFile::Delivered, TransferFixture::TextsFile::English,
+                                TransferFixture::TextsFile::Original})
+            QTest::newRow(TransferFixture::nameOf(file)) << int(file);
+    }
+    void wordsThePageAsTheEditor()
+    {
+        QFETCH(int, textFile);
+        const TextTable t = TransferFixture::tableOf(TransferFixture::TextsFile(textFile));
+        t.installAsWording();
+        const auto restore = qScopeGuard([] { Wording::install({}); });
+        const QTemporaryDir dir;
+        const QString path = dir.filePath("rings.pdf");
+        QVERIFY(RingsPrint::writePdf(path, {ring("07:00", Ring::Kind::BreakStart, {{"Hala 1", 3}})}).ok());
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(60000) && pdftotext.exitCode() == 0);
+        const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString &word : {t.entry(BreakStartLabel), Wording::fill(t.entry(SecondsFormat), {"1", "5"})})
+            QVERIFY2(page.contains(word), qPrintable(page + "\n-- expected --\n" + word));
     }
 };
 
