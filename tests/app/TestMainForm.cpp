@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -30,6 +32,9 @@
 #include "support/ReadOnlyPath.h"
 #include "support/TestFiles.h"
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
+#include <utility>
 
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
@@ -933,9 +938,24 @@ private slots:
     }
 
     // A termination signal closes even when the list cannot be saved:
-    // nobody is asked, and the window goes.
+    // nobody is asked, the window goes, and its terminal is told why in the
+    // text table's words.
     void terminationClosesWhenTheListCannotBeSaved()
     {
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        std::fflush(stderr);
+        const int terminal = ::dup(STDERR_FILENO);
+        QVERIFY(terminal >= 0 && ::dup2(said.handle(), STDERR_FILENO) >= 0);
+        bool restored = false;
+        const auto restore = [&restored, terminal] {
+            if (std::exchange(restored, true))
+                return;
+            std::fflush(stderr);
+            ::dup2(terminal, STDERR_FILENO);
+            ::close(terminal);
+        };
+        const auto back = qScopeGuard(restore);
         MainFormHarness h;
         h.writeList(2);
         QVERIFY(h.start());
@@ -951,6 +971,12 @@ private slots:
         QCOMPARE(h.questions, QStringList());
         QCOMPARE(h.errors, QStringList());
         QVERIFY(QFileInfo(h.file("List.txt")).isDir());
+        restore();
+        const QString wording = h.main()->texts().entry(ClosedWithoutSaving);
+        const QString text = QString::fromUtf8(readBytes(said.fileName()));
+        QVERIFY2(text.startsWith(QStringLiteral("Tikvora: ") + wording.section(QStringLiteral("%1"), 0, 0)) &&
+                     !wording.isEmpty(),
+                 qPrintable(text));
     }
 
     void terminationSignalClosesLikeTheCloseBox()

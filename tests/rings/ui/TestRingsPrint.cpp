@@ -79,7 +79,8 @@ private slots:
         pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY(pdftotext.waitForFinished(60000) && pdftotext.exitCode() == 0);
         const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
-        for (const QString &word : {t.entry(BreakStartLabel), Wording::fill(t.entry(SecondsFormat), {"1", "5"})})
+        for (const QString &word :
+             {t.entry(BreakStartLabel), Wording::fill(t.entry(SecondsFormat), {"1", "5"})})
             QVERIFY2(page.contains(word), qPrintable(page + "\n-- expected --\n" + word));
     }
 };
