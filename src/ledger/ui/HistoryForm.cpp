@@ -140,7 +140,7 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
     // What "Odoslať" would give each address, read off the window's thread.
     DeviceRecord marked = record;
     marked.mark = QLatin1String(kMarked);
-    SendPreview::readApart({marked}, {}, m_texts, m_files.folder(), this,
+    SendPreview::readApart(m_reads, {marked}, {}, m_texts, m_files.folder(),
                            [this](const Result<SendPreview> &preview) {
                                if (!preview)
                                    return;
