@@ -217,12 +217,12 @@ class Ledger::Connection
 public:
     // `busyTimeoutMs` 0: a writer's or a reader's own.
     Connection(const QString &path, Access access, int busyTimeoutMs = 0)
-        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1))), m_path(path)
+        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1))), m_path(path),
+          m_timeoutMs(busyTimeoutMs > 0             ? busyTimeoutMs
+                          : access == Access::Write ? kBusyTimeoutMs
+                                                    : kLongBusyTimeoutMs)
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_timeoutMs = busyTimeoutMs > 0 ? busyTimeoutMs
-            : access == Access::Write   ? kBusyTimeoutMs
-                                        : kLongBusyTimeoutMs;
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_timeoutMs);
         if (access != Access::Write)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");

@@ -8,7 +8,6 @@
 #include "transfer/ClockFrameText.h"
 #include "transfer/RunProfiles.h"
 
-
 namespace {
 constexpr const char *kArrow = "  ->  ";
 

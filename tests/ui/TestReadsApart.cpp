@@ -60,10 +60,14 @@ private slots:
     {
         QTest::addColumn<QString>("read");
         QTest::addColumn<QString>("end");
-        QTest::newRow("rings window closed") << "rings" << "close";
-        QTest::newRow("send preview, main window closed") << "preview" << "main";
-        QTest::newRow("rings window, main window closed") << "rings" << "main";
-        QTest::newRow("rings window, the program quits") << "rings" << "quit";
+        QTest::newRow("rings window closed") << "rings"
+                                             << "close";
+        QTest::newRow("send preview, main window closed") << "preview"
+                                                          << "main";
+        QTest::newRow("rings window, main window closed") << "rings"
+                                                          << "main";
+        QTest::newRow("rings window, the program quits") << "rings"
+                                                         << "quit";
     }
     void readsEndWithTheirWindow()
     {

@@ -123,8 +123,9 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
         return states.error();
     m_ledger = std::move(*ledger);
     m_states = std::move(*states);
-    m_caption->setText(ControlCharacters::escaped(
-        record.description.isEmpty() ? record.address : record.address + QStringLiteral(" – ") + record.description));
+    m_caption->setText(ControlCharacters::escaped(record.description.isEmpty() ? record.address
+                                                                               : record.address +
+                                                          QStringLiteral(" – ") + record.description));
     m_addresses->setRowCount(0);
     m_addresses->setRowCount(int(m_states.size()));
     for (int row = 0; row < m_states.size(); ++row) {
