@@ -22,10 +22,11 @@ class QThread;
 // reads under way to stop and waits for them, at most kStopWaitMs in all;
 // what they bring then is dropped. A read hears the request through
 // stopAsked(): the ledger's waits for another program's lock end at once,
-// and its statements are interrupted. So the wait is short, and it comes
-// after the window has gone, or after the event loop has ended: nothing
-// waits for it on a window that is still shown. A read that has not ended by
-// then (it does not ask) is left to end on its own.
+// and its statements are interrupted, so the wait is short. It comes only
+// once the window has gone (its owner's destructor), or once the event loop
+// has ended; while a window is open, nothing waits on its reads. A read that
+// has not ended by then (it does not ask) is left to end on its own, its
+// result dropped.
 class ApartReads : public QObject
 {
     Q_OBJECT

@@ -2,11 +2,14 @@
 
 #include "ledger/ui/SendPreviewForm.h"
 #include "platform/FolderFiles.h"
+#include "platform/TextFile.h"
 #include "rings/ui/RingsForm.h"
 
 #include "support/LedgerFixture.h"
 #include "support/LedgerStranger.h"
+#include "support/TransferFixture.h"
 
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -60,21 +64,33 @@ private slots:
     {
         QTest::addColumn<QString>("read");
         QTest::addColumn<QString>("end");
-        QTest::newRow("rings window closed") << "rings"
-                                             << "close";
-        QTest::newRow("send preview, main window closed") << "preview"
-                                                          << "main";
-        QTest::newRow("rings window, main window closed") << "rings"
-                                                          << "main";
-        QTest::newRow("rings window, the program quits") << "rings"
-                                                         << "quit";
+        // What reads, and how its window ends.
+        const QList<std::pair<const char *, QStringList>> cases {
+            {"rings window closed", {"rings", "close"}},
+            {"send preview, main window closed", {"preview", "main"}},
+            {"send by the plan, main window closed", {"plan", "main"}},
+            {"rings window, main window closed", {"rings", "main"}},
+            {"rings window, the program quits", {"rings", "quit"}},
+        };
+        for (const auto &[name, row] : cases)
+            QTest::newRow(name) << row.at(0) << row.at(1);
     }
     void readsEndWithTheirWindow()
     {
         QFETCH(QString, read);
         QFETCH(QString, end);
         MainFormHarness h;
-        h.writeList(2, QStringLiteral("1"));
+        QVERIFY(TransferFixture::makeFolder(
+            h.folder(), 1,
+            {{"1", "10.1.0.0", "hala", "Profil 1", ""}, {"1", "10.1.0.1", "", "Profil 2", ""}}));
+        // Today's profile by the plan, whatever the day.
+        const char *const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+        QVERIFY(TextFile::write(FolderFiles(h.folder()).plan(),
+                                {"[Plan]", "Holidays=0",
+                                 QStringLiteral("[%1]").arg(weekdays[QDate::currentDate().dayOfWeek() - 1]),
+                                 "1=9"})
+                    .ok());
         QVERIFY(LedgerFixture::addDeliveries(h.folder(), 1, 0, 3));
         QVERIFY(h.start());
         QTRY_VERIFY(h.main()->rowStatesSettled());
@@ -88,7 +104,10 @@ private slots:
             QVERIFY(rings);
             rings->show();
         } else {
-            h.main()->findChild<QAction *>(QStringLiteral("ActNahlad"))->trigger();
+            h.main()
+                ->findChild<QAction *>(read == QLatin1String("plan") ? QStringLiteral("ActPodlaPlanu")
+                                                                     : QStringLiteral("ActNahlad"))
+                ->trigger();
         }
         // The read is under way, held by the lock.
         QTRY_COMPARE(readThreads(), before + 1);
@@ -114,6 +133,7 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.informations, QStringList());
         if (rings)
             QVERIFY(!rings->heldRead());
         if (h.windows)
