@@ -1,4 +1,4 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "ledger/ui/SendPreviewForm.h"
 #include "platform/FolderFiles.h"
