@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libquazip1-qt6-dev        # zip archives for the backup of the set-up
   libqt6sql6-sqlite         # the SQLite driver of Qt SQL: the ledger of transfers (Tikvora.db)
+  libsqlite3-dev            # SQLite's own interface: a window's read of the ledger stops when asked
   sqlite3                   # the sqlite3 shell: a test holds the ledger's lock with it, as other programs do
   qt6-qpa-plugins           # offscreen and xcb platforms for the windows and their tests
   fonts-dejavu-core         # a font for offscreen rendering

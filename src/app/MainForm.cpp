@@ -1156,7 +1156,7 @@ void TMainForm::ActPodlaPlanuExecute()
     // The rows with the day's profiles are not what the states read ahead
     // hold: they are read apart, off this thread, before the progress view
     // opens.
-    RowStates::readApart(planned->records, m_texts, programFolder(), this,
+    RowStates::readApart(m_reads, planned->records, m_texts, programFolder(),
                          [this, records = planned->records](const Result<QList<AddressState>> &states) {
                              if (!states) {
                                  showErrorUnder(HistoryUnreadable, states.error().message);
@@ -1186,7 +1186,7 @@ void TMainForm::ActPodlaPlanuExecute()
 void TMainForm::ActNahladExecute()
 {
     // The marked rows as "Odoslať" takes them, read off this thread.
-    SendPreview::readApart(m_list.markedSnapshot(), {}, m_texts, programFolder(), this,
+    SendPreview::readApart(m_reads, m_list.markedSnapshot(), {}, m_texts, programFolder(),
                            [this](const Result<SendPreview> &preview) {
                                if (!preview) {
                                    showErrorUnder(HistoryUnreadable, preview.error().message);

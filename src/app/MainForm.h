@@ -4,6 +4,7 @@
 #include "app/StartOptions.h"
 #include "backup/ui/SetupDialogs.h"
 #include "devices/DeviceList.h"
+#include "platform/ApartReads.h"
 #include "platform/FolderChannel.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
@@ -320,4 +321,8 @@ private:
     std::unique_ptr<TransferHost> m_transferHost;
     TransferTiming m_transferTiming;
     std::shared_ptr<TransferPause> m_transferPause;
+    // What the actions read of the ledger apart from this thread (the send
+    // preview, the states of the plan's rows). Last: it goes first, when the
+    // window has gone, stopping the reads under way.
+    ApartReads m_reads;
 };

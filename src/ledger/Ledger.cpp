@@ -1,5 +1,6 @@
 #include "ledger/Ledger.h"
 
+#include "platform/ApartReads.h"
 #include "platform/PlatformMessages.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -170,6 +173,29 @@ QString brokenPath(const QString &path)
     return candidate;
 }
 
+// A read apart from a window (ApartReads) stops when it is asked to: it
+// asks while it waits for another program's lock, every kStopPollMs, and
+// every kStepsBetweenAsks of SQLite's steps while a statement runs.
+constexpr int kStopPollMs = 10;
+constexpr int kStepsBetweenAsks = 1000;
+
+// SQLite's busy handler: waits for the lock as the connection's busy
+// timeout (`timeoutMs`) would, but gives up at once when the read is asked
+// to stop.
+int waitUnlessStopped(void *timeoutMs, int tries)
+{
+    if (ApartReads::stopAsked() || tries * kStopPollMs >= *static_cast<const int *>(timeoutMs))
+        return 0;
+    sqlite3_sleep(kStopPollMs);
+    return 1;
+}
+
+// SQLite's progress handler: interrupts the statement of a read asked to stop.
+int interruptWhenStopped(void * /*unused*/)
+{
+    return ApartReads::stopAsked() ? 1 : 0;
+}
+
 } // namespace
 
 namespace {
@@ -191,13 +217,13 @@ class Ledger::Connection
 public:
     // `busyTimeoutMs` 0: a writer's or a reader's own.
     Connection(const QString &path, Access access, int busyTimeoutMs = 0)
-        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1))), m_path(path)
+        : m_name(QStringLiteral("tikvora-ledger-%1").arg(s_next.fetch_add(1))), m_path(path),
+          m_timeoutMs(busyTimeoutMs > 0             ? busyTimeoutMs
+                          : access == Access::Write ? kBusyTimeoutMs
+                                                    : kLongBusyTimeoutMs)
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        const int timeout = busyTimeoutMs > 0 ? busyTimeoutMs
-            : access == Access::Write         ? kBusyTimeoutMs
-                                              : kLongBusyTimeoutMs;
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(timeout);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_timeoutMs);
         if (access != Access::Write)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         if (access == Access::Immutable) {
@@ -227,6 +253,8 @@ public:
     {
         if (!m_db->open())
             return failure(m_db->lastError());
+        if (ApartReads::onReadThread())
+            hearStop();
         return {};
     }
 
@@ -270,10 +298,26 @@ public:
     [[nodiscard]] int lastCode() const { return m_lastCode; }
 
 private:
+    // On a read's thread, apart from a window: its waits for a lock and its
+    // statements end when the read is asked to stop (SQLite's own busy
+    // timeout would wait on).
+    void hearStop()
+    {
+        const QVariant handle = m_db->driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        auto *database = *static_cast<sqlite3 *const *>(handle.constData());
+        if (database == nullptr)
+            return;
+        sqlite3_busy_handler(database, waitUnlessStopped, &m_timeoutMs);
+        sqlite3_progress_handler(database, kStepsBetweenAsks, interruptWhenStopped, nullptr);
+    }
+
     static inline std::atomic<int> s_next {0};
     QString m_name;
     QString m_path;
     std::optional<QSqlDatabase> m_db;
+    int m_timeoutMs = 0;
     mutable int m_lastCode = 0;
 };
 

@@ -1,12 +1,12 @@
 #include "rings/HeldRings.h"
 
 #include "devices/AddressRange.h"
+#include "platform/ApartReads.h"
 #include "profiles/ProfileWording.h"
 #include "rings/DayProfiles.h"
 #include "texts/TextTable.h"
 
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -132,15 +132,7 @@ Result<HeldRings> HeldRings::read(const DeviceList &list, const WeekPlan &plan,
     return of(list, plan, profiles, *held, texts, first, days);
 }
 
-void HeldRings::readHeldApart(QString folder, QObject *receiver, HeldDone done)
+void HeldRings::readHeldApart(ApartReads &reads, QString folder, HeldDone done)
 {
-    auto outcome = std::make_shared<std::optional<Result<Holdings>>>();
-    QThread *thread = QThread::create(
-        [folder = std::move(folder), outcome] { *outcome = SendPreview::heldByLedger(folder); });
-    QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
-        if (*outcome)
-            done(**outcome);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
+    reads.start([folder = std::move(folder)] { return SendPreview::heldByLedger(folder); }, std::move(done));
 }

@@ -11,8 +11,8 @@
 
 #include <functional>
 
+class ApartReads;
 class DeviceList;
-class QObject;
 class TextTable;
 struct WeekPlan;
 
@@ -61,12 +61,12 @@ struct HeldRings
                                   const FleetRings::Profiles &profiles, const TextTable &texts,
                                   const QString &folder, const QDate &first, int days);
 
-    // What the ledger of `folder` says the clocks hold, read on a thread of
-    // its own so that a window never waits on the ledger; `done` gets it on
-    // the receiver's thread, unless the receiver has gone by then.
+    // What the ledger of `folder` says the clocks hold, read as one of
+    // `reads` so that a window never waits on the ledger; `done` gets it
+    // while their owner lives.
     using Holdings = QHash<QString, SendPreview::Holding>;
     using HeldDone = std::function<void(const Result<Holdings> &)>;
-    static void readHeldApart(QString folder, QObject *receiver, HeldDone done);
+    static void readHeldApart(ApartReads &reads, QString folder, HeldDone done);
 
     // The first ring in which two contents differ on a day, as "held → expected",
     // a missing ring as "—"; empty when they ring the same.

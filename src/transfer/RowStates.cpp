@@ -1,7 +1,5 @@
 #include "transfer/RowStates.h"
 
-#include <QThread>
-
 #include <algorithm>
 
 #include <utility>
@@ -25,16 +23,12 @@ ClockState RowStates::Row::worst() const
 
 RowStates::RowStates(QObject *parent) : QObject(parent) { }
 
-RowStates::~RowStates()
-{
-    if (m_thread)
-        m_thread->wait();
-}
+RowStates::~RowStates() = default;
 
 void RowStates::refresh(QList<DeviceRecord> records, TextTable texts, QString folder)
 {
     Request request {std::move(records), std::move(texts), std::move(folder)};
-    if (m_thread) {
+    if (m_reading) {
         m_pending = std::move(request);
         return;
     }
@@ -59,30 +53,27 @@ QHash<quint64, RowStates::Row> RowStates::summarise(const QList<AddressState> &s
 
 void RowStates::start(Request request)
 {
-    auto outcome = std::make_shared<Outcome>();
-    m_outcome = outcome;
-    // The thread has copies of all it reads and a ledger connection of its own.
-    m_thread.reset(QThread::create([request = std::move(request), outcome] {
-        const auto states = ClockStates::read(request.records, request.texts, request.folder);
-        if (states)
-            outcome->rows = summarise(*states);
-        else
-            outcome->failure = states.error().message;
-    }));
-    connect(m_thread.get(), &QThread::finished, this, &RowStates::finished, Qt::QueuedConnection);
-    m_thread->start(QThread::LowPriority);
+    m_reading = true;
+    // The read has copies of all it reads and a ledger connection of its own.
+    m_reads.start(
+        [request = std::move(request)] {
+            Outcome outcome;
+            const auto states = ClockStates::read(request.records, request.texts, request.folder);
+            if (states)
+                outcome.rows = summarise(*states);
+            else
+                outcome.failure = states.error().message;
+            return outcome;
+        },
+        [this](const Outcome &outcome) { finished(outcome); });
 }
 
-void RowStates::finished()
+void RowStates::finished(const Outcome &outcome)
 {
-    if (!m_thread)
-        return;
-    m_thread->wait();
-    m_thread.reset();
-    const std::shared_ptr<Outcome> outcome = std::exchange(m_outcome, nullptr);
-    m_failure = outcome->failure;
+    m_reading = false;
+    m_failure = outcome.failure;
     if (m_failure.isEmpty())
-        m_rows = std::move(outcome->rows);
+        m_rows = outcome.rows;
     if (m_pending)
         start(*std::exchange(m_pending, std::nullopt));
     emit updated();
@@ -140,17 +131,10 @@ RowStates::Row RowStates::totals(const QList<quint64> &rowIds) const
     return sum;
 }
 
-void RowStates::readApart(QList<DeviceRecord> records, TextTable texts, QString folder, QObject *receiver,
+void RowStates::readApart(ApartReads &reads, QList<DeviceRecord> records, TextTable texts, QString folder,
                           StatesDone done)
 {
-    auto outcome = std::make_shared<std::optional<Result<QList<AddressState>>>>();
-    QThread *thread =
-        QThread::create([records = std::move(records), texts = std::move(texts), folder = std::move(folder),
-                         outcome] { *outcome = ClockStates::readAsNamed(records, texts, folder); });
-    QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
-        if (*outcome)
-            done(**outcome);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
+    reads.start([records = std::move(records), texts = std::move(texts),
+                 folder = std::move(folder)] { return ClockStates::readAsNamed(records, texts, folder); },
+                std::move(done));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/DeviceRecord.h"
+#include "platform/ApartReads.h"
 #include "platform/Result.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockStates.h"
@@ -13,10 +14,7 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QThread;
 
 // The state of every row of the device list for the main window: how many of
 // its addresses are in each state, and the worst of them. Worked out from the
@@ -42,7 +40,7 @@ public:
     };
 
     explicit RowStates(QObject *parent = nullptr);
-    // Waits for a reading under way: it holds no lock and ends soon.
+    // A reading under way is stopped and waited for (ApartReads).
     ~RowStates() override;
     RowStates(const RowStates &) = delete;
     RowStates &operator=(const RowStates &) = delete;
@@ -53,7 +51,7 @@ public:
 
     // The row's states from the last reading; none for a row it did not have.
     [[nodiscard]] std::optional<Row> of(quint64 rowId) const;
-    [[nodiscard]] bool isReading() const { return m_thread != nullptr; }
+    [[nodiscard]] bool isReading() const { return m_reading; }
     // Why the last reading failed; empty when it did not.
     [[nodiscard]] const QString &failure() const { return m_failure; }
 
@@ -72,11 +70,10 @@ public:
 
     // Reads the states of rows that the list does not hold as they are (a
     // send by the week plan gives its rows the profile of the day), each
-    // against the profile it names (ClockStates::readAsNamed), on a
-    // thread of its own, and hands them to `done` on the receiver's thread,
-    // unless the receiver has gone by then.
+    // against the profile it names (ClockStates::readAsNamed), as one of
+    // `reads`, which hands them to `done` while their owner lives.
     using StatesDone = std::function<void(const Result<QList<AddressState>> &)>;
-    static void readApart(QList<DeviceRecord> records, TextTable texts, QString folder, QObject *receiver,
+    static void readApart(ApartReads &reads, QList<DeviceRecord> records, TextTable texts, QString folder,
                           StatesDone done);
 
 signals:
@@ -97,11 +94,11 @@ private:
     };
 
     void start(Request request);
-    void finished();
+    void finished(const Outcome &outcome);
 
     QHash<quint64, Row> m_rows;
     QString m_failure;
-    std::unique_ptr<QThread> m_thread;
-    std::shared_ptr<Outcome> m_outcome;
+    bool m_reading = false;
     std::optional<Request> m_pending;
+    ApartReads m_reads;
 };

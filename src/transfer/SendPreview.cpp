@@ -2,6 +2,7 @@
 
 #include "devices/AddressRange.h"
 #include "ledger/Ledger.h"
+#include "platform/ApartReads.h"
 #include "platform/FolderFiles.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
@@ -9,11 +10,8 @@
 #include "transfer/ClockFrameText.h"
 #include "transfer/RunProfiles.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -179,17 +177,10 @@ Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const Ad
     return preview;
 }
 
-void SendPreview::readApart(QList<DeviceRecord> records, AddressesByRow addresses, TextTable texts,
-                            QString folder, QObject *receiver, Done done)
+void SendPreview::readApart(ApartReads &reads, QList<DeviceRecord> records, AddressesByRow addresses,
+                            TextTable texts, QString folder, Done done)
 {
-    auto outcome = std::make_shared<std::optional<Result<SendPreview>>>();
-    QThread *thread = QThread::create([records = std::move(records), addresses = std::move(addresses),
-                                       texts = std::move(texts), folder = std::move(folder),
-                                       outcome] { *outcome = of(records, addresses, texts, folder); });
-    QObject::connect(thread, &QThread::finished, receiver, [outcome, done = std::move(done)] {
-        if (*outcome)
-            done(**outcome);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::LowPriority);
+    reads.start([records = std::move(records), addresses = std::move(addresses), texts = std::move(texts),
+                 folder = std::move(folder)] { return of(records, addresses, texts, folder); },
+                std::move(done));
 }

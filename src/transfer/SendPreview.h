@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class QObject;
+class ApartReads;
 class TextTable;
 
 // What a send would do, worked out without contacting a clock or writing a
@@ -59,12 +59,11 @@ struct SendPreview
     static Result<SendPreview> of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
                                   const TextTable &texts, const QString &folder);
 
-    // The same, worked out on a thread of its own, so that a window never
-    // waits on the ledger; `done` gets it on the receiver's thread, unless
-    // the receiver has gone by then.
+    // The same, worked out as one of `reads`, so that a window never waits
+    // on the ledger; `done` gets it while their owner lives.
     using Done = std::function<void(const Result<SendPreview> &)>;
-    static void readApart(QList<DeviceRecord> records, AddressesByRow addresses, TextTable texts,
-                          QString folder, QObject *receiver, Done done);
+    static void readApart(ApartReads &reads, QList<DeviceRecord> records, AddressesByRow addresses,
+                          TextTable texts, QString folder, Done done);
 
     // What taking `next` changes on a clock that holds `held`, one line each.
     static QStringList changes(const ClockContent &held, const ClockContent &next);

@@ -657,12 +657,42 @@ private slots:
         }
     }
 
+    // A row whose cell is no address is a clock of its own, and its
+    // attempts are kept under that cell: the history window shows it, above
+    // and in its table, with its control characters as the export writes
+    // them.
+    void historyWindowShowsControlCharactersOfAnAddress()
+    {
+        using R = LedgerAttempt::Result;
+        const QString address = QStringLiteral("hodiny\x1b[2J\x07");
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1, {{"", address, "", "Profil 1", ""}}));
+        writeLedger(h, {LedgerAttempt::Kind::Send}, {{1, address, R::Failed, 1, 1}});
+        QVERIFY(h.start());
+        QString caption;
+        QStringList cells;
+        h.onNextDialog([&](QDialog *dialog) {
+            const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
+            auto *form = qobject_cast<HistoryForm *>(dialog);
+            QVERIFY(form);
+            caption = form->findChildren<QLabel *>().first()->text();
+            cells << form->addressTable()->item(0, 0)->text() << form->chosenAddress()
+                  << QString::number(form->attemptTable()->rowCount());
+        });
+        h.main()->findChild<QAction *>("ActHistoria")->trigger();
+        QVERIFY(h.handled);
+        QCOMPARE(caption, QStringLiteral("hodiny<1B>[2J<07>"));
+        // The window still goes by the address itself: its attempt is there.
+        QCOMPARE(cells, (QStringList {"hodiny<1B>[2J<07>", address, "1"}));
+    }
+
     void historyWindow()
     {
         using R = LedgerAttempt::Result;
         using K = LedgerAttempt::Kind;
         // With control characters a clock may send back (a terminal's title
-        // and clearing), which the export shows as the command line does.
+        // and clearing), which the table and the export show as the command
+        // line does.
         const QString failure = QStringLiteral("Nedostupné; \"spojenie\" odmietnuté\x1b]0;X\x07\x1b[2J");
         MainFormHarness h;
         QVERIFY(TransferFixture::makeFolder(
@@ -732,7 +762,8 @@ private slots:
         };
         QCOMPARE(attemptsOf3,
                  (QList<QStringList> {
-                     {at(121), t.entry(KindSend), "Profil 1", t.entry(ResultFailed) + ": " + failure},
+                     {at(121), t.entry(KindSend), "Profil 1",
+                      t.entry(ResultFailed) + ": Nedostupné; \"spojenie\" odmietnuté<1B>]0;X<07><1B>[2J"},
                      {at(61), t.entry(KindProbe), "", t.entry(ResultDelivered)},
                      {at(1), t.entry(KindSend), "Profil 1", t.entry(ResultDelivered)},
                  }));

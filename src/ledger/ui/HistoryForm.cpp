@@ -43,9 +43,12 @@ QTableWidget *newTable(const QString &name, int columns)
     return table;
 }
 
+// A cell shows control characters as the export writes them (<XX>): what
+// a clock or a list put into a field neither hides what follows it nor
+// shows as nothing.
 QTableWidgetItem *cellOf(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new QTableWidgetItem(ControlCharacters::escaped(text));
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     return item;
 }
@@ -119,9 +122,9 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
         return states.error();
     m_ledger = std::move(*ledger);
     m_states = std::move(*states);
-    m_caption->setText(record.description.isEmpty()
-                           ? record.address
-                           : record.address + QStringLiteral(" – ") + record.description);
+    m_caption->setText(ControlCharacters::escaped(record.description.isEmpty() ? record.address
+                                                                               : record.address +
+                                                          QStringLiteral(" – ") + record.description));
     m_addresses->setRowCount(0);
     m_addresses->setRowCount(int(m_states.size()));
     for (int row = 0; row < m_states.size(); ++row) {
@@ -139,7 +142,7 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
     // What "Odoslať" would give each address, read off the window's thread.
     DeviceRecord marked = record;
     marked.mark = QLatin1String(kMarked);
-    SendPreview::readApart({marked}, {}, m_texts, m_files.folder(), this,
+    SendPreview::readApart(m_reads, {marked}, {}, m_texts, m_files.folder(),
                            [this](const Result<SendPreview> &preview) {
                                if (!preview)
                                    return;

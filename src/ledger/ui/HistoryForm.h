@@ -2,6 +2,7 @@
 
 #include "devices/DeviceRecord.h"
 #include "ledger/LedgerAttempt.h"
+#include "platform/ApartReads.h"
 #include "platform/FolderFiles.h"
 #include "platform/Result.h"
 #include "texts/TextTable.h"
@@ -76,4 +77,5 @@ private:
     QLabel *m_wouldGet;
     QPushButton *m_export;
     QPushButton *m_close;
+    ApartReads m_reads; // last: it goes first, stopping a read under way
 };

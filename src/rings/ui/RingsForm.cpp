@@ -101,7 +101,7 @@ Result<void> RingsForm::load()
     m_profiles = FleetRings::readProfiles(m_texts, m_folder);
     m_held.reset();
     showDay(m_day->date());
-    HeldRings::readHeldApart(m_folder, this, [this](const Result<HeldRings::Holdings> &held) {
+    HeldRings::readHeldApart(m_reads, m_folder, [this](const Result<HeldRings::Holdings> &held) {
         m_held = held;
         showFlagged();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/WeekPlan.h"
+#include "platform/ApartReads.h"
 #include "platform/Result.h"
 #include "rings/FleetRings.h"
 #include "rings/HeldRings.h"
@@ -66,4 +67,5 @@ private:
     QVBoxLayout *m_halls = nullptr;
     QListWidget *m_flagged;
     std::optional<Result<HeldRings::Holdings>> m_held; // none while it is read
+    ApartReads m_reads; // last: it goes first, stopping a read under way
 };
