@@ -8,9 +8,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
-#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
-#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
@@ -105,13 +103,11 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return plan.error();
         return {};
     }
-    if (kind == Kind::Settings || kind == Kind::Texts) {
-        const auto ini = IniFile::fromBytes(bytes);
-        if (!ini)
+    if (kind == Kind::Texts)
+        return TextTable::checkBytes(bytes, name);
+    if (kind == Kind::Settings) {
+        if (const auto ini = IniFile::fromBytes(bytes); !ini)
             return ini.error();
-        // Without its section every text of the windows would be empty.
-        if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
-            return Error {Wording::format(NoTextSection, {QLatin1String(TextTable::kSection)})};
         return {};
     }
     if (kind == Kind::Ledger) {
