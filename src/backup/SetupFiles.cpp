@@ -6,12 +6,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
 #include "profiles/ProfileFile.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 SetupFiles SetupFiles::inFolder(const QString &folder)
@@ -25,34 +27,28 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
         Member member;
         member.entryName = file.archiveName;
         member.path = file.path;
+        member.maxBytes = file.maxBytes;
         switch (file.file) {
         case FolderFiles::File::List:
             member.kind = Kind::DeviceList;
-            member.maxBytes = DeviceList::kMaxFileBytes;
             break;
         case FolderFiles::File::Profile:
             member.kind = Kind::Profile;
-            member.maxBytes = ProfileFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Settings:
             member.kind = Kind::Settings;
-            member.maxBytes = IniFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Texts:
             member.kind = Kind::Texts;
-            member.maxBytes = IniFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Log:
             member.kind = Kind::Log;
-            member.maxBytes = TransferLog::kMaxBytes;
             break;
         case FolderFiles::File::Plan:
             member.kind = Kind::Plan;
-            member.maxBytes = PlanFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Ledger:
             member.kind = Kind::Ledger;
-            member.maxBytes = Ledger::kMaxArchivedBytes;
             member.companionPaths = Ledger::companionNames(file.path);
             break;
         case FolderFiles::File::Lock:
@@ -142,6 +138,18 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return *outcome.error;
     }
     return {};
+}
+
+Result<void> SetupFiles::checkInFolder(const Member &member)
+{
+    if (member.kind == Kind::Ledger)
+        return Ledger::checkInPlace(member.path);
+    if (!QFileInfo::exists(member.path) && !QFileInfo(member.path).isSymLink())
+        return {};
+    const auto bytes = RegularFile::readAll(member.path, member.maxBytes);
+    if (!bytes)
+        return bytes.error();
+    return checkReadable(member.kind, *bytes, member.path);
 }
 
 QStringList SetupFiles::entryNames() const

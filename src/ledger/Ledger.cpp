@@ -1031,6 +1031,33 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
     Connection connection(path, Access::ReadOnly);
     if (auto opened = connection.open(); !opened)
         return opened;
+    return checkOurs(connection, path);
+}
+
+Result<void> Ledger::checkInPlace(const QString &path)
+{
+    if (auto regular = refuseIrregular(path); !regular)
+        return regular;
+    if (!QFileInfo::exists(path))
+        return {};
+    // As a reader that may not write the folder opens it: read-only, or
+    // the main file alone when SQLite cannot share the write-ahead log's
+    // index. Never a connection that may write: its close could
+    // checkpoint, and a recovery would write the index.
+    for (const Access access : {Access::ReadOnly, Access::Immutable}) {
+        Connection connection(path, access);
+        if (auto opened = connection.open(); !opened)
+            return opened;
+        if (!connection.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) &&
+            access == Access::ReadOnly)
+            continue;
+        return checkOurs(connection, path);
+    }
+    return {};
+}
+
+Result<void> Ledger::checkOurs(Connection &connection, const QString &path)
+{
     // Nothing that the file's schema names runs while it is checked.
     (void)connection.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
     if (auto whole = checkIntegrityOf(connection, path); !whole)

@@ -19,7 +19,7 @@ class QIODevice;
 class TransferLog
 {
 public:
-    static constexpr qint64 kMaxBytes = 10240000;
+    static constexpr qint64 kMaxBytes = FolderFiles::kMaxLogBytes;
     // The log file of the program in the portable folder.
     static constexpr const char *kFileName = FolderFiles::kLogName;
 
