@@ -149,7 +149,7 @@ QString StatusCommand::usage()
         "      the counts as performance data; exit status 0 (OK), 1 (WARNING:\n"
         "      more clocks not up to date than --warning, default 0), 2\n"
         "      (CRITICAL: more than --critical) or 3 (UNKNOWN: the state cannot\n"
-        "      be read).\n");
+        "      be read, or the command line is wrong).\n");
 }
 
 void StatusCommand::setUp(QCommandLineParser &parser)
@@ -169,6 +169,14 @@ int StatusCommand::refuseFolder(const QCommandLineParser &parser, const QString 
     if (format && *format == OutputFormat::Kind::Nagios)
         return nagiosUnknown(why);
     return CliExit::unusable(kName, why);
+}
+
+int StatusCommand::refuseUsage(const QCommandLineParser &parser, const QString &why)
+{
+    const auto format = OutputFormat::from(parser, kMonitoringFormats);
+    if (format && *format == OutputFormat::Kind::Nagios)
+        return nagiosUnknown(why);
+    return CliExit::usageError(kName, why);
 }
 
 int StatusCommand::run(const QCommandLineParser &parser)

@@ -30,4 +30,7 @@ public:
     // A folder that cannot be used: as every command refuses it, or, for
     // --format nagios, a plugin's UNKNOWN (exit 3).
     static int refuseFolder(const QCommandLineParser &parser, const QString &why);
+    // A command line it cannot parse: with --format nagios, UNKNOWN (exit 3)
+    // as a monitoring plugin answers; else a usage error.
+    static int refuseUsage(const QCommandLineParser &parser, const QString &why);
 };

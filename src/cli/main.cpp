@@ -44,6 +44,9 @@ struct CommandEntry
     // How the command refuses a folder it cannot use; nullptr: as every
     // command does (exit 2).
     int (*refuseFolder)(const QCommandLineParser &parser, const QString &why) = nullptr;
+    // How it refuses a command line it cannot parse; nullptr: as a usage
+    // error (exit 2). The parser holds what it could read.
+    int (*refuseUsage)(const QCommandLineParser &parser, const QString &why) = nullptr;
 };
 
 template<typename Command> constexpr CommandEntry entry()
@@ -52,6 +55,8 @@ template<typename Command> constexpr CommandEntry entry()
                         &Command::run};
     if constexpr (requires { &Command::refuseFolder; })
         entry.refuseFolder = &Command::refuseFolder;
+    if constexpr (requires { &Command::refuseUsage; })
+        entry.refuseUsage = &Command::refuseUsage;
     return entry;
 }
 
@@ -107,8 +112,10 @@ int runCommand(const CommandEntry &command, const QStringList &arguments)
     parser.addOption(kHelpOption);
     parser.addOption(kVersionOption);
     command.setUp(parser);
-    if (auto parsed = CommandLine::parse(parser, arguments, command.maxArguments); !parsed)
-        return CliExit::usageError(command.name, parsed.error().message);
+    if (auto parsed = CommandLine::parse(parser, arguments, command.maxArguments); !parsed) {
+        return command.refuseUsage ? command.refuseUsage(parser, parsed.error().message)
+                                   : CliExit::usageError(command.name, parsed.error().message);
+    }
     if (parser.isSet(kHelpOption)) {
         QTextStream(stdout) << "Usage:\n" << command.usage() << CliExit::conventions(command.name);
         return CliExit::kSuccess;

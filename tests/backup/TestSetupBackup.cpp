@@ -12,10 +12,10 @@
 #include "texts/TextEntry.h"
 #include "transfer/TransferLog.h"
 
-#include "../support/EarlierLedger.h"
-#include "../support/LedgerFixture.h"
-#include "../support/LedgerStranger.h"
-#include "../support/TransferFixture.h"
+#include "support/EarlierLedger.h"
+#include "support/LedgerFixture.h"
+#include "support/LedgerStranger.h"
+#include "support/TransferFixture.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -28,7 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <map>
 #include <zlib.h>
 

@@ -7,15 +7,15 @@
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
-#include "../support/LedgerFixture.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/LedgerFixture.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using TestFiles::readBytes;
 using TestFiles::tree;

@@ -11,8 +11,8 @@
 #include "transfer/ClockMessages.h"
 #include "transfer/TransferTexts.h"
 
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 // tikvora-cli show and check, run as a technician runs them: the built
 // executable on a program folder.

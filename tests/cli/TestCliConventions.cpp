@@ -1,8 +1,8 @@
 #include "platform/FolderLock.h"
 #include "platform/TextFile.h"
 
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 // What every command of tikvora-cli does alike: --version, --help that
 // states the conventions, a usage error of one line and a hint, exit status

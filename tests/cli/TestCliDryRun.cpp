@@ -2,12 +2,12 @@
 #include "profiles/Profile.h"
 #include "profiles/ProfileFile.h"
 
-#include "../TestFiles.h"
-#include "../support/LedgerStranger.h"
-#include "../support/LoopbackClocks.h"
-#include "../support/ScheduleProfile.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/LedgerStranger.h"
+#include "support/LoopbackClocks.h"
+#include "support/ScheduleProfile.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QDirIterator>

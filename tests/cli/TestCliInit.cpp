@@ -3,14 +3,14 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 // `tikvora-cli init` makes a folder ready as the window's first start does:
 // the delivered texts, the ten profiles and an empty list, each only where

@@ -1,8 +1,8 @@
 #include "ledger/Ledger.h"
 #include "transfer/ClockStates.h"
 
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -472,6 +472,12 @@ private slots:
             << QStringList {"--warning", "x"} << 3 << "TIKVORA UNKNOWN - --warning must be";
         QTest::newRow("a missing list") << QStringList {"--list-gone"} << 3 << "TIKVORA UNKNOWN - ";
         QTest::newRow("a missing folder") << QStringList {"--folder-gone"} << 3 << "TIKVORA UNKNOWN - ";
+        // A command line the parser refuses is the plugin's UNKNOWN too,
+        // never a 2 that monitoring would read as CRITICAL.
+        QTest::newRow("an unknown option")
+            << QStringList {"--warnig", "1"} << 3 << "TIKVORA UNKNOWN - unexpected argument --warnig";
+        QTest::newRow("a threshold without its value")
+            << QStringList {"--critical"} << 3 << "TIKVORA UNKNOWN - --critical needs a value";
     }
     void nagios()
     {

@@ -2,11 +2,11 @@
 #include "platform/PlatformMessages.h"
 #include "platform/Wording.h"
 
-#include "../support/EarlierLedger.h"
-#include "../support/SmallDisk.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
-#include "TestFiles.h"
+#include "support/EarlierLedger.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../support/TransferFixture.h"
+#include "support/TransferFixture.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

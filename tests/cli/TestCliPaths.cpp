@@ -1,8 +1,8 @@
 #include "platform/FolderFiles.h"
 #include "texts/TextTable.h"
 
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QDirIterator>

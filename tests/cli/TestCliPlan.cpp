@@ -10,10 +10,10 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../TestFiles.h"
-#include "../support/LoopbackClocks.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/LoopbackClocks.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,15 +4,15 @@
 #include "texts/Finding.h"
 #include "texts/TextEntry.h"
 
-#include "../support/LoopbackPeer.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/LoopbackPeer.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <memory>
 

@@ -6,9 +6,9 @@
 #include "transfer/ClockMessages.h"
 #include "transfer/RunProfiles.h"
 
-#include "../TestFiles.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,16 +9,16 @@
 #include "texts/TextEntry.h"
 #include "transfer/TransferLog.h"
 
-#include "../support/LoopbackClocks.h"
-#include "../support/LoopbackPeer.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/LoopbackClocks.h"
+#include "support/LoopbackPeer.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QScopeGuard>
 
 #include <csignal>

@@ -12,9 +12,9 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../support/ReadOnlyPath.h"
-#include "../support/TransferFixture.h"
 #include "CliProcess.h"
+#include "support/ReadOnlyPath.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 // tikvora-cli speaks its folder's text table, as the window does: the
 // errors of every layer, the labels of show and its confirmations. A folder

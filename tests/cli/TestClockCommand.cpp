@@ -1,6 +1,6 @@
 #include "profiles/ProfileWording.h"
 
-#include "../support/LoopbackPeer.h"
+#include "support/LoopbackPeer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "support/EnglishTexts.h"
 #include "texts/TextTable.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>

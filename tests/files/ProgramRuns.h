@@ -4,10 +4,10 @@
 // folder in a temporary directory, while this thread's event loop serves
 // any simulated clocks of the test.
 
-#include "../cli/CliProcess.h"
-#include "../support/TransferFixture.h"
+#include "cli/CliProcess.h"
 #include "platform/FolderLock.h"
 #include "platform/TextFile.h"
+#include "support/TransferFixture.h"
 #include "transfer/TransferLog.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>

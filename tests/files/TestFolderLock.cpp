@@ -10,8 +10,8 @@
 #include "texts/TextEntry.h"
 #include "transfer/ProgramFolder.h"
 
-#include "TestFiles.h"
 #include "support/ReadOnlyPath.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
 
-#include "TestFiles.h"
 #include "devices/ui/DeviceGrid.h"
-#include "ui/MainFormHarness.h"
+#include "support/MainFormHarness.h"
+#include "support/TestFiles.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

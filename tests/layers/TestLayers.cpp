@@ -1,5 +1,7 @@
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -268,6 +270,32 @@ private slots:
         QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
         const QStringList cycles = moduleCycles(files);
         QVERIFY2(cycles.isEmpty(), qPrintable(cycles.join(QLatin1Char('\n'))));
+    }
+
+    // A suite sits in the folder of what it tests: tests/<folder> mirrors
+    // src/<folder>, its window tests in tests/<folder>/ui as the windows are
+    // in src/<folder>/ui. The few folders that test the whole rather than
+    // one part of src/ are named here.
+    void testTreeMirrorsTheSources()
+    {
+        static const QStringList kWholeProgram {
+            QStringLiteral("docs"),     QStringLiteral("files"),  QStringLiteral("fuzz"),
+            QStringLiteral("launcher"), QStringLiteral("layers"), QStringLiteral("packaging"),
+        };
+        const QDir tests(QStringLiteral(SOURCE_DIR "/tests"));
+        const QDir sources(QStringLiteral(SOURCE_DIR "/src"));
+        QStringList strays;
+        QDirIterator it(tests.path(), {QStringLiteral("CMakeLists.txt")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString folder = tests.relativeFilePath(QFileInfo(it.next()).path());
+            if (folder == QLatin1String(".") ||
+                kWholeProgram.contains(folder.section(QLatin1Char('/'), 0, 0)))
+                continue;
+            if (!sources.exists(folder))
+                strays << folder;
+        }
+        QVERIFY2(strays.isEmpty(), qPrintable(strays.join(QLatin1Char(' '))));
     }
 };
 

@@ -2,11 +2,11 @@
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 
-#include "../TestFiles.h"
-#include "../support/EarlierLedger.h"
-#include "../support/LedgerStranger.h"
-#include "../support/ReadOnlyPath.h"
-#include "../support/SmallDisk.h"
+#include "support/EarlierLedger.h"
+#include "support/LedgerStranger.h"
+#include "support/ReadOnlyPath.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -7,7 +7,7 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QHash>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "TestFiles.h"
 #include "plan/PlanFile.h"
 #include "plan/SlovakHolidays.h"
 #include "plan/WeekPlan.h"
 #include "platform/TextCodec.h"
 #include "support/EnglishTexts.h"
+#include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 #include "support/EnglishTexts.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

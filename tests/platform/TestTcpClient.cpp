@@ -1,7 +1,7 @@
 #include "platform/HostLookup.h"
 #include "platform/TcpClient.h"
 
-#include "../support/LoopbackPeer.h"
+#include "support/LoopbackPeer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "platform/TextFile.h"
 #include "support/EnglishTexts.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>

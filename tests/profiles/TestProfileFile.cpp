@@ -3,7 +3,7 @@
 #include "profiles/TimeZones.h"
 #include "support/EnglishTexts.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "simulator/ClockSimulator.h"
 #include "support/EnglishTexts.h"
 
-#include "../support/LoopbackPeer.h"
+#include "support/LoopbackPeer.h"
 
 #include <QTcpSocket>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <map>
 
 using TestFiles::readBytes;

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using TestFiles::readBytes;
 

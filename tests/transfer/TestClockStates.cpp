@@ -2,7 +2,7 @@
 #include "profiles/ProfileFile.h"
 #include "transfer/ClockStates.h"
 
-#include "../support/TransferFixture.h"
+#include "support/TransferFixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

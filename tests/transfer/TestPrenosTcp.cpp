@@ -6,8 +6,8 @@
 #include "transfer/TransferLink.h"
 #include "transfer/TransferTexts.h"
 
-#include "../support/HeldPause.h"
-#include "../support/TransferFixture.h"
+#include "support/HeldPause.h"
+#include "support/TransferFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

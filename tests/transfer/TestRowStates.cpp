@@ -1,7 +1,7 @@
 #include "ledger/Ledger.h"
 #include "transfer/RowStates.h"
 
-#include "../support/TransferFixture.h"
+#include "support/TransferFixture.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -4,8 +4,8 @@
 #include "transfer/TransferLog.h"
 #include "transfer/TransferLogBatch.h"
 
-#include "TestFiles.h"
 #include "support/FailingDevice.h"
+#include "support/TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -10,14 +10,13 @@
 #include "transfer/TransferRun.h"
 #include "transfer/TransferTexts.h"
 
-#include "../TestFiles.h"
-#include "../support/FakeLookup.h"
-#include "../support/HeldPause.h"
-#include "../support/LedgerStranger.h"
-#include "../support/LoopbackPeer.h"
-#include "../support/ReadOnlyPath.h"
-#include "../support/TransferFixture.h"
-#include "TestFiles.h"
+#include "support/FakeLookup.h"
+#include "support/HeldPause.h"
+#include "support/LedgerStranger.h"
+#include "support/LoopbackPeer.h"
+#include "support/ReadOnlyPath.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

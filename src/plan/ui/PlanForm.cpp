@@ -254,6 +254,7 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
 void PlanForm::moveMonth(int months)
 {
     m_shownMonth = m_shownMonth.addMonths(months);
+    m_fromToday = false;
     m_calendar->showMonth(m_shownMonth);
     showMonthName();
 }
@@ -264,6 +265,9 @@ void PlanForm::showMonthName()
     const int month = m_shownMonth.month();
     const QString name = month <= names.size() ? names.at(month - 1).trimmed() : QString::number(month);
     m_monthLabel->setText(name + u' ' + QString::number(m_shownMonth.year()));
+    m_calendarLabel->setText(
+        m_fromToday ? m_texts.entry(CalendarLabel)
+                    : m_texts.entry(CalendarFromLabel).arg(m_calendar->firstDay().toString(kDateFormat)));
 }
 
 void PlanForm::applyHeadings()
@@ -310,7 +314,6 @@ void PlanForm::setTexts(const TextTable &texts)
     m_addPeriod->setText(m_texts.entry(AddPeriodCaption));
     m_removePeriod->setText(m_texts.entry(RemovePeriodCaption));
     m_autoSend->setText(m_texts.entry(AutoSendLabel));
-    m_calendarLabel->setText(m_texts.entry(CalendarLabel));
     m_cancel->setText(m_texts.entry(CancelCaption));
     m_calendar->setTexts(m_texts);
     m_previousMonth->setToolTip(m_texts.entry(PreviousMonthHint));
@@ -335,6 +338,7 @@ void PlanForm::setToday(const QDate &today)
 {
     m_today = today;
     m_shownMonth = QDate(today.year(), today.month(), 1);
+    m_fromToday = true;
     m_year->setValue(today.year());
     m_calendar->setToday(today);
     showMonthName();

@@ -63,6 +63,7 @@ public:
     QPushButton *previousMonthButton() const { return m_previousMonth; }
     QPushButton *nextMonthButton() const { return m_nextMonth; }
     QLabel *monthLabel() const { return m_monthLabel; }
+    QLabel *calendarLabel() const { return m_calendarLabel; }
     QDateEdit *periodDate(int row, bool end) const;
 
 private:
@@ -86,6 +87,9 @@ private:
     QString m_note;
     QDate m_today;
     QDate m_shownMonth; // the first day of the month the calendar is at
+    // The calendar shows the weeks from today's on, until another month is
+    // chosen; its heading says which.
+    bool m_fromToday = true;
 
     QGroupBox *m_weekdayGroup;
     QTableWidget *m_weekdays;

@@ -7,10 +7,10 @@
 #include "widgets/DayTimeline.h"
 #include "widgets/FileDialogs.h"
 
-#include "../TestFiles.h"
-#include "../support/PdfPages.h"
-#include "../support/ScheduleProfile.h"
-#include "../support/TransferFixture.h"
+#include "support/PdfPages.h"
+#include "support/ScheduleProfile.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

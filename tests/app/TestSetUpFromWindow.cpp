@@ -1,4 +1,4 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "backup/ZipWriter.h"
 #include "devices/DeviceCsv.h"
@@ -11,14 +11,14 @@
 #include "texts/TextEntry.h"
 #include "widgets/Hint.h"
 
-#include "../support/TransferFixture.h"
+#include "support/TransferFixture.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSlider>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 using TestFiles::readBytes;
 using TestFiles::tree;

@@ -1,4 +1,4 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "app/QtTranslations.h"
 #include "profiles/ui/ProfilForm.h"

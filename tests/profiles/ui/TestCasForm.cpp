@@ -2,8 +2,8 @@
 #include "profiles/ui/SpinEdit.h"
 #include "texts/TextEntry.h"
 
-#include "../support/EnterAndEsc.h"
 #include "TestTexts.h"
+#include "support/EnterAndEsc.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "texts/TextEntry.h"
 #include "transfer/TransferRun.h"
 
-#include "../support/FakeLookup.h"
-#include "../support/HeldPause.h"
-#include "../support/TransferFixture.h"
+#include "support/FakeLookup.h"
+#include "support/HeldPause.h"
+#include "support/TransferFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

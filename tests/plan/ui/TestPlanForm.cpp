@@ -7,9 +7,9 @@
 #include "texts/TextTable.h"
 #include "widgets/Prompts.h"
 
-#include "../TestFiles.h"
-#include "../support/ClippedTexts.h"
-#include "../support/TypeText.h"
+#include "support/ClippedTexts.h"
+#include "support/TestFiles.h"
+#include "support/TypeText.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -141,15 +141,20 @@ private slots:
         showActive(form);
         const QString january = texts().entry(MonthNames).section(u'|', 0, 0);
         const QString november = texts().entry(MonthNames).section(u'|', 10, 10);
+        QCOMPARE(form.calendarLabel()->text(), texts().entry(CalendarLabel));
         QTest::mouseClick(form.nextMonthButton(), Qt::LeftButton);
         QCOMPARE(form.calendar()->firstDay(), QDate(2026, 12, 28));
         QCOMPARE(form.monthLabel()->text(), january + " 2027");
+        // No longer the next six weeks: the heading says where they start.
+        QCOMPARE(form.calendarLabel()->text(), texts().entry(CalendarFromLabel).arg("28.12.2026"));
         QCOMPARE(form.calendar()->shadeOf(QDate(2027, 1, 6)), PlanCalendar::Shade::Period);
         QTest::mouseClick(form.previousMonthButton(), Qt::LeftButton);
         QTest::mouseClick(form.previousMonthButton(), Qt::LeftButton);
         QCOMPARE(form.calendar()->firstDay(), QDate(2026, 10, 26));
         QCOMPARE(form.monthLabel()->text(), november + " 2026");
         QVERIFY(!form.calendar()->toolTipOf(QDate(2026, 11, 30)).isEmpty());
+        form.setToday(QDate(2026, 12, 15));
+        QCOMPARE(form.calendarLabel()->text(), texts().entry(CalendarLabel));
     }
 
     // The window can be resized; at its design size and larger, the whole

@@ -7,8 +7,8 @@
 #include "widgets/Prompts.h"
 #include "widgets/SirenStrip.h"
 
-#include "../support/EnterAndEsc.h"
 #include "TestTexts.h"
+#include "support/EnterAndEsc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +27,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include <functional>
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "MainFormHarness.h"
 #include "platform/PlatformMessages.h"
 #include "platform/Wording.h"
+#include "support/MainFormHarness.h"
 
 #include "app/NastavForm.h"
 #include "app/Tabb.h"
@@ -27,8 +27,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "TestFiles.h"
 #include "support/ReadOnlyPath.h"
+#include "support/TestFiles.h"
 #include <csignal>
 
 using TestFiles::readBytes;

@@ -12,8 +12,8 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "../cli/CliProcess.h"
-#include "MainFormHarness.h"
+#include "cli/CliProcess.h"
+#include "support/MainFormHarness.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,7 +27,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include <QAction>
 #include <QMenu>

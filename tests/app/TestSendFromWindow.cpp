@@ -1,4 +1,4 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"
@@ -17,8 +17,8 @@
 #include "transfer/TransferLog.h"
 #include "transfer/TransferTexts.h"
 
-#include "../support/HeldPause.h"
-#include "../support/LoopbackPeer.h"
+#include "support/HeldPause.h"
+#include "support/LoopbackPeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "rings/ui/RingsPrint.h"
 
-#include "../support/PdfPages.h"
+#include "support/PdfPages.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "app/NastavForm.h"
 #include "app/ViewForm.h"
@@ -8,9 +8,9 @@
 #include "texts/TextEntry.h"
 #include "transfer/TransferHost.h"
 
-#include "TestFiles.h"
 #include "support/HeldPause.h"
 #include "support/LoopbackClocks.h"
+#include "support/TestFiles.h"
 #include "support/TransferFixture.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "app/ViewForm.h"
 #include "devices/ui/DeviceGrid.h"

@@ -1,10 +1,10 @@
-#include "MainFormHarness.h"
+#include "support/MainFormHarness.h"
 
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "texts/TextEntry.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QComboBox>
 #include <QDir>
