@@ -12,9 +12,9 @@
 #include "transfer/ProgramFolder.h"
 #include "transfer/TransferLog.h"
 
-#include "../support/EarlierLedger.h"
-#include "../support/TransferFixture.h"
-#include "TestFiles.h"
+#include "support/EarlierLedger.h"
+#include "support/TestFiles.h"
+#include "support/TransferFixture.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
