@@ -1,5 +1,9 @@
 #include "transfer/RowStates.h"
 
+#include "plan/PlanFile.h"
+#include "platform/FolderFiles.h"
+#include "texts/TextEntry.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -64,10 +68,15 @@ void RowStates::start(Request request)
     // The thread has copies of all it reads and a ledger connection of its own.
     m_thread.reset(QThread::create([request = std::move(request), outcome] {
         const auto states = ClockStates::read(request.records, request.texts, request.folder);
-        if (states)
+        if (states) {
             outcome->rows = summarise(*states);
-        else
-            outcome->failure = states.error().message;
+            return;
+        }
+        outcome->failure = states.error().message;
+        // The plan is read first; when it is what failed, its reader says so
+        // again, naming the file and the line.
+        const bool planFailed = !PlanFile::load(FolderFiles(request.folder).plan());
+        outcome->failureHeading = planFailed ? PlanReadFailed : HistoryUnreadable;
     }));
     connect(m_thread.get(), &QThread::finished, this, &RowStates::finished, Qt::QueuedConnection);
     m_thread->start(QThread::LowPriority);
@@ -81,6 +90,7 @@ void RowStates::finished()
     m_thread.reset();
     const std::shared_ptr<Outcome> outcome = std::exchange(m_outcome, nullptr);
     m_failure = outcome->failure;
+    m_failureHeading = outcome->failureHeading;
     if (m_failure.isEmpty())
         m_rows = std::move(outcome->rows);
     if (m_pending)
