@@ -809,6 +809,16 @@ Result<Ledger::Removed> Ledger::removeBefore(const QDateTime &cutoff, const std:
                      {msecs(cutoff)});
         !runs)
         return runs.error();
+    // The bytes of deliveries that no clock holds any longer: what a clock
+    // holds is all they are read for, and the attempts keep the fingerprint.
+    if (removed.attempts > 0) {
+        if (auto contents =
+                prepared("DELETE FROM deliveries WHERE fingerprint NOT IN (SELECT"
+                         " delivered_fingerprint FROM clocks WHERE delivered_fingerprint IS NOT NULL)",
+                         {});
+            !contents)
+            return contents.error();
+    }
     // The log the slices left, into the ledger now rather than at the run's
     // first batch; a stopped purge leaves it to the close. Passive: a
     // reader is never waited for, and what it still reads stays in the log.

@@ -118,7 +118,8 @@ public:
 
     // Removes the attempts made before `cutoff` (and runs left without
     // attempts) in slices of addresses, each its own transaction; each
-    // address's last attempt and delivery stay known. `stop` is asked
+    // address's last attempt and delivery stay known, and the bytes of a
+    // delivery stay while a clock holds it. `stop` is asked
     // between two slices: what was removed so far stays removed, and the
     // next purge goes on from there.
     // `slice`: the attempts looked at in one transaction.

@@ -545,6 +545,39 @@ private slots:
         QVERIFY(ledger->clocks()->value("10.0.0.1").wasDelivered());
     }
 
+    // The purge keeps the bytes of what each clock holds, and lets go of
+    // those no clock holds any longer.
+    void purgeKeepsWhatClocksHold()
+    {
+        QTemporaryDir dir;
+        const QString path = FolderFiles(dir.path()).ledger();
+        const auto ledger = writable(path);
+        QVERIFY(ledger);
+        const auto oldRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart);
+        const auto newRun = ledger->beginRun(LedgerAttempt::Kind::Send, kStart.addDays(10));
+        QVERIFY(oldRun && newRun);
+        std::vector<LedgerAttempt> attempts {
+            attempt(*oldRun, "10.0.0.1", LedgerAttempt::Result::Delivered, 1, QByteArray(32, 'a')),
+            attempt(*oldRun, "10.0.0.2", LedgerAttempt::Result::Delivered, 2, QByteArray(32, 'a')),
+            attempt(*oldRun, "10.0.0.3", LedgerAttempt::Result::Delivered, 3, QByteArray(32, 'c')),
+            attempt(*newRun, "10.0.0.1", LedgerAttempt::Result::Delivered, 60 * 24 * 10, QByteArray(32, 'b')),
+            attempt(*newRun, "10.0.0.3", LedgerAttempt::Result::Delivered, 60 * 24 * 10,
+                    QByteArray(32, 'b'))};
+        attempts.at(0).content = attempts.at(1).content = "first";
+        attempts.at(2).content = "third";
+        attempts.at(3).content = attempts.at(4).content = "second";
+        QVERIFY(ledger->append(attempts).ok());
+        QCOMPARE(ledger->deliveries()->size(), 3);
+        QVERIFY(ledger->removeBefore(kStart.addDays(5)));
+        // 10.0.0.2 still holds the first; nobody holds the third.
+        const auto contents = ledger->deliveries();
+        QVERIFY(contents);
+        QCOMPARE(QSet<QByteArray>(contents->keyBegin(), contents->keyEnd()),
+                 (QSet<QByteArray> {QByteArray(32, 'a'), QByteArray(32, 'b')}));
+        QCOMPARE(contents->value(ledger->clocks()->value("10.0.0.2").deliveredFingerprint),
+                 QByteArray("first"));
+    }
+
     void snapshotIsACopy()
     {
         QTemporaryDir dir;
