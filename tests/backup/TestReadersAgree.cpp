@@ -20,13 +20,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
 
-// What a restore (and check) takes of a file of the folder is what the
-// program itself reads: the same bytes, put in a folder under the file's
-// name and read by the function that the window's start and the commands
-// call, are taken by both or refused by both, and a refusal names the file.
+// What a restore takes of an archive's file, and tikvora-cli check of the
+// folder's, is what the program itself reads: the same bytes, put in a
+// folder under the file's name and read by the function that the window's
+// start and the commands call, are taken by all or refused by all, and a
+// refusal names the file. The one exception is named in its case.
 class TestReadersAgree : public QObject
 {
     Q_OBJECT
@@ -89,15 +92,23 @@ private:
         QString error;
     };
 
-    // The program's own reading of the folder's file of `kind` holding `bytes`.
-    static Reading programReads(Kind kind, const QByteArray &bytes)
+    // tikvora-cli check's reading, then the program's own, of the folder's
+    // file of `kind` holding `bytes`.
+    static std::pair<Reading, Reading> folderReads(Kind kind, const QByteArray &bytes)
     {
         QTemporaryDir dir;
         const FolderFiles files(dir.path());
         const SetupFiles setup(files);
-        const QString path = memberOf(setup, kind).path;
-        if (!writeBytes(path, bytes))
-            return {false, QStringLiteral("cannot write the test file")};
+        const SetupFiles::Member &member = memberOf(setup, kind);
+        if (!writeBytes(member.path, bytes))
+            return {};
+        const auto checked = SetupFiles::checkInFolder(member);
+        return {checked ? Reading {true, {}} : Reading {false, checked.error().message},
+                programReads(files, kind, member.path)};
+    }
+
+    static Reading programReads(const FolderFiles &files, Kind kind, const QString &path)
+    {
         const auto outcome = [](const auto &result) {
             return result ? Reading {true, {}} : Reading {false, result.error().message};
         };
@@ -122,8 +133,13 @@ private:
             // The log viewer; a run only puts lines in front of the log.
             return outcome(TransferLog::read(path));
         case Kind::Ledger: {
-            // A run's opening of it, which moves aside what it cannot use.
+            // The window's reading of the clocks' states, and a run's
+            // opening of it, which moves aside what it cannot use.
+            const auto reading = Ledger::openForReading(path);
+            const bool readable = reading && (!*reading || (*reading)->clocks());
             const auto opened = Ledger::openForWriting(path);
+            if (readable != (opened && opened->movedTo.isEmpty()))
+                return {false, QStringLiteral("the ledger's reader and writer disagree")};
             if (!opened)
                 return {false, opened.error().message};
             if (!opened->movedTo.isEmpty())
@@ -253,14 +269,17 @@ private slots:
 
         const SetupFiles files = SetupFiles::inFolder(QStringLiteral("/p"));
         const QString name = memberOf(files, kind).entryName;
-        const Reading program = programReads(kind, bytes);
+        const auto [check, program] = folderReads(kind, bytes);
         const Reading restore = restoreTakes(kind, bytes, name);
         QVERIFY2(program.taken == taken, qPrintable("the program: " + program.error));
         QVERIFY2(restore.taken == (taken && !restoreStricter), qPrintable("restore: " + restore.error));
+        QVERIFY2(check.taken == restore.taken, qPrintable("check: " + check.error));
         if (!program.taken)
             QVERIFY2(program.error.contains(name), qPrintable(program.error));
         if (!restore.taken)
             QVERIFY2(restore.error.contains(name), qPrintable(restore.error));
+        if (!check.taken)
+            QVERIFY2(check.error.contains(name), qPrintable(check.error));
     }
 };
 
