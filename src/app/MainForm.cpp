@@ -494,7 +494,7 @@ void TMainForm::watchRowStates()
     m_zaznam->showRowStates(m_list, *m_rowStates, m_texts);
     connect(m_rowStates, &RowStates::updated, this, [this] {
         if (!m_rowStates->failure().isEmpty())
-            showStatusHint(m_texts.entry(HistoryUnreadable) + u' ' + m_rowStates->failure());
+            showStatusHint(m_texts.entry(m_rowStates->failureHeading()) + u' ' + m_rowStates->failure());
         m_zaznam->view()->rowStatesChanged();
         m_zaznam->viewport()->update();
         updateSummary();
@@ -1116,7 +1116,7 @@ void TMainForm::ActNeaktualneExecute()
     }
     afterRowStates([this] {
         if (!m_rowStates->failure().isEmpty()) {
-            showErrorUnder(HistoryUnreadable, m_rowStates->failure());
+            showErrorUnder(m_rowStates->failureHeading(), m_rowStates->failure());
             return;
         }
         QList<quint64> ids;

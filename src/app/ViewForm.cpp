@@ -1,6 +1,5 @@
 #include "app/ViewForm.h"
 
-#include "platform/TextFile.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
@@ -160,10 +159,10 @@ void TViewForm::setTitleText(const QString &title)
 
 Result<void> TViewForm::loadFile(const QString &path)
 {
-    auto file = TextFile::read(path, TransferLog::kMaxBytes);
-    if (!file)
-        return file.error();
-    m_zapisnik->setPlainText(file->lines.join(u'\n'));
+    const auto lines = TransferLog::read(path);
+    if (!lines)
+        return lines.error();
+    m_zapisnik->setPlainText(lines->join(u'\n'));
     setTitleText(path);
     return {};
 }

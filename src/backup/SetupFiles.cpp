@@ -6,14 +6,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/ReplacementJournal.h"
 #include "platform/TextFile.h"
-#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
-#include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/TransferLog.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 SetupFiles SetupFiles::inFolder(const QString &folder)
@@ -27,34 +27,28 @@ SetupFiles::SetupFiles(const FolderFiles &files) : m_folder(files.folder())
         Member member;
         member.entryName = file.archiveName;
         member.path = file.path;
+        member.maxBytes = file.maxBytes;
         switch (file.file) {
         case FolderFiles::File::List:
             member.kind = Kind::DeviceList;
-            member.maxBytes = DeviceList::kMaxFileBytes;
             break;
         case FolderFiles::File::Profile:
             member.kind = Kind::Profile;
-            member.maxBytes = ProfileFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Settings:
             member.kind = Kind::Settings;
-            member.maxBytes = IniFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Texts:
             member.kind = Kind::Texts;
-            member.maxBytes = IniFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Log:
             member.kind = Kind::Log;
-            member.maxBytes = TransferLog::kMaxBytes;
             break;
         case FolderFiles::File::Plan:
             member.kind = Kind::Plan;
-            member.maxBytes = PlanFile::kMaxFileBytes;
             break;
         case FolderFiles::File::Ledger:
             member.kind = Kind::Ledger;
-            member.maxBytes = Ledger::kMaxArchivedBytes;
             member.companionPaths = Ledger::companionNames(file.path);
             break;
         case FolderFiles::File::Lock:
@@ -105,13 +99,11 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return plan.error();
         return {};
     }
-    if (kind == Kind::Settings || kind == Kind::Texts) {
-        const auto ini = IniFile::fromBytes(bytes);
-        if (!ini)
+    if (kind == Kind::Texts)
+        return TextTable::checkBytes(bytes, name);
+    if (kind == Kind::Settings) {
+        if (const auto ini = IniFile::fromBytes(bytes); !ini)
             return ini.error();
-        // Without its section every text of the windows would be empty.
-        if (kind == Kind::Texts && ini->keys(QLatin1String(TextTable::kSection)).isEmpty())
-            return Error {Wording::format(NoTextSection, {QLatin1String(TextTable::kSection)})};
         return {};
     }
     if (kind == Kind::Ledger) {
@@ -146,6 +138,18 @@ Result<void> SetupFiles::checkReadable(Kind kind, const QByteArray &bytes, const
             return *outcome.error;
     }
     return {};
+}
+
+Result<void> SetupFiles::checkInFolder(const Member &member)
+{
+    if (member.kind == Kind::Ledger)
+        return Ledger::checkInPlace(member.path);
+    if (!QFileInfo::exists(member.path) && !QFileInfo(member.path).isSymLink())
+        return {};
+    const auto bytes = RegularFile::readAll(member.path, member.maxBytes);
+    if (!bytes)
+        return bytes.error();
+    return checkReadable(member.kind, *bytes, member.path);
 }
 
 QStringList SetupFiles::entryNames() const

@@ -39,9 +39,10 @@ public:
         // Held only when the operator asks for it (the log); a restore
         // leaves it alone when the archive lacks it.
         bool onRequest = false;
-        // The most a backup holds of it: the limit of the program's own
-        // reader of the file, so that what is restored is read back.
-        // Restoring refuses anything bigger before it writes a byte.
+        // The most a backup holds of it: the file's limit in FolderFiles,
+        // which the program's own reader of it holds it to, so that what is
+        // restored is read back. Restoring refuses anything bigger before
+        // it writes a byte.
         qint64 maxBytes = 0;
         // Files beside it that belong to this one file (a database's
         // write-ahead log): they go whenever it is replaced or removed.
@@ -75,6 +76,12 @@ public:
     // its section, a ledger that is not a whole one of this program's.
     // `name` is how errors name the file.
     static Result<void> checkReadable(Kind kind, const QByteArray &bytes, const QString &name);
+    // The member's file where it is, as a restore checks it in an archive:
+    // read within its limit, then checkReadable(); the ledger in place
+    // (Ledger::checkInPlace), read-only, so that a run writing it meanwhile
+    // is neither held up nor changed. A missing file passes: whether the
+    // folder needs it is the caller's to say. Errors name the file's path.
+    static Result<void> checkInFolder(const Member &member);
 
 private:
     QString m_folder;

@@ -5,10 +5,11 @@
 class QCommandLineParser;
 
 // `tikvora-cli check [--dir FOLDER]`: looks at a whole program folder before
-// a send, the ten profiles (ProfileCheck) and the device list
-// (DeviceListCheck), and prints one line per finding, "<file>: <finding>",
-// the finding naming the row or the file line. A profile or device list that
-// cannot be read is a finding too.
+// a send: every file of its description (SetupFiles) that is there, read as
+// a restore checks it, then the ten profiles (ProfileCheck) and the device
+// list (DeviceListCheck); prints one line per finding, "<file>: <finding>",
+// the finding naming the row or the file line. A file that cannot be read is
+// a finding too, and so is a missing list or profile.
 class CheckCommand
 {
 public:

@@ -44,7 +44,7 @@ public:
     // read can always be saved, after a send too (a list of 100,000 clocks
     // and their statuses takes about 20 MiB). A larger file is refused,
     // never taken for an empty list and saved over.
-    static constexpr qint64 kMaxFileBytes = qint64 {64} * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = FolderFiles::kMaxListBytes;
     // The most a status that a run writes takes in the file, in the list's
     // encoding; setStatus() cuts a longer one.
     static constexpr qsizetype kMaxStatusBytes = 160;

@@ -378,6 +378,23 @@ Result<void> checkIntegrityOf(auto &connection, const QString &path, bool quick 
         {QDir::toNativeSeparators(path), findings.mid(0, kFindingsShown).join(QStringLiteral("; "))})};
 }
 
+// Every object of a database's schema, in one text: kind, name, table and
+// the statement that made it.
+Result<QStringList> schemaOf(auto &connection)
+{
+    auto query = connection.exec(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name"));
+    if (!query)
+        return query.error();
+    QStringList objects;
+    while (query->next()) {
+        objects.append(QStringList {query->value(0).toString(), query->value(1).toString(),
+                                    query->value(2).toString(), query->value(3).toString()}
+                           .join(u'|'));
+    }
+    return objects;
+}
+
 // The layout number of an open database, -1 when it cannot be read.
 int versionOf(auto &connection)
 {
@@ -449,6 +466,18 @@ std::optional<SetUpFailure> prepareForWriting(auto &connection, const QString &p
         return SetUpFailure {Fault::Unsound,
                              Error {Wording::format(LedgerNewerLayout, {QString::number(found)})}};
     }
+    // This program records its layout in the transaction that makes its
+    // tables: a database of layout 0 that holds anything is another's.
+    if (found == 0) {
+        const auto objects = schemaOf(connection);
+        if (!objects || !objects->isEmpty()) {
+            rollback();
+            return SetUpFailure {
+                Fault::Unsound,
+                Error {Wording::format(LedgerNotOurs,
+                                       {Wording::format(LedgerLayoutNumber, {QStringLiteral("0")})})}};
+        }
+    }
     if (auto migrated = migrate(connection, found); !migrated) {
         auto failed = fromDatabase(connection, migrated.error());
         rollback();
@@ -486,23 +515,6 @@ Result<void> moveAside(const QString &path, const QString &to)
     }
     QFile::remove(path + QLatin1String(Ledger::kUnclosedSuffix));
     return {};
-}
-
-// Every object of a database's schema, in one text: kind, name, table and
-// the statement that made it.
-Result<QStringList> schemaOf(auto &connection)
-{
-    auto query = connection.exec(
-        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name"));
-    if (!query)
-        return query.error();
-    QStringList objects;
-    while (query->next()) {
-        objects.append(QStringList {query->value(0).toString(), query->value(1).toString(),
-                                    query->value(2).toString(), query->value(3).toString()}
-                           .join(u'|'));
-    }
-    return objects;
 }
 
 // Whether something else than a regular file (a FIFO, a device, a folder, or
@@ -1073,6 +1085,33 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
     Connection connection(path, Access::ReadOnly);
     if (auto opened = connection.open(); !opened)
         return opened;
+    return checkOurs(connection, path);
+}
+
+Result<void> Ledger::checkInPlace(const QString &path)
+{
+    if (auto regular = refuseIrregular(path); !regular)
+        return regular;
+    if (!QFileInfo::exists(path))
+        return {};
+    // As a reader that may not write the folder opens it: read-only, or
+    // the main file alone when SQLite cannot share the write-ahead log's
+    // index. Never a connection that may write: its close could
+    // checkpoint, and a recovery would write the index.
+    for (const Access access : {Access::ReadOnly, Access::Immutable}) {
+        Connection connection(path, access);
+        if (auto opened = connection.open(); !opened)
+            return opened;
+        if (!connection.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) &&
+            access == Access::ReadOnly)
+            continue;
+        return checkOurs(connection, path);
+    }
+    return {};
+}
+
+Result<void> Ledger::checkOurs(Connection &connection, const QString &path)
+{
     // Nothing that the file's schema names runs while it is checked.
     (void)connection.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
     if (auto whole = checkIntegrityOf(connection, path); !whole)
@@ -1082,11 +1121,15 @@ Result<void> Ledger::checkForeignCopy(const QString &path)
                       Wording::format(LedgerNotOurs, {why})};
     };
     const int found = versionOf(connection);
-    if (found < 1 || found > latestVersion())
-        return notOurs(Wording::format(LedgerLayoutNumber, {QString::number(found)}));
     const auto schema = schemaOf(connection);
     if (!schema)
         return schema.error();
+    // Nothing in it at all: a ledger whose first run ended before it made
+    // its tables, which the next open makes, as the program takes it.
+    if (found == 0 && schema->isEmpty())
+        return {};
+    if (found < 1 || found > latestVersion())
+        return notOurs(Wording::format(LedgerLayoutNumber, {QString::number(found)}));
     // What this program made at that layout, made afresh in memory to
     // compare with.
     Connection fresh(QStringLiteral(":memory:"), Access::Write);

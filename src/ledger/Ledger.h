@@ -48,9 +48,8 @@ public:
     // second, so a stop is heard between two.
     static constexpr int kPurgeSlice = 250000;
     // The most a backup archive holds of the ledger, and the most a restore
-    // unpacks: some years of nightly sends to a thousand clocks, at the
-    // bench's bytes per attempt, with room to spare.
-    static constexpr qint64 kMaxArchivedBytes = qint64 {256} * 1024 * 1024;
+    // unpacks.
+    static constexpr qint64 kMaxArchivedBytes = FolderFiles::kMaxLedgerBytes;
 
     // The files SQLite keeps beside the ledger named `fileName` (its
     // write-ahead log and that log's index): they belong to that one file,
@@ -170,6 +169,11 @@ public:
     // Any earlier layout of this program is taken (the next open upgrades
     // it).
     static Result<void> checkForeignCopy(const QString &path);
+    // The same check of the folder's own ledger where it is, while runs may
+    // write it: read-only, taking no lock that holds up a run, writing
+    // nothing (not even the write-ahead log's index by a recovery) and
+    // never upgrading it. No file is no finding.
+    static Result<void> checkInPlace(const QString &path);
 
     // The layout this program writes, counted by its migrations.
     static int schemaVersion();
@@ -178,6 +182,9 @@ private:
     class Connection;
 
     Ledger(std::unique_ptr<Connection> connection, QString path, bool ready);
+
+    // checkForeignCopy() on an open connection; `path` names the file.
+    static Result<void> checkOurs(Connection &connection, const QString &path);
 
     // A writer's set-up, done at open or, when it could not be then, before
     // the next write.

@@ -36,8 +36,7 @@ public:
     PlanFile() = delete;
 
     static constexpr const char *kFileName = FolderFiles::kPlanName;
-    // A plan is a few dozen lines; anything near this is not one.
-    static constexpr qint64 kMaxFileBytes = qint64 {256} * 1024;
+    static constexpr qint64 kMaxFileBytes = FolderFiles::kMaxPlanBytes;
 
     struct Loaded
     {

@@ -22,30 +22,31 @@ struct Rule
     Backup backup;
     bool written;
     bool leftoversCleaned;
+    qint64 maxBytes;
 };
 
 constexpr Rule kRules[] = {
-    {File::List, Backup::Required, true, true},
-    {File::Profile, Backup::Required, true, true},
+    {File::List, Backup::Required, true, true, FolderFiles::kMaxListBytes},
+    {File::Profile, Backup::Required, true, true, FolderFiles::kMaxProfileBytes},
     // Absent until the port is first set.
-    {File::Settings, Backup::Optional, true, true},
+    {File::Settings, Backup::Optional, true, true, FolderFiles::kMaxSettingsBytes},
     // A restore writes it.
-    {File::Texts, Backup::Required, true, true},
-    {File::Log, Backup::OnRequest, true, true},
-    {File::Plan, Backup::Optional, true, true},
+    {File::Texts, Backup::Required, true, true, FolderFiles::kMaxTextsBytes},
+    {File::Log, Backup::OnRequest, true, true, FolderFiles::kMaxLogBytes},
+    {File::Plan, Backup::Optional, true, true, FolderFiles::kMaxPlanBytes},
     // The history of sends, as a consistent snapshot: each clock's state is
     // worked out from it and the profiles, so it goes with the set-up it
     // describes. A restore of an archive without one (made before the
     // history was kept) takes the folder's away, as it does the settings
     // file: it described another set-up. The restore's safety copy keeps it.
-    {File::Ledger, Backup::Optional, true, false},
-    {File::Lock, Backup::No, false, false},
+    {File::Ledger, Backup::Optional, true, false, FolderFiles::kMaxLedgerBytes},
+    {File::Lock, Backup::No, false, false, FolderFiles::kMaxLockBytes},
     // Written while a restore puts the files in place (ReplacementJournal).
-    {File::Journal, Backup::No, true, true},
+    {File::Journal, Backup::No, true, true, FolderFiles::kMaxJournalBytes},
     // Appended as a run reports, removed when the log holds it all: what a
     // kill left in it goes into the log at the next run. It belongs to the
     // folder's log, not to a set-up.
-    {File::LogJournal, Backup::No, false, false},
+    {File::LogJournal, Backup::No, false, false, FolderFiles::kMaxLogJournalBytes},
 };
 
 // A path as the system resolves it, whether or not the file exists: its
@@ -151,7 +152,7 @@ QList<FolderFiles::Member> FolderFiles::members() const
         for (int number = first; number <= last; ++number) {
             members.append({rule.file, number, name(rule.file, number), path(rule.file, number),
                             portable.name(rule.file, number), rule.written, rule.backup,
-                            rule.leftoversCleaned});
+                            rule.leftoversCleaned, rule.maxBytes});
         }
     }
     return members;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IniFile.h"
 #include "platform/Result.h"
 
 #include <QList>
@@ -59,9 +60,39 @@ public:
         // lock's holder. Never for the ledger: the database's own journal
         // beside it is what brings it back after a crash.
         bool leftoversCleaned = false;
+        // The most the program reads of it (its reader's limit, the one
+        // number of the kMax...Bytes below): a larger file is refused,
+        // naming it, by the reader, a backup, a restore and check alike.
+        qint64 maxBytes = 0;
     };
 
     static constexpr int kProfileCount = 10;
+
+    // The limits of the files, one number a file, which its reader takes.
+    // A list is read only when it fits within its limit as it will be saved
+    // (a list of 100,000 clocks and their statuses takes about 20 MiB).
+    static constexpr qint64 kMaxListBytes = qint64 {64} * 1024 * 1024;
+    // 121 lines of short texts and numbers take a few kilobytes.
+    static constexpr qint64 kMaxProfileBytes = qint64 {64} * 1024;
+    // The settings and the texts are INI files, held to the INI limit.
+    static constexpr qint64 kMaxSettingsBytes = IniFile::kMaxFileBytes;
+    static constexpr qint64 kMaxTextsBytes = IniFile::kMaxFileBytes;
+    // A run cuts the log to it; the log viewer reads no more.
+    static constexpr qint64 kMaxLogBytes = 10240000;
+    // A plan is a few dozen lines; anything near this is not one.
+    static constexpr qint64 kMaxPlanBytes = qint64 {256} * 1024;
+    // The program reads a ledger of any size; this is the most a backup
+    // archive holds of it and a restore unpacks: some years of nightly sends
+    // to a thousand clocks, at the bench's bytes per attempt, with room to
+    // spare.
+    static constexpr qint64 kMaxLedgerBytes = qint64 {256} * 1024 * 1024;
+    // What the lock's holder wrote into it, about itself.
+    static constexpr qint64 kMaxLockBytes = 4096;
+    // A restore's journal names a few dozen files.
+    static constexpr qint64 kMaxJournalBytes = qint64 {64} * 1024;
+    // A run of a hundred thousand clocks writes some 20 MB of lines; of them
+    // only the newest that fit in the log can survive its cut.
+    static constexpr qint64 kMaxLogJournalBytes = 8 * kMaxLogBytes;
     static constexpr const char *kTextsName = "TikvoraText.ini";
     static constexpr const char *kSettingsName = "Tikvora.INI";
     static constexpr const char *kListName = "List.txt";

@@ -24,7 +24,7 @@ namespace {
 // the path; a program that removed it meanwhile makes this one try again.
 constexpr int kAttempts = 8;
 // The most of the lock file's text that is read to name its holder.
-constexpr qsizetype kMaxInfoBytes = 4096;
+constexpr qsizetype kMaxInfoBytes = FolderFiles::kMaxLockBytes;
 constexpr int kPidLine = 0;
 constexpr int kApplicationLine = 1;
 constexpr int kHostLine = 2;

@@ -21,8 +21,7 @@ constexpr QLatin1String kStagedMark(".~tikvora-staged");
 constexpr QLatin1String kHeading("Tikvora replacement 1");
 constexpr QLatin1String kReplace("replace ");
 constexpr QLatin1String kRemove("remove ");
-// The journal names a handful of files.
-constexpr qint64 kMaxJournalBytes = qint64 {64} * 1024;
+constexpr qint64 kMaxJournalBytes = FolderFiles::kMaxJournalBytes;
 
 // A name of the folder itself: no separator, no way up.
 bool isPlainName(const QString &name)

@@ -19,7 +19,7 @@ public:
     static constexpr int kProfileCount = FolderFiles::kProfileCount;
     // The largest profile file read: 121 lines of short texts and numbers
     // take a few kilobytes; a file larger than this is not a profile.
-    static constexpr qint64 kMaxFileBytes = qint64 {64} * 1024;
+    static constexpr qint64 kMaxFileBytes = FolderFiles::kMaxProfileBytes;
 
     // Writes the whole file in one atomic step; on failure the old file stays
     // and the error is the platform's "Cannot create file" text. A file

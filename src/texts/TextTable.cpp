@@ -1,8 +1,11 @@
 #include "texts/TextTable.h"
 
 #include "platform/IniFile.h"
+#include "platform/PlatformMessages.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
+
+#include <QFileInfo>
 
 TextTable::TextTable(Filled /*filled*/) { }
 
@@ -14,8 +17,8 @@ TextTable::TextTable()
 
 TextTable TextTable::load(const QString &iniPath)
 {
-    auto table = read(iniPath);
-    return table ? *table : TextTable();
+    const auto ini = IniFile::load(iniPath);
+    return ini ? of(*ini) : TextTable();
 }
 
 Result<TextTable> TextTable::read(const QString &iniPath)
@@ -23,11 +26,38 @@ Result<TextTable> TextTable::read(const QString &iniPath)
     const auto ini = IniFile::load(iniPath);
     if (!ini)
         return ini.error();
+    // Without its section every text of the windows would be empty; a
+    // folder without the file reads as the compiled-in texts.
+    if (QFileInfo::exists(iniPath)) {
+        if (auto whole = checkSection(*ini, iniPath); !whole)
+            return whole.error();
+    }
+    return of(*ini);
+}
+
+Result<void> TextTable::checkBytes(const QByteArray &bytes, const QString &path)
+{
+    const auto ini = IniFile::fromBytes(bytes);
+    if (!ini)
+        return ini.error();
+    return checkSection(*ini, path);
+}
+
+Result<void> TextTable::checkSection(const IniFile &ini, const QString &path)
+{
     const QString section = QLatin1String(kSection);
-    const bool original = isOriginalFile(ini->keys(section));
+    if (!ini.keys(section).isEmpty())
+        return {};
+    return Error {PlatformMessages::cannotOpenFile(path, Wording::format(NoTextSection, {section}))};
+}
+
+TextTable TextTable::of(const IniFile &ini)
+{
+    const QString section = QLatin1String(kSection);
+    const bool original = isOriginalFile(ini.keys(section));
     TextTable table(Filled::Empty);
     for (int k = 0; k < kEntryCount; ++k)
-        table.m_entries.at(k) = Wording::choose(k, ini->readString(section, keyOf(k)), original);
+        table.m_entries.at(k) = Wording::choose(k, ini.readString(section, keyOf(k)), original);
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/PlatformText.h"
 #include "platform/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@
 // wording compiled in. An original program's file holds T0 to T99 only, its
 // T83 to T99 unused placeholders; it is told from a newer one by holding no
 // key from T100 on, and its T83 to T99 are not used.
+class IniFile;
+
 class TextTable
 {
 public:
@@ -35,10 +38,12 @@ public:
     // is worded as missing, and the program goes on.
     static TextTable load(const QString &iniPath);
     // The same, except that a file that exists but cannot be read (too
-    // large, not a regular file, a read error) is an error naming the file:
-    // a program about to write its folder says so rather than go on with
-    // blank texts.
+    // large, not a regular file, a read error) or lacks the section MAIN is
+    // an error naming the file: a program about to write its folder says so
+    // rather than go on with blank texts.
     static Result<TextTable> read(const QString &iniPath);
+    // Whether read() takes a file of these bytes; `path` names it in the error.
+    static Result<void> checkBytes(const QByteArray &bytes, const QString &path);
 
     // Makes this table the one every message is worded from (Wording), in
     // every layer and thread; a copy is kept, so the table may go.
@@ -76,6 +81,9 @@ private:
         Empty
     };
     explicit TextTable(Filled filled);
+
+    static TextTable of(const IniFile &ini);
+    static Result<void> checkSection(const IniFile &ini, const QString &path);
 
     std::array<QString, kEntryCount> m_entries;
 };

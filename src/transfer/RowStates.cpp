@@ -1,5 +1,9 @@
 #include "transfer/RowStates.h"
 
+#include "plan/PlanFile.h"
+#include "platform/FolderFiles.h"
+#include "texts/TextEntry.h"
+
 #include <algorithm>
 
 #include <utility>
@@ -59,10 +63,15 @@ void RowStates::start(Request request)
         [request = std::move(request)] {
             Outcome outcome;
             const auto states = ClockStates::read(request.records, request.texts, request.folder);
-            if (states)
+            if (states) {
                 outcome.rows = summarise(*states);
-            else
-                outcome.failure = states.error().message;
+                return outcome;
+            }
+            outcome.failure = states.error().message;
+            // The plan is read first; when it is what failed, its reader says
+            // so again, naming the file and the line.
+            const bool planFailed = !PlanFile::load(FolderFiles(request.folder).plan());
+            outcome.failureHeading = planFailed ? PlanReadFailed : HistoryUnreadable;
             return outcome;
         },
         [this](const Outcome &outcome) { finished(outcome); });
@@ -72,6 +81,7 @@ void RowStates::finished(const Outcome &outcome)
 {
     m_reading = false;
     m_failure = outcome.failure;
+    m_failureHeading = outcome.failureHeading;
     if (m_failure.isEmpty())
         m_rows = outcome.rows;
     if (m_pending)

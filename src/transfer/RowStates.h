@@ -54,6 +54,9 @@ public:
     [[nodiscard]] bool isReading() const { return m_reading; }
     // Why the last reading failed; empty when it did not.
     [[nodiscard]] const QString &failure() const { return m_failure; }
+    // The text-table entry of the heading above failure(): the week plan's
+    // when Plan.ini could not be read, else the history's.
+    [[nodiscard]] int failureHeading() const { return m_failureHeading; }
 
     // Counts each row's addresses by state.
     static QHash<quint64, Row> summarise(const QList<AddressState> &states);
@@ -91,6 +94,7 @@ private:
     {
         QHash<quint64, Row> rows;
         QString failure;
+        int failureHeading = 0;
     };
 
     void start(Request request);
@@ -98,6 +102,7 @@ private:
 
     QHash<quint64, Row> m_rows;
     QString m_failure;
+    int m_failureHeading = 0;
     bool m_reading = false;
     std::optional<Request> m_pending;
     ApartReads m_reads;

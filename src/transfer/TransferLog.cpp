@@ -2,11 +2,20 @@
 
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
+
+Result<QStringList> TransferLog::read(const QString &path)
+{
+    auto file = TextFile::read(path, kMaxBytes);
+    if (!file)
+        return file.error();
+    return std::move(file->lines);
+}
 
 TransferLog::TransferLog(QString path)
     : m_path(std::move(path)), m_now([] { return QDateTime::currentDateTime(); })

@@ -19,7 +19,7 @@ class QIODevice;
 class TransferLog
 {
 public:
-    static constexpr qint64 kMaxBytes = 10240000;
+    static constexpr qint64 kMaxBytes = FolderFiles::kMaxLogBytes;
     // The log file of the program in the portable folder.
     static constexpr const char *kFileName = FolderFiles::kLogName;
 
@@ -29,6 +29,11 @@ public:
 
     // Replaces the local clock, for tests.
     void setClock(std::function<QDateTime()> now);
+    // The log's lines as the log viewer shows them: at most kMaxBytes,
+    // decoded as every text file. A larger file is the platform's "Cannot
+    // open file" error naming it (a run still cuts it to its limit).
+    static Result<QStringList> read(const QString &path);
+
     // The text of the line a rewrite adds when it finds the file above
     // kMaxBytes; none by default.
     void setCutNote(const QString &text);

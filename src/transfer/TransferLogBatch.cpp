@@ -182,10 +182,7 @@ Result<qint64> TransferLogBatch::recoverJournal(const TransferLog &log)
         return qint64 {0};
     if (!journal.open(QIODevice::ReadOnly))
         return Error {QStringLiteral("%1: %2").arg(path, journal.errorString())};
-    // A run of a hundred thousand clocks writes some 20 MB of lines; of
-    // them only the newest that fit in the log can survive its cut.
-    constexpr qint64 kMaxJournalBytes = 8 * TransferLog::kMaxBytes;
-    QByteArrayList lines = journalLines(journal.read(kMaxJournalBytes));
+    QByteArrayList lines = journalLines(journal.read(FolderFiles::kMaxLogJournalBytes));
     journal.close();
     qsizetype journalBytes = 0;
     qsizetype oldestKept = lines.size();

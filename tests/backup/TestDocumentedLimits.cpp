@@ -1,4 +1,4 @@
-#include "backup/SetupFiles.h"
+#include "platform/FolderFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -28,17 +28,17 @@ private:
         return c.toString(bytes) + QStringLiteral(" bytes");
     }
 
-    static std::map<SetupFiles::Kind, QString> limits()
+    using File = FolderFiles::File;
+
+    static std::map<File, QString> limits()
     {
-        std::map<SetupFiles::Kind, QString> result;
-        // The set is kept for the loop: members() is a view into it.
-        const SetupFiles files = SetupFiles::inFolder(QStringLiteral("/p"));
-        for (const SetupFiles::Member &member : files.members()) {
+        std::map<File, QString> result;
+        for (const FolderFiles::Member &member : FolderFiles(QStringLiteral("/p")).members()) {
             const QString shown = size(member.maxBytes);
-            // One limit a kind: all ten profiles share theirs.
-            if (result.count(member.kind) != 0 && result.at(member.kind) != shown)
+            // One limit a file: all ten profiles share theirs.
+            if (result.count(member.file) != 0 && result.at(member.file) != shown)
                 return {};
-            result[member.kind] = shown;
+            result[member.file] = shown;
         }
         return result;
     }
@@ -55,25 +55,24 @@ private:
 private slots:
     void theManualQuotesTheLimits_data()
     {
-        using Kind = SetupFiles::Kind;
         const auto limit = limits();
-        for (Kind kind : {Kind::DeviceList, Kind::Profile, Kind::Settings, Kind::Texts, Kind::Log, Kind::Plan,
-                          Kind::Ledger})
-            QVERIFY(limit.count(kind) == 1);
-        QVERIFY(limit.at(Kind::Settings) == limit.at(Kind::Texts));
+        for (File file :
+             {File::List, File::Profile, File::Settings, File::Texts, File::Log, File::Plan, File::Ledger})
+            QVERIFY(limit.count(file) == 1);
+        QVERIFY(limit.at(File::Settings) == limit.at(File::Texts));
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("restore")
             << QStringLiteral("backup.md")
             << QStringLiteral(
                    "(list %1, profile %2, settings and text table %3 each, plan %4, log %5, ledger %6;")
-                   .arg(limit.at(Kind::DeviceList), limit.at(Kind::Profile), limit.at(Kind::Settings),
-                        limit.at(Kind::Plan), limit.at(Kind::Log), limit.at(Kind::Ledger));
+                   .arg(limit.at(File::List), limit.at(File::Profile), limit.at(File::Settings),
+                        limit.at(File::Plan), limit.at(File::Log), limit.at(File::Ledger));
         QTest::newRow("readers")
             << QStringLiteral("device-list.md")
             << QStringLiteral("(a profile %1, an INI file %2, the log %3, `List.txt` %4 as it will be saved:")
-                   .arg(limit.at(Kind::Profile), limit.at(Kind::Settings), limit.at(Kind::Log),
-                        limit.at(Kind::DeviceList));
+                   .arg(limit.at(File::Profile), limit.at(File::Settings), limit.at(File::Log),
+                        limit.at(File::List));
     }
     void theManualQuotesTheLimits()
     {

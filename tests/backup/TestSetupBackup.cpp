@@ -517,7 +517,8 @@ private slots:
             << "\"Profile4.txt\" cannot be used: File \"Profile4.txt\", line";
         QTest::newRow("a text table without its section")
             << zipOf(with(good, {"TikvoraText.ini", "[OTHER]\r\nT0=x\r\n"}))
-            << "\"TikvoraText.ini\" cannot be used: It has no section [MAIN].";
+            << "\"TikvoraText.ini\" cannot be used: " +
+                PlatformMessages::cannotOpenFile("TikvoraText.ini", Wording::format(NoTextSection, {"MAIN"}));
         // The ledger: within its limit, a whole database, this program's.
         const QByteArray ledger = ledgerBytes(3000);
         QVERIFY(!ledger.isEmpty());

@@ -1,4 +1,7 @@
+#include "ledger/Ledger.h"
+#include "platform/FolderFiles.h"
 #include "platform/PlatformMessages.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "platform/Wording.h"
 #include "profiles/Profile.h"
@@ -12,6 +15,9 @@
 #include "transfer/TransferTexts.h"
 
 #include "CliProcess.h"
+#include "support/EarlierLedger.h"
+#include "support/LedgerFixture.h"
+#include "support/LedgerStranger.h"
 #include "support/TransferFixture.h"
 
 #include <QDir>
@@ -309,6 +315,121 @@ private slots:
         const bool sendRefuses = send.out.contains(TransferTexts::text(texts, UnknownProfile));
         QCOMPARE(checkRefuses, sendRefuses);
         QCOMPARE(check.exitCode, checkRefuses ? 1 : 0);
+    }
+
+    // Every file of the folder is read as its reader takes it, within its
+    // limit: one that cannot be is one finding naming it, with the reason.
+    void checkReadsEveryFileOfTheFolder_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        // The finding after "<file>: ", with FOLDER for the folder; empty:
+        // any reason that names the file.
+        QTest::addColumn<QString>("reason");
+
+        const TextTable texts = TransferFixture::texts();
+        texts.installAsWording();
+        const auto uninstall = qScopeGuard([] { Wording::install({}); });
+        const auto tooLarge = [](const QString &name, qint64 limit) {
+            return RegularFile::tooLarge("FOLDER/" + name, limit).message;
+        };
+        QTest::newRow("settings above their limit")
+            << "Tikvora.INI"
+            << QByteArray("[PC]\r\n;").append(QByteArray(FolderFiles::kMaxSettingsBytes, 'x'))
+            << tooLarge("Tikvora.INI", FolderFiles::kMaxSettingsBytes);
+        QTest::newRow("texts without their section")
+            << "TikvoraText.ini" << QByteArray("[Other]\r\nT0=Tikvora\r\n")
+            << PlatformMessages::cannotOpenFile("FOLDER/TikvoraText.ini",
+                                                Wording::format(NoTextSection, {"MAIN"}));
+        QTest::newRow("ledger of garbage")
+            << "Tikvora.db" << QByteArray("SQLite format 3").append(QByteArray(4096, 'Z')) << QString();
+        QTest::newRow("log above its limit")
+            << "Tikvora.Log" << QByteArray(FolderFiles::kMaxLogBytes + 1, 'x')
+            << tooLarge("Tikvora.Log", FolderFiles::kMaxLogBytes);
+        QTest::newRow("plan [Bogus]") << "Plan.ini" << QByteArray("[Bogus]\r\n") << QString();
+    }
+    void checkReadsEveryFileOfTheFolder()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(soundFolder(dir.path()));
+        const QString path = QDir(dir.path()).filePath(file);
+        QVERIFY(TestFiles::writeBytes(path, bytes));
+        const Run result = run({"check", "--dir", dir.path()});
+        QCOMPARE(result.err, QString());
+        const QStringList lines = outLines(result);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(file + ": "), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(path), qPrintable(lines.first()));
+        if (!reason.isEmpty())
+            QCOMPARE(lines.first(), file + ": " + QString(reason).replace("FOLDER", dir.path()));
+        QCOMPARE(result.exitCode, 1);
+        // Nothing was changed, the ledger not moved aside.
+        QCOMPARE(TestFiles::readBytes(path), bytes);
+    }
+
+    // A folder as `init` makes it is ready: nothing to find.
+    void checkOfAnInitialisedFolderSaysNothing()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(run({"init", "--dir", dir.path()}).exitCode, 0);
+        const Run result = run({"check", "--dir", dir.path()});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    // The ledger is checked where it is while another program writes it:
+    // check neither waits for the writer nor holds it up, changes no byte of
+    // the ledger or its write-ahead log, and upgrades no earlier layout.
+    void checkReadsALiveLedgerWithoutChangingIt_data()
+    {
+        QTest::addColumn<bool>("earlierLayout");
+        QTest::newRow("a ledger that a run writes") << false;
+        QTest::newRow("a ledger of the earlier layout") << true;
+    }
+    void checkReadsALiveLedgerWithoutChangingIt()
+    {
+        QFETCH(bool, earlierLayout);
+        QTemporaryDir dir;
+        QVERIFY(soundFolder(dir.path()));
+        const QString path = FolderFiles(dir.path()).ledger();
+        std::unique_ptr<Ledger> writer;
+        if (earlierLayout) {
+            QVERIFY(EarlierLedger::makeLayoutOne(path));
+        } else {
+            auto opened = Ledger::openForWriting(path);
+            QVERIFY(opened && opened->ledger);
+            writer = std::move(opened->ledger);
+            QVERIFY(LedgerFixture::appendDeliveries(*writer, 1, 0, 20));
+        }
+        // Another writer in the middle of its transaction.
+        LedgerStranger stranger(path);
+        QVERIFY(stranger.exec("BEGIN IMMEDIATE"));
+        QVERIFY(stranger.exec("INSERT INTO runs (started, kind) VALUES (1772434800000, 0)"));
+        const QStringList companions = Ledger::companionNames(path);
+        const auto bytesNow = [&] {
+            QByteArrayList bytes {TestFiles::readBytes(path)};
+            for (const QString &companion : companions) {
+                if (!companion.endsWith("-shm"))
+                    bytes.append(TestFiles::readBytes(companion));
+            }
+            return bytes;
+        };
+        const QByteArrayList before = bytesNow();
+
+        const Run result = run({"check", "--dir", dir.path()});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(bytesNow(), before);
+        QVERIFY(stranger.exec("COMMIT"));
+        QCOMPARE(stranger.rows("PRAGMA user_version"),
+                 QStringList {earlierLayout ? "1" : QString::number(Ledger::schemaVersion())});
+        if (writer)
+            QVERIFY(LedgerFixture::appendDeliveries(*writer, 2, 0, 5));
     }
 
     void usageErrors_data()

@@ -3,6 +3,7 @@
 #include "devices/DeviceList.h"
 #include "platform/IniFile.h"
 #include "platform/PlatformMessages.h"
+#include "platform/Wording.h"
 #include "profiles/ProfileFile.h"
 #include "simulator/ClockSimulator.h"
 #include "texts/TextEntry.h"
@@ -12,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -41,6 +43,7 @@ public:
         ManyLines, // `size` lines of "0"
         LongLines, // three lines of `size` characters
         LongValue, // the INI's key gets a value of `size` characters
+        WithoutSection, // an INI file without the texts' section
     };
     Q_ENUM(Damage)
 
@@ -76,6 +79,8 @@ private:
             return writeBytes(path, QByteArray("0\r\n").repeated(size));
         case LongLines:
             return writeBytes(path, (QByteArray(size, '7') + "\r\n").repeated(3));
+        case WithoutSection:
+            return QFile::remove(path) && writeBytes(path, "[Other]\r\nT0=Tikvora\r\n");
         case LongValue: {
             QByteArray bytes = readBytes(path);
             const QByteArray key =
@@ -155,6 +160,11 @@ private slots:
             << true;
         QTest::newRow("texts of 2 MiB") << "TikvoraText.ini" << Sparse << 2 * mib
                                         << larger(IniFile::kMaxFileBytes) << QString() << QString() << true;
+        // Every text of the windows would be blank, and every clock's
+        // profile unknown to a send.
+        QTest::newRow("texts without their section")
+            << "TikvoraText.ini" << WithoutSection << qint64(0) << Wording::format(NoTextSection, {"MAIN"})
+            << QString() << QString() << true;
         QTest::newRow("texts are a FIFO")
             << "TikvoraText.ini" << Fifo << qint64(0) << notRegular << QString() << QString() << true;
         // The log's head is read and the log goes on, cut at its limit.
@@ -226,6 +236,32 @@ private slots:
         }
         if (untouched)
             QCOMPARE(fingerprint(path), before);
+    }
+
+    // A week plan that cannot be read is said in the status bar at start,
+    // under the plan's heading, naming the file and the line; the window
+    // works on, each row going by its own profile's state unknown.
+    void anUnreadablePlanIsSaidAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("plan");
+        QTest::newRow("an unknown section") << QByteArray("[Bogus]\r\n");
+        QTest::newRow("a key given twice") << QByteArray("[Plan]\r\n[Saturday]\r\n1=9\r\n01=8\r\n");
+    }
+    void anUnreadablePlanIsSaidAtStart()
+    {
+        QFETCH(QByteArray, plan);
+        MainFormHarness h;
+        QVERIFY(ProgramRuns::makeFolder(h.folder(), 1, 1));
+        QVERIFY(writeBytes(h.file("Plan.ini"), plan));
+        QVERIFY(h.start());
+        const QString heading = TransferFixture::texts().entry(PlanReadFailed) + u' ';
+        QTRY_VERIFY2(h.main()->statusPanel(0)->text().startsWith(heading),
+                     qPrintable(h.main()->statusPanel(0)->text()));
+        QVERIFY2(h.main()->statusPanel(0)->text().contains(QDir::toNativeSeparators(h.file("Plan.ini"))),
+                 qPrintable(h.main()->statusPanel(0)->text()));
+        QVERIFY(h.errors.isEmpty());
+        QVERIFY(h.main()->close());
+        QCOMPARE(readBytes(h.file("Plan.ini")), plan);
     }
 
     // A list file too short for its header row (an empty file, or one cut
