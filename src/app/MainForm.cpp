@@ -1222,13 +1222,11 @@ HistoryForm *TMainForm::openHistoryForm()
 {
     if (!m_list.hasRecords())
         return nullptr;
+    // It opens at once and reads the ledger apart; why it cannot be read
+    // shows in the window.
     auto *dialog = new HistoryForm(m_texts, m_files, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto loaded = dialog->load(m_list.record(m_zaznam->currentListRow())); !loaded) {
-        delete dialog;
-        showErrorUnder(HistoryUnreadable, loaded.error().message);
-        return nullptr;
-    }
+    dialog->load(m_list.record(m_zaznam->currentListRow()));
     return dialog;
 }
 

@@ -182,8 +182,8 @@ public:
     // The rings window, today's rings shown; nullptr (and said) when the
     // plan cannot be read.
     RingsForm *openRingsForm();
-    // The history window of the current row, not shown yet; none when the
-    // list is empty or the ledger cannot be read (which is said).
+    // The history window of the current row, not shown yet, its read of
+    // the ledger under way; none when the list is empty.
     HistoryForm *openHistoryForm();
     // The rows a send's default-profile question looks at.
     enum class UntouchedRows

@@ -90,6 +90,9 @@ void takeScreenshot(TMainForm *mainForm, const QString &windowName, const QStrin
     QObject::connect(settle, &QTimer::timeout, mainForm, [mainForm, window, path, settle] {
         if (!mainForm->rowStatesSettled())
             return;
+        // The history window reads its rows apart too.
+        if (const auto *history = qobject_cast<const HistoryForm *>(window); history && history->isReading())
+            return;
         settle->stop();
         settle->deleteLater();
         const bool saved = window && window->grab().save(path);

@@ -636,14 +636,18 @@ private slots:
                 const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
                 auto *form = qobject_cast<HistoryForm *>(dialog);
                 QVERIFY(form);
+                // It reads the ledger apart from the window's thread.
+                QTRY_VERIFY(!form->isReading());
                 if (row == 1)
                     form->addressTable()->setCurrentCell(1, 0); // 127.0.0.4: never sent
+                QTRY_VERIFY(!form->isReading());
                 clipped = ClippedTexts::find(form);
                 exportEnabled = form->exportButton()->isEnabled();
                 neverSent =
                     form->noAttemptsLabel()->isVisibleTo(form) ? form->noAttemptsLabel()->text() : QString();
                 if (row == 1) {
                     form->addressTable()->setCurrentCell(0, 0); // 127.0.0.3: its failure
+                    QTRY_VERIFY(!form->isReading());
                     clipped += ClippedTexts::find(form);
                     QVERIFY(form->exportButton()->isEnabled());
                     QVERIFY(!form->noAttemptsLabel()->isVisibleTo(form));
@@ -675,6 +679,7 @@ private slots:
             const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
             auto *form = qobject_cast<HistoryForm *>(dialog);
             QVERIFY(form);
+            QTRY_VERIFY(!form->isReading());
             caption = form->findChildren<QLabel *>().first()->text();
             cells << form->addressTable()->item(0, 0)->text() << form->chosenAddress()
                   << QString::number(form->attemptTable()->rowCount());
@@ -684,6 +689,43 @@ private slots:
         QCOMPARE(caption, QStringLiteral("hodiny<1B>[2J<07>"));
         // The window still goes by the address itself: its attempt is there.
         QCOMPARE(cells, (QStringList {"hodiny<1B>[2J<07>", address, "1"}));
+    }
+
+    // A ledger that cannot be read: the window opens all the same and says
+    // why, naming the file, where the attempts would be.
+    void historyWindowOfAnUnreadableLedger()
+    {
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1, {{"", "127.0.0.3", "", "Profil 1", ""}}));
+        const QString ledger = FolderFiles(h.folder()).ledger();
+        QFile garbage(ledger);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        QVERIFY(garbage.write(QByteArray(4096, 'x')) == 4096);
+        garbage.close();
+        QVERIFY(h.start());
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        const TextTable t = texts(h);
+        QString shown;
+        int addresses = -1;
+        bool exportEnabled = true;
+        h.onNextDialog([&](QDialog *dialog) {
+            const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
+            auto *form = qobject_cast<HistoryForm *>(dialog);
+            QVERIFY(form);
+            QTRY_VERIFY(!form->isReading());
+            shown = form->noAttemptsLabel()->isVisibleTo(form) ? form->noAttemptsLabel()->text() : QString();
+            addresses = form->addressTable()->rowCount();
+            exportEnabled = form->exportButton()->isEnabled();
+        });
+        h.errors.clear();
+        h.main()->findChild<QAction *>("ActHistoria")->trigger();
+        QVERIFY(h.handled);
+        QVERIFY2(
+            shown.startsWith(t.entry(HistoryUnreadable) + '\n' + QDir::toNativeSeparators(ledger) + ": "),
+            qPrintable(shown));
+        QCOMPARE(addresses, 0);
+        QVERIFY(!exportEnabled);
+        QCOMPARE(h.errors, QStringList());
     }
 
     void historyWindow()
@@ -736,6 +778,7 @@ private slots:
                 }
                 return rows;
             };
+            QTRY_VERIFY(!form->isReading());
             for (const QStringList &row : rowsOf(form->addressTable()))
                 addresses << row.join('|');
             attemptsOf3 = rowsOf(form->attemptTable());
@@ -747,6 +790,7 @@ private slots:
             QTest::mouseClick(form->exportButton(), Qt::LeftButton);
 
             form->addressTable()->setCurrentCell(1, 0);
+            QTRY_VERIFY(!form->isReading());
             attemptsOf4 = rowsOf(form->attemptTable());
         });
         QAction *history = menu->actions().at(1);

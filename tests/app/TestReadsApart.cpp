@@ -1,9 +1,12 @@
 #include "support/MainFormHarness.h"
 
+#include "ledger/ui/HistoryForm.h"
 #include "ledger/ui/SendPreviewForm.h"
 #include "platform/FolderFiles.h"
 #include "platform/TextFile.h"
 #include "rings/ui/RingsForm.h"
+#include "texts/TextEntry.h"
+#include "widgets/StateMark.h"
 
 #include "support/LedgerFixture.h"
 #include "support/LedgerStranger.h"
@@ -13,7 +16,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <memory>
@@ -71,6 +78,8 @@ private slots:
             {"send by the plan, main window closed", {"plan", "main"}},
             {"rings window, main window closed", {"rings", "main"}},
             {"rings window, the program quits", {"rings", "quit"}},
+            {"history window closed", {"history", "close"}},
+            {"history window, main window closed", {"history", "main"}},
         };
         for (const auto &[name, row] : cases)
             QTest::newRow(name) << row.at(0) << row.at(1);
@@ -99,10 +108,18 @@ private slots:
         auto holder = holdLedger(h.folder());
         QVERIFY(holder);
         QPointer<RingsForm> rings;
+        QPointer<HistoryForm> history;
+        // The history window reads its addresses and what a send would give them.
+        int reads = 1;
         if (read == QLatin1String("rings")) {
             rings = h.main()->openRingsForm();
             QVERIFY(rings);
             rings->show();
+        } else if (read == QLatin1String("history")) {
+            history = h.main()->openHistoryForm();
+            QVERIFY(history);
+            history->show();
+            reads = 2;
         } else {
             h.main()
                 ->findChild<QAction *>(read == QLatin1String("plan") ? QStringLiteral("ActPodlaPlanu")
@@ -110,9 +127,13 @@ private slots:
                 ->trigger();
         }
         // The read is under way, held by the lock.
-        QTRY_COMPARE(readThreads(), before + 1);
+        QTRY_COMPARE(readThreads(), before + reads);
 
-        if (end == QLatin1String("close")) {
+        if (end == QLatin1String("close") && history) {
+            QVERIFY(history->isReading());
+            QTest::mouseClick(history->closeButton(), Qt::LeftButton);
+            QTRY_VERIFY(history.isNull());
+        } else if (end == QLatin1String("close")) {
             QTest::mouseClick(rings->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close),
                               Qt::LeftButton);
             QTRY_VERIFY(rings.isNull());
@@ -138,6 +159,105 @@ private slots:
             QVERIFY(!rings->heldRead());
         if (h.windows)
             QCOMPARE(h.main()->findChild<SendPreviewForm *>(), nullptr);
+        QVERIFY(history.isNull());
+    }
+
+    // The history window reads the ledger apart from the window's thread:
+    // with the ledger held by another program it opens at once and says
+    // that it reads, and so does each address chosen in it, by a click or
+    // the arrow keys; once the lock is let go, it shows the chosen
+    // address's attempts. A read for an address left meanwhile is dropped.
+    void historyWindowReadsApart_data()
+    {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("opened while the ledger is held") << QStringList() << 0;
+        QTest::newRow("another address clicked") << QStringList {"click 1"} << 1;
+        QTest::newRow("arrow key down") << QStringList {"Down"} << 1;
+        QTest::newRow("down and up again, the read of the one left dropped")
+            << QStringList {"Down", "Up"} << 0;
+        QTest::newRow("clicked there and back") << QStringList {"click 1", "click 0"} << 0;
+    }
+    void historyWindowReadsApart()
+    {
+        QFETCH(QStringList, moves);
+        QFETCH(int, chosen);
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1, {{"", "10.1.0.0-1", "hala", "Profil 1", ""}}));
+        // 10.1.0.0 has one attempt, 10.1.0.1 two, of a profile changed since.
+        QVERIFY(LedgerFixture::addDeliveries(h.folder(), 1, 0, 2));
+        QVERIFY(LedgerFixture::addDeliveries(h.folder(), 1, 1, 1));
+        QVERIFY(h.start());
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        const TextTable texts = TextTable::load(h.file("TikvoraText.ini"));
+        const QString reading = texts.entry(HistoryReading);
+        const QStringList addresses {"10.1.0.0", "10.1.0.1"};
+
+        auto holder = holdLedger(h.folder());
+        QVERIFY(holder);
+        // What the window showed when the event loop first ran after it
+        // was asked for.
+        QString shownAtOnce;
+        int addressesAtOnce = -1;
+        QStringList attempts;
+        QStringList states;
+        h.onNextDialog([&](QDialog *dialog) {
+            const auto closeWindow = qScopeGuard([dialog] { dialog->close(); });
+            auto *form = qobject_cast<HistoryForm *>(dialog);
+            QVERIFY(form);
+            shownAtOnce =
+                form->noAttemptsLabel()->isVisibleTo(form) ? form->noAttemptsLabel()->text() : QString();
+            addressesAtOnce = form->addressTable()->rowCount();
+            QVERIFY(form->isReading());
+            QVERIFY(!form->exportButton()->isEnabled());
+            holder.reset();
+            QTRY_VERIFY(!form->isReading());
+            QCOMPARE(form->addressTable()->rowCount(), 2);
+            QCOMPARE(form->chosenAddress(), addresses.at(0));
+            QCOMPARE(form->attemptTable()->rowCount(), 1);
+
+            QTableWidget *table = form->addressTable();
+            if (!moves.isEmpty()) {
+                holder = holdLedger(h.folder());
+                QVERIFY(holder);
+            }
+            for (const QString &move : moves) {
+                // A zero-timer posted before the move fires while the
+                // chosen address's attempts are still read.
+                bool firedWhileReading = false;
+                QTimer::singleShot(0, form, [&] {
+                    firedWhileReading = form->isReading() && form->noAttemptsLabel()->text() == reading;
+                });
+                if (move.startsWith(QLatin1String("click "))) {
+                    const int row = move.mid(6).toInt();
+                    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                                      table->visualRect(table->model()->index(row, 0)).center());
+                } else {
+                    QTest::keyClick(table, move == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
+                }
+                QCOMPARE(form->noAttemptsLabel()->text(), reading);
+                QVERIFY(form->noAttemptsLabel()->isVisibleTo(form));
+                QCOMPARE(form->attemptTable()->rowCount(), 0);
+                QVERIFY(!form->exportButton()->isEnabled());
+                QTRY_VERIFY(firedWhileReading);
+            }
+            holder.reset();
+            QTRY_VERIFY(!form->isReading());
+            QCOMPARE(form->chosenAddress(), addresses.at(chosen));
+            for (int row = 0; row < form->attemptTable()->rowCount(); ++row)
+                attempts << form->attemptTable()->item(row, 0)->text();
+            for (int row = 0; row < table->rowCount(); ++row)
+                states << table->item(row, 1)->text();
+            QVERIFY(!form->noAttemptsLabel()->isVisibleTo(form));
+            QVERIFY(form->exportButton()->isEnabled());
+        });
+        h.main()->findChild<QAction *>("ActHistoria")->trigger();
+        QVERIFY(h.handled);
+        QCOMPARE(shownAtOnce, reading);
+        QCOMPARE(addressesAtOnce, 0);
+        QCOMPARE(attempts.size(), chosen + 1);
+        QCOMPARE(states, QStringList(2, StateMark::word(ClockState::OutOfDate, texts)));
+        QCOMPARE(h.errors, QStringList());
     }
 };
 

@@ -69,6 +69,7 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     m_addresses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_noAttempts->setObjectName(QStringLiteral("NoAttempts"));
     m_noAttempts->setTextFormat(Qt::PlainText);
+    m_noAttempts->setWordWrap(true);
     m_noAttempts->hide();
     m_attempts->setHorizontalHeaderLabels({m_texts.entry(HistoryTimeColumn), m_texts.entry(HistoryKindColumn),
                                            m_texts.entry(HistoryProfileColumn),
@@ -102,7 +103,7 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
 
     connect(m_addresses, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous) {
-            showAttempts(row);
+            chooseAddress(row);
             showPreview();
         }
     });
@@ -112,34 +113,19 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
 
 HistoryForm::~HistoryForm() = default;
 
-Result<void> HistoryForm::load(const DeviceRecord &record)
+void HistoryForm::load(const DeviceRecord &record)
 {
-    auto ledger = Ledger::openForReading(m_files.ledger());
-    if (!ledger)
-        return ledger.error();
-    auto states = ClockStates::read({record}, m_texts, m_files.folder());
-    if (!states)
-        return states.error();
-    m_ledger = std::move(*ledger);
-    m_states = std::move(*states);
     m_caption->setText(ControlCharacters::escaped(record.description.isEmpty() ? record.address
                                                                                : record.address +
                                                           QStringLiteral(" – ") + record.description));
+    m_states.clear();
     m_addresses->setRowCount(0);
-    m_addresses->setRowCount(int(m_states.size()));
-    for (int row = 0; row < m_states.size(); ++row) {
-        const AddressState &state = m_states.at(row);
-        m_addresses->setItem(row, 0, cellOf(state.address));
-        QTableWidgetItem *word = cellOf(StateMark::word(state.state, m_texts));
-        word->setIcon(StateMark::icon(state.state));
-        m_addresses->setItem(row, 1, word);
-    }
-    if (m_states.isEmpty())
-        showAttempts(-1);
-    else
-        m_addresses->setCurrentCell(0, 0);
-    fitColumns();
-    // What "Odoslať" would give each address, read off the window's thread.
+    showInstead(m_texts.entry(HistoryReading));
+    // The addresses with their states, and what "Odoslať" would give each,
+    // read off the window's thread.
+    m_reads.start([record, texts = m_texts,
+                   folder = m_files.folder()] { return ClockStates::read({record}, texts, folder); },
+                  [this](const Result<QList<AddressState>> &states) { showStates(states); });
     DeviceRecord marked = record;
     marked.mark = QLatin1String(kMarked);
     SendPreview::readApart(m_reads, {marked}, {}, m_texts, m_files.folder(),
@@ -149,7 +135,28 @@ Result<void> HistoryForm::load(const DeviceRecord &record)
                                m_preview = *preview;
                                showPreview();
                            });
-    return {};
+}
+
+void HistoryForm::showStates(const Result<QList<AddressState>> &states)
+{
+    if (!states) {
+        showInstead(m_texts.entry(HistoryUnreadable) + u'\n' + states.error().message);
+        return;
+    }
+    m_states = *states;
+    m_addresses->setRowCount(int(m_states.size()));
+    for (int row = 0; row < m_states.size(); ++row) {
+        const AddressState &state = m_states.at(row);
+        m_addresses->setItem(row, 0, cellOf(state.address));
+        QTableWidgetItem *word = cellOf(StateMark::word(state.state, m_texts));
+        word->setIcon(StateMark::icon(state.state));
+        m_addresses->setItem(row, 1, word);
+    }
+    if (m_states.isEmpty())
+        chooseAddress(-1);
+    else
+        m_addresses->setCurrentCell(0, 0);
+    fitColumns();
 }
 
 void HistoryForm::showPreview()
@@ -193,23 +200,62 @@ QString HistoryForm::chosenAddress() const
     return row >= 0 && row < m_states.size() ? m_states.at(row).address : QString();
 }
 
-void HistoryForm::showAttempts(int addressRow)
+void HistoryForm::showInstead(const QString &text)
 {
     m_shown.clear();
     m_attempts->setRowCount(0);
-    // Nothing to export, and a word instead of an empty pane, until there
-    // are attempts.
     m_export->setEnabled(false);
-    m_noAttempts->setText(StateMark::word(ClockState::NeverSent, m_texts));
+    m_noAttempts->setText(text);
     m_noAttempts->show();
-    if (addressRow < 0 || addressRow >= m_states.size() || !m_ledger)
-        return;
-    auto attempts = m_ledger->attempts(m_states.at(addressRow).address);
-    if (!attempts) {
-        Prompts::showError(this, m_texts.entry(HistoryUnreadable) + u'\n' + attempts.error().message);
+}
+
+void HistoryForm::chooseAddress(int addressRow)
+{
+    if (addressRow < 0 || addressRow >= m_states.size()) {
+        showInstead(StateMark::word(ClockState::NeverSent, m_texts));
         return;
     }
-    m_shown = std::move(*attempts);
+    showInstead(m_texts.entry(HistoryReading));
+    readAttempts();
+}
+
+void HistoryForm::readAttempts()
+{
+    const int row = m_addresses->currentRow();
+    if (m_attemptsOf || row < 0 || row >= m_states.size())
+        return;
+    const QString address = m_states.at(row).address;
+    m_attemptsOf = address;
+    m_reads.start(
+        [path = m_files.ledger(), address]() -> Result<QList<LedgerAttempt>> {
+            auto ledger = Ledger::openForReading(path);
+            if (!ledger)
+                return ledger.error();
+            if (!*ledger)
+                return QList<LedgerAttempt>();
+            return (*ledger)->attempts(address);
+        },
+        [this, address](const Result<QList<LedgerAttempt>> &attempts) { showAttempts(address, attempts); });
+}
+
+void HistoryForm::showAttempts(const QString &address, const Result<QList<LedgerAttempt>> &attempts)
+{
+    m_attemptsOf.reset();
+    // Another address was chosen meanwhile: what was read is dropped, and
+    // the chosen one's attempts are read now.
+    const int chosen = m_addresses->currentRow();
+    if (chosen < 0 || chosen >= m_states.size() || m_states.at(chosen).address != address) {
+        readAttempts();
+        return;
+    }
+    if (!attempts) {
+        showInstead(m_texts.entry(HistoryUnreadable) + u'\n' + attempts.error().message);
+        return;
+    }
+    // A word instead of an empty pane, and nothing to export, when there
+    // are no attempts.
+    showInstead(StateMark::word(ClockState::NeverSent, m_texts));
+    m_shown = *attempts;
     m_attempts->setRowCount(int(m_shown.size()));
     for (int row = 0; row < m_shown.size(); ++row) {
         const LedgerAttempt &attempt = m_shown.at(row);

@@ -12,9 +12,8 @@
 #include <QDialog>
 #include <QList>
 
-#include <memory>
+#include <optional>
 
-class Ledger;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -23,7 +22,9 @@ class QTableWidget;
 // has one per clock) with their states, and the attempts of the chosen
 // address, newest first, which can be exported to a CSV file. It reads the
 // ledger only, so it can stay open during a run; what it shows is the
-// ledger as the window opened or the address was chosen.
+// ledger as the window opened or the address was chosen. It reads apart
+// from its thread (ApartReads): while another program holds the ledger, the
+// window opens at once and says that it reads.
 class HistoryForm : public QDialog
 {
     Q_OBJECT
@@ -34,15 +35,19 @@ public:
     HistoryForm(const HistoryForm &) = delete;
     HistoryForm &operator=(const HistoryForm &) = delete;
 
-    // Reads the row's addresses with their states and shows the attempts of
-    // the first. Fails when the ledger cannot be read.
-    Result<void> load(const DeviceRecord &record);
+    // Starts reading the row's addresses with their states; they show when
+    // the read ends, with the attempts of the first, or why the ledger
+    // cannot be read.
+    void load(const DeviceRecord &record);
+    // Whether a read of the ledger is under way.
+    [[nodiscard]] bool isReading() const { return m_reads.running() > 0; }
 
     [[nodiscard]] QTableWidget *addressTable() const { return m_addresses; }
     [[nodiscard]] QTableWidget *attemptTable() const { return m_attempts; }
     [[nodiscard]] QPushButton *exportButton() const { return m_export; }
     [[nodiscard]] QPushButton *closeButton() const { return m_close; }
-    // Shown instead of attempts for an address that has none.
+    // Shown instead of attempts for an address that has none, while they
+    // are read, or why they cannot be.
     [[nodiscard]] QLabel *noAttemptsLabel() const { return m_noAttempts; }
     // Under the addresses: what a send would give the chosen one and what
     // that changes; empty until it has been worked out.
@@ -55,7 +60,15 @@ public:
     void exportChosen();
 
 private:
-    void showAttempts(int addressRow);
+    void showStates(const Result<QList<AddressState>> &states);
+    // Clears the attempts and reads those of the chosen address.
+    void chooseAddress(int addressRow);
+    // Reads the chosen address's attempts, unless a read is under way: then
+    // it follows when that one ends.
+    void readAttempts();
+    void showAttempts(const QString &address, const Result<QList<LedgerAttempt>> &attempts);
+    // In place of the attempts: `text`, and nothing to export.
+    void showInstead(const QString &text);
     void showPreview();
     // Each table's columns as wide as what they show, the address pane as
     // wide as its columns, and the window as wide as both need (within the
@@ -66,8 +79,9 @@ private:
 
     TextTable m_texts;
     FolderFiles m_files;
-    std::unique_ptr<Ledger> m_ledger;
     QList<AddressState> m_states;
+    // The address whose attempts are being read.
+    std::optional<QString> m_attemptsOf;
     QList<LedgerAttempt> m_shown;
     SendPreview m_preview;
     QLabel *m_caption;
