@@ -1330,14 +1330,16 @@ void TMainForm::ActImportExecute()
 SetupDialogs::Window TMainForm::setupWindow()
 {
     return {[this] { return saveList(); }, [this] { reloadSetup(); },
-            [this](const QString &note) {
-                showStatusHint(note);
+            [this](const QString &note) { showStatusHint(note); },
+            [this](bool busy) {
+                action("ActZaloha")->setEnabled(!busy);
+                action("ActObnov")->setEnabled(!busy);
             }};
 }
 
 void TMainForm::ActZalohaExecute()
 {
-    SetupDialogs::backup(actionContext(), setupWindow());
+    SetupDialogs::backup(actionContext(), setupWindow(), m_setupWork);
 }
 
 void TMainForm::ActObnovExecute()

@@ -325,4 +325,6 @@ private:
     // preview, the states of the plan's rows). Last: it goes first, when the
     // window has gone, stopping the reads under way.
     ApartReads m_reads;
+    // A backup made apart from this thread; it goes with the window too.
+    ApartReads m_setupWork;
 };

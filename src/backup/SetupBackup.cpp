@@ -77,11 +77,14 @@ Result<QList<ZipWriter::Entry>> SetupBackup::collect(const SetupFiles &files, Se
     return entries;
 }
 
-Result<void> SetupBackup::write(const SetupFiles &files, const QString &zipPath, bool withLog)
+Result<void> SetupBackup::write(const SetupFiles &files, const QString &zipPath, bool withLog,
+                                const std::function<bool()> &stopped)
 {
     const auto entries = collect(files, Selection::Backup, withLog);
     if (!entries)
         return entries.error();
+    if (stopped && stopped())
+        return Error {};
     const auto archive = ZipWriter::build(*entries);
     if (!archive)
         return archive.error();

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Backups of the set-up as one zip archive.
 class SetupBackup
 {
@@ -24,7 +26,11 @@ public:
     // may write it), plus the log when withLog and there is one. Each file must be usable by the program and
     // within its size limit, so that the archive can always be restored; the
     // first that is not fails the backup, named. Written atomically.
-    static Result<void> write(const SetupFiles &files, const QString &zipPath, bool withLog);
+    // `stopped` is asked once the files are read: when it says so (the
+    // window that asked has gone), no archive is written and the backup
+    // fails without a reason to show.
+    static Result<void> write(const SetupFiles &files, const QString &zipPath, bool withLog,
+                              const std::function<bool()> &stopped = {});
 
     // Every file of the set-up that exists, the log included, as it is (the
     // ledger as a snapshot, or as its file when it cannot be read as a

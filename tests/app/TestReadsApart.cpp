@@ -1,5 +1,6 @@
 #include "support/MainFormHarness.h"
 
+#include "backup/ZipReader.h"
 #include "ledger/ui/HistoryForm.h"
 #include "ledger/ui/SendPreviewForm.h"
 #include "platform/FolderFiles.h"
@@ -80,6 +81,7 @@ private slots:
             {"rings window, the program quits", {"rings", "quit"}},
             {"history window closed", {"history", "close"}},
             {"history window, main window closed", {"history", "main"}},
+            {"backup, main window closed", {"backup", "main"}},
         };
         for (const auto &[name, row] : cases)
             QTest::newRow(name) << row.at(0) << row.at(1);
@@ -120,6 +122,9 @@ private slots:
             QVERIFY(history);
             history->show();
             reads = 2;
+        } else if (read == QLatin1String("backup")) {
+            h.fileAnswers << h.file("Zaloha.zip");
+            h.main()->findChild<QAction *>(QStringLiteral("ActZaloha"))->trigger();
         } else {
             h.main()
                 ->findChild<QAction *>(read == QLatin1String("plan") ? QStringLiteral("ActPodlaPlanu")
@@ -160,6 +165,57 @@ private slots:
         if (h.windows)
             QCOMPARE(h.main()->findChild<SendPreviewForm *>(), nullptr);
         QVERIFY(history.isNull());
+        // A backup that was stopped leaves no archive.
+        QVERIFY(!QFile::exists(h.file("Zaloha.zip")));
+    }
+
+    // A backup copies the ledger as one moment, apart from the window's
+    // thread: while another program holds the ledger, the window goes on
+    // at once, says in its status bar that the backup is being made and
+    // offers no other backup or restore; once the lock is let go, the
+    // archive is written, with the ledger in it, and a box says so.
+    void backupWhileTheLedgerIsHeld()
+    {
+        MainFormHarness h;
+        QVERIFY(TransferFixture::makeFolder(h.folder(), 1, {{"", "10.1.0.0", "hala", "Profil 1", ""}}));
+        QVERIFY(LedgerFixture::addDeliveries(h.folder(), 1, 0, 1));
+        QVERIFY(h.start());
+        QTRY_VERIFY(h.main()->rowStatesSettled());
+        const int before = readThreads();
+        const TextTable &texts = h.main()->texts();
+        auto *status = h.main()->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+        QVERIFY(status);
+        QAction *backup = h.main()->findChild<QAction *>(QStringLiteral("ActZaloha"));
+        QAction *restore = h.main()->findChild<QAction *>(QStringLiteral("ActObnov"));
+
+        auto holder = holdLedger(h.folder());
+        QVERIFY(holder);
+        const QString archive = h.file("Zaloha.zip");
+        h.fileAnswers << archive;
+        // A zero-timer posted before the backup fires while it waits.
+        bool firedWhileWaiting = false;
+        QTimer::singleShot(0, h.main(), [&] { firedWhileWaiting = !backup->isEnabled() && holder; });
+        backup->trigger();
+        QCOMPARE(status->text(), texts.entry(BackupUnderWay));
+        QVERIFY(!backup->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        QTRY_VERIFY(firedWhileWaiting);
+        QTRY_COMPARE(readThreads(), before + 1);
+        QCOMPARE(h.informations, QStringList());
+
+        holder.reset();
+        QTRY_VERIFY(backup->isEnabled());
+        QVERIFY(restore->isEnabled());
+        QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.informations.size(), 1);
+        QVERIFY2(h.informations.first().contains(QDir::toNativeSeparators(archive)),
+                 qPrintable(h.informations.first()));
+        QCOMPARE(status->text(), QString());
+        ZipReader zip(archive);
+        QVERIFY(zip.open().ok());
+        const auto ledger = zip.read(QStringLiteral("Tikvora.db"), FolderFiles::kMaxLedgerBytes);
+        QVERIFY(ledger);
+        QVERIFY(ledger->startsWith("SQLite format 3"));
     }
 
     // The history window reads the ledger apart from the window's thread:

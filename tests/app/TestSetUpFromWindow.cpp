@@ -69,6 +69,15 @@ private:
         QTRY_VERIFY(!menu->isVisible());
     }
 
+    // "Záloha...", and the wait for the archive, which is made apart from
+    // the window's thread: the backup and the restore are offered again
+    // once it is done.
+    static void backUp(MainFormHarness &h)
+    {
+        choose(h, "ActZaloha");
+        QTRY_VERIFY(action(h, "ActZaloha")->isEnabled() && action(h, "ActObnov")->isEnabled());
+    }
+
     // An action's caption without its accelerator mark, as a box's title.
     static QString caption(MainFormHarness &h, int entry)
     {
@@ -291,7 +300,7 @@ private slots:
         h.list().setCell(DeviceList::DescriptionColumn, 1, "upravene, neulozene");
         const QString archive = m_elsewhere.filePath("set-up.zip");
         h.fileAnswers << archive;
-        choose(h, "ActZaloha");
+        backUp(h);
         QCOMPARE(h.fileRequests.last(),
                  "save|" + caption(h, BackupCaption) + '|' + h.main()->texts().entry(BackupFileFilter));
         QCOMPARE(h.errors, QStringList());
@@ -363,7 +372,7 @@ private slots:
         QVERIFY(startOnSetUp(h));
         const QString archive = m_elsewhere.filePath("kept.zip");
         h.fileAnswers << archive;
-        choose(h, "ActZaloha");
+        backUp(h);
         QCOMPARE(h.errors, QStringList());
         editAndWaitForTheSave(h);
         QVERIFY(Settings::writePort(h.main()->settingsPath(), 4300).ok());
@@ -487,6 +496,7 @@ private slots:
         const auto before = tree(h.folder());
         h.fileAnswers << QDir(h.folder()).filePath("./" + fileName);
         choose(h, actionName.toLatin1().constData());
+        QTRY_VERIFY(action(h, "ActZaloha")->isEnabled());
         QCOMPARE(h.errors.size(), 1);
         QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(OwnFileChosen) + '\n'),
                  qPrintable(h.errors.first()));
@@ -501,7 +511,7 @@ private slots:
         QVERIFY(QFile::remove(FolderFiles(h.folder()).profile(6)));
         const QString archive = m_elsewhere.filePath("never.zip");
         h.fileAnswers << archive;
-        choose(h, "ActZaloha");
+        backUp(h);
         QCOMPARE(h.errors.size(), 1);
         QVERIFY2(h.errors.first().startsWith(h.main()->texts().entry(BackupFailed) + '\n' +
                                              h.main()->texts().entry(CannotOpenFileText).section("%1", 0, 0)),

@@ -2,6 +2,8 @@
 
 #include "backup/SetupBackup.h"
 #include "backup/SetupRestore.h"
+#include "platform/ApartReads.h"
+#include "platform/FolderFiles.h"
 #include "platform/Wording.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
@@ -11,7 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 
-void SetupDialogs::backup(const ActionContext &context, const Window &window)
+void SetupDialogs::backup(const ActionContext &context, const Window &window, ApartReads &work)
 {
     const QString path = context.chooseFile(FileDialogs::Purpose::Save, BackupCaption, BackupFileFilter,
                                             context.files.inFolder(QStringLiteral("Tikvora.zip")));
@@ -22,13 +24,23 @@ void SetupDialogs::backup(const ActionContext &context, const Window &window)
         context.showErrorUnder(BackupFailed, saved.error().message);
         return;
     }
-    if (auto written = SetupBackup::write(SetupFiles(context.files), path, false); !written) {
-        context.showErrorUnder(BackupFailed, written.error().message);
-        return;
-    }
-    Prompts::showInformation(
-        context.parent, context.title(BackupCaption),
-        Wording::fill(context.texts.entry(BackupDone), {QDir::toNativeSeparators(path)}));
+    window.busy(true);
+    window.showStatus(context.texts.entry(BackupUnderWay));
+    work.start([files = SetupFiles(context.files),
+                path] { return SetupBackup::write(files, path, false, &ApartReads::stopAsked); },
+               [parent = context.parent, texts = context.texts, folder = context.files, window,
+                path](const Result<void> &written) {
+                   const ActionContext done {parent, texts, folder};
+                   window.showStatus({});
+                   window.busy(false);
+                   if (!written) {
+                       done.showErrorUnder(BackupFailed, written.error().message);
+                       return;
+                   }
+                   Prompts::showInformation(
+                       parent, done.title(BackupCaption),
+                       Wording::fill(texts.entry(BackupDone), {QDir::toNativeSeparators(path)}));
+               });
 }
 
 void SetupDialogs::restore(const ActionContext &context, const Window &window)

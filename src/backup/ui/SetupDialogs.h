@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ApartReads;
 struct ActionContext;
 
 // The backup and the restore of the set-up as the window offers them: the
@@ -27,8 +28,15 @@ public:
         std::function<void()> reload;
         // A note in the window's status bar.
         std::function<void(const QString &)> showStatus;
+        // Told when a backup starts (true) and when it has ended (false):
+        // meanwhile the window offers no other backup or restore.
+        std::function<void(bool)> busy;
     };
 
-    static void backup(const ActionContext &context, const Window &window);
+    // The archive is made as one of `work`, apart from the window's thread
+    // (its copy of the ledger waits while another program holds the
+    // ledger); the box that says how it went comes when it is done, while
+    // the owner of `work` lives.
+    static void backup(const ActionContext &context, const Window &window, ApartReads &work);
     static void restore(const ActionContext &context, const Window &window);
 };
