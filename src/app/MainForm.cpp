@@ -7,6 +7,7 @@
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/ListSummary.h"
 #include "devices/ui/VlozForm.h"
+#include "ledger/Ledger.h"
 #include "ledger/ui/HistoryForm.h"
 #include "ledger/ui/SendPreviewForm.h"
 #include "plan/PlanSend.h"
@@ -586,7 +587,10 @@ void TMainForm::watchFolderFiles()
 {
     m_folderWatcher = new QFileSystemWatcher(this);
     const auto rewatch = [this] {
-        QStringList paths {m_files.folder(), m_files.ledger(), m_files.ledger() + QStringLiteral("-wal")};
+        // The ledger and its write-ahead log, where a send's records land
+        // first (its other companion changes with every read).
+        QStringList paths {m_files.folder(), m_files.ledger(),
+                           Ledger::companionNames(m_files.ledger()).constFirst()};
         for (int k = 1; k <= 10; ++k)
             paths << m_files.profile(k);
         for (const QString &path : paths) {

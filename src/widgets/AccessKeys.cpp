@@ -18,13 +18,30 @@ QChar AccessKeys::keyOf(const QString &caption)
 
 QStringList AccessKeys::given(const QStringList &captions)
 {
+    // The keys the captions bring, each kept by the first that has it; a
+    // later one with the same key loses it (its "&" goes) and is given one
+    // as a caption without.
     QSet<QChar> used;
-    for (const QString &caption : captions) {
-        if (const QChar key = keyOf(caption); !key.isNull())
+    QStringList bare = captions;
+    for (QString &caption : bare) {
+        const QChar key = keyOf(caption);
+        if (key.isNull())
+            continue;
+        if (!used.contains(key)) {
             used.insert(key);
+            continue;
+        }
+        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+            if (caption.at(i) == u'&' && caption.at(i + 1) == u'&') {
+                ++i;
+            } else if (caption.at(i) == u'&') {
+                caption.remove(i, 1);
+                break;
+            }
+        }
     }
     QStringList result;
-    for (const QString &caption : captions) {
+    for (const QString &caption : std::as_const(bare)) {
         if (caption.isEmpty() || !keyOf(caption).isNull()) {
             result << caption;
             continue;

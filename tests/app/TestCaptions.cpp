@@ -2,16 +2,21 @@
 
 #include "app/Tabb.h"
 #include "app/ViewForm.h"
+#include "ledger/ui/HistoryForm.h"
+#include "plan/ui/PlanForm.h"
 #include "profiles/ui/CasForm.h"
 #include "profiles/ui/ProfilForm.h"
+#include "rings/ui/RingsForm.h"
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
+#include "widgets/AccessKeys.h"
 #include "widgets/DesignFonts.h"
 
 #include "support/ClippedTexts.h"
 
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 // Every window with the delivered Slovak and English texts, in the faces the
 // windows are laid out for: no caption, heading or field may be cut off.
@@ -80,6 +85,68 @@ private slots:
         dialog->hide();
         QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join(u'\n')));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    }
+
+    // Within a window, Alt and a key reaches one control: two captions with
+    // one key would only move the focus between them.
+    void noTwoControlsShareAKey_data()
+    {
+        QTest::addColumn<QString>("textFile");
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"ProfilForm", "CasForm", "VlozForm", "NastavForm", "abb", "PlanForm",
+                                   "RingsForm", "HistoryForm"}) {
+            QTest::addRow("slovak %s", window) << slovak() << QString::fromLatin1(window);
+            QTest::addRow("english %s", window) << english() << QString::fromLatin1(window);
+        }
+    }
+    void noTwoControlsShareAKey()
+    {
+        QFETCH(QString, textFile);
+        QFETCH(QString, window);
+        MainFormHarness h;
+        QVERIFY(QFile::copy(textFile, h.file(QStringLiteral("TikvoraText.ini"))));
+        writeProfile(h, textFile);
+        h.writeList(1);
+        QVERIFY(h.start());
+        QPointer<QDialog> dialog = h.main()->findChild<QDialog *>(window);
+        if (window == QLatin1String("PlanForm"))
+            dialog = h.main()->openPlanForm();
+        else if (window == QLatin1String("RingsForm"))
+            dialog = h.main()->openRingsForm();
+        else if (window == QLatin1String("HistoryForm"))
+            dialog = h.main()->openHistoryForm();
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QHash<QChar, QString> keys;
+        QStringList clashes;
+        const auto take = [&](const QString &caption) {
+            const QChar key = AccessKeys::keyOf(caption);
+            if (key.isNull())
+                return;
+            if (keys.contains(key))
+                clashes << keys.value(key) + " / " + caption;
+            keys.insert(key, caption);
+        };
+        for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(dialog))
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                take(button->text());
+            else if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
+                take(label->text());
+            else if (auto *group = qobject_cast<QGroupBox *>(widget))
+                take(group->title());
+            else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+                for (int t = 0; t < tabs->count(); ++t)
+                    take(tabs->tabText(t));
+            }
+        }
+        dialog->hide();
+        if (window == QLatin1String("PlanForm") || window == QLatin1String("RingsForm") ||
+            window == QLatin1String("HistoryForm"))
+            delete dialog;
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(", ")));
     }
 
     // The check finds what it is there for: a caption too long for its place.

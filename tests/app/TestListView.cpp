@@ -5,14 +5,17 @@
 #include "devices/ui/DeviceGrid.h"
 #include "devices/ui/VlozForm.h"
 #include "platform/TextFile.h"
+#include "rings/ui/RingsForm.h"
 #include "texts/TextEntry.h"
 #include "transfer/TransferHost.h"
+#include "widgets/AccessKeys.h"
 
 #include "support/HeldPause.h"
 #include "support/LoopbackClocks.h"
 #include "support/TestFiles.h"
 #include "support/TransferFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolBar>
 
 using TestFiles::readBytes;
@@ -194,6 +198,66 @@ private slots:
         QTest::keyClick(grid(h), Qt::Key_F10);
         QTRY_VERIFY(h.main()->findChild<QMenu *>("Zoznam1")->isVisible());
         h.main()->findChild<QMenu *>("Zoznam1")->hide();
+    }
+
+    // Within each menu every item has a key of its own, whichever text file
+    // the folder holds: with two items on one key, the key only moves
+    // between them, and a key of its own may trigger another command (in the
+    // list's menu "Kedy zvoní" shared the E of "Export", and its K was Quit's).
+    void everyMenuItemHasItsOwnKey_data()
+    {
+        using TransferFixture::TextsFile;
+        QTest::addColumn<int>("textsFile");
+        for (const TextsFile file : {TextsFile::Delivered, TextsFile::English, TextsFile::Original})
+            QTest::newRow(TransferFixture::nameOf(file)) << int(file);
+    }
+    void everyMenuItemHasItsOwnKey()
+    {
+        QFETCH(int, textsFile);
+        MainFormHarness h;
+        QFile texts(h.file(QStringLiteral("TikvoraText.ini")));
+        QVERIFY(texts.open(QIODevice::WriteOnly) &&
+                texts.write(TransferFixture::bytesOf(TransferFixture::TextsFile(textsFile))) > 0);
+        texts.close();
+        QVERIFY(h.start());
+        QList<QMenu *> menus;
+        for (QAction *title : h.main()->menuBar()->actions())
+            menus << title->menu();
+        menus << h.main()->findChildren<QMenu *>().toList();
+        QStringList clashes;
+        for (QMenu *menu : std::as_const(menus)) {
+            QHash<QChar, QString> keys;
+            for (QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QChar key = AccessKeys::keyOf(item->text());
+                if (key.isNull() || keys.contains(key))
+                    clashes << keys.value(key) + " / " + item->text();
+                keys.insert(key, item->text());
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(", ")));
+        // The rings window from the keyboard: Alt and the menu's key, then
+        // the item's key.
+        QMenu *list = h.main()->findChild<QMenu *>("Zoznam1");
+        const QChar listKey = AccessKeys::keyOf(list->menuAction()->text());
+        const QChar ringsKey = AccessKeys::keyOf(action(h, "ActKedyZvoni")->text());
+        bool opened = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *rings = qobject_cast<RingsForm *>(QApplication::activeModalWidget())) {
+                opened = true;
+                rings->reject();
+            }
+        });
+        closer.start(10);
+        h.main()->activateWindow();
+        grid(h)->setFocus();
+        QTest::keyClick(grid(h), Qt::Key(listKey.toUpper().unicode()), Qt::AltModifier);
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key(ringsKey.toUpper().unicode()));
+        QTRY_VERIFY(opened);
+        QVERIFY(h.main()->isVisible());
     }
 
     // The commands' shortcuts follow the desktop's conventions.
