@@ -783,6 +783,12 @@ void TMainForm::LoadTextTable()
     for (int entry = FilterAll; entry <= FilterNeverSent; ++entry)
         m_stateFilter->setItemText(entry - FilterAll, m_texts.entry(entry));
     m_summary->setTexts(m_texts);
+    // The commands named as their menus show them.
+    m_zaznam->setEmptyTexts(m_texts.entry(EmptyListHint)
+                                .arg(PlainText::commandName(m_texts.entry(AddCaption)),
+                                     PlainText::commandName(m_texts.entry(ListMenu)) + QStringLiteral(" → ") +
+                                         PlainText::commandName(m_texts.entry(ImportCaption))),
+                            m_texts.entry(NothingFoundHint));
     giveAccessKeys();
 
     if (m_profileEditor.applyTexts)

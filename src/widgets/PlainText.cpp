@@ -20,6 +20,13 @@ QString PlainText::windowTitle(const QString &text)
     return title;
 }
 
+QString PlainText::commandName(const QString &caption)
+{
+    QString name = withoutAccessKey(caption).trimmed();
+    name.remove(QRegularExpression(QStringLiteral("(\\.\\.\\.|\u2026)$")));
+    return name.trimmed();
+}
+
 QString PlainText::withoutAccessKey(const QString &caption)
 {
     QString title = caption;

@@ -17,4 +17,7 @@ public:
     // An action's or a button's caption as a title: without the "&" that
     // marks its access key ("&&" stays a "&").
     static QString withoutAccessKey(const QString &caption);
+    // A command's caption as a sentence names it: also without the "..."
+    // (or "…") that says it asks for more.
+    static QString commandName(const QString &caption);
 };

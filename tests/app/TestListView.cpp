@@ -9,6 +9,7 @@
 #include "texts/TextEntry.h"
 #include "transfer/TransferHost.h"
 #include "widgets/AccessKeys.h"
+#include "widgets/PlainText.h"
 
 #include "support/HeldPause.h"
 #include "support/LoopbackClocks.h"
@@ -403,6 +404,38 @@ private slots:
         QTest::keyClick(searchBox(h), Qt::Key_Escape);
         QCOMPARE(searchBox(h)->text(), QString());
         QCOMPARE(shownAddresses(h), all);
+    }
+
+    // A grid without clocks says why across itself: an empty list names the
+    // commands that fill it, a search that finds nothing says so; once a
+    // clock is added or the search cleared, the text goes.
+    void anEmptyGridSaysWhy()
+    {
+        MainFormHarness h;
+        h.writeTexts(MainFormHarness::textEntries());
+        h.writeList(0);
+        QVERIFY(h.start());
+        const TextTable &texts = h.main()->texts();
+        const QString emptyList = texts.entry(EmptyListHint)
+                                      .arg(PlainText::commandName(texts.entry(AddCaption)),
+                                           PlainText::commandName(texts.entry(ListMenu)) + " → " +
+                                               PlainText::commandName(texts.entry(ImportCaption)));
+        QCOMPARE(grid(h)->emptyText(), emptyList);
+        QVERIFY(!emptyList.contains(u'&') && !emptyList.contains("%1") && !emptyList.contains("..."));
+        // A search in an empty list: it is still the list that is empty.
+        QTest::keyClick(grid(h), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(searchBox(h), "10.0");
+        QCOMPARE(grid(h)->emptyText(), emptyList);
+
+        MainFormHarness two;
+        two.writeList(2);
+        QVERIFY(two.start());
+        QCOMPARE(grid(two)->emptyText(), QString());
+        QTest::keyClick(grid(two), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(searchBox(two), "nikde");
+        QCOMPARE(grid(two)->emptyText(), two.main()->texts().entry(NothingFoundHint));
+        QTest::keyClick(searchBox(two), Qt::Key_Escape);
+        QCOMPARE(grid(two)->emptyText(), QString());
     }
 
     // A click on a heading sorts the view by its column, a second click the

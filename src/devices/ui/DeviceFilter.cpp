@@ -150,6 +150,11 @@ bool DeviceFilter::matchesSearch(int listRow) const
     return m_searchIsAddress && rangeHolds(m_list->cell(DeviceList::AddressColumn, listRow), m_search);
 }
 
+bool DeviceFilter::hasRecords() const
+{
+    return m_list != nullptr && m_list->hasRecords();
+}
+
 bool DeviceFilter::filterAcceptsRow(int sourceRow, const QModelIndex & /*sourceParent*/) const
 {
     if (!m_list || !isFiltering())

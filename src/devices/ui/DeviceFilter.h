@@ -50,6 +50,9 @@ public:
     [[nodiscard]] States states() const { return m_states; }
     // Whether the search or the state filter leaves rows out.
     [[nodiscard]] bool isFiltering() const { return !m_search.isEmpty() || m_states != States::All; }
+    // Whether the list shown has a clock's row (an empty one shows a blank
+    // placeholder row).
+    [[nodiscard]] bool hasRecords() const;
 
     // Whether a row's counts pass a state filter.
     static bool passes(const RowStates::Row &row, States states);

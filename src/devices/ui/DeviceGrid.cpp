@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QToolTip>
@@ -182,6 +183,36 @@ bool DeviceGrid::viewportEvent(QEvent *event)
         return true;
     }
     return QTableView::viewportEvent(event);
+}
+
+void DeviceGrid::setEmptyTexts(const QString &emptyList, const QString &nothingFound)
+{
+    m_emptyList = emptyList;
+    m_nothingFound = nothingFound;
+    viewport()->update();
+}
+
+QString DeviceGrid::emptyText() const
+{
+    if (!model())
+        return {};
+    if (!m_view->hasRecords())
+        return m_emptyList;
+    return model()->rowCount() == 0 ? m_nothingFound : QString();
+}
+
+void DeviceGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const QString text = emptyText();
+    if (text.isEmpty())
+        return;
+    // Below the blank row an empty list keeps, in the grid's grey.
+    const int top = model()->rowCount() > 0 ? rowViewportPosition(0) + rowHeight(0) : 0;
+    const QRect room = viewport()->rect().adjusted(16, top + 16, -16, -16);
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 int DeviceGrid::currentListRow() const

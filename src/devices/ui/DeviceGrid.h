@@ -69,6 +69,13 @@ public:
     // The search, the state filter and the sorting.
     DeviceFilter *view() const { return m_view; }
 
+    // What the grid says across itself while it shows no clock: `emptyList`
+    // for a list without any, `nothingFound` when the search or the state
+    // filter leaves every row out.
+    void setEmptyTexts(const QString &emptyList, const QString &nothingFound);
+    // The text shown now across the grid; empty while it shows clocks.
+    [[nodiscard]] QString emptyText() const;
+
 signals:
     // column 0 .. 4, listRow 1 .. n-1
     void cellSelected(int column, int listRow);
@@ -90,6 +97,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void clickAt(const QPoint &pos, Qt::KeyboardModifiers modifiers);
@@ -101,5 +109,7 @@ private:
 
     DeviceFilter *m_view;
     StatusMarks m_statusMarks;
+    QString m_emptyList;
+    QString m_nothingFound;
     int m_dragAnchor = -1;
 };
