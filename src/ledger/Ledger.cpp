@@ -173,6 +173,9 @@ QString brokenPath(const QString &path)
     return candidate;
 }
 
+// Whether a Ledger::BriefWaits lives on this thread.
+thread_local bool t_briefWaits = false;
+
 // A read apart from a window (ApartReads) stops when it is asked to: it
 // asks while it waits for another program's lock, every kStopPollMs, and
 // every kStepsBetweenAsks of SQLite's steps while a statement runs.
@@ -222,6 +225,8 @@ public:
                           : access == Access::Write ? kBusyTimeoutMs
                                                     : kLongBusyTimeoutMs)
     {
+        if (t_briefWaits)
+            m_timeoutMs = std::min(m_timeoutMs, int(kBusyTimeoutMs));
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_timeoutMs);
         if (access != Access::Write)
@@ -529,6 +534,17 @@ Result<void> refuseIrregular(const QString &path)
 }
 
 } // namespace
+
+Ledger::BriefWaits::BriefWaits() : m_outer(!t_briefWaits)
+{
+    t_briefWaits = true;
+}
+
+Ledger::BriefWaits::~BriefWaits()
+{
+    if (m_outer)
+        t_briefWaits = false;
+}
 
 QStringList Ledger::companionNames(const QString &fileName)
 {

@@ -43,6 +43,21 @@ public:
     static constexpr int kBusyTimeoutMs = 200;
     // How long readers, and a run's last write, wait for a lock.
     static constexpr int kLongBusyTimeoutMs = 5000;
+
+    // While one lives, the readers this thread opens wait for another
+    // program's lock no longer than a write does (kBusyTimeoutMs): for what
+    // a run reads as the program closes, which the window waits for.
+    class BriefWaits
+    {
+    public:
+        BriefWaits();
+        ~BriefWaits();
+        BriefWaits(const BriefWaits &) = delete;
+        BriefWaits &operator=(const BriefWaits &) = delete;
+
+    private:
+        bool m_outer;
+    };
     // The attempts the purge looks at in one transaction (those of a run of
     // addresses), the most it removes in one: a slice takes well under a
     // second, so a stop is heard between two.

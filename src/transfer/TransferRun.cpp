@@ -1,6 +1,7 @@
 #include "transfer/TransferRun.h"
 
 #include "devices/AddressRange.h"
+#include "ledger/Ledger.h"
 #include "settings/Settings.h"
 #include "texts/TextEntry.h"
 #include "transfer/FleetMetrics.h"
@@ -14,6 +15,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <optional>
 
 // Puts every log line into the log file as well, stamps the status cells,
 // and passes both on. A log file that cannot be written is said once.
@@ -372,8 +374,12 @@ void TransferRun::logEnd()
     // waits for this thread, so the last write does not wait long for a lock.
     if (m_ledger)
         m_ledger->finish(m_state != State::Ended);
-    // Monitoring learns how the run went once the ledger holds all of it.
+    // Monitoring learns how the run went once the ledger holds all of it;
+    // after an abort, only if the ledger can be read at once.
     if (!m_order.metricsPath.isEmpty()) {
+        std::optional<Ledger::BriefWaits> brief;
+        if (m_state == State::Ended)
+            brief.emplace();
         if (auto written = FleetMetrics::write(m_order.metricsPath, m_order.fleet, texts, m_order.folder);
             !written)
             m_log->logLine(TransferTexts::withDetail(texts, MetricsUnwritable, written.error().message));

@@ -997,6 +997,44 @@ private slots:
         QVERIFY(file->lines.at(1).endsWith(summary(1, 0)));
     }
 
+    // Closing the program during a run while another program holds the
+    // ledger for itself: the window waits for the run's thread, so the
+    // run's end waits only briefly for the lock, also where it reads the
+    // ledger for the metrics of monitoring, never a reader's long wait.
+    void closingDuringARunWithTheLedgerHeld()
+    {
+        Clocks clocks;
+        QVERIFY(clocks.listen({"127.0.0.1"}));
+        QTemporaryDir folder;
+        QVERIFY(ProfileFile::ensureAll(folder.path()).ok());
+        Recorder recorder;
+        TransferOrder cut = order({record(1, "127.0.0.1-3")}, folder.filePath("Tikvora.Log"));
+        cut.folder = folder.path();
+        cut.ledgerPath = FolderFiles(folder.path()).ledger();
+        cut.metricsPath = folder.filePath("tikvora.prom");
+        cut.fleet = {record(1, "127.0.0.1-3")};
+        QVERIFY(Ledger::openForWriting(cut.ledgerPath));
+        // Held since before the run: in SQLite's exclusive locking mode
+        // nobody else reads it, and the run goes on without it.
+        LedgerStranger holder(cut.ledgerPath, QStringLiteral("holder"));
+        QVERIFY(holder.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder.exec(QStringLiteral("UPDATE clocks SET last_run = last_run")));
+        TransferRun run(cut, recorder);
+        const auto pause = HeldPause::holdingAll();
+        prepare(run, clocks.port(), pause);
+        run.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pause->held(), 1, kHangGuardMs);
+        QElapsedTimer closing;
+        closing.start();
+        run.abort();
+        QVERIFY(!run.isRunning());
+        QVERIFY2(closing.elapsed() < Ledger::kLongBusyTimeoutMs,
+                 qPrintable(QString::number(closing.elapsed())));
+        // Read from the ledger's main file alone, or said to be unwritable.
+        QCOMPARE(QFileInfo::exists(cut.metricsPath), recorder.lines().filter(t(MetricsUnwritable)).isEmpty());
+    }
+
     // Closing the program during a run: the run ends at once, inside a
     // pause; the log says it was stopped and gives the end and the summary
     // (before, it stopped after the last report), and the ledger records the
