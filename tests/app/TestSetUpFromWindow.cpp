@@ -3,6 +3,8 @@
 #include "backup/ZipWriter.h"
 #include "devices/DeviceCsv.h"
 #include "devices/ui/DeviceGrid.h"
+#include "ledger/Ledger.h"
+#include "platform/FolderFiles.h"
 #include "platform/PlatformMessages.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ui/ProfilForm.h"
@@ -11,8 +13,10 @@
 #include "texts/TextEntry.h"
 #include "widgets/Hint.h"
 
+#include "support/LedgerStranger.h"
 #include "support/TransferFixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -362,6 +366,34 @@ private slots:
         // Closing saves the list as restored.
         QVERIFY(h.main()->close());
         QCOMPARE(readBytes(h.file("List.txt")), backedUp.at("List.txt"));
+    }
+
+    // Another program holds the ledger for itself (SQLite's exclusive
+    // locking mode, where nobody else reads it): the restore, which runs on
+    // the window's thread, waits for it only briefly, and its safety copy
+    // takes the ledger's file as it is.
+    void aRestoreWithTheLedgerHeldWaitsBriefly()
+    {
+        MainFormHarness h;
+        QVERIFY(startOnSetUp(h));
+        QVERIFY(Ledger::openForWriting(FolderFiles(h.folder()).ledger()));
+        const QString archive = m_elsewhere.filePath("held.zip");
+        h.fileAnswers << archive;
+        backUp(h);
+        QCOMPARE(h.errors, QStringList());
+        h.informations.clear();
+        LedgerStranger holder(FolderFiles(h.folder()).ledger(), QStringLiteral("holder"));
+        QVERIFY(holder.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder.exec(QStringLiteral("UPDATE clocks SET last_run = last_run")));
+        h.fileAnswers << archive;
+        QElapsedTimer restoring;
+        restoring.start();
+        choose(h, "ActObnov");
+        QVERIFY2(restoring.elapsed() < Ledger::kLongBusyTimeoutMs,
+                 qPrintable(QString::number(restoring.elapsed())));
+        QCOMPARE(h.errors, QStringList());
+        QCOMPARE(h.informations.size(), 1);
     }
 
     // No to the question: nothing changes, on screen or on disk, and no

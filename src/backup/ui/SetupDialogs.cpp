@@ -2,6 +2,7 @@
 
 #include "backup/SetupBackup.h"
 #include "backup/SetupRestore.h"
+#include "ledger/Ledger.h"
 #include "platform/ApartReads.h"
 #include "platform/FolderFiles.h"
 #include "platform/Wording.h"
@@ -65,7 +66,13 @@ void SetupDialogs::restore(const ActionContext &context, const Window &window)
         context.showErrorUnder(RestoreRefused, saved.error().message);
         return;
     }
-    const auto applied = SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
+    // It runs on the window's thread (the window must not save its list
+    // meanwhile): the safety copy's reading of a ledger that another program
+    // holds waits only briefly, then takes the file as it is.
+    const auto applied = [&] {
+        const Ledger::BriefWaits brief;
+        return SetupRestore::apply(*checked, files, QDateTime::currentDateTime());
+    }();
     // After a failure the files were put back: reload either way, so that the
     // window shows what the folder holds.
     window.reload();
