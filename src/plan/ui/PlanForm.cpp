@@ -11,6 +11,7 @@
 #include "widgets/PlainText.h"
 #include "widgets/Prompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -185,6 +186,12 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     connect(m_addPeriod, &QPushButton::clicked, this, [this] {
         const QDate start = m_today.addDays(1);
         addPeriod(PlanPeriod {m_texts.entry(NewPeriodName), start, start, {}});
+        // The new period's name is what the operator types next.
+        const int row = m_periods->rowCount() - 1;
+        m_periods->setFocus(Qt::OtherFocusReason);
+        m_periods->editItem(m_periods->item(row, kPeriodName));
+        if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            editor->selectAll();
     });
     connect(m_removePeriod, &QPushButton::clicked, this, [this] {
         const int row = m_periods->currentRow();

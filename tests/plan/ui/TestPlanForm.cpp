@@ -257,6 +257,31 @@ private slots:
         QCOMPARE(saved->plan.periods.at(1).mapping.others, 7);
     }
 
+    // "Pridať obdobie" clicked, the operator types the new period's name
+    // at once, spaces and all, and Enter ends it.
+    void addedPeriodTakesTheTypedName()
+    {
+        PlanForm form(m_folder.path(), QString());
+        form.setTexts(texts());
+        QVERIFY(form.load());
+        showActive(form);
+        QTest::mouseClick(form.addPeriodButton(), Qt::LeftButton);
+        for (const QChar c : QStringLiteral("Letné prázdniny")) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            const auto key = c == u' ' ? Qt::Key_Space
+                : c.unicode() < 0x80   ? Qt::Key(c.toUpper().unicode())
+                                       : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, focus, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, focus, key, QString(c), Qt::NoModifier);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTableWidget *periods = form.periodTable();
+        QTRY_COMPARE(periods->item(1, 0)->text(), QStringLiteral("Letné prázdniny"));
+        QCOMPARE(periods->rowCount(), 2);
+        QVERIFY(form.isVisible());
+    }
+
     void cancelKeepsTheFile()
     {
         PlanForm form(m_folder.path(), QString());
