@@ -7,6 +7,7 @@
 #include "texts/TextEntry.h"
 #include "widgets/DayTimeline.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/PlainText.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
@@ -180,7 +181,8 @@ void RingsForm::printRings()
 void RingsForm::savePdf()
 {
     const QString path = FileDialogs::choose(
-        this, FileDialogs::Purpose::Save, m_texts.entry(RingsPdfButton), m_texts.entry(RingsPdfFilter),
+        this, FileDialogs::Purpose::Save, PlainText::withoutAccessKey(m_texts.entry(RingsPdfButton)),
+        m_texts.entry(RingsPdfFilter),
         m_day->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;

@@ -120,13 +120,18 @@ private slots:
             QTest::mouseClick(form.findChild<QCheckBox *>("RingsWeek"), Qt::LeftButton);
         const QString path = QDir(m_folder.path()).filePath(QStringLiteral("rings.pdf"));
         QString suggested;
-        FileDialogs::setHandler(
-            [&](QWidget *, FileDialogs::Purpose, const QString &, const QString &, const QString &name) {
-                suggested = name;
-                return path;
-            });
+        QString title;
+        FileDialogs::setHandler([&](QWidget *, FileDialogs::Purpose, const QString &shownTitle,
+                                    const QString &, const QString &name) {
+            title = shownTitle;
+            suggested = name;
+            return path;
+        });
         QTest::mouseClick(form.findChild<QPushButton *>("RingsPdf"), Qt::LeftButton);
         QCOMPARE(suggested, QStringLiteral("2027-01-08.pdf"));
+        // The chooser is titled with the button's words, its access key's
+        // "&" not among them.
+        QCOMPARE(title, QString(m_texts.entry(RingsPdfButton)).remove(u'&'));
         QCOMPARE(pdfPages(path), pages);
         // The picture of a printed page in the documents is drawn from this file.
         if (const QString keep = qEnvironmentVariable("TIKVORA_KEEP_RINGS_PDF"); !keep.isEmpty() && !week)
