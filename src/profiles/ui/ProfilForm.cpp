@@ -99,7 +99,8 @@ QTime readTime(const QString &text)
 }
 
 // The schedule grid hands double clicks and keys to the editor after the
-// grid itself has seen them, so a double click acts on the cell it selected.
+// grid itself has seen them, so a double click acts on the cell it selected;
+// Enter on a cell acts as a double click on it.
 class ScheduleGrid : public QTableWidget
 {
 public:
@@ -119,6 +120,13 @@ protected:
     {
         if (onKeyDown)
             onKeyDown(event->key());
+        // Enter is the keyboard's double click: the cells are never edited
+        // in place, and no button of the editor is its default.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onDoubleClick) {
+            event->accept();
+            onDoubleClick();
+            return;
+        }
         QTableWidget::keyPressEvent(event);
     }
 };

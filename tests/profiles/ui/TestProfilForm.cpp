@@ -1152,6 +1152,38 @@ private slots:
         QCOMPARE(readBytes(editor.path(1)), fileBytes(lines)); // the file waits for a save
     }
 
+    // From the keyboard: the arrows to a time cell, and Enter opens its
+    // schedule dialog as a double click does; the editor stays open.
+    void enterOpensTheScheduleDialog_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterOpensTheScheduleDialog()
+    {
+        QFETCH(int, key);
+        Editor editor;
+        editor.writeDefaults();
+        QStringList lines = defaultLines();
+        lines[line(12)] = QStringLiteral("07:45");
+        editor.writeProfile(1, lines);
+        QVERIFY(editor.show());
+
+        QTime presetTime;
+        WhenShown answer(&editor.cas, [&] {
+            presetTime = editor.cas.time();
+            editor.cas.close();
+        });
+        editor.clickCell(1, 1);
+        QTest::keyClick(editor.grid(), Qt::Key_Down);
+        QTest::keyClick(editor.grid(), Qt::Key_Down);
+        QTest::keyClick(editor.grid(), Qt::Key(key));
+        QTRY_VERIFY(presetTime.isValid());
+        QCOMPARE(presetTime, QTime(7, 45));
+        QVERIFY(editor.form.isVisible());
+    }
+
     void scheduleDialogOpensOnlyForATimeCell_data()
     {
         QTest::addColumn<int>("selectColumn"); // -1: nothing selected before
