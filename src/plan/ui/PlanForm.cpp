@@ -177,8 +177,9 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
     m_year->setValue(m_today.year());
     m_autoSendTime->setDisplayFormat(QStringLiteral("HH:mm"));
     m_holidays->setChecked(true);
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter presses only a focused button: none may look like the default one.
+    for (QPushButton *button : {m_ok, m_cancel, m_addPeriod, m_removePeriod})
+        button->setAutoDefault(false);
 
     connect(m_holidays, &QCheckBox::toggled, this, &PlanForm::refreshCalendar);
     connect(m_year, &QSpinBox::valueChanged, this, &PlanForm::fillHolidayList);

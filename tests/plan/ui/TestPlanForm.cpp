@@ -257,6 +257,22 @@ private slots:
         QCOMPARE(saved->plan.periods.at(1).mapping.others, 7);
     }
 
+    // Enter presses only a focused button, so no button wears the default
+    // button's frame while the focus is in a table: none looks like Enter's.
+    void noButtonLooksLikeEnters()
+    {
+        PlanForm form(m_folder.path(), QString());
+        form.setTexts(texts());
+        QVERIFY(form.load());
+        showActive(form);
+        for (QPushButton *button : form.findChildren<QPushButton *>())
+            QVERIFY2(!button->isDefault(), qPrintable(button->text()));
+        const int periods = form.periodTable()->rowCount();
+        QTest::keyClick(form.weekdayTable(), Qt::Key_Return);
+        QCOMPARE(form.periodTable()->rowCount(), periods);
+        QVERIFY(form.isVisible());
+    }
+
     // "Pridať obdobie" clicked, the operator types the new period's name
     // at once, spaces and all, and Enter ends it.
     void addedPeriodTakesTheTypedName()
