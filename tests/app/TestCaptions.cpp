@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("textFile");
         QTest::addColumn<QString>("window");
         for (const char *window : {"ProfilForm", "CasForm", "VlozForm", "NastavForm", "abb", "PlanForm",
-                                   "RingsForm", "HistoryForm"}) {
+                                   "RingsForm", "HistoryForm", "SendPreviewForm"}) {
             QTest::addRow("slovak %s", window) << slovak() << QString::fromLatin1(window);
             QTest::addRow("english %s", window) << english() << QString::fromLatin1(window);
         }
@@ -115,6 +115,10 @@ private slots:
             dialog = h.main()->openRingsForm();
         else if (window == QLatin1String("HistoryForm"))
             dialog = h.main()->openHistoryForm();
+        else if (window == QLatin1String("SendPreviewForm")) {
+            h.main()->findChild<QAction *>(QStringLiteral("ActNahlad"))->trigger();
+            dialog = h.main()->findChild<QDialog *>(window);
+        }
         QVERIFY(dialog);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
