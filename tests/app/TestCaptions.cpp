@@ -87,9 +87,10 @@ private slots:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
-    // Within a window, Alt and a key reaches one control: two captions with
-    // one key would only move the focus between them.
-    void noTwoControlsShareAKey_data()
+    // Within a window, Alt and a key reaches one control (two captions with
+    // one key would only move the focus between them), and its title is a
+    // title, not the caption of the menu item that opens it.
+    void accessKeysAndTitle_data()
     {
         QTest::addColumn<QString>("textFile");
         QTest::addColumn<QString>("window");
@@ -99,7 +100,7 @@ private slots:
             QTest::addRow("english %s", window) << english() << QString::fromLatin1(window);
         }
     }
-    void noTwoControlsShareAKey()
+    void accessKeysAndTitle()
     {
         QFETCH(QString, textFile);
         QFETCH(QString, window);
@@ -122,6 +123,12 @@ private slots:
         QVERIFY(dialog);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // Its title reads as a title: no access key's "&", no "..." of a
+        // menu item.
+        const QString title = dialog->windowTitle();
+        QVERIFY2(!title.isEmpty() && !title.contains(u'&') && !title.endsWith("...") &&
+                     !title.endsWith(u'\u2026'),
+                 qPrintable(title));
         QHash<QChar, QString> keys;
         QStringList clashes;
         const auto take = [&](const QString &caption) {

@@ -43,7 +43,7 @@ SendPreviewForm::SendPreviewForm(TextTable texts, QWidget *parent)
       m_counts(new QTableWidget(0, 2)), m_nothing(new QLabel), m_close(new QPushButton)
 {
     setObjectName(QStringLiteral("SendPreviewForm"));
-    setWindowTitle(PlainText::windowTitle(m_texts.entry(SendPreviewCaption)));
+    setWindowTitle(PlainText::windowTitle(PlainText::commandName(m_texts.entry(SendPreviewCaption))));
     m_choice->setObjectName(QStringLiteral("Odoslanie"));
     for (const auto &[choice, caption] : kSends)
         m_choice->addItem(PlainText::commandName(m_texts.entry(caption)), int(choice));
