@@ -1195,18 +1195,23 @@ void TMainForm::ActPodlaPlanuExecute()
 
 void TMainForm::ActNahladExecute()
 {
-    // The marked rows as "Odoslať" takes them, read off this thread.
-    SendPreview::readApart(m_reads, m_list.markedSnapshot(), {}, m_texts, programFolder(),
-                           [this](const Result<SendPreview> &preview) {
-                               if (!preview) {
-                                   showErrorUnder(HistoryUnreadable, preview.error().message);
-                                   return;
-                               }
-                               auto *dialog = new SendPreviewForm(m_texts, this);
-                               dialog->setAttribute(Qt::WA_DeleteOnClose);
-                               dialog->setPreview(*preview);
-                               dialog->open();
-                           });
+    // It opens at once; each send it shows is worked out as the send's run
+    // would choose its clocks, the ledger read off this thread.
+    auto *dialog = new SendPreviewForm(m_texts, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->preview([this](TransferHost::SendChoice choice) -> Result<TransferOrder> {
+        TransferOrder order {m_list.markedSnapshot(), m_texts, programFolder(), {}, 1, TransferKind::Send};
+        PlanSend planned;
+        if (choice == TransferHost::SendChoice::Planned) {
+            auto today = PlanSend::of(m_list, m_texts, m_files, ProgramClock::today());
+            if (!today)
+                return Error {m_texts.entry(PlanReadFailed) + u'\n' + today.error().message};
+            planned = std::move(*today);
+        }
+        TransferHost::chooseSend(order, choice, m_list.allRecords(), planned.records, planned.logReasons());
+        return order;
+    });
+    dialog->open();
 }
 
 bool TMainForm::sendUntouchedDefaults(QList<DeviceRecord> rows, UntouchedRows which)

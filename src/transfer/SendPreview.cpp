@@ -8,6 +8,7 @@
 #include "texts/TextEntry.h"
 #include "texts/TextTable.h"
 #include "transfer/ClockFrameText.h"
+#include "transfer/ClockStates.h"
 #include "transfer/RunProfiles.h"
 
 #include <algorithm>
@@ -177,10 +178,24 @@ Result<SendPreview> SendPreview::of(const QList<DeviceRecord> &records, const Ad
     return preview;
 }
 
+Result<SendPreview> SendPreview::of(TransferOrder order)
+{
+    if (order.onlyNotUpToDate) {
+        if (const QString failed = ClockStates::restrictToNotUpToDate(order); !failed.isEmpty())
+            return Error {failed};
+    }
+    return of(order.records, order.addresses, order.texts, order.folder);
+}
+
 void SendPreview::readApart(ApartReads &reads, QList<DeviceRecord> records, AddressesByRow addresses,
                             TextTable texts, QString folder, Done done)
 {
-    reads.start([records = std::move(records), addresses = std::move(addresses), texts = std::move(texts),
-                 folder = std::move(folder)] { return of(records, addresses, texts, folder); },
-                std::move(done));
+    TransferOrder order {std::move(records), std::move(texts), std::move(folder), {}, 1, TransferKind::Send};
+    order.addresses = std::move(addresses);
+    readApart(reads, std::move(order), std::move(done));
+}
+
+void SendPreview::readApart(ApartReads &reads, TransferOrder order, Done done)
+{
+    reads.start([order = std::move(order)] { return of(order); }, std::move(done));
 }

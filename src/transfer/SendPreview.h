@@ -59,11 +59,17 @@ struct SendPreview
     static Result<SendPreview> of(const QList<DeviceRecord> &records, const AddressesByRow &addresses,
                                   const TextTable &texts, const QString &folder);
 
+    // What the run of `order` would send: its records, narrowed first to
+    // the clocks that are not up to date as its run's thread narrows them
+    // (ClockStates::restrictToNotUpToDate) when the order asks for that.
+    static Result<SendPreview> of(TransferOrder order);
+
     // The same, worked out as one of `reads`, so that a window never waits
     // on the ledger; `done` gets it while their owner lives.
     using Done = std::function<void(const Result<SendPreview> &)>;
     static void readApart(ApartReads &reads, QList<DeviceRecord> records, AddressesByRow addresses,
                           TextTable texts, QString folder, Done done);
+    static void readApart(ApartReads &reads, TransferOrder order, Done done);
 
     // What taking `next` changes on a clock that holds `held`, one line each.
     static QStringList changes(const ClockContent &held, const ClockContent &next);

@@ -86,6 +86,24 @@ void TransferHost::setPort(qint32 port)
     m_link->setPort(port);
 }
 
+void TransferHost::chooseSend(TransferOrder &order, SendChoice choice, const QList<DeviceRecord> &everyRow,
+                              const QList<DeviceRecord> &planned,
+                              const QHash<quint64, QString> &plannedReasons)
+{
+    if (choice == SendChoice::Marked)
+        return;
+    // The run's thread works out which of them need a send: the window's
+    // thread never waits on the ledger.
+    const bool byPlan = choice == SendChoice::Planned;
+    order.records = byPlan ? planned : everyRow;
+    order.onlyNotUpToDate = true;
+    // The plan's rows name their day's profile already; the others get
+    // what they should hold today, by the folder's plan.
+    order.profilesNamed = byPlan;
+    if (byPlan)
+        order.rowNotes = plannedReasons;
+}
+
 void TransferHost::dispatch()
 {
     if (!m_workerReady || m_running || !m_requested)
@@ -93,18 +111,8 @@ void TransferHost::dispatch()
     // The order is taken now: the rows marked as the run starts.
     const TransferKind kind = *std::exchange(m_requested, std::nullopt);
     TransferOrder order {m_list.markedSnapshot(), m_texts, m_folder, m_logPath, m_connections, kind};
-    if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked) {
-        // The run's thread works out which of them need a send: the
-        // window's thread never waits on the ledger.
-        const bool planned = m_requestedChoice == SendChoice::Planned;
-        order.records = planned ? m_planned : m_list.allRecords();
-        order.onlyNotUpToDate = true;
-        // The plan's rows name their day's profile already; the others get
-        // what they should hold today, by the folder's plan.
-        order.profilesNamed = planned;
-        if (planned)
-            order.rowNotes = m_plannedReasons;
-    }
+    if (kind == TransferKind::Send && m_requestedChoice != SendChoice::Marked)
+        chooseSend(order, m_requestedChoice, m_list.allRecords(), m_planned, m_plannedReasons);
     if (!m_folder.isEmpty())
         order.ledgerPath = FolderFiles(m_folder).ledger();
     order.historyDays = m_historyDays;

@@ -65,6 +65,12 @@ public:
     // the row. Kept for the sends by the plan that follow.
     void setPlanned(QList<DeviceRecord> records, QHash<quint64, QString> reasons);
 
+    // A send's order of `choice`, whose records are the marked rows: the
+    // candidates the run's thread narrows instead (every row of the list,
+    // `everyRow`, or the plan's), as a run takes it and a preview shows it.
+    static void chooseSend(TransferOrder &order, SendChoice choice, const QList<DeviceRecord> &everyRow,
+                           const QList<DeviceRecord> &planned, const QHash<quint64, QString> &plannedReasons);
+
     // The send action: the run starts at once, or when the one going on
     // ends. During a run it asks for exactly one run more, however often it
     // is called; the choice of the last call counts.

@@ -87,19 +87,20 @@ private slots:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
-    // Within a window, Alt and a key reaches one control: two captions with
-    // one key would only move the focus between them.
-    void noTwoControlsShareAKey_data()
+    // Within a window, Alt and a key reaches one control (two captions with
+    // one key would only move the focus between them), and its title is a
+    // title, not the caption of the menu item that opens it.
+    void accessKeysAndTitle_data()
     {
         QTest::addColumn<QString>("textFile");
         QTest::addColumn<QString>("window");
         for (const char *window : {"ProfilForm", "CasForm", "VlozForm", "NastavForm", "abb", "PlanForm",
-                                   "RingsForm", "HistoryForm"}) {
+                                   "RingsForm", "HistoryForm", "SendPreviewForm"}) {
             QTest::addRow("slovak %s", window) << slovak() << QString::fromLatin1(window);
             QTest::addRow("english %s", window) << english() << QString::fromLatin1(window);
         }
     }
-    void noTwoControlsShareAKey()
+    void accessKeysAndTitle()
     {
         QFETCH(QString, textFile);
         QFETCH(QString, window);
@@ -115,9 +116,19 @@ private slots:
             dialog = h.main()->openRingsForm();
         else if (window == QLatin1String("HistoryForm"))
             dialog = h.main()->openHistoryForm();
+        else if (window == QLatin1String("SendPreviewForm")) {
+            h.main()->findChild<QAction *>(QStringLiteral("ActNahlad"))->trigger();
+            dialog = h.main()->findChild<QDialog *>(window);
+        }
         QVERIFY(dialog);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // Its title reads as a title: no access key's "&", no "..." of a
+        // menu item.
+        const QString title = dialog->windowTitle();
+        QVERIFY2(!title.isEmpty() && !title.contains(u'&') && !title.endsWith("...") &&
+                     !title.endsWith(u'\u2026'),
+                 qPrintable(title));
         QHash<QChar, QString> keys;
         QStringList clashes;
         const auto take = [&](const QString &caption) {
