@@ -82,12 +82,14 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     m_close->setObjectName(QStringLiteral("Zavriet"));
     m_close->setText(m_texts.entry(HistoryClose));
 
+    // What a send would change goes under the attempts, where its lines
+    // (a moved time, a changed siren) have the window's width.
     auto *attempts = new QVBoxLayout;
     attempts->addWidget(m_noAttempts);
-    attempts->addWidget(m_attempts);
+    attempts->addWidget(m_attempts, 1);
+    attempts->addWidget(m_wouldGet);
     auto *addresses = new QVBoxLayout;
     addresses->addWidget(m_addresses, 1);
-    addresses->addWidget(m_wouldGet);
     auto *tables = new QHBoxLayout;
     tables->addLayout(addresses);
     tables->addLayout(attempts, 1);
