@@ -168,9 +168,11 @@ void HistoryForm::showPreview()
     for (const SendPreview::Clock &clock : std::as_const(m_preview.clocks)) {
         if (clock.address != address)
             continue;
-        QStringList lines {m_texts.entry(PreviewWouldGet)
-                               .arg(clock.profileName + QStringLiteral(" (") +
-                                    SendPreview::heldText(clock, m_texts) + u')')};
+        // As the command line's preview says it: "má teraz: …", or why not.
+        const QString held = SendPreview::heldText(clock, m_texts);
+        const QString said = clock.problem.isEmpty() ? m_texts.entry(PreviewHeldLine).arg(held) : held;
+        QStringList lines {
+            m_texts.entry(PreviewWouldGet).arg(clock.profileName + QStringLiteral(" (") + said + u')')};
         for (const QString &change : clock.changes)
             lines << SendPreview::changeText(change, m_texts);
         m_wouldGet->setText(lines.join(u'\n'));
