@@ -252,11 +252,15 @@ private slots:
         // get, marked or not, and what that changes.
         const QList<std::pair<int, QStringList>> panes {
             {1,
-             {t.entry(PreviewWouldGet).arg("Profil 1 (Profil 1)"), t.entry(PreviewMoved),
-              t.entry(PreviewAdded), t.entry(PreviewChanged)}},
-            {3, {t.entry(PreviewWouldGet).arg("Profil 1 (" + t.entry(PreviewHeldNothing) + ')')}},
+             {t.entry(PreviewWouldGet).arg("Profil 1 (" + t.entry(PreviewHeldLine).arg("Profil 1") + ')'),
+              t.entry(PreviewMoved), t.entry(PreviewAdded), t.entry(PreviewChanged)}},
+            {3,
+             {t.entry(PreviewWouldGet)
+                  .arg("Profil 1 (" + t.entry(PreviewHeldLine).arg(t.entry(PreviewHeldNothing)) + ')')}},
             {4,
-             {t.entry(PreviewWouldGet).arg("Profil 3 (" + t.entry(PreviewNoChange).arg("Profil 3") + ')')}},
+             {t.entry(PreviewWouldGet)
+                  .arg("Profil 3 (" + t.entry(PreviewHeldLine).arg(t.entry(PreviewNoChange).arg("Profil 3")) +
+                       ')')}},
         };
         for (const auto &[row, lines] : panes) {
             h.main()->grid()->setCurrentRowQuietly(row);

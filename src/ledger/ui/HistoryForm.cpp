@@ -82,12 +82,14 @@ HistoryForm::HistoryForm(TextTable texts, FolderFiles files, QWidget *parent)
     m_close->setObjectName(QStringLiteral("Zavriet"));
     m_close->setText(m_texts.entry(HistoryClose));
 
+    // What a send would change goes under the attempts, where its lines
+    // (a moved time, a changed siren) have the window's width.
     auto *attempts = new QVBoxLayout;
     attempts->addWidget(m_noAttempts);
-    attempts->addWidget(m_attempts);
+    attempts->addWidget(m_attempts, 1);
+    attempts->addWidget(m_wouldGet);
     auto *addresses = new QVBoxLayout;
     addresses->addWidget(m_addresses, 1);
-    addresses->addWidget(m_wouldGet);
     auto *tables = new QHBoxLayout;
     tables->addLayout(addresses);
     tables->addLayout(attempts, 1);
@@ -166,9 +168,11 @@ void HistoryForm::showPreview()
     for (const SendPreview::Clock &clock : std::as_const(m_preview.clocks)) {
         if (clock.address != address)
             continue;
-        QStringList lines {m_texts.entry(PreviewWouldGet)
-                               .arg(clock.profileName + QStringLiteral(" (") +
-                                    SendPreview::heldText(clock, m_texts) + u')')};
+        // As the command line's preview says it: "má teraz: …", or why not.
+        const QString held = SendPreview::heldText(clock, m_texts);
+        const QString said = clock.problem.isEmpty() ? m_texts.entry(PreviewHeldLine).arg(held) : held;
+        QStringList lines {
+            m_texts.entry(PreviewWouldGet).arg(clock.profileName + QStringLiteral(" (") + said + u')')};
         for (const QString &change : clock.changes)
             lines << SendPreview::changeText(change, m_texts);
         m_wouldGet->setText(lines.join(u'\n'));
