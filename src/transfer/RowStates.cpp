@@ -32,7 +32,7 @@ RowStates::~RowStates() = default;
 void RowStates::refresh(QList<DeviceRecord> records, TextTable texts, QString folder)
 {
     Request request {std::move(records), std::move(texts), std::move(folder)};
-    if (m_reading) {
+    if (isReading()) {
         m_pending = std::move(request);
         return;
     }
@@ -57,7 +57,6 @@ QHash<quint64, RowStates::Row> RowStates::summarise(const QList<AddressState> &s
 
 void RowStates::start(Request request)
 {
-    m_reading = true;
     // The read has copies of all it reads and a ledger connection of its own.
     m_reads.start(
         [request = std::move(request)] {
@@ -79,7 +78,6 @@ void RowStates::start(Request request)
 
 void RowStates::finished(const Outcome &outcome)
 {
-    m_reading = false;
     m_failure = outcome.failure;
     m_failureHeading = outcome.failureHeading;
     if (m_failure.isEmpty())

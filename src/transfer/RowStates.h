@@ -51,7 +51,7 @@ public:
 
     // The row's states from the last reading; none for a row it did not have.
     [[nodiscard]] std::optional<Row> of(quint64 rowId) const;
-    [[nodiscard]] bool isReading() const { return m_reading; }
+    [[nodiscard]] bool isReading() const { return m_reads.running() > 0; }
     // Why the last reading failed; empty when it did not.
     [[nodiscard]] const QString &failure() const { return m_failure; }
     // The text-table entry of the heading above failure(): the week plan's
@@ -103,7 +103,6 @@ private:
     QHash<quint64, Row> m_rows;
     QString m_failure;
     int m_failureHeading = 0;
-    bool m_reading = false;
     std::optional<Request> m_pending;
     ApartReads m_reads;
 };

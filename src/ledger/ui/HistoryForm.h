@@ -49,7 +49,7 @@ public:
     // Shown instead of attempts for an address that has none, while they
     // are read, or why they cannot be.
     [[nodiscard]] QLabel *noAttemptsLabel() const { return m_noAttempts; }
-    // Under the addresses: what a send would give the chosen one and what
+    // Under the attempts: what a send would give the chosen one and what
     // that changes; empty until it has been worked out.
     [[nodiscard]] QLabel *previewLabel() const { return m_wouldGet; }
     // The address whose attempts are shown; empty when there is none.
