@@ -262,7 +262,6 @@ PlanForm::PlanForm(QString folder, QString cliPath, QWidget *parent)
 void PlanForm::moveMonth(int months)
 {
     m_shownMonth = m_shownMonth.addMonths(months);
-    m_fromToday = false;
     m_calendar->showMonth(m_shownMonth);
     showMonthName();
 }
@@ -273,9 +272,11 @@ void PlanForm::showMonthName()
     const int month = m_shownMonth.month();
     const QString name = month <= names.size() ? names.at(month - 1).trimmed() : QString::number(month);
     m_monthLabel->setText(name + u' ' + QString::number(m_shownMonth.year()));
-    m_calendarLabel->setText(
-        m_fromToday ? m_texts.entry(CalendarLabel)
-                    : m_texts.entry(CalendarFromLabel).arg(m_calendar->firstDay().toString(kDateFormat)));
+    // The next six weeks while they start with today's; else from their first day.
+    const QDate first = m_calendar->firstDay();
+    m_calendarLabel->setText(first == m_today.addDays(1 - m_today.dayOfWeek())
+                                 ? m_texts.entry(CalendarLabel)
+                                 : m_texts.entry(CalendarFromLabel).arg(first.toString(kDateFormat)));
 }
 
 void PlanForm::applyHeadings()
@@ -346,7 +347,6 @@ void PlanForm::setToday(const QDate &today)
 {
     m_today = today;
     m_shownMonth = QDate(today.year(), today.month(), 1);
-    m_fromToday = true;
     m_year->setValue(today.year());
     m_calendar->setToday(today);
     showMonthName();

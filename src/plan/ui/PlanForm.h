@@ -87,9 +87,6 @@ private:
     QString m_note;
     QDate m_today;
     QDate m_shownMonth; // the first day of the month the calendar is at
-    // The calendar shows the weeks from today's on, until another month is
-    // chosen; its heading says which.
-    bool m_fromToday = true;
 
     QGroupBox *m_weekdayGroup;
     QTableWidget *m_weekdays;
